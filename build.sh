@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Front end of the build: installs what is missing, configures, builds and runs.
+#   ./build.sh run          build, register the servers and open the criterion editor
+#   ./build.sh test         build and run the whole test suite headless
+#   ./build.sh bench        build and run the benchmarks
+#   ./build.sh sanitize     build with AddressSanitizer and UBSan and run the suite
+#   ./build.sh fuzz [SECS]  build the fuzz targets with clang and run each for a while
+#   ./build.sh screenshots  regenerate the README's screenshots
+set -euo pipefail
+top=$(cd "$(dirname "$0")" && pwd)
+cd "$top"
+
+say() { printf '==> %s\n' "$*"; }
+die() { printf 'build.sh: %s\n' "$*" >&2; exit 1; }
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+bootstrap() {
+  say "checking packages"
+  "$top/scripts/bootstrap" || die "installing packages failed"
+}
+
+# configure DIR [cmake args...]
+configure() {
+  local dir=$1; shift
+  local gen=()
+  command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    say "configuring $dir"
+    cmake -S "$top" -B "$dir" "${gen[@]}" "$@" || die "configuring failed"
+  fi
+}
+
+build() {
+  local dir=$1; shift
+  say "building $dir"
+  cmake --build "$dir" --parallel "$jobs" "$@" || die "building failed"
+}
+
+register() {
+  local dir=$1
+  say "registering the servers in $dir/registry"
+  mkdir -p "$dir/registry"
+  local libs=("$dir"/lib/zelvaneui/lib*.so)
+  COM_REGISTRY_PATH="$dir/registry" "$dir/bin/comreg" register "${libs[@]}" >/dev/null \
+    || die "registering the servers failed"
+}
+
+run_tests() {
+  local dir=$1
+  say "running the tests"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 300) \
+    || die "tests failed"
+}
+
+cmd=${1:-test}
+shift || true
+case "$cmd" in
+  test)
+    bootstrap
+    configure build
+    build build
+    run_tests build
+    ;;
+  run)
+    bootstrap
+    configure build
+    build build
+    register build
+    sample="$top/examples/criterion.json"
+    work="$top/build/criterion.json"
+    [ -f "$work" ] || cp "$sample" "$work"
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+      echo "build.sh: no display is available to open the editor." >&2
+      echo "  Run it on a desktop, or under a virtual display:  xvfb-run -a ./build.sh run" >&2
+      exit 1
+    fi
+    say "opening the criterion editor on $work (a copy of examples/criterion.json)"
+    COM_REGISTRY_PATH="$top/build/registry" "$top/build/bin/zelvane-edit" "$work"
+    ;;
+  bench)
+    bootstrap
+    configure build-bench -DCMAKE_BUILD_TYPE=Release
+    build build-bench
+    register build-bench
+    status=0
+    for b in build-bench/bin/bench_*; do
+      [ -x "$b" ] || continue
+      say "running $(basename "$b")"
+      COM_REGISTRY_PATH="$top/build-bench/registry" QT_QPA_PLATFORM=offscreen "$b" "$@" || status=1
+    done
+    exit $status
+    ;;
+  sanitize)
+    bootstrap
+    BOOTSTRAP_OPTIONAL=1 "$top/scripts/bootstrap" || true
+    configure build-sanitize -DSANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
+    build build-sanitize
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      run_tests build-sanitize
+    ;;
+  fuzz)
+    BOOTSTRAP_OPTIONAL=1 bootstrap
+    command -v clang++ >/dev/null 2>&1 || die "the fuzz targets need clang++"
+    configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DZELVANE_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build-fuzz
+    secs=${1:-60}
+    for f in build-fuzz/bin/fuzz_*; do
+      [ -x "$f" ] || continue
+      name=$(basename "$f")
+      corpus="$top/fuzz/corpus/${name#fuzz_}"
+      work="build-fuzz/corpus/${name#fuzz_}"
+      mkdir -p "$work"
+      say "fuzzing $name for $secs s"
+      QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$secs" "$work" "$corpus" || die "$name found a fault"
+    done
+    ;;
+  screenshots)
+    bootstrap
+    configure build
+    build build
+    register build
+    say "taking screenshots"
+    COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=offscreen \
+      "$top/build/bin/zelvane-screenshots" "$top/docs/screenshots"
+    ;;
+  *)
+    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac

@@ -1,0 +1,43 @@
+# Helpers shared by the project's CMakeLists files.
+
+# zelvane_add_server(<target> SOURCES...): a COM server library, placed in lib/zelvaneui/ of
+# the build tree, exporting only its Dll* entry points.
+function(zelvane_add_server target)
+  add_library(${target} SHARED ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${ZELVANE_SERVER_DIR}
+    BUILD_RPATH "\$ORIGIN;\$ORIGIN/.."
+    INSTALL_RPATH "\$ORIGIN;\$ORIGIN/.."
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_link_libraries(${target} PRIVATE ZelvaneUI::com)
+  install(TARGETS ${target} LIBRARY DESTINATION ${ZELVANE_INSTALL_SERVER_DIR} NAMELINK_SKIP)
+endfunction()
+
+# zelvane_add_tool(<target> SOURCES...): a program in bin/.
+function(zelvane_add_tool target)
+  add_executable(${target} ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${ZELVANE_BIN_DIR}
+    BUILD_RPATH "\$ORIGIN/../lib"
+    INSTALL_RPATH "\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+endfunction()
+
+# zelvane_add_test(<target> SOURCES... [LIBS ...] [SERVERS ...]): one GoogleTest program,
+# run headless. SERVERS are server targets the tests need built first (they are found at run
+# time through the registry, never linked).
+function(zelvane_add_test target)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;SERVERS" ${ARGN})
+  add_executable(${target} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ZelvaneUI::testsupport ${T_LIBS})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "${ZELVANE_LIB_DIR};${ZELVANE_SERVER_DIR}")
+  if(T_SERVERS)
+    add_dependencies(${target} ${T_SERVERS})
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVANE_BUILD_DIR=${CMAKE_BINARY_DIR};ZELVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 120)
+endfunction()

@@ -1,0 +1,104 @@
+// Runtime entry points, with the names and semantics of their COM counterparts where one
+// exists. All are plain C functions so that hosts in any language can call them.
+#pragma once
+
+#include <com/interfaces.h>
+
+// --- GUIDs --------------------------------------------------------------------------------
+// Text form "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"; 39 characters with the terminating NUL.
+COM_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
+COM_API int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cchMax);
+
+// --- Task memory ----------------------------------------------------------------------------
+COM_API void* CoTaskMemAlloc(std::size_t cb);
+COM_API void CoTaskMemFree(void* pv);
+
+// --- BSTR -----------------------------------------------------------------------------------
+// A BSTR points at UTF-16 text preceded by its byte length (4 bytes) and followed by a NUL;
+// it may hold embedded NULs. A null BSTR is the empty string.
+COM_API BSTR SysAllocString(LPCOLESTR text);
+COM_API BSTR SysAllocStringLen(LPCOLESTR text, UINT length);
+COM_API BSTR SysAllocStringByteLen(const char* bytes, UINT byteLength);
+COM_API INT SysReAllocString(BSTR* bstr, LPCOLESTR text);
+COM_API INT SysReAllocStringLen(BSTR* bstr, LPCOLESTR text, UINT length);
+COM_API void SysFreeString(BSTR bstr);
+COM_API UINT SysStringLen(BSTR bstr);
+COM_API UINT SysStringByteLen(BSTR bstr);
+
+// --- VARIANT --------------------------------------------------------------------------------
+inline constexpr USHORT VARIANT_NOVALUEPROP = 0x1;
+inline constexpr USHORT VARIANT_ALPHABOOL = 0x2;
+COM_API void VariantInit(VARIANTARG* v);
+COM_API HRESULT VariantClear(VARIANTARG* v);
+COM_API HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
+// Copies and dereferences VT_BYREF.
+COM_API HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);
+COM_API HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt);
+COM_API HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, USHORT flags,
+                                    VARTYPE vt);
+
+// --- Dates and numbers ----------------------------------------------------------------------
+struct SYSTEMTIME
+{
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek; // 0 Sunday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+inline constexpr DATE DATE_MIN = -657434.0;  // 100-01-01
+inline constexpr DATE DATE_MAX = 2958465.99999; // 9999-12-31 23:59:59
+// Both answer TRUE on success, FALSE for a value outside 100-01-01 .. 9999-12-31.
+COM_API INT SystemTimeToVariantTime(const SYSTEMTIME* st, DATE* date);
+COM_API INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* st);
+
+// Locale-aware text to number: optional blanks, sign, digits with the locale's grouping and
+// decimal separators, exponent. Empty text, blanks only or a word give DISP_E_TYPEMISMATCH.
+COM_API HRESULT VarR8FromStr(LPCOLESTR text, LCID lcid, ULONG flags, double* out);
+// Rounds halves to even; a value outside the 32-bit range gives DISP_E_OVERFLOW.
+COM_API HRESULT VarI4FromR8(double value, LONG* out);
+COM_API HRESULT VarI2FromR8(double value, SHORT* out);
+COM_API HRESULT VarI4FromStr(LPCOLESTR text, LCID lcid, ULONG flags, LONG* out);
+COM_API HRESULT VarDateFromStr(LPCOLESTR text, LCID lcid, ULONG flags, DATE* out);
+COM_API HRESULT VarBstrFromR8(double value, LCID lcid, ULONG flags, BSTR* out);
+COM_API HRESULT VarBstrFromDate(DATE value, LCID lcid, ULONG flags, BSTR* out);
+// Formats the time of day of `value` with a pattern: hh/h hours (12-hour when the pattern has
+// AM/PM or tt, else 24-hour), HH 24-hour, nn/mm minutes, ss seconds, AM/PM or tt the marker.
+// "hh:mm AM/PM": 13:05 gives "01:05 PM", midnight "12:00 AM".
+COM_API HRESULT VarFormatTime(DATE value, LPCOLESTR pattern, BSTR* out);
+// Decimal and grouping separators of a locale (LOCALE_USER_DEFAULT reads LC_ALL, LC_NUMERIC,
+// LANG of the environment).
+COM_API HRESULT GetLocaleSeparators(LCID lcid, OLECHAR* decimal, OLECHAR* grouping);
+
+// --- Apartments and classes -------------------------------------------------------------------
+COM_API HRESULT CoInitializeEx(void* reserved, DWORD coInit);
+COM_API HRESULT CoInitialize(void* reserved);
+COM_API void CoUninitialize();
+COM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer, DWORD clsContext, REFIID riid,
+                                 void** ppv);
+COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* serverInfo, REFIID riid,
+                                 void** ppv);
+// In-process registration of a class object, for hosts that link a server statically.
+COM_API HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* classObject, DWORD clsContext,
+                                      DWORD flags, DWORD* cookie);
+COM_API HRESULT CoRevokeClassObject(DWORD cookie);
+COM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
+// *progId is allocated with CoTaskMemAlloc.
+COM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
+// Unloads the libraries whose DllCanUnloadNow answers S_OK.
+COM_API void CoFreeUnusedLibraries();
+
+// --- Error info (one slot per thread) -----------------------------------------------------------
+COM_API HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo);
+// Hands over the thread's error object and clears the slot; S_FALSE and null when there is none.
+COM_API HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** errorInfo);
+COM_API HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo);
+
+// --- Entry points every server exports ------------------------------------------------------------
+using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+using PFN_DllCanUnloadNow = HRESULT (*)();
+using PFN_DllRegisterServer = HRESULT (*)();
+using PFN_DllUnregisterServer = HRESULT (*)();
