@@ -1,0 +1,485 @@
+// A table-driven IDispatch. A class lists its members once, by name, DISPID and kind, each bound
+// to the vtable member that does the work; Invoke converts the arguments, calls the member and
+// turns a failure into DISP_E_EXCEPTION with EXCEPINFO taken from the error info.
+//
+//     class Viewer : public com::Object<Viewer, _Viewer> {
+//     public:
+//         COM_DISPATCH_MEMBERS(Viewer)
+//         static std::span<const com::disp::Entry> dispatchEntries() {
+//             using B = com::disp::Builder<Viewer>;
+//             static const com::disp::Entry e[] = {
+//                 B::get<&_Viewer::get_Caption>(u"Caption", 1),
+//                 B::put<&_Viewer::put_Caption>(u"Caption", 1),
+//                 B::methodRet<&_Viewer::ShowError>(u"ShowError", 3),
+//             };
+//             return e;
+//         }
+//     };
+//
+// Member parameter types: LONG, SHORT, VARIANT_BOOL, double (a DATE when the entry's hint is
+// VT_DATE), BSTR, VARIANT, and pointers to interfaces; a pointer to any of these that is not
+// the return value is an in/out argument passed by reference.
+#pragma once
+
+#include <com/object.h>
+#include <com/variant.h>
+
+#include <span>
+#include <tuple>
+#include <utility>
+
+namespace com::disp {
+
+enum class Kind : std::uint8_t { Get, Put, PutRef, Method };
+
+struct Entry;
+using Invoker = HRESULT (*)(void* self, const Entry& entry, DISPPARAMS* params, LCID lcid,
+                            VARIANT* result, EXCEPINFO* info, UINT* argErr);
+
+struct Entry
+{
+    const char16_t* name;
+    DISPID id;
+    Kind kind;
+    VARTYPE hint; // VT_DATE for double values that are dates
+    Invoker invoke;
+};
+
+namespace detail {
+
+template <class T>
+concept Interface = std::is_base_of_v<IUnknown, T>;
+
+template <class T>
+struct Member;
+template <class C, class... A>
+struct Member<HRESULT (C::*)(A...)>
+{
+    using Class = C;
+    using Args = std::tuple<A...>;
+    static constexpr std::size_t arity = sizeof...(A);
+};
+
+// The variant type a value of T travels as.
+template <class T>
+constexpr VARTYPE naturalType(VARTYPE hint)
+{
+    if constexpr (std::is_same_v<T, LONG>)
+        return VT_I4;
+    else if constexpr (std::is_same_v<T, SHORT>)
+        return VT_I2;
+    else if constexpr (std::is_same_v<T, VARIANT_BOOL>)
+        return VT_BOOL;
+    else if constexpr (std::is_same_v<T, double>)
+        return hint == VT_DATE ? VT_DATE : VT_R8;
+    else if constexpr (std::is_same_v<T, BSTR>)
+        return VT_BSTR;
+    else if constexpr (std::is_same_v<T, VARIANT>)
+        return VT_VARIANT;
+    else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<IDispatch, std::remove_pointer_t<T>>)
+        return VT_DISPATCH;
+    else if constexpr (std::is_pointer_v<T> && Interface<std::remove_pointer_t<T>>)
+        return VT_UNKNOWN;
+    else
+        static_assert(sizeof(T) == 0, "unsupported dispatch parameter type");
+}
+
+// Reads a value of type T out of a variant (by value or by reference), converting when needed.
+// The returned holder owns what it converted; value() is what the member receives.
+template <class T>
+struct Value
+{
+    T v{};
+    Variant keep; // owns a converted BSTR or VARIANT
+
+    HRESULT load(const VARIANT& arg, LCID lcid, VARTYPE hint)
+    {
+        constexpr bool isIface = std::is_pointer_v<T> && Interface<std::remove_pointer_t<T>>;
+        if constexpr (std::is_same_v<T, VARIANT>) {
+            HRESULT hr = VariantCopyInd(keep.put(), &arg);
+            v = keep;
+            return hr;
+        } else if constexpr (isIface) {
+            using I = std::remove_pointer_t<T>;
+            const VARIANT* a = &arg;
+            if (a->vt == (VT_BYREF | VT_VARIANT) && a->pvarVal)
+                a = a->pvarVal;
+            IUnknown* unk = nullptr;
+            if (a->vt == VT_DISPATCH)
+                unk = a->pdispVal;
+            else if (a->vt == VT_UNKNOWN)
+                unk = a->punkVal;
+            else if (a->vt == (VT_BYREF | VT_DISPATCH))
+                unk = a->ppdispVal ? *a->ppdispVal : nullptr;
+            else if (a->vt == (VT_BYREF | VT_UNKNOWN))
+                unk = a->ppunkVal ? *a->ppunkVal : nullptr;
+            else if (a->vt == VT_EMPTY || a->vt == VT_NULL)
+                unk = nullptr;
+            else
+                return DISP_E_TYPEMISMATCH;
+            if (!unk) {
+                v = nullptr;
+                return S_OK;
+            }
+            void* p = nullptr;
+            if (FAILED(unk->QueryInterface(I::iid, &p)))
+                return DISP_E_TYPEMISMATCH;
+            keep.put();
+            keep.vt = VT_UNKNOWN;
+            keep.punkVal = static_cast<IUnknown*>(static_cast<I*>(p));
+            v = static_cast<I*>(p);
+            return S_OK;
+        } else {
+            const VARTYPE want = naturalType<T>(hint);
+            const VARIANT* src = &arg;
+            if (src->vt != want) {
+                HRESULT hr = VariantChangeTypeEx(keep.put(), &arg, lcid, 0, want);
+                if (FAILED(hr))
+                    return hr;
+                src = &keep;
+            }
+            if constexpr (std::is_same_v<T, LONG>)
+                v = src->lVal;
+            else if constexpr (std::is_same_v<T, SHORT>)
+                v = src->iVal;
+            else if constexpr (std::is_same_v<T, VARIANT_BOOL>)
+                v = src->boolVal ? VARIANT_TRUE : VARIANT_FALSE;
+            else if constexpr (std::is_same_v<T, double>)
+                v = want == VT_DATE ? src->date : src->dblVal;
+            else if constexpr (std::is_same_v<T, BSTR>)
+                v = src->bstrVal;
+            return S_OK;
+        }
+    }
+};
+
+// Moves a value handed out by a member into a variant (taking over its ownership).
+template <class T>
+void store(T& value, VARIANT* out, VARTYPE hint) noexcept
+{
+    VariantInit(out);
+    if constexpr (std::is_same_v<T, VARIANT>) {
+        *out = value;
+        VariantInit(&value);
+    } else {
+        out->vt = naturalType<T>(hint);
+        if constexpr (std::is_same_v<T, LONG>)
+            out->lVal = value;
+        else if constexpr (std::is_same_v<T, SHORT>)
+            out->iVal = value;
+        else if constexpr (std::is_same_v<T, VARIANT_BOOL>)
+            out->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+        else if constexpr (std::is_same_v<T, double>)
+            out->dblVal = value;
+        else if constexpr (std::is_same_v<T, BSTR>)
+            out->bstrVal = std::exchange(value, nullptr);
+        else if constexpr (std::is_pointer_v<T>) {
+            if (out->vt == VT_DISPATCH)
+                out->pdispVal = std::exchange(value, nullptr);
+            else
+                out->punkVal = std::exchange(value, nullptr);
+        }
+    }
+}
+
+// Frees a value the member handed out that nobody took.
+template <class T>
+void discard(T& value) noexcept
+{
+    if constexpr (std::is_same_v<T, BSTR>)
+        SysFreeString(std::exchange(value, nullptr));
+    else if constexpr (std::is_same_v<T, VARIANT>)
+        VariantClear(&value);
+    else if constexpr (std::is_pointer_v<T>) {
+        if (value)
+            std::exchange(value, nullptr)->Release();
+    }
+}
+
+// An in/out argument: the member gets a pointer to a local copy, written back on success.
+template <class T>
+struct Ref
+{
+    Value<T> in;
+    T local{};
+    VARIANT* target = nullptr;
+
+    HRESULT load(VARIANT& arg, LCID lcid, VARTYPE hint)
+    {
+        target = &arg;
+        HRESULT hr = in.load(arg, lcid, hint);
+        if (FAILED(hr))
+            return hr;
+        // The member owns what it receives through the pointer: give it its own copy.
+        if constexpr (std::is_same_v<T, BSTR>) {
+            local = SysAllocStringLen(in.v, SysStringLen(in.v));
+            if (in.v && !local)
+                return E_OUTOFMEMORY;
+        } else if constexpr (std::is_same_v<T, VARIANT>) {
+            VariantInit(&local);
+            hr = VariantCopy(&local, &in.v);
+        } else if constexpr (std::is_pointer_v<T>) {
+            local = in.v;
+            if (local)
+                local->AddRef();
+        } else {
+            local = in.v;
+        }
+        return hr;
+    }
+    T* ptr() noexcept { return &local; }
+    void writeBack(VARTYPE hint) noexcept
+    {
+        const VARTYPE nat = naturalType<T>(hint);
+        if (target->vt == (VT_BYREF | VT_VARIANT) && target->pvarVal) {
+            VariantClear(target->pvarVal);
+            store(local, target->pvarVal, hint);
+        } else if (target->vt == (VT_BYREF | nat) && target->byref) {
+            if constexpr (std::is_same_v<T, VARIANT>) {
+                // not reached: VT_BYREF | VT_VARIANT is handled above
+            } else if constexpr (std::is_same_v<T, BSTR>) {
+                SysFreeString(*target->pbstrVal);
+                *target->pbstrVal = std::exchange(local, nullptr);
+            } else if constexpr (std::is_pointer_v<T>) {
+                if (nat == VT_DISPATCH) {
+                    if (*target->ppdispVal)
+                        (*target->ppdispVal)->Release();
+                    *target->ppdispVal = static_cast<IDispatch*>(std::exchange(local, nullptr));
+                } else {
+                    if (*target->ppunkVal)
+                        (*target->ppunkVal)->Release();
+                    *target->ppunkVal = static_cast<IUnknown*>(std::exchange(local, nullptr));
+                }
+            } else {
+                *static_cast<T*>(target->byref) = local;
+            }
+        }
+        discard(local);
+    }
+    ~Ref() { discard(local); }
+};
+
+template <class P>
+constexpr bool isByRef =
+    std::is_pointer_v<P> && !std::is_same_v<P, BSTR> && !Interface<std::remove_pointer_t<P>>;
+
+template <class P>
+using Holder = std::conditional_t<isByRef<P>, Ref<std::remove_pointer_t<P>>, Value<P>>;
+
+// Gives the member its argument from a holder.
+template <class P>
+P argument(Holder<P>& h) noexcept
+{
+    if constexpr (isByRef<P>)
+        return h.ptr();
+    else
+        return h.v;
+}
+
+// The error info of a failed member, moved into EXCEPINFO.
+inline HRESULT toException(HRESULT hr, EXCEPINFO* info) noexcept
+{
+    Ptr<IErrorInfo> error;
+    GetErrorInfo(0, error.put());
+    if (!info) {
+        // Nobody takes EXCEPINFO: leave the error info for GetErrorInfo.
+        if (error)
+            SetErrorInfo(0, error.get());
+        return DISP_E_EXCEPTION;
+    }
+    *info = EXCEPINFO{};
+    info->scode = hr;
+    if (error) {
+        error->GetSource(&info->bstrSource);
+        error->GetDescription(&info->bstrDescription);
+        error->GetHelpFile(&info->bstrHelpFile);
+        error->GetHelpContext(&info->dwHelpContext);
+    }
+    if (!info->bstrDescription) {
+        std::u16string text = describe(hr);
+        info->bstrDescription = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    }
+    return DISP_E_EXCEPTION;
+}
+
+// Calls member M with parameters taken from `params`. `retval` says the last parameter is the
+// result; `put` says the last in-parameter is the named DISPID_PROPERTYPUT argument.
+template <class Derived, auto M, bool retval, bool put>
+HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lcid,
+                     VARIANT* result, EXCEPINFO* info, UINT* argErr)
+{
+    using Traits = Member<decltype(M)>;
+    using Args = typename Traits::Args;
+    constexpr std::size_t n = Traits::arity;
+    constexpr std::size_t nIn = retval ? n - 1 : n;
+    static_assert(!retval || n >= 1);
+
+    const UINT cArgs = params ? params->cArgs : 0;
+    if (cArgs != nIn)
+        return DISP_E_BADPARAMCOUNT;
+    const UINT named = params ? params->cNamedArgs : 0;
+    if (put) {
+        if (named > 1 || (named == 1 && params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
+            return DISP_E_PARAMNOTFOUND;
+    } else if (named != 0) {
+        return DISP_E_NONAMEDARGS;
+    }
+
+    // Position in rgvarg of in-parameter k (arguments come in reverse order; a put's value,
+    // the last parameter, is always rgvarg[0]).
+    auto slot = [&](std::size_t k) -> UINT {
+        if (put && k == nIn - 1)
+            return 0;
+        return static_cast<UINT>(cArgs - 1 - k);
+    };
+
+    return [&]<std::size_t... K>(std::index_sequence<K...>) -> HRESULT {
+        std::tuple<Holder<std::tuple_element_t<K, Args>>...> holders;
+        HRESULT hr = S_OK;
+        UINT bad = 0;
+        auto loadOne = [&](auto& h, std::size_t k) {
+            if (FAILED(hr) || k >= nIn)
+                return;
+            UINT pos = slot(k);
+            hr = h.load(params->rgvarg[pos], lcid, entry.hint);
+            if (FAILED(hr))
+                bad = pos;
+        };
+        (loadOne(std::get<K>(holders), K), ...);
+        if (FAILED(hr)) {
+            if (argErr)
+                *argErr = bad;
+            return hr == E_OUTOFMEMORY ? hr : (hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH);
+        }
+
+        using RetType = std::conditional_t<retval, std::remove_pointer_t<std::tuple_element_t<n - 1, Args>>, int>;
+        [[maybe_unused]] RetType ret{};
+        auto* obj = static_cast<typename Traits::Class*>(static_cast<Derived*>(self));
+        auto argOf = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+            using P = std::tuple_element_t<k, Args>;
+            if constexpr (retval && k == n - 1)
+                return static_cast<P>(&ret);
+            else
+                return argument<P>(std::get<k>(holders));
+        };
+        hr = (obj->*M)(argOf(std::integral_constant<std::size_t, K>{})...);
+        if (FAILED(hr))
+            return toException(hr, info);
+        auto writeOne = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+            using P = std::tuple_element_t<k, Args>;
+            if constexpr (isByRef<P> && !(retval && k == n - 1))
+                std::get<k>(holders).writeBack(entry.hint);
+        };
+        (writeOne(std::integral_constant<std::size_t, K>{}), ...);
+        if constexpr (retval) {
+            if (result) {
+                VariantClear(result);
+                store(ret, result, entry.hint);
+            } else {
+                discard(ret);
+            }
+        } else if (result) {
+            VariantClear(result);
+        }
+        return S_OK;
+    }(std::make_index_sequence<n>{});
+}
+
+} // namespace detail
+
+template <class Derived>
+struct Builder
+{
+    // A property get: the member's last parameter is the value handed out; any parameters
+    // before it are indexes.
+    template <auto M>
+    static constexpr Entry get(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
+    {
+        return {name, id, Kind::Get, hint, &detail::invokeMember<Derived, M, true, false>};
+    }
+    // A property put: the member's last parameter is the new value.
+    template <auto M>
+    static constexpr Entry put(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
+    {
+        return {name, id, Kind::Put, hint, &detail::invokeMember<Derived, M, false, true>};
+    }
+    template <auto M>
+    static constexpr Entry putRef(const char16_t* name, DISPID id)
+    {
+        return {name, id, Kind::PutRef, VT_EMPTY, &detail::invokeMember<Derived, M, false, true>};
+    }
+    // A method without a result.
+    template <auto M>
+    static constexpr Entry method(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
+    {
+        return {name, id, Kind::Method, hint, &detail::invokeMember<Derived, M, false, false>};
+    }
+    // A method whose last parameter is its result.
+    template <auto M>
+    static constexpr Entry methodRet(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
+    {
+        return {name, id, Kind::Method, hint, &detail::invokeMember<Derived, M, true, false>};
+    }
+};
+
+// Case-insensitive comparison of ASCII member names.
+inline bool sameName(const char16_t* a, const char16_t* b) noexcept
+{
+    if (!a || !b)
+        return false;
+    for (;; ++a, ++b) {
+        char16_t x = *a, y = *b;
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y - u'A' + u'a');
+        if (x != y)
+            return false;
+        if (x == 0)
+            return true;
+    }
+}
+
+COM_EXPORT HRESULT getIDsOfNames(std::span<const Entry> entries, REFIID riid, LPOLESTR* names,
+                                 UINT count, DISPID* ids) noexcept;
+COM_EXPORT HRESULT invoke(std::span<const Entry> entries, void* self, DISPID id, REFIID riid,
+                          LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                          EXCEPINFO* info, UINT* argErr) noexcept;
+
+} // namespace com::disp
+
+namespace com {
+
+// The IDispatch members, written inside a class derived from Object<Derived, ...> whose
+// interfaces include a dual one; Derived provides
+// `static std::span<const disp::Entry> dispatchEntries()`. One definition overrides IDispatch in
+// every dual interface of the class.
+#define COM_DISPATCH_MEMBERS(Derived)                                                             \
+    HRESULT GetTypeInfoCount(UINT* count) override                                                \
+    {                                                                                             \
+        if (!count)                                                                               \
+            return E_POINTER;                                                                     \
+        *count = 0;                                                                               \
+        return S_OK;                                                                              \
+    }                                                                                             \
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override                                    \
+    {                                                                                             \
+        if (!info)                                                                                \
+            return E_POINTER;                                                                     \
+        *info = nullptr;                                                                          \
+        return E_NOTIMPL;                                                                         \
+    }                                                                                             \
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override   \
+    {                                                                                             \
+        return ::com::disp::getIDsOfNames(Derived::dispatchEntries(), riid, names, count, ids);   \
+    }                                                                                             \
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,             \
+                   VARIANT* result, EXCEPINFO* info, UINT* argErr) override                       \
+    {                                                                                             \
+        if (!this->onOwnerThread())                                                               \
+            return RPC_E_WRONG_THREAD;                                                            \
+        return ::com::disp::invoke(Derived::dispatchEntries(), static_cast<Derived*>(this), id,   \
+                                   riid, lcid, flags, params, result, info, argErr);              \
+    }
+
+} // namespace com
