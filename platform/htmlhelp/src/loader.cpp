@@ -1,0 +1,87 @@
+// Linked statically into each caller, so that "beside the caller" means beside the binary
+// that holds this code.
+#include <htmlhelp/htmlhelp.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace htmlhelp {
+
+namespace {
+
+std::mutex& pathMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& configuredPath()
+{
+    static std::string path;
+    return path;
+}
+
+std::string folderOfThisBinary()
+{
+    std::string binary;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&folderOfThisBinary), &info) && info.dli_fname &&
+        info.dli_fname[0] == '/') {
+        binary = info.dli_fname;
+    } else {
+        // The main program is reported by the name it was started with, which may be
+        // relative to a folder we have since left.
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length > 0)
+            binary.assign(buffer, std::size_t(length));
+    }
+    const auto slash = binary.rfind('/');
+    return slash == std::string::npos ? std::string(".") : binary.substr(0, slash);
+}
+
+} // namespace
+
+std::string libraryPath()
+{
+    {
+        std::lock_guard lock(pathMutex());
+        if (!configuredPath().empty())
+            return configuredPath();
+    }
+    if (const char* fromEnvironment = std::getenv(libraryPathVariable);
+        fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return folderOfThisBinary() + '/' + libraryFileName;
+}
+
+void setLibraryPath(std::string path)
+{
+    std::lock_guard lock(pathMutex());
+    configuredPath() = std::move(path);
+}
+
+LoadResult load()
+{
+    const std::string path = libraryPath();
+    dlerror();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* message = dlerror();
+        return {nullptr, message ? message : path + ": cannot be loaded"};
+    }
+    void* symbol = dlsym(handle, "HtmlHelpA");
+    if (!symbol) {
+        const char* message = dlerror();
+        LoadResult result{nullptr, message ? message : path + ": HtmlHelpA not found"};
+        dlclose(handle);
+        return result;
+    }
+    return {reinterpret_cast<HtmlHelpFunction>(symbol), {}};
+}
+
+} // namespace htmlhelp

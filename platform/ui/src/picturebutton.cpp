@@ -1,0 +1,47 @@
+#include <ui/picturebutton.h>
+
+#include <QIcon>
+#include <QImage>
+
+namespace ui {
+
+QImage maskedImage(const QImage& image, QColor mask)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = mask.rgb() & RGB_MASK;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] & RGB_MASK) == key)
+                line[x] = 0;
+    }
+    return out;
+}
+
+QPixmap maskedPixmap(const QImage& image, QColor mask)
+{
+    return QPixmap::fromImage(maskedImage(image, mask));
+}
+
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}
+
+void PictureButton::setPicture(const QImage& image, QColor mask)
+{
+    setPicture(maskedPixmap(image, mask));
+}
+
+void PictureButton::setPicture(const QPixmap& pixmap)
+{
+    m_picture = pixmap;
+    setText(QString());
+    setIcon(QIcon(pixmap));
+    setIconSize(pixmap.deviceIndependentSize().toSize());
+}
+
+void PictureButton::setDescription(const QString& text)
+{
+    setToolTip(text);
+    setAccessibleName(text);
+}
+
+} // namespace ui

@@ -1,0 +1,275 @@
+#include <ui/textmeasure.h>
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QThread>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace ui {
+
+namespace {
+
+struct ViewHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(s);
+    }
+};
+
+inline std::u16string_view u16(QStringView s)
+{
+    return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
+}
+
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+inline bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+// A vocabulary of messages stays well below this; a stream of unique words must not grow
+// the cache without end.
+constexpr std::size_t maxCachedWords = 200000;
+
+} // namespace
+
+struct TextMeasure::Private
+{
+    explicit Private(const QFont& f) : font(f), metrics(f)
+    {
+        lineHeight = QFontMetrics(f).height();
+        spaceWidth = metrics.horizontalAdvance(QStringLiteral(" "));
+        // Tab stops every eight average characters, as edit controls set them.
+        tabWidth = 8 * metrics.horizontalAdvance(QStringLiteral("x"));
+        if (!(tabWidth > 0))
+            tabWidth = 8;
+    }
+
+    QFont font;
+    QFontMetricsF metrics;
+    int lineHeight = 0;
+    qreal spaceWidth = 0;
+    qreal tabWidth = 0;
+    std::unordered_map<std::u16string, qreal, ViewHash, std::equal_to<>> words;
+
+    qreal wordWidth(QStringView word)
+    {
+        const auto key = u16(word);
+        auto it = words.find(key);
+        if (it != words.end())
+            return it->second;
+        if (words.size() >= maxCachedWords)
+            words.clear();
+        const qreal w = metrics.horizontalAdvance(word.toString());
+        words.emplace(std::u16string(key), w);
+        return w;
+    }
+
+    qreal blankWidth(QStringView blanks, qreal x) const
+    {
+        qreal end = x;
+        for (QChar c : blanks) {
+            if (c == u'\t')
+                end = (std::floor(end / tabWidth + 1e-9) + 1) * tabWidth;
+            else
+                end += spaceWidth;
+        }
+        return end - x;
+    }
+
+    // Length of the longest head of `word` (whole characters, at least one) that fits `width`.
+    qsizetype fittingHead(QStringView word, qreal width) const
+    {
+        const QString s = word.toString();
+        std::vector<qsizetype> bounds;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+        for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+            bounds.push_back(p);
+        if (bounds.empty())
+            return word.size();
+        std::size_t lo = 0, hi = bounds.size() - 1; // bounds[lo] always taken
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi + 1) / 2;
+            if (metrics.horizontalAdvance(s.left(bounds[mid])) <= width)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return bounds[lo];
+    }
+
+    template <class Sink>
+    void layoutParagraph(QStringView text, qsizetype begin, qsizetype end, qreal width, Sink& sink)
+    {
+        qsizetype lineStart = begin;
+        qreal x = 0;           // end of the last word on the line
+        qreal pendingBlank = 0; // blanks after it; they count only when a word follows
+        bool lineUsed = false;
+        qsizetype p = begin;
+        while (p < end) {
+            qsizetype q = p;
+            if (isBlank(text[p])) {
+                while (q < end && isBlank(text[q]))
+                    ++q;
+                pendingBlank += blankWidth(text.sliced(p, q - p), x + pendingBlank);
+                lineUsed = true;
+                p = q;
+                continue;
+            }
+            while (q < end && !isBlank(text[q]))
+                ++q;
+            QStringView word = text.sliced(p, q - p);
+            qreal w = wordWidth(word);
+            if (lineUsed && x + pendingBlank + w > width) {
+                sink(lineStart, p - lineStart);
+                lineStart = p;
+                x = 0;
+                pendingBlank = 0;
+                lineUsed = false;
+            }
+            if (!lineUsed && w > width) {
+                // A word wider than a whole line: as many characters on each line as fit.
+                while (w > width) {
+                    const qsizetype head = fittingHead(word, width);
+                    if (head >= word.size())
+                        break;
+                    sink(lineStart, p + head - lineStart);
+                    p += head;
+                    lineStart = p;
+                    word = word.sliced(head);
+                    w = metrics.horizontalAdvance(word.toString());
+                }
+            }
+            x += pendingBlank + w;
+            pendingBlank = 0;
+            lineUsed = true;
+            p = q;
+        }
+        sink(lineStart, end - lineStart);
+    }
+
+    template <class Sink>
+    void layout(QStringView text, qreal width, Sink&& sink)
+    {
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        for (;;) {
+            qsizetype end = i;
+            while (end < n && !isBreak(text[end]))
+                ++end;
+            if (end == i)
+                sink(i, 0);
+            else
+                layoutParagraph(text, i, end, width, sink);
+            if (end >= n)
+                break;
+            i = (text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? end + 2 : end + 1;
+        }
+    }
+};
+
+TextMeasure::TextMeasure(const QFont& font) : d(std::make_unique<Private>(font)) {}
+
+TextMeasure::~TextMeasure() = default;
+
+const QFont& TextMeasure::font() const
+{
+    return d->font;
+}
+
+int TextMeasure::lineHeight() const
+{
+    return d->lineHeight;
+}
+
+int TextMeasure::lineCount(QStringView text, qreal width) const
+{
+    int count = 0;
+    d->layout(text, width, [&count](qsizetype, qsizetype) { ++count; });
+    return count;
+}
+
+std::vector<TextLine> TextMeasure::wrap(QStringView text, qreal width) const
+{
+    std::vector<TextLine> lines;
+    d->layout(text, width, [&lines](qsizetype start, qsizetype length) {
+        lines.push_back({start, length});
+    });
+    return lines;
+}
+
+qreal TextMeasure::width(QStringView text) const
+{
+    return d->metrics.horizontalAdvance(text.toString());
+}
+
+namespace {
+
+// Measures shared on the GUI thread; owned by the application so that fonts are released
+// before Qt's font database goes away.
+class SharedMeasures : public QObject
+{
+public:
+    using QObject::QObject;
+
+    TextMeasure& get(const QFont& font)
+    {
+        if (m_last && font == m_lastFont)
+            return *m_last;
+        auto& slot = m_measures[font.key()];
+        if (!slot)
+            slot = std::make_unique<TextMeasure>(font);
+        m_last = slot.get();
+        m_lastFont = font;
+        return *slot;
+    }
+
+private:
+    std::map<QString, std::unique_ptr<TextMeasure>> m_measures;
+    QFont m_lastFont;
+    TextMeasure* m_last = nullptr;
+};
+
+} // namespace
+
+TextMeasure& TextMeasure::shared(const QFont& font)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        static QPointer<SharedMeasures> measures;
+        if (!measures)
+            measures = new SharedMeasures(app);
+        return measures->get(font);
+    }
+    thread_local std::map<QString, std::unique_ptr<TextMeasure>> own;
+    auto& slot = own[font.key()];
+    if (!slot)
+        slot = std::make_unique<TextMeasure>(font);
+    return *slot;
+}
+
+int lineHeight(const QFont& font)
+{
+    return TextMeasure::shared(font).lineHeight();
+}
+
+int lineCount(const QFont& font, QStringView text, int widthPixels)
+{
+    return TextMeasure::shared(font).lineCount(text, widthPixels);
+}
+
+} // namespace ui

@@ -1,0 +1,421 @@
+#include "criterionfile.h"
+
+#include <com/error.h>
+#include <com/variant.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+
+namespace zelvane_edit {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+constexpr int kMaxBaseDepth = 1000;
+
+template <class T>
+com::Ptr<T> create(REFCLSID clsid)
+{
+    com::Ptr<T> p;
+    com::check(com::createInstance(clsid, p));
+    return p;
+}
+
+template <class T, class U>
+com::Ptr<T> query(U* p)
+{
+    com::Ptr<T> r;
+    if (p)
+        p->QueryInterface(T::iid, r.putVoid());
+    return r;
+}
+
+QString fromBstr(const com::Bstr& b) { return QString::fromUtf16(b.view().data(), b.view().size()); }
+
+// --- reading ----------------------------------------------------------------------------------
+
+class Reader
+{
+public:
+    QJsonObject object(const QJsonValue& v, const QString& place)
+    {
+        if (!v.isObject())
+            throw FileError(place, "expected an object");
+        return v.toObject();
+    }
+    LONG integer(const QJsonObject& o, const QString& key, const QString& place, LONG min, LONG max,
+                 std::optional<LONG> fallback = std::nullopt)
+    {
+        QJsonValue v = o.value(key);
+        if (v.isUndefined() && fallback)
+            return *fallback;
+        double d = v.toDouble(std::nan(""));
+        if (!v.isDouble() || std::floor(d) != d || d < min || d > max)
+            throw FileError(place + "." + key,
+                            QString("expected a whole number from %1 to %2").arg(min).arg(max));
+        return static_cast<LONG>(d);
+    }
+    QString text(const QJsonObject& o, const QString& key, const QString& place)
+    {
+        QJsonValue v = o.value(key);
+        if (!v.isString())
+            throw FileError(place + "." + key, "expected a text");
+        return v.toString();
+    }
+    QJsonArray array(const QJsonObject& o, const QString& key, const QString& place)
+    {
+        QJsonValue v = o.value(key);
+        if (v.isUndefined())
+            return {};
+        if (!v.isArray())
+            throw FileError(place + "." + key, "expected a list");
+        return v.toArray();
+    }
+    DATE dateTime(const QJsonValue& v, const QString& place)
+    {
+        DATE d = 0;
+        if (!v.isString() || !dateFromIso(v.toString(), d))
+            throw FileError(place, "expected a date and time such as \"2026-12-22T08:30:00\"");
+        return d;
+    }
+    DATE time(const QJsonValue& v, const QString& place)
+    {
+        DATE d = 0;
+        if (!v.isString() || !timeFromText(v.toString(), d))
+            throw FileError(place, "expected a time of day such as \"08:30\"");
+        return d;
+    }
+
+    // Reads a set of indexes (a list of whole numbers in 1..max) into an indexed flag.
+    template <class Put>
+    void flags(const QJsonObject& o, const QString& key, const QString& place, LONG max, Put put)
+    {
+        const QJsonArray list = array(o, key, place);
+        for (int i = 0; i < list.size(); ++i) {
+            double d = list[i].toDouble(std::nan(""));
+            if (!list[i].isDouble() || std::floor(d) != d || d < 1 || d > max)
+                throw FileError(QString("%1.%2[%3]").arg(place, key).arg(i),
+                                QString("expected a whole number from 1 to %1").arg(max));
+            com::check(put(static_cast<LONG>(d), VARIANT_TRUE));
+        }
+    }
+
+    com::Ptr<IDaySpecification> daySpec(const QJsonValue& v, const QString& place, int depth)
+    {
+        if (depth > kMaxBaseDepth)
+            throw FileError(place, "base days are nested too deeply");
+        QJsonObject o = object(v, place);
+        auto spec = create<IDaySpecification>(CLSID_DaySpecification);
+        // Start from empty flag sets: the file lists every flag that is set.
+        com::check(spec->put_FlagWordA(0));
+        com::check(spec->put_EditMark(0));
+        com::check(spec->put_FlagWordB(0));
+        com::check(spec->put_Kind(integer(o, "kind", place, 1, 5)));
+        flags(o, "months", place, 12, [&](LONG i, VARIANT_BOOL b) { return spec->put_Month(i, b); });
+        flags(o, "daysOfMonth", place, 31,
+              [&](LONG i, VARIANT_BOOL b) { return spec->put_DayOfMonth(i, b); });
+        flags(o, "weekdays", place, 11,
+              [&](LONG i, VARIANT_BOOL b) { return spec->put_Weekday(i, b); });
+        com::check(spec->put_Offset(integer(o, "offset", place, INT32_MIN, INT32_MAX, 0)));
+        com::check(spec->put_Occurrence(integer(o, "occurrence", place, 1, 32, 1)));
+        QJsonValue base = o.value("base");
+        if (!base.isUndefined() && !base.isNull()) {
+            auto b = daySpec(base, place + ".base", depth + 1);
+            com::check(spec->putref_Base(b.get()));
+        }
+        return spec;
+    }
+
+    void timePart(IDateTimeCriterion* criterion, const QJsonValue& v, const QString& place)
+    {
+        if (v.isUndefined() || v.isNull()) {
+            com::check(criterion->putref_TimePart(nullptr));
+            return;
+        }
+        QJsonObject o = object(v, place);
+        if (o.contains("times")) {
+            auto list = create<ITimeList>(CLSID_TimeListSpecification);
+            while (true) {
+                LONG n = 0;
+                com::check(list->get_Count(&n));
+                if (n == 0)
+                    break;
+                com::check(list->Remove(1));
+            }
+            const QJsonArray times = array(o, "times", place);
+            for (int i = 0; i < times.size(); ++i)
+                com::check(list->Add(com::Variant::fromDate(
+                    time(times[i], QString("%1.times[%2]").arg(place).arg(i)))));
+            com::check(criterion->putref_TimePart(query<ITimeSpecification>(list.get()).get()));
+            return;
+        }
+        auto interval = create<ITimeInterval>(CLSID_TimeIntervalSpecification);
+        com::check(interval->put_Interval(integer(o, "interval", place, 1, INT32_MAX)));
+        const QString unit = text(o, "unit", place);
+        if (unit != "minutes" && unit != "hours")
+            throw FileError(place + ".unit", "expected \"minutes\" or \"hours\"");
+        com::check(interval->put_IntervalUnit(unit == "minutes" ? zelvane::kUnitMinutes
+                                                                : zelvane::kUnitHours));
+        com::check(interval->put_RangeStart(com::Variant::fromDate(time(o.value("from"), place + ".from"))));
+        com::check(interval->put_RangeEnd(com::Variant::fromDate(time(o.value("to"), place + ".to"))));
+        com::check(criterion->putref_TimePart(query<ITimeSpecification>(interval.get()).get()));
+    }
+
+    com::Ptr<ICriterion> criterion(const QJsonObject& o)
+    {
+        const QString kind = text(o, "kind", "criterion");
+        com::Ptr<IDateTimeCriterion> dt;
+        if (kind == "dayInterval") {
+            auto c = create<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
+            com::check(c->put_DayInterval(integer(o, "dayInterval", "criterion", 1, INT32_MAX)));
+            dt = query<IDateTimeCriterion>(c.get());
+        } else if (kind == "dayList") {
+            auto c = create<IDayListCriterion>(CLSID_DayListCriterion);
+            com::Ptr<IDaySpecifications> specs;
+            com::check(c->get_DaySpecifications(specs.put()));
+            const QJsonArray days = array(o, "days", "criterion");
+            for (int i = 0; i < days.size(); ++i) {
+                auto spec = daySpec(days[i], QString("criterion.days[%1]").arg(i), 0);
+                com::check(specs->Add(spec.get()));
+            }
+            dt = query<IDateTimeCriterion>(c.get());
+        } else {
+            throw FileError("criterion.kind", "expected \"dayInterval\" or \"dayList\"");
+        }
+        if (!dt)
+            throw FileError("criterion", "the engine's criterion lacks its date-time interface");
+        if (o.contains("activeStart"))
+            com::check(dt->put_ActiveStart(com::Variant::fromDate(
+                dateTime(o.value("activeStart"), "criterion.activeStart"))));
+        QJsonValue end = o.value("activeEnd");
+        if (end.isUndefined() || end.isNull())
+            com::check(dt->put_ActiveEnd(com::Variant::null()));
+        else
+            com::check(dt->put_ActiveEnd(
+                com::Variant::fromDate(dateTime(end, "criterion.activeEnd"))));
+        com::check(dt->put_HolidayTreatment(integer(o, "holidayTreatment", "criterion", 0, 2, 0)));
+        timePart(dt.get(), o.value("time"), "criterion.time");
+        return query<ICriterion>(dt.get());
+    }
+};
+
+// --- writing ----------------------------------------------------------------------------------
+
+QJsonValue dateValue(const VARIANT& v, bool timeOnly)
+{
+    com::Variant d;
+    if (v.vt == VT_NULL || v.vt == VT_EMPTY)
+        return QJsonValue::Null;
+    com::check(VariantChangeType(d.put(), &v, 0, VT_DATE));
+    return timeOnly ? timeToText(d.date) : dateToIso(d.date);
+}
+
+QJsonArray flagList(LONG max, const std::function<HRESULT(LONG, VARIANT_BOOL*)>& get)
+{
+    QJsonArray list;
+    for (LONG i = 1; i <= max; ++i) {
+        VARIANT_BOOL b = VARIANT_FALSE;
+        com::check(get(i, &b));
+        if (b)
+            list.append(static_cast<int>(i));
+    }
+    return list;
+}
+
+QJsonObject daySpecToJson(IDaySpecification* spec, std::unordered_set<IUnknown*>& seen)
+{
+    com::Ptr<IUnknown> id = query<IUnknown>(spec);
+    if (!seen.insert(id.get()).second)
+        throw com::Error(E_INVALIDARG, u"The base days of a day specification loop back on themselves.");
+    QJsonObject o;
+    LONG kind = 0, offset = 0, occurrence = 0;
+    com::check(spec->get_Kind(&kind));
+    com::check(spec->get_Offset(&offset));
+    com::check(spec->get_Occurrence(&occurrence));
+    o["kind"] = static_cast<int>(kind);
+    o["months"] = flagList(12, [&](LONG i, VARIANT_BOOL* b) { return spec->get_Month(i, b); });
+    o["daysOfMonth"] =
+        flagList(31, [&](LONG i, VARIANT_BOOL* b) { return spec->get_DayOfMonth(i, b); });
+    o["weekdays"] = flagList(11, [&](LONG i, VARIANT_BOOL* b) { return spec->get_Weekday(i, b); });
+    o["offset"] = static_cast<double>(offset);
+    o["occurrence"] = static_cast<int>(occurrence);
+    com::Ptr<IDaySpecification> base;
+    com::check(spec->get_Base(base.put()));
+    o["base"] = base ? QJsonValue(daySpecToJson(base.get(), seen)) : QJsonValue(QJsonValue::Null);
+    return o;
+}
+
+} // namespace
+
+QString dateToIso(DATE value)
+{
+    double whole = std::trunc(value);
+    double frac = std::fabs(value - whole);
+    qint64 secs = std::llround(frac * 86400.0);
+    QDate day = kEpoch.addDays(static_cast<qint64>(whole));
+    if (secs >= 86400) {
+        secs -= 86400;
+        day = day.addDays(value < 0 ? -1 : 1);
+    }
+    QTime t = QTime(0, 0).addSecs(static_cast<int>(secs));
+    return day.toString(Qt::ISODate) + "T" + t.toString("HH:mm:ss");
+}
+
+QString timeToText(DATE value)
+{
+    double frac = std::fabs(value - std::trunc(value));
+    qint64 secs = std::llround(frac * 86400.0) % 86400;
+    QTime t = QTime(0, 0).addSecs(static_cast<int>(secs));
+    return t.toString(t.second() ? "HH:mm:ss" : "HH:mm");
+}
+
+bool dateFromIso(const QString& text, DATE& value)
+{
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid() || dt.date().year() < 100 || dt.date().year() > 9999)
+        return false;
+    qint64 days = kEpoch.daysTo(dt.date());
+    double frac = QTime(0, 0).secsTo(dt.time()) / 86400.0;
+    value = days >= 0 ? days + frac : days - frac;
+    return true;
+}
+
+bool timeFromText(const QString& text, DATE& value)
+{
+    QTime t = QTime::fromString(text, "HH:mm:ss");
+    if (!t.isValid())
+        t = QTime::fromString(text, "HH:mm");
+    if (!t.isValid())
+        return false;
+    value = QTime(0, 0).secsTo(t) / 86400.0;
+    return true;
+}
+
+com::Ptr<ICriterion> criterionFromJson(const QByteArray& json)
+{
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // The parser reports a character offset; people look for lines and columns.
+        int line = 1, column = 1;
+        for (int i = 0; i < error.offset && i < json.size(); ++i) {
+            if (json[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        throw FileError(QString("line %1, column %2").arg(line).arg(column), error.errorString());
+    }
+    Reader reader;
+    return reader.criterion(reader.object(doc.object(), "criterion"));
+}
+
+QByteArray criterionToJson(ICriterion* criterion)
+{
+    QJsonObject o;
+    com::Ptr<IDateTimeCriterion> dt = query<IDateTimeCriterion>(criterion);
+    if (!dt)
+        throw com::Error(E_INVALIDARG, u"The criterion is not a date-and-time criterion.");
+    if (auto c = query<IDayIntervalCriterion>(criterion)) {
+        LONG n = 0;
+        com::check(c->get_DayInterval(&n));
+        o["kind"] = "dayInterval";
+        o["dayInterval"] = static_cast<double>(n);
+    } else if (auto c = query<IDayListCriterion>(criterion)) {
+        o["kind"] = "dayList";
+        com::Ptr<IDaySpecifications> specs;
+        com::check(c->get_DaySpecifications(specs.put()));
+        LONG n = 0;
+        com::check(specs->get_Count(&n));
+        QJsonArray days;
+        for (LONG i = 1; i <= n; ++i) {
+            com::Ptr<IDaySpecification> spec;
+            com::check(specs->get_Item(i, spec.put()));
+            std::unordered_set<IUnknown*> seen;
+            days.append(daySpecToJson(spec.get(), seen));
+        }
+        o["days"] = days;
+    } else {
+        throw com::Error(E_INVALIDARG, u"The criterion is neither every-N-days nor specific-days.");
+    }
+    com::Variant start, end;
+    com::check(dt->get_ActiveStart(start.put()));
+    com::check(dt->get_ActiveEnd(end.put()));
+    o["activeStart"] = dateValue(start, false);
+    o["activeEnd"] = dateValue(end, false);
+    LONG holidays = 0;
+    com::check(dt->get_HolidayTreatment(&holidays));
+    o["holidayTreatment"] = static_cast<int>(holidays);
+
+    com::Ptr<ITimeSpecification> timePart;
+    com::check(dt->get_TimePart(timePart.put()));
+    if (auto interval = query<ITimeInterval>(timePart.get())) {
+        QJsonObject t;
+        LONG n = 0, unit = 0;
+        com::check(interval->get_Interval(&n));
+        com::check(interval->get_IntervalUnit(&unit));
+        com::Variant from, to;
+        com::check(interval->get_RangeStart(from.put()));
+        com::check(interval->get_RangeEnd(to.put()));
+        t["interval"] = static_cast<double>(n);
+        t["unit"] = unit == zelvane::kUnitMinutes ? "minutes" : "hours";
+        t["from"] = dateValue(from, true);
+        t["to"] = dateValue(to, true);
+        o["time"] = t;
+    } else if (auto list = query<ITimeList>(timePart.get())) {
+        LONG n = 0;
+        com::check(list->get_Count(&n));
+        QJsonArray times;
+        for (LONG i = 1; i <= n; ++i) {
+            com::Variant v;
+            com::check(list->get_Item(i, v.put()));
+            times.append(dateValue(v, true));
+        }
+        o["time"] = QJsonObject{{"times", times}};
+    } else {
+        o["time"] = QJsonValue::Null;
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+com::Ptr<ICriterion> readCriterionFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw FileError(path, "cannot be read: " + f.errorString());
+    try {
+        return criterionFromJson(f.readAll());
+    } catch (const FileError& e) {
+        throw FileError(path + ": " + e.place(), e.message());
+    }
+}
+
+void writeCriterionFile(const QString& path, ICriterion* criterion)
+{
+    const QByteArray json = criterionToJson(criterion);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size() || !f.commit())
+        throw FileError(path, "cannot be written: " + f.errorString());
+}
+
+QString describeCriterion(ICriterion* criterion)
+{
+    com::Bstr text;
+    if (auto c = query<IDayIntervalCriterion>(criterion))
+        com::check(c->get_Description(text.put()));
+    else if (auto c = query<IDayListCriterion>(criterion))
+        com::check(c->get_Description(text.put()));
+    return fromBstr(text);
+}
+
+} // namespace zelvane_edit

@@ -1,0 +1,52 @@
+// Reading and writing a criterion of the scheduling engine as a small JSON document, through the
+// engine's public interfaces only.
+#pragma once
+
+#include <com/ptr.h>
+#include <zelvane/zelvane.h>
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace zelvane_edit {
+
+// A fault in a criterion file: where it is ("days[1].kind", or "line 3, column 7") and what.
+class FileError : public std::runtime_error
+{
+public:
+    FileError(const QString& place, const QString& message)
+        : std::runtime_error((place + ": " + message).toStdString()), m_place(place),
+          m_message(message)
+    {
+    }
+    const QString& place() const noexcept { return m_place; }
+    const QString& message() const noexcept { return m_message; }
+
+private:
+    QString m_place;
+    QString m_message;
+};
+
+// Builds engine objects from the JSON text. Throws FileError for a damaged document and
+// com::Error when the engine refuses a value.
+com::Ptr<ICriterion> criterionFromJson(const QByteArray& json);
+// The JSON text of a criterion (every-N-days or specific-days).
+QByteArray criterionToJson(ICriterion* criterion);
+
+// Reads FILE; throws FileError (place prefixed with the file name) or com::Error.
+com::Ptr<ICriterion> readCriterionFile(const QString& path);
+// Writes FILE through a temporary file and a rename, so that a failure leaves it as it was.
+void writeCriterionFile(const QString& path, ICriterion* criterion);
+
+// The engine's description of a criterion.
+QString describeCriterion(ICriterion* criterion);
+
+// Date values of the engine (days since 1899-12-30, fraction = time of day) and ISO text
+// ("2026-12-22T08:30:00"; a time of day alone is "08:30" or "08:30:15").
+QString dateToIso(DATE value);
+QString timeToText(DATE value);
+bool dateFromIso(const QString& text, DATE& value);
+bool timeFromText(const QString& text, DATE& value);
+
+} // namespace zelvane_edit
