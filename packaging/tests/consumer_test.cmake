@@ -1,0 +1,31 @@
+# cmake -P script: install, register, build the consumer project, run it.
+foreach(v BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "${v} is not set")
+  endif()
+endforeach()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  message(STATUS "${out}")
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+set(registry ${WORK_DIR}/registry)
+file(MAKE_DIRECTORY ${registry})
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+file(GLOB servers ${prefix}/lib/zelvaneui/lib*.so)
+if(NOT servers)
+  message(FATAL_ERROR "no servers installed in ${prefix}/lib/zelvaneui")
+endif()
+run(${prefix}/bin/comreg --registry ${registry} register ${servers})
+run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${CMAKE_COMMAND} -E env COM_REGISTRY_PATH=${registry} QT_QPA_PLATFORM=offscreen
+    ${WORK_DIR}/build/consumer)

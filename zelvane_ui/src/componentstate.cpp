@@ -1,0 +1,41 @@
+#include "componentstate.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace zelvane_ui {
+
+QString& helpFilePath()
+{
+    thread_local QString path = QString::fromLatin1(kHelpFileName);
+    return path;
+}
+
+LONG& helpContextBase()
+{
+    thread_local LONG base = 0;
+    return base;
+}
+
+QString componentFolder()
+{
+    Dl_info info{};
+    // Any address inside this library names the file it was loaded from.
+    if (dladdr(reinterpret_cast<void*>(&componentFolder), &info) == 0 || !info.dli_fname)
+        return QDir::currentPath();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+void makeHelpFilePathAbsolute()
+{
+    // Only the bare initial name is completed: a path already made absolute, or one the host
+    // has set, stays as it is.
+    QString& path = helpFilePath();
+    if (path != QLatin1String(kHelpFileName))
+        return;
+    path = componentFolder() + QLatin1Char('/') + path;
+}
+
+} // namespace zelvane_ui
