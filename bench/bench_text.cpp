@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double ours = reporter.realTime["line_count/ours"];
-    const double baseline = reporter.realTime["line_count/baseline"];
+    const double baseline = reporter.realTime["line_count/baseline/iterations:2"];
     if (baseline > 0)
         std::printf("ratio line_count %.4f\n", ours / baseline);
     std::printf("figure agreement_percent %.2f percent\n", 100.0 * same / c.messages.size());

@@ -57,6 +57,46 @@ struct TextMeasure::Private
         tabWidth = 8 * metrics.horizontalAdvance(QStringLiteral("x"));
         if (!(tabWidth > 0))
             tabWidth = 8;
+        checkNumberGlyphs();
+    }
+
+    // Numbers are the words that repeat least. When the font shapes no pair of these
+    // characters differently from their single advances (no kerning among them), a number's
+    // width is the sum of its characters' advances and needs no shaping.
+    static constexpr char16_t numberChars[] = u"0123456789.,:";
+    static constexpr int numberCharCount = 13;
+    void checkNumberGlyphs()
+    {
+        for (int i = 0; i < numberCharCount; ++i)
+            numberAdvance[i] = metrics.horizontalAdvance(QChar(numberChars[i]));
+        sumNumbers = true;
+        for (int i = 0; i < numberCharCount && sumNumbers; ++i)
+            for (int j = 0; j < numberCharCount && sumNumbers; ++j) {
+                const QChar pair[2] = {QChar(numberChars[i]), QChar(numberChars[j])};
+                const qreal shaped = metrics.horizontalAdvance(QString(pair, 2));
+                sumNumbers = std::abs(shaped - (numberAdvance[i] + numberAdvance[j])) < 1e-9;
+            }
+    }
+    static int numberCharIndex(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        return u == u'.' ? 10 : u == u',' ? 11 : u == u':' ? 12 : -1;
+    }
+    // The summed width of a word made of number characters only, or a negative value.
+    qreal numberWidth(QStringView word) const
+    {
+        if (!sumNumbers)
+            return -1;
+        qreal w = 0;
+        for (QChar c : word) {
+            const int i = numberCharIndex(c);
+            if (i < 0)
+                return -1;
+            w += numberAdvance[i];
+        }
+        return w;
     }
 
     QFont font;
@@ -65,6 +105,8 @@ struct TextMeasure::Private
     qreal spaceWidth = 0;
     qreal tabWidth = 0;
     std::unordered_map<std::u16string, qreal, ViewHash, std::equal_to<>> words;
+    qreal numberAdvance[numberCharCount] = {};
+    bool sumNumbers = false;
 
     qreal wordWidth(QStringView word)
     {
@@ -72,6 +114,9 @@ struct TextMeasure::Private
         auto it = words.find(key);
         if (it != words.end())
             return it->second;
+        const qreal number = numberWidth(word);
+        if (number >= 0)
+            return number;
         if (words.size() >= maxCachedWords)
             words.clear();
         const qreal w = metrics.horizontalAdvance(word.toString());

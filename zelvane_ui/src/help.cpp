@@ -1,0 +1,57 @@
+#include "help.h"
+
+#include "componentstate.h"
+
+#include <htmlhelp/htmlhelp.h>
+
+#include "messages_p.h"
+
+#include <stdexcept>
+
+namespace zelvane_ui {
+
+namespace {
+
+const char* const kTitle = "Help Not Available";
+const char* const kNoFile = "The help file could not be found.";
+const char* const kNoHelp =
+    "Online help is not available. Please make sure that you selected the online help feature "
+    "when installing the software, and that you have Internet Explorer 3.0 or later installed.";
+
+} // namespace
+
+LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, LONG data)
+{
+    try {
+        if (helpFile.isEmpty()) {
+            showExclamation(QString::fromLatin1(kTitle), QString::fromLatin1(kNoFile));
+            return 0;
+        }
+        const htmlhelp::LoadResult help = htmlhelp::load();
+        if (!help)
+            throw std::runtime_error(help.error);
+        const QByteArray file = helpFile.toLocal8Bit();
+        const std::uintptr_t window =
+            help.function(ownerWindow, file.constData(), static_cast<unsigned>(command),
+                          static_cast<std::uintptr_t>(static_cast<ULONG>(data)));
+        // The handle is a pointer; keep "a window was shown" even where its low half is 0.
+        const LONG result = static_cast<LONG>(window);
+        return window != 0 && result == 0 ? 1 : result;
+    } catch (...) {
+        try {
+            showExclamation(QString::fromLatin1(kTitle), QString::fromLatin1(kNoHelp));
+        } catch (...) {
+        }
+        return 0;
+    }
+}
+
+LONG showWindowHelp(QWidget* window, LONG windowContext)
+{
+    // A host's base near the end of the range wraps instead of overflowing.
+    const LONG context = static_cast<LONG>(static_cast<ULONG>(windowContext)
+                                           + static_cast<ULONG>(helpContextBase()));
+    return ShowHelpTopic(window, helpFilePath(), kHelpContextCommand, context);
+}
+
+} // namespace zelvane_ui

@@ -1,0 +1,113 @@
+#include "util.h"
+
+#include <com/bstr.h>
+#include <com/error.h>
+#include <faultlens/faultlens.h>
+#include <zelvane/zelvane.h>
+#include <ui/systemcolors.h>
+
+#include <QLineEdit>
+
+namespace zelvane_ui {
+
+namespace {
+
+com::Bstr toBstr(const QString& text)
+{
+    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                         static_cast<std::size_t>(text.size())));
+}
+
+template <class T>
+com::Ptr<T> create(REFCLSID clsid)
+{
+    com::Ptr<T> object;
+    com::check(com::createInstance(clsid, object));
+    return object;
+}
+
+} // namespace
+
+void SetTextBoxEnabled(QLineEdit* textBox, bool enabled)
+{
+    textBox->setEnabled(enabled);
+    ui::setSystemBackground(textBox, enabled ? ui::ColorWindow : ui::ColorGrayText);
+}
+
+void ReportError(const QString& message, LONG errorCode)
+{
+    com::Ptr<ErrorItem> error = create<ErrorItem>(faultkit::CLSID_ErrorItem);
+    com::check(error->put_ErrorCode(errorCode));
+    com::check(error->put_Message(toBstr(message).get()));
+    com::check(error->put_Severity(faultkit::kError));
+    ShowErrorInViewer(error);
+}
+
+void ShowErrorInViewer(com::Ptr<ErrorItem>& error)
+{
+    com::Ptr<_Viewer> viewer = create<_Viewer>(CLSID_Viewer);
+    // The viewer may hand back another reference through the in/out argument.
+    ErrorItem* raw = error.detach();
+    LONG button = 0;
+    const HRESULT hr = viewer->ShowError(&raw, &button);
+    error = com::Ptr<ErrorItem>::adopt(raw);
+    com::check(hr);
+}
+
+SHORT showFindings(ErrorItems* errors)
+{
+    com::Ptr<_Viewer> viewer = create<_Viewer>(CLSID_Viewer);
+    com::check(viewer->put_ShowIgnoreForWarnings(VARIANT_TRUE));
+    com::Ptr<ErrorItems> held(errors);
+    ErrorItems* raw = held.detach();
+    LONG result = 0;
+    const HRESULT hr = viewer->ShowErrors(&raw, &result);
+    held = com::Ptr<ErrorItems>::adopt(raw);
+    com::check(hr);
+    SHORT button = 0;
+    com::check(viewer->get_selectedButton(&button));
+    return button;
+}
+
+bool validateAndAccept(IUnknown* object)
+{
+    com::Ptr<ISelfValidating> validating;
+    if (object)
+        com::check(object->QueryInterface(ISelfValidating::iid, validating.putVoid()));
+    if (!validating)
+        throw com::Error(E_NOINTERFACE, u"The object cannot validate itself.");
+    com::Ptr<ErrorItems> findings = create<ErrorItems>(faultkit::CLSID_ErrorItems);
+    LONG added = 0;
+    com::check(validating->Validate(findings.get(), &added));
+    LONG count = 0;
+    com::check(findings->get_Count(&count));
+    if (count == 0)
+        return true;
+    return showFindings(findings.get()) == faultlens::kIgnoreButton;
+}
+
+std::optional<double> readNumber(const QString& text)
+{
+    double value = 0;
+    const com::Bstr s = toBstr(text);
+    if (FAILED(VarR8FromStr(s.get() ? s.get() : u"", LOCALE_USER_DEFAULT, 0, &value)))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<LONG> roundToLong(double value)
+{
+    LONG result = 0;
+    if (FAILED(VarI4FromR8(value, &result)))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<LONG> toLong(const QString& text)
+{
+    if (std::optional<double> value = readNumber(text))
+        return roundToLong(*value);
+    return std::nullopt;
+}
+
+} // namespace zelvane_ui
