@@ -121,10 +121,16 @@ Corpus& corpus()
     return c;
 }
 
-int baselineLines(const QFontMetrics& fm, const QString& text)
+int oneLineHeight(const QFontMetrics& fm)
+{
+    return fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("X")).height();
+}
+
+// `spacing` is the height of one line of the baseline's layout.
+int baselineLines(const QFontMetrics& fm, int spacing, const QString& text)
 {
     const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 1 << 24), Qt::TextWordWrap, text);
-    return qMax(1, qRound(static_cast<double>(r.height()) / fm.lineSpacing()));
+    return qMax(1, qRound(double(r.height()) / spacing));
 }
 
 void lineCountOurs(benchmark::State& state)
@@ -143,10 +149,11 @@ void lineCountBaseline(benchmark::State& state)
 {
     const Corpus& c = corpus();
     const QFontMetrics fm(c.font);
+    const int spacing = oneLineHeight(fm);
     for (auto _ : state) {
         long total = 0;
         for (const QString& m : c.messages)
-            total += baselineLines(fm, m);
+            total += baselineLines(fm, spacing, m);
         benchmark::DoNotOptimize(total);
     }
 }
@@ -155,6 +162,14 @@ class CapturingReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> realTime;
+    // Real time per iteration of the benchmark whose name starts with `prefix`.
+    double timeOf(const std::string& prefix) const
+    {
+        for (const auto& [name, time] : realTime)
+            if (name.rfind(prefix, 0) == 0)
+                return time;
+        return 0;
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
@@ -174,10 +189,11 @@ int main(int argc, char** argv)
 
     const Corpus& c = corpus();
     const QFontMetrics fm(c.font);
+    const int spacing = oneLineHeight(fm);
     ui::TextMeasure measure(c.font);
     int same = 0;
     for (const QString& m : c.messages)
-        same += measure.lineCount(m, wrapWidth) == baselineLines(fm, m);
+        same += measure.lineCount(m, wrapWidth) == baselineLines(fm, spacing, m);
 
     benchmark::RegisterBenchmark("line_count/ours", lineCountOurs)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("line_count/baseline", lineCountBaseline)
@@ -188,8 +204,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ours = reporter.realTime["line_count/ours"];
-    const double baseline = reporter.realTime["line_count/baseline/iterations:2"];
+    const double ours = reporter.timeOf("line_count/ours");
+    const double baseline = reporter.timeOf("line_count/baseline");
     if (baseline > 0)
         std::printf("ratio line_count %.4f\n", ours / baseline);
     std::printf("figure agreement_percent %.2f percent\n", 100.0 * same / c.messages.size());

@@ -24,7 +24,7 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
 {
     try {
         if (helpFile.isEmpty()) {
-            showExclamation(QString::fromLatin1(kTitle), QString::fromLatin1(kNoFile));
+            showExclamation(ownerWindow, QString::fromLatin1(kTitle), QString::fromLatin1(kNoFile));
             return 0;
         }
         const htmlhelp::LoadResult help = htmlhelp::load();
@@ -39,7 +39,7 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
         return window != 0 && result == 0 ? 1 : result;
     } catch (...) {
         try {
-            showExclamation(QString::fromLatin1(kTitle), QString::fromLatin1(kNoHelp));
+            showExclamation(ownerWindow, QString::fromLatin1(kTitle), QString::fromLatin1(kNoHelp));
         } catch (...) {
         }
         return 0;

@@ -3,11 +3,13 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace zelvane_ui {
 
 // A modal box with an exclamation-mark icon and only an OK button.
-void showExclamation(const QString& title, const QString& text);
+void showExclamation(QWidget* parent, const QString& title, const QString& text);
 // A modal box with only an OK button and no icon.
-void showMessage(const QString& text);
+void showMessage(QWidget* parent, const QString& text);
 
 } // namespace zelvane_ui

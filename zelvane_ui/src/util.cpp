@@ -36,7 +36,7 @@ void SetTextBoxEnabled(QLineEdit* textBox, bool enabled)
 
 void ReportError(const QString& message, LONG errorCode)
 {
-    com::Ptr<ErrorItem> error = create<ErrorItem>(faultkit::CLSID_ErrorItem);
+    com::Ptr<ErrorItem> error = create<ErrorItem>(CLSID_ErrorItem);
     com::check(error->put_ErrorCode(errorCode));
     com::check(error->put_Message(toBstr(message).get()));
     com::check(error->put_Severity(faultkit::kError));
@@ -76,7 +76,7 @@ bool validateAndAccept(IUnknown* object)
         com::check(object->QueryInterface(ISelfValidating::iid, validating.putVoid()));
     if (!validating)
         throw com::Error(E_NOINTERFACE, u"The object cannot validate itself.");
-    com::Ptr<ErrorItems> findings = create<ErrorItems>(faultkit::CLSID_ErrorItems);
+    com::Ptr<ErrorItems> findings = create<ErrorItems>(CLSID_ErrorItems);
     LONG added = 0;
     com::check(validating->Validate(findings.get(), &added));
     LONG count = 0;

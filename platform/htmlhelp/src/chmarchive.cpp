@@ -72,8 +72,8 @@ std::shared_ptr<const ChmArchive> ChmArchive::open(const QString& fileName)
     IsolatedReadLimits limits;
     limits.maxObject = maxObjectSize;
     limits.maxTotal = maxArchiveContents;
-    const auto objects = readObjectsIsolated(QFile::encodeName(fileName).toStdString(), names,
-                                             limits);
+    const auto objects =
+        readObjectsIsolated(QFile::encodeName(fileName).toStdString(), names, limits);
     if (!objects)
         return nullptr;
 
@@ -120,11 +120,10 @@ std::optional<QString> ChmArchive::topicForContext(std::uint32_t context) const
     const auto strings = object(QStringLiteral("/#STRINGS"));
     if (!ivb || !strings)
         return std::nullopt;
-    const auto topic = resolveContext(bytesOf(*ivb), bytesOf(*strings), context,
-                                      [this](std::string_view path) {
-                                          return contains(QString::fromUtf8(
-                                              path.data(), qsizetype(path.size())));
-                                      });
+    const auto topic =
+        resolveContext(bytesOf(*ivb), bytesOf(*strings), context, [this](std::string_view path) {
+            return contains(QString::fromUtf8(path.data(), qsizetype(path.size())));
+        });
     if (!topic)
         return std::nullopt;
     return textOf(*topic);

@@ -100,8 +100,7 @@ std::optional<std::vector<std::uint8_t>> readStored(const ReadAt& readAt, std::u
                                                     const ArchiveEntry* entry,
                                                     std::uint64_t minLength)
 {
-    if (!entry || entry->space != 0 || entry->length < minLength ||
-        entry->length > maxObjectSize)
+    if (!entry || entry->space != 0 || entry->length < minLength || entry->length > maxObjectSize)
         return std::nullopt;
     if (!within(entry->start, entry->length, fileSize - layout.contentOffset))
         return std::nullopt;
@@ -116,10 +115,10 @@ std::optional<std::vector<std::uint8_t>> readStored(const ReadAt& readAt, std::u
 bool checkCompressedSection(const ReadAt& readAt, std::uint64_t fileSize, ArchiveLayout& layout)
 {
     const ArchiveEntry* content = findEntry(layout.entries, contentName);
-    auto control = readStored(readAt, fileSize, layout,
-                              findEntry(layout.entries, controlDataName), 0x18);
-    auto reset = readStored(readAt, fileSize, layout, findEntry(layout.entries, resetTableName),
-                            0x28);
+    auto control =
+        readStored(readAt, fileSize, layout, findEntry(layout.entries, controlDataName), 0x18);
+    auto reset =
+        readStored(readAt, fileSize, layout, findEntry(layout.entries, resetTableName), 0x28);
     if (!content || content->space != 0 || !control || !reset)
         return false;
 
@@ -183,8 +182,7 @@ bool parseListingChunk(std::span<const std::uint8_t> chunk, std::uint64_t fileSi
         if (space > 1)
             return false;
         entry.space = unsigned(space);
-        if (entry.space == 0 &&
-            !within(entry.start, entry.length, fileSize - layout.contentOffset))
+        if (entry.space == 0 && !within(entry.start, entry.length, fileSize - layout.contentOffset))
             return false;
         anyCompressed = anyCompressed || entry.space == 1;
         if (layout.entries.size() >= maxEntryCount)
@@ -205,7 +203,12 @@ bool checkIndexTree(std::span<const std::uint8_t> directory, std::uint64_t chunk
         return directory.subspan(std::size_t(chunksStart + std::uint64_t(i) * chunkSize),
                                  chunkSize);
     };
-    enum class Mark : std::uint8_t { none, open, done };
+    enum class Mark : std::uint8_t
+    {
+        none,
+        open,
+        done
+    };
     std::vector<Mark> marks(chunkCount, Mark::none);
     struct Frame
     {
@@ -286,8 +289,7 @@ std::optional<ArchiveLayout> parseArchiveLayout(std::uint64_t fileSize, const Re
         return std::nullopt;
 
     ArchiveLayout layout;
-    layout.contentOffset =
-        version == 3 ? le64(header, 0x58) : directoryOffset + directoryLength;
+    layout.contentOffset = version == 3 ? le64(header, 0x58) : directoryOffset + directoryLength;
     if (layout.contentOffset > fileSize)
         return std::nullopt;
 
@@ -334,8 +336,7 @@ std::optional<ArchiveLayout> parseArchiveLayout(std::uint64_t fileSize, const Re
         visited[std::size_t(current)] = true;
         const auto chunk = directory.subspan(
             std::size_t(itspLength + std::uint64_t(current) * chunkSize), chunkSize);
-        if (!hasTag(chunk, 0, "PMGL") ||
-            !parseListingChunk(chunk, fileSize, layout, anyCompressed))
+        if (!hasTag(chunk, 0, "PMGL") || !parseListingChunk(chunk, fileSize, layout, anyCompressed))
             return std::nullopt;
         last = current;
         current = std::int32_t(le32(chunk, 0x10));
@@ -358,13 +359,13 @@ std::optional<ArchiveLayout> parseArchiveLayout(std::uint64_t fileSize, const Re
 
 std::optional<ArchiveLayout> parseArchiveLayout(std::span<const std::uint8_t> file)
 {
-    return parseArchiveLayout(file.size(), [file](std::uint64_t offset,
-                                                  std::span<std::uint8_t> out) {
-        if (!within(offset, out.size(), file.size()))
-            return false;
-        std::copy_n(file.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
-        return true;
-    });
+    return parseArchiveLayout(
+        file.size(), [file](std::uint64_t offset, std::span<std::uint8_t> out) {
+            if (!within(offset, out.size(), file.size()))
+                return false;
+            std::copy_n(file.begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+            return true;
+        });
 }
 
 std::optional<std::string> objectForStoredName(std::string_view stored, const ObjectExists& exists)

@@ -1,6 +1,6 @@
 // Pure readers of the compiled-help (ITSS) container: directory layout, context table and
-// system record. No chmlib and no Qt here, so that everything a hostile file can reach is
-// plain bounds-checked code that a fuzzer can drive directly.
+// system record. No chmlib and no Qt here: this is all of a file that is read in the caller's
+// process, plain bounds-checked code that a fuzzer can drive directly.
 #pragma once
 
 #include <cstdint>

@@ -78,8 +78,8 @@ std::optional<QUrl> HelpBrowser::insideArchive(const QUrl& link) const
     const QString text = link.toString();
     if (const qsizetype separator = text.indexOf(QLatin1String("::")); separator >= 0) {
         QString file = text.left(separator);
-        for (const QLatin1String prefix : {QLatin1String("mk:@MSITStore:"), QLatin1String("ms-its:"),
-                                           QLatin1String("its:")}) {
+        for (const QLatin1String prefix :
+             {QLatin1String("mk:@MSITStore:"), QLatin1String("ms-its:"), QLatin1String("its:")}) {
             if (file.startsWith(prefix, Qt::CaseInsensitive)) {
                 file = file.mid(prefix.size());
                 break;

@@ -34,8 +34,8 @@ public:
     {
         auto windows = std::move(m_windows);
         m_windows.clear();
-        // Without the application (gone at process exit) the widgets can no longer be
-        // destroyed safely; the process is ending anyway.
+        // Widgets can only be destroyed on the application's thread while it exists; without
+        // the application (gone at process exit) the process is ending anyway.
         if (!qApp || QThread::currentThread() != qApp->thread())
             return;
         for (auto& [file, window] : windows)
@@ -124,10 +124,10 @@ std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintpt
             return 0;
         topic = archive->topicForContext(std::uint32_t(data));
     } else {
-        QString asked = data ? QString::fromLocal8Bit(reinterpret_cast<const char*>(data))
-                             : request.topic;
-        topic = asked.isEmpty() ? std::optional(archive->defaultTopic())
-                                : archive->topicForPath(asked);
+        QString asked =
+            data ? QString::fromLocal8Bit(reinterpret_cast<const char*>(data)) : request.topic;
+        topic =
+            asked.isEmpty() ? std::optional(archive->defaultTopic()) : archive->topicForPath(asked);
         if (topic && topic->isEmpty())
             topic.reset();
     }
@@ -160,8 +160,8 @@ std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintpt
 
 } // namespace htmlhelp
 
-extern "C" HTMLHELP_EXPORT std::uintptr_t HtmlHelpA(void* owner, const char* file,
-                                                    unsigned command, std::uintptr_t data)
+extern "C" HTMLHELP_EXPORT std::uintptr_t HtmlHelpA(void* owner, const char* file, unsigned command,
+                                                    std::uintptr_t data)
 {
     try {
         if (!htmlhelp::onApplicationThread())

@@ -123,8 +123,8 @@ std::string contextTable(const std::vector<std::pair<std::uint32_t, std::uint32_
                          std::int64_t declaredBytes)
 {
     std::string table;
-    put32(table, declaredBytes < 0 ? std::uint32_t(pairs.size() * 8)
-                                   : std::uint32_t(declaredBytes));
+    put32(table,
+          declaredBytes < 0 ? std::uint32_t(pairs.size() * 8) : std::uint32_t(declaredBytes));
     for (const auto& [context, offset] : pairs) {
         put32(table, context);
         put32(table, offset);

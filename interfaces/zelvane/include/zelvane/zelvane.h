@@ -66,6 +66,31 @@ enum Dispid : DISPID {
     DISPID_Add = 52,
     DISPID_Validate = 60,
 };
+
+// ErrorCode of the findings ISelfValidating::Validate adds. Errors (severity 8) describe what
+// can never trigger, warnings (severity 2) what is suspicious.
+namespace findings {
+inline constexpr LONG DayIntervalTooSmall = static_cast<LONG>(0x80047A01);     // error
+inline constexpr LONG TimeIntervalTooSmall = static_cast<LONG>(0x80047A02);    // error
+inline constexpr LONG UnknownIntervalUnit = static_cast<LONG>(0x80047A03);     // error
+inline constexpr LONG TimeRangeReversed = static_cast<LONG>(0x80047A04);       // error
+inline constexpr LONG ActiveRangeReversed = static_cast<LONG>(0x80047A05);     // error
+inline constexpr LONG NoDaySpecifications = static_cast<LONG>(0x80047A06);     // error
+inline constexpr LONG NoTimes = static_cast<LONG>(0x80047A07);                 // error
+inline constexpr LONG UnknownKind = static_cast<LONG>(0x80047A08);             // error
+inline constexpr LONG NoMonth = static_cast<LONG>(0x80047A09);                 // error, kinds 1-4
+inline constexpr LONG NoDayOfMonth = static_cast<LONG>(0x80047A0A);            // error, kind 1
+inline constexpr LONG NoWeekday = static_cast<LONG>(0x80047A0B);               // error, kind 2
+inline constexpr LONG NotOneWeekday = static_cast<LONG>(0x80047A0C);           // error, kind 3
+inline constexpr LONG OccurrenceOutOfRange = static_cast<LONG>(0x80047A0D);    // error, kind 3
+inline constexpr LONG BaseLoop = static_cast<LONG>(0x80047A0E);                // error
+inline constexpr LONG UnknownHolidayTreatment = static_cast<LONG>(0x80047A0F); // error
+inline constexpr LONG DaysNeverOccur = static_cast<LONG>(0x80047A10);          // error, kind 1
+inline constexpr LONG DayMissingInFebruary = static_cast<LONG>(0x80047A41);    // warning, kind 1
+inline constexpr LONG DuplicateTime = static_cast<LONG>(0x80047A42);           // warning
+inline constexpr LONG OffsetBeyondYear = static_cast<LONG>(0x80047A43);        // warning
+inline constexpr LONG BaseNotUsed = static_cast<LONG>(0x80047A44);             // warning
+} // namespace findings
 } // namespace zelvane
 
 struct ICriterionBase : IDispatch

@@ -26,13 +26,21 @@ COM_API UINT SysStringLen(BSTR bstr);
 COM_API UINT SysStringByteLen(BSTR bstr);
 
 // --- VARIANT --------------------------------------------------------------------------------
-inline constexpr USHORT VARIANT_NOVALUEPROP = 0x1;
-inline constexpr USHORT VARIANT_ALPHABOOL = 0x2;
+inline constexpr USHORT VARIANT_NOVALUEPROP = 0x1; // do not ask an object for its value
+inline constexpr USHORT VARIANT_ALPHABOOL = 0x2;   // Booleans as "True"/"False", not "-1"/"0"
+inline constexpr USHORT VARIANT_LOCALBOOL = 0x10;  // Booleans in the locale's words
 COM_API void VariantInit(VARIANTARG* v);
 COM_API HRESULT VariantClear(VARIANTARG* v);
 COM_API HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
 // Copies and dereferences VT_BYREF.
 COM_API HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);
+// Converts src (dereferencing VT_BYREF, also VT_BYREF | VT_VARIANT) to vt; dest may be src.
+// Numbers, dates, Booleans and strings convert among each other (text through the locale);
+// VT_EMPTY reads as 0, "" or False; VT_NULL converts to nothing but VT_NULL; an object gives its
+// DISPID_VALUE property unless VARIANT_NOVALUEPROP. A value outside the range of vt gives
+// DISP_E_OVERFLOW (floating values round halves to even), an impossible conversion
+// DISP_E_TYPEMISMATCH, a type the runtime does not know (VT_CY, VT_DECIMAL, arrays)
+// DISP_E_BADVARTYPE. On failure dest is left as it was.
 COM_API HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt);
 COM_API HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, USHORT flags,
                                     VARTYPE vt);
@@ -49,6 +57,8 @@ struct SYSTEMTIME
     WORD wSecond;
     WORD wMilliseconds;
 };
+inline constexpr ULONG VAR_TIMEVALUEONLY = 0x1; // VarBstrFromDate: the time only
+inline constexpr ULONG VAR_DATEVALUEONLY = 0x2; // VarBstrFromDate: the date only
 inline constexpr DATE DATE_MIN = -657434.0;  // 100-01-01
 inline constexpr DATE DATE_MAX = 2958465.99999; // 9999-12-31 23:59:59
 // Both answer TRUE on success, FALSE for a value outside 100-01-01 .. 9999-12-31.

@@ -25,8 +25,8 @@ inline constexpr unsigned HH_CLOSE_ALL = 0x0012;
 // local 8-bit encoding. Returns the help window's handle (its QWidget* as an integer), or 0
 // when the file cannot be read, the topic or context is not in it, or there is no
 // application object on the calling thread. Damaged files give 0; nothing is thrown.
-extern "C" HTMLHELP_EXPORT std::uintptr_t HtmlHelpA(void* owner, const char* file,
-                                                    unsigned command, std::uintptr_t data);
+extern "C" HTMLHELP_EXPORT std::uintptr_t HtmlHelpA(void* owner, const char* file, unsigned command,
+                                                    std::uintptr_t data);
 
 namespace htmlhelp {
 

@@ -1,0 +1,42 @@
+// Conversions between COM values and Qt ones, and reading properties of the error objects with
+// a failure turned into com::Error, so that it ends the code that asked.
+#pragma once
+
+#include <com/bstr.h>
+#include <com/error.h>
+
+#include <QString>
+
+namespace faultlens {
+
+inline QString toQString(BSTR s)
+{
+    const std::u16string_view v = com::view(s);
+    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+inline com::Bstr toBstr(const QString& s)
+{
+    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                         static_cast<std::size_t>(s.size())));
+}
+
+// `object->*getter` for a string property.
+template <class I>
+QString getString(I* object, HRESULT (I::*getter)(BSTR*))
+{
+    com::Bstr value;
+    com::check((object->*getter)(value.put()));
+    return toQString(value.get());
+}
+
+// `object->*getter` for a number property.
+template <class I, class T>
+T getValue(I* object, HRESULT (I::*getter)(T*))
+{
+    T value{};
+    com::check((object->*getter)(&value));
+    return value;
+}
+
+} // namespace faultlens

@@ -1,0 +1,81 @@
+// Shared pieces of the toolkit layer's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFont>
+#include <QFontInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace uitest {
+
+// Processes events until `condition` holds or `ms` have passed; answers the condition.
+inline bool waitFor(const std::function<bool()>& condition, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Runs `step` on the next modal window, from inside its modal loop; a step that fails must
+// still close the window.
+inline void whenModalShown(std::function<void(QWidget*)> step, int ms = 5000)
+{
+    auto* timer = new QTimer;
+    auto deadline = std::make_shared<QDeadlineTimer>(ms);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, step] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        } else if (deadline->hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window was shown";
+        }
+    });
+    timer->start();
+}
+
+// The font the measuring tests pin: it is installed with the project's packages.
+inline QFont pinnedFont(int pixelSize = 13)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+inline bool pinnedFontInstalled()
+{
+    return QFontInfo(pinnedFont()).family() == QLatin1String("DejaVu Sans");
+}
+
+// Fails a test that leaves a top-level window open, and closes it.
+class UiTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                ADD_FAILURE() << "a window was left open: " << w->metaObject()->className() << " "
+                              << w->objectName().toStdString();
+                w->close();
+            }
+        }
+    }
+};
+
+} // namespace uitest

@@ -1,0 +1,22 @@
+// Date values of the engine: OLE Automation dates (days since 1899-12-30, the fraction the
+// time of day, always positive, also for negative dates).
+#pragma once
+
+#include <com/variant.h>
+
+#include <string>
+
+namespace zelvane::dates {
+
+// Today at 00:00, local time.
+DATE today();
+// The time of day of a value, in whole seconds 0..86399.
+int secondOfDay(DATE value);
+// "hh:mm AM" / "hh:mm PM" of a value's time of day.
+std::u16string formatTime(DATE value);
+// A variant as a date: anything VariantChangeType turns into VT_DATE, within the range of
+// dates. Throws com::Error (DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW) otherwise.
+DATE fromVariant(const VARIANT& value);
+com::Variant toVariant(DATE value);
+
+} // namespace zelvane::dates

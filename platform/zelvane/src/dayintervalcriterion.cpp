@@ -1,0 +1,81 @@
+#include "dayintervalcriterion.h"
+
+namespace zelvane {
+
+std::span<const com::disp::Entry> DayIntervalCriterion::dispatchEntries()
+{
+    using B = com::disp::Builder<DayIntervalCriterion>;
+    using I = IDayIntervalCriterion;
+    static const com::disp::Entry entries[] = {
+        B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
+        B::get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+        B::put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+        B::get<&I::get_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+        B::put<&I::put_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+        B::get<&I::get_TimePart>(u"TimePart", DISPID_TimePart),
+        B::putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
+        B::get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+        B::put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+        B::get<&I::get_DayInterval>(u"DayInterval", DISPID_DayInterval),
+        B::put<&I::put_DayInterval>(u"DayInterval", DISPID_DayInterval),
+        B::get<&I::get_Description>(u"Description", DISPID_Description),
+        B::methodRet<&DayIntervalCriterion::Validate>(u"Validate", DISPID_Validate),
+    };
+    return entries;
+}
+
+HRESULT DayIntervalCriterion::Clone(ICriterionBase** copy)
+{
+    return call([&] {
+        *com::out(copy) = nullptr;
+        com::Ptr<DayIntervalCriterion> clone = create();
+        clone->m_core = copyCore();
+        clone->m_dayInterval = m_dayInterval;
+        *copy = static_cast<IDayIntervalCriterion*>(clone.detach());
+    });
+}
+
+HRESULT DayIntervalCriterion::get_DayInterval(LONG* value)
+{
+    return call([&] { *com::out(value) = m_dayInterval; });
+}
+
+HRESULT DayIntervalCriterion::put_DayInterval(LONG value)
+{
+    return call([&] { m_dayInterval = value; });
+}
+
+std::u16string DayIntervalCriterion::description() const
+{
+    return describe(m_dayInterval == 1 ? std::u16string(u"every day")
+                                       : u"every " + text::number(m_dayInterval) + u" days",
+                    u", ");
+}
+
+HRESULT DayIntervalCriterion::get_Description(BSTR* value)
+{
+    return call([&] {
+        *com::out(value) = nullptr;
+        *value = com::Bstr(description()).detach();
+    });
+}
+
+HRESULT DayIntervalCriterion::Validate(ErrorItems* errors, LONG* result)
+{
+    return call([&] {
+        *com::out(result) = 0;
+        if (!errors)
+            throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
+        Findings found;
+        LazyText appliesTo([this] { return description(); });
+        if (m_dayInterval < 1)
+            found.error(findings::DayIntervalTooSmall,
+                           u"The day interval is " + text::number(m_dayInterval) +
+                               u"; it must be at least 1.",
+                           appliesTo.get(), u"DayInterval");
+        validateCore(appliesTo, found);
+        *result = found.deliver(errors);
+    });
+}
+
+} // namespace zelvane

@@ -1,0 +1,91 @@
+#include "daylistcriterion.h"
+
+#include "dayspecification.h"
+
+namespace zelvane {
+
+std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
+{
+    using B = com::disp::Builder<DayListCriterion>;
+    using I = IDayListCriterion;
+    static const com::disp::Entry entries[] = {
+        B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
+        B::get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+        B::put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+        B::get<&I::get_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+        B::put<&I::put_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+        B::get<&I::get_TimePart>(u"TimePart", DISPID_TimePart),
+        B::putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
+        B::get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+        B::put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+        B::get<&I::get_DaySpecifications>(u"DaySpecifications", DISPID_DaySpecifications),
+        B::get<&I::get_Description>(u"Description", DISPID_Description),
+        B::methodRet<&DayListCriterion::Validate>(u"Validate", DISPID_Validate),
+    };
+    return entries;
+}
+
+HRESULT DayListCriterion::Clone(ICriterionBase** copy)
+{
+    return call([&]() -> HRESULT {
+        *com::out(copy) = nullptr;
+        com::Ptr<DayListCriterion> clone = create();
+        clone->m_core = copyCore();
+        bool anyCut = false;
+        for (const auto& spec : m_specifications->items()) {
+            bool cut = false;
+            clone->m_specifications->append(DaySpecification::copyChain(spec.get(), cut));
+            anyCut = anyCut || cut;
+        }
+        *copy = static_cast<IDayListCriterion*>(clone.detach());
+        return anyCut ? S_FALSE : S_OK;
+    });
+}
+
+HRESULT DayListCriterion::get_DaySpecifications(IDaySpecifications** value)
+{
+    return call([&] { com::giveOut<IDaySpecifications>(m_specifications.get(), com::out(value)); });
+}
+
+std::u16string DayListCriterion::description() const
+{
+    std::u16string days;
+    for (const auto& spec : m_specifications->items()) {
+        if (!days.empty())
+            days += u"; ";
+        days += describeChain(walkChain(spec.get(), Follow::UsedBases));
+    }
+    return describe(days.empty() ? std::u16string(u"no days") : std::move(days), u"; ");
+}
+
+HRESULT DayListCriterion::get_Description(BSTR* value)
+{
+    return call([&] {
+        *com::out(value) = nullptr;
+        *value = com::Bstr(description()).detach();
+    });
+}
+
+HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
+{
+    return call([&] {
+        *com::out(result) = 0;
+        if (!errors)
+            throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
+        Findings found;
+        LazyText appliesTo([this] { return description(); });
+        const auto& specs = m_specifications->items();
+        if (specs.empty())
+            found.error(findings::NoDaySpecifications,
+                           u"No days are specified, so the criterion never triggers.",
+                           appliesTo.get(), u"DaySpecifications");
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            validateDayChain(walkChain(specs[i].get(), Follow::UsedBases),
+                             u"Day specification " + text::number(static_cast<long long>(i + 1)),
+                             found);
+        validateCore(appliesTo, found);
+        *result = found.deliver(errors);
+    });
+}
+
+} // namespace zelvane

@@ -1,0 +1,237 @@
+#include "dayspecification.h"
+
+#include "description.h"
+#include "findings.h"
+#include "text.h"
+
+namespace zelvane {
+
+std::span<const com::disp::Entry> DaySpecification::dispatchEntries()
+{
+    using B = com::disp::Builder<DaySpecification>;
+    using I = IDaySpecification;
+    static const com::disp::Entry entries[] = {
+        B::get<&I::get_FlagWordA>(u"FlagWordA", DISPID_FlagWordA),
+        B::put<&I::put_FlagWordA>(u"FlagWordA", DISPID_FlagWordA),
+        B::get<&I::get_EditMark>(u"EditMark", DISPID_EditMark),
+        B::put<&I::put_EditMark>(u"EditMark", DISPID_EditMark),
+        B::get<&I::get_FlagWordB>(u"FlagWordB", DISPID_FlagWordB),
+        B::put<&I::put_FlagWordB>(u"FlagWordB", DISPID_FlagWordB),
+        B::get<&I::get_Month>(u"Month", DISPID_Month),
+        B::put<&I::put_Month>(u"Month", DISPID_Month),
+        B::get<&I::get_DayOfMonth>(u"DayOfMonth", DISPID_DayOfMonth),
+        B::put<&I::put_DayOfMonth>(u"DayOfMonth", DISPID_DayOfMonth),
+        B::get<&I::get_Weekday>(u"Weekday", DISPID_Weekday),
+        B::put<&I::put_Weekday>(u"Weekday", DISPID_Weekday),
+        B::get<&I::get_Kind>(u"Kind", DISPID_Kind),
+        B::put<&I::put_Kind>(u"Kind", DISPID_Kind),
+        B::get<&I::get_Offset>(u"Offset", DISPID_Offset),
+        B::put<&I::put_Offset>(u"Offset", DISPID_Offset),
+        B::get<&I::get_Occurrence>(u"Occurrence", DISPID_Occurrence),
+        B::put<&I::put_Occurrence>(u"Occurrence", DISPID_Occurrence),
+        B::get<&I::get_Base>(u"Base", DISPID_Base),
+        B::putRef<&I::putref_Base>(u"Base", DISPID_Base),
+        B::get<&I::get_Description>(u"Description", DISPID_Description),
+        B::method<&I::CopyFrom>(u"CopyFrom", DISPID_CopyFrom),
+        B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
+        B::methodRet<&DaySpecification::Validate>(u"Validate", DISPID_Validate),
+    };
+    return entries;
+}
+
+HRESULT DaySpecification::getFlag(std::uint32_t DayFields::*word, int count, LONG index,
+                                  VARIANT_BOOL* value)
+{
+    return call([&] {
+        *com::out(value) = VARIANT_FALSE;
+        if (index < 1 || index > count)
+            throw com::Error(DISP_E_BADINDEX, u"The index is outside 1 to " +
+                                                  text::number(count) + u".");
+        *value = toVariantBool(DayFields::has(m_fields.*word, index));
+    });
+}
+
+HRESULT DaySpecification::putFlag(std::uint32_t DayFields::*word, int count, LONG index,
+                                  VARIANT_BOOL value)
+{
+    return call([&] {
+        if (index < 1 || index > count)
+            throw com::Error(DISP_E_BADINDEX, u"The index is outside 1 to " +
+                                                  text::number(count) + u".");
+        const std::uint32_t bit = 1u << (index - 1);
+        if (value)
+            m_fields.*word |= bit;
+        else
+            m_fields.*word &= ~bit;
+    });
+}
+
+HRESULT DaySpecification::getLong(LONG DayFields::*field, LONG* value)
+{
+    return call([&] { *com::out(value) = m_fields.*field; });
+}
+
+HRESULT DaySpecification::putLong(LONG DayFields::*field, LONG value)
+{
+    return call([&] { m_fields.*field = value; });
+}
+
+HRESULT DaySpecification::put_FlagWordA(LONG value)
+{
+    return call([&] { m_fields.months = static_cast<std::uint32_t>(value) & kMonthBits; });
+}
+
+HRESULT DaySpecification::put_EditMark(LONG value)
+{
+    return call([&] { m_fields.days = static_cast<std::uint32_t>(value) & kDayBits; });
+}
+
+HRESULT DaySpecification::put_FlagWordB(LONG value)
+{
+    return call([&] { m_fields.weekdays = static_cast<std::uint32_t>(value) & kWeekdayBits; });
+}
+
+HRESULT DaySpecification::get_FlagWordA(LONG* value)
+{
+    return call([&] { *com::out(value) = static_cast<LONG>(m_fields.months); });
+}
+
+HRESULT DaySpecification::get_EditMark(LONG* value)
+{
+    return call([&] { *com::out(value) = static_cast<LONG>(m_fields.days); });
+}
+
+HRESULT DaySpecification::get_FlagWordB(LONG* value)
+{
+    return call([&] { *com::out(value) = static_cast<LONG>(m_fields.weekdays); });
+}
+
+HRESULT DaySpecification::get_Month(LONG index, VARIANT_BOOL* value)
+{
+    return getFlag(&DayFields::months, 12, index, value);
+}
+
+HRESULT DaySpecification::put_Month(LONG index, VARIANT_BOOL value)
+{
+    return putFlag(&DayFields::months, 12, index, value);
+}
+
+HRESULT DaySpecification::get_DayOfMonth(LONG index, VARIANT_BOOL* value)
+{
+    return getFlag(&DayFields::days, 31, index, value);
+}
+
+HRESULT DaySpecification::put_DayOfMonth(LONG index, VARIANT_BOOL value)
+{
+    return putFlag(&DayFields::days, 31, index, value);
+}
+
+HRESULT DaySpecification::get_Weekday(LONG index, VARIANT_BOOL* value)
+{
+    return getFlag(&DayFields::weekdays, 11, index, value);
+}
+
+HRESULT DaySpecification::put_Weekday(LONG index, VARIANT_BOOL value)
+{
+    return putFlag(&DayFields::weekdays, 11, index, value);
+}
+
+HRESULT DaySpecification::get_Kind(LONG* value) { return getLong(&DayFields::kind, value); }
+HRESULT DaySpecification::put_Kind(LONG value) { return putLong(&DayFields::kind, value); }
+HRESULT DaySpecification::get_Offset(LONG* value) { return getLong(&DayFields::offset, value); }
+HRESULT DaySpecification::put_Offset(LONG value) { return putLong(&DayFields::offset, value); }
+
+HRESULT DaySpecification::get_Occurrence(LONG* value)
+{
+    return getLong(&DayFields::occurrence, value);
+}
+
+HRESULT DaySpecification::put_Occurrence(LONG value)
+{
+    return putLong(&DayFields::occurrence, value);
+}
+
+HRESULT DaySpecification::get_Base(IDaySpecification** value)
+{
+    return call([&] {
+        *com::out(value) = nullptr;
+        *value = com::Ptr<IDaySpecification>(m_base).detach();
+    });
+}
+
+HRESULT DaySpecification::putref_Base(IDaySpecification* value)
+{
+    // A base that leads back here is accepted (a write takes effect at once); Validate
+    // reports the loop.
+    return call([&] { m_base = com::Ptr<IDaySpecification>(value); });
+}
+
+HRESULT DaySpecification::get_Description(BSTR* value)
+{
+    return call([&] {
+        *com::out(value) = nullptr;
+        const DayChain chain = walkChain(this, Follow::UsedBases);
+        *value = com::Bstr(text::capitalized(describeChain(chain))).detach();
+    });
+}
+
+com::Ptr<DaySpecification> DaySpecification::build(const DayChain& chain, std::size_t first)
+{
+    com::Ptr<DaySpecification> next;
+    for (std::size_t i = chain.nodes.size(); i-- > first;) {
+        com::Ptr<DaySpecification> node = create();
+        node->m_fields = chain.nodes[i].fields;
+        node->m_base = std::move(next);
+        next = std::move(node);
+    }
+    return next;
+}
+
+com::Ptr<DaySpecification> DaySpecification::copyChain(IDaySpecification* source, bool& cut)
+{
+    const DayChain chain = walkChain(source, Follow::AllBases);
+    cut = chain.loopsTo.has_value();
+    return build(chain, 0);
+}
+
+HRESULT DaySpecification::CopyFrom(IDaySpecification* source)
+{
+    return call([&]() -> HRESULT {
+        if (!source)
+            throw com::Error(E_POINTER, u"There is no day specification to copy from.");
+        if (com::sameObject(source, static_cast<IDaySpecification*>(this)))
+            return S_OK;
+        // Everything is read before anything changes, so a source whose chain passes through
+        // this object, or one that fails half-way, leaves this object intact or fully copied.
+        const DayChain chain = walkChain(source, Follow::AllBases);
+        com::Ptr<DaySpecification> base = build(chain, 1);
+        m_fields = chain.nodes[0].fields;
+        m_base = std::move(base);
+        return chain.loopsTo ? S_FALSE : S_OK;
+    });
+}
+
+HRESULT DaySpecification::Clone(IDaySpecification** copy)
+{
+    return call([&]() -> HRESULT {
+        *com::out(copy) = nullptr;
+        bool cut = false;
+        com::Ptr<DaySpecification> clone = copyChain(this, cut);
+        *copy = static_cast<IDaySpecification*>(clone.detach());
+        return cut ? S_FALSE : S_OK;
+    });
+}
+
+HRESULT DaySpecification::Validate(ErrorItems* errors, LONG* result)
+{
+    return call([&] {
+        *com::out(result) = 0;
+        if (!errors)
+            throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
+        Findings found;
+        validateDayChain(walkChain(this, Follow::UsedBases), {}, found);
+        *result = found.deliver(errors);
+    });
+}
+
+} // namespace zelvane

@@ -1,0 +1,64 @@
+// Findings of Validate, gathered first and handed to the caller's error collection at the end,
+// so that a failure while reading the objects adds nothing.
+#pragma once
+
+#include "daychain.h"
+#include "timepart.h"
+
+#include <faultkit/faultkit.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zelvane {
+
+struct Finding
+{
+    LONG severity = faultkit::kError;
+    LONG code = 0;
+    std::u16string message;
+    std::u16string appliesTo;
+    std::u16string detail; // the property concerned
+};
+
+class Findings
+{
+public:
+    void error(LONG code, std::u16string message, std::u16string appliesTo, std::u16string detail);
+    void warning(LONG code, std::u16string message, std::u16string appliesTo,
+                 std::u16string detail);
+    std::size_t size() const { return m_list.size(); }
+    const std::vector<Finding>& list() const { return m_list; }
+
+    // Creates one ErrorItem per finding (through the registry) and adds it to errors; answers
+    // the number added. Throws com::Error.
+    LONG deliver(ErrorItems* errors) const;
+
+private:
+    std::vector<Finding> m_list;
+};
+
+// A text computed only when a finding needs it, then kept.
+class LazyText
+{
+public:
+    explicit LazyText(std::function<std::u16string()> make) : m_make(std::move(make)) {}
+    const std::u16string& get();
+
+private:
+    std::function<std::u16string()> m_make;
+    std::u16string m_text;
+    bool m_done = false;
+};
+
+// Rules of a day specification and its base days. `owner` names the specification within a
+// criterion ("Day specification 2"), empty when it is validated on its own.
+void validateDayChain(const DayChain& chain, std::u16string_view owner, Findings& out);
+// Rules of a time part; `appliesTo` names it.
+void validateTimePart(const TimePartFields& part, Findings& out);
+// Rules every criterion shares: active range and holiday treatment.
+void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG holidayTreatment,
+                            LazyText& appliesTo, Findings& out);
+
+} // namespace zelvane

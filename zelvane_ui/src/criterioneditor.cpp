@@ -1,0 +1,151 @@
+#include "criterioneditor.h"
+
+#include "componentstate.h"
+#include "dlgdatetype.h"
+
+#include <com/bstr.h>
+#include <com/error.h>
+
+#include <ui/application.h>
+
+#include <QPointer>
+
+#include <memory>
+
+namespace zelvane_ui {
+
+namespace {
+
+// Qt may be running windows of this library from now on: it must never be unloaded.
+void startWindowing()
+{
+    const HRESULT hr = ui::ensureApplication();
+    if (FAILED(hr)) {
+        // The layer has set the error info; hand it on unchanged.
+        throw com::Error(hr);
+    }
+    com::module::pin();
+}
+
+// Shows a Date and Time Selection dialog on `start` (empty for a new criterion) and answers
+// its formresult; `result` receives the dialog's criterion.
+LONG runDialog(com::Ptr<IDateTimeCriterion> start, com::Ptr<IDateTimeCriterion>& result)
+{
+    startWindowing();
+    auto dialog = std::make_unique<dlgDateType>();
+    dialog->criterion = std::move(start);
+    dialog->load();
+    ui::showModal(dialog.get());
+    result = dialog->criterion;
+    return dialog->formresult;
+}
+
+com::Ptr<ICriterion> cloneOf(IDateTimeCriterion* criterion)
+{
+    com::Ptr<ICriterionBase> copy;
+    com::check(criterion->Clone(copy.put()));
+    com::Ptr<ICriterion> asCriterion = copy.as<ICriterion>();
+    if (!asCriterion)
+        throw com::Error(E_NOINTERFACE, u"The engine's copy is not a criterion.");
+    return asCriterion;
+}
+
+} // namespace
+
+CriterionEditor::CriterionEditor()
+{
+    makeHelpFilePathAbsolute();
+}
+
+std::span<const com::disp::Entry> CriterionEditor::dispatchEntries()
+{
+    using B = com::disp::Builder<CriterionEditor>;
+    static const com::disp::Entry entries[] = {
+        B::get<&_CriterionEditor::get_HelpFileName>(u"HelpFileName", DISPID_HelpFileName),
+        B::put<&_CriterionEditor::put_HelpFileName>(u"HelpFileName", DISPID_HelpFileName),
+        B::get<&_CriterionEditor::get_HelpContextBase>(u"HelpContextBase", DISPID_HelpContextBase),
+        B::put<&_CriterionEditor::put_HelpContextBase>(u"HelpContextBase", DISPID_HelpContextBase),
+        B::methodRet<&_CriterionEditor::EditCriterion>(u"EditCriterion", DISPID_EditCriterion),
+        B::methodRet<&_CriterionEditor::NewCriterion>(u"NewCriterion", DISPID_NewCriterion),
+    };
+    return entries;
+}
+
+HRESULT CriterionEditor::get_HelpFileName(BSTR* value)
+{
+    return call([&] {
+        BSTR* out = com::out(value);
+        *out = nullptr;
+        const QString& path = helpFilePath();
+        *out = com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(path.utf16()),
+                                             static_cast<std::size_t>(path.size())))
+                   .detach();
+    });
+}
+
+HRESULT CriterionEditor::put_HelpFileName(BSTR newValue)
+{
+    return call([&] {
+        const std::u16string_view v = com::view(newValue);
+        helpFilePath() = QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+    });
+}
+
+HRESULT CriterionEditor::get_HelpContextBase(LONG* value)
+{
+    return call([&] { *com::out(value) = helpContextBase(); });
+}
+
+HRESULT CriterionEditor::put_HelpContextBase(LONG value)
+{
+    return call([&] { helpContextBase() = value; });
+}
+
+HRESULT CriterionEditor::EditCriterion(ICriterion** criterion, LONG* result)
+{
+    return call([&]() -> HRESULT {
+        LONG* out = com::out(result);
+        *out = 0;
+        if (!criterion)
+            return com::setError(E_POINTER, u"A required argument is missing.");
+        com::Ptr<ICriterion> given(*criterion);
+        if (!given || (!given.as<IDayIntervalCriterion>() && !given.as<IDayListCriterion>()))
+            return com::setError(kErrInvalidCriterionType, u"Invalid criterion type specified");
+
+        com::Ptr<ICriterionBase> copy;
+        com::check(given->Clone(copy.put()));
+        com::Ptr<IDateTimeCriterion> working = copy.as<IDateTimeCriterion>();
+        if (!working)
+            throw com::Error(E_NOINTERFACE, u"The engine's copy is not a date-and-time criterion.");
+
+        com::Ptr<IDateTimeCriterion> edited;
+        const LONG formresult = runDialog(std::move(working), edited);
+        if (formresult == kConfirmed) {
+            com::Ptr<ICriterion> handedBack = cloneOf(edited.get());
+            if (*criterion)
+                (*criterion)->Release();
+            *criterion = handedBack.detach();
+        }
+        *out = formresult;
+        return S_OK;
+    });
+}
+
+HRESULT CriterionEditor::NewCriterion(ICriterion** criterion, LONG* result)
+{
+    return call([&] {
+        LONG* out = com::out(result);
+        *out = 0;
+        ICriterion** slot = com::out(criterion);
+        if (*slot)
+            std::exchange(*slot, nullptr)->Release();
+
+        com::Ptr<IDateTimeCriterion> created;
+        const LONG formresult = runDialog(nullptr, created);
+        if (formresult == kConfirmed && created)
+            *slot = com::Ptr<ICriterion>(created.get()).detach();
+        *out = formresult;
+    });
+}
+
+} // namespace zelvane_ui

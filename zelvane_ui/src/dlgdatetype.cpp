@@ -1,0 +1,606 @@
+#include "dlgdatetype.h"
+#include "ui_dlgdatetype.h"
+
+#include "componentstate.h"
+#include "datetime_p.h"
+#include "dlgdayselect.h"
+#include "help.h"
+#include "messages_p.h"
+#include "pictures_p.h"
+#include "util.h"
+
+#include <com/bstr.h>
+#include <com/error.h>
+#include <com/variant.h>
+
+#include <ui/dialoghelpers.h>
+#include <ui/handlerguard.h>
+#include <ui/twips.h>
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+
+namespace zelvane_ui {
+
+namespace {
+
+constexpr HRESULT kErrDayInterval = static_cast<HRESULT>(0xC000A408);
+constexpr HRESULT kErrTimeInterval = static_cast<HRESULT>(0xC000A40B);
+const char* const kComponentName = "ZelvaneUI";
+// The .ui file gives lengths in pixels at 96 dpi.
+constexpr int kDesignTwipsPerPixel = 15;
+
+QString toQString(const com::Bstr& text)
+{
+    const std::u16string_view v = text.view();
+    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+template <class T>
+com::Ptr<T> createObject(REFCLSID clsid)
+{
+    com::Ptr<T> object;
+    com::check(com::createInstance(clsid, object));
+    return object;
+}
+
+int selectedRow(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+void clearSelection(QListWidget* list)
+{
+    const QSignalBlocker block(list);
+    list->clearSelection();
+    list->selectionModel()->clearCurrentIndex();
+}
+
+} // namespace
+
+template <class F>
+void dlgDateType::handle(F&& f)
+{
+    ui::guardHandler(this, QString::fromLatin1(kComponentName), std::forward<F>(f));
+}
+
+dlgDateType::dlgDateType(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::dlgDateType>())
+{
+    m_ui->setupUi(this);
+    setUpControls();
+    connectHandlers();
+}
+
+dlgDateType::~dlgDateType() = default;
+
+void dlgDateType::setUpControls()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowContextHelpButtonHint);
+
+    // Lay the controls out in twips, so that the window keeps its proportions at any dpi.
+    const QRect client = geometry();
+    setFixedSize(ui::twipsToPixels(client.width() * kDesignTwipsPerPixel),
+                 ui::twipsToPixels(client.height() * kDesignTwipsPerPixel));
+    const auto controls = findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        if (!w->property("tabIndex").isValid())
+            continue;
+        const QRect g = w->geometry();
+        ui::setGeometryTwips(w, g.x() * kDesignTwipsPerPixel, g.y() * kDesignTwipsPerPixel,
+                             g.width() * kDesignTwipsPerPixel, g.height() * kDesignTwipsPerPixel);
+        if (w->property("whatsThisTopic").isValid()) {
+            // A text is what makes Qt's What's This mode stop at the control; the topic
+            // itself comes from the help file.
+            w->setWhatsThis(w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName());
+            w->installEventFilter(this);
+        }
+    }
+
+    const DATE initial = makeDate(2001, 6, 8);
+    for (ui::DatePicker* picker : findChildren<ui::DatePicker*>()) {
+        const QString kind = picker->property("pickerKind").toString();
+        if (kind == QLatin1String("date"))
+            picker->setFormat(ui::DatePicker::Format::ShortDate);
+        else if (kind == QLatin1String("customTime"))
+            picker->setCustomFormat(QStringLiteral("hh:mm tt"));
+        else
+            picker->setFormat(ui::DatePicker::Format::Time);
+        picker->setValue(initial);
+    }
+
+    SetTextBoxEnabled(m_ui->daysX, false);
+    SetTextBoxEnabled(m_ui->timeX, false);
+    ui::clearComboSelection(m_ui->timeInterval);
+
+    ImageList1.setMaskColor(QColor(ui::defaultMaskColor));
+    ImageList1.add(QStringLiteral("save"), pictures::save());
+    ImageList1.add(QStringLiteral("add"), pictures::plus());
+
+    m_ui->daySpecAdd->setPicture(pictures::plus());
+    m_ui->daySpecAdd->setDescription(tr("Add a day specification"));
+    m_ui->daySpecDelete->setPicture(pictures::redX());
+    m_ui->daySpecDelete->setDescription(tr("Delete the selected day specification"));
+    m_ui->daySpecEdit->setPicture(pictures::edit());
+    m_ui->daySpecEdit->setDescription(tr("Edit the selected day specification"));
+    m_ui->updateTime->setPicture(pictures::plus());
+    m_ui->updateTime->setProperty("imageKey", QStringLiteral("add"));
+    m_ui->updateTime->setDescription(tr("Add the time"));
+    m_ui->deleteTime->setPicture(pictures::redX());
+    m_ui->deleteTime->setDescription(tr("Delete the selected time"));
+
+    ui::setDefaultButton(this, m_ui->Help);
+    ui::setEscapeButton(this, m_ui->Cancel);
+
+    // Clicks in the two lists are handled here: a right button press must not select, and a
+    // click in the time list toggles its edit mode.
+    m_ui->daySpecificationList->viewport()->installEventFilter(this);
+    m_ui->timeList->viewport()->installEventFilter(this);
+}
+
+void dlgDateType::connectHandlers()
+{
+    auto onSelected = [this](QAbstractButton* option, auto handler) {
+        connect(option, &QAbstractButton::toggled, this, [this, handler](bool checked) {
+            if (checked)
+                handle(handler);
+        });
+    };
+    onSelected(m_ui->everyXDays, [this] { UpdateDateControls(); });
+    onSelected(m_ui->specifyDays, [this] { UpdateDateControls(); });
+    onSelected(m_ui->timeOption_0, [this] { timeOptionClick(0); });
+    onSelected(m_ui->timeOption_1, [this] { timeOptionClick(1); });
+
+    connect(m_ui->daySpecificationList, &QListWidget::itemSelectionChanged, this,
+            [this] { handle([this] { daySpecificationListClick(); }); });
+    // A selection the user makes with the keyboard is a click as well.
+    connect(m_ui->timeList, &QListWidget::itemSelectionChanged, this,
+            [this] { handle([this] { timeListClick(-1); }); });
+
+    auto onClick = [this](QAbstractButton* button, auto handler) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { handle(handler); });
+    };
+    onClick(m_ui->daySpecAdd, [this] { daySpecAddClick(); });
+    onClick(m_ui->daySpecEdit, [this] { daySpecEditClick(); });
+    onClick(m_ui->daySpecDelete, [this] { daySpecDeleteClick(); });
+    onClick(m_ui->updateTime, [this] { updateTimeClick(); });
+    onClick(m_ui->deleteTime, [this] { deleteTimeClick(); });
+    onClick(m_ui->OK, [this] { OKClick(); });
+    onClick(m_ui->Cancel, [this] { CancelClick(); });
+    onClick(m_ui->Help, [this] { HelpClick(); });
+    connect(m_ui->enableActiveEnd, &QCheckBox::toggled, this,
+            [this] { handle([this] { enableActiveEndClick(); }); });
+}
+
+void dlgDateType::load()
+{
+    formresult = 2;
+    editingTime = false;
+    dayListCriterion = createObject<IDayListCriterion>(CLSID_DayListCriterion);
+    dayIntervalCriterion = createObject<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
+    timeListSpec = createObject<ITimeList>(CLSID_TimeListSpecification);
+    timeIntervalSpec = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
+
+    // Date part.
+    if (!criterion) {
+        criterion = com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
+        m_ui->everyXDays->setChecked(true);
+    } else if (auto interval = criterion.as<IDayIntervalCriterion>()) {
+        dayIntervalCriterion = interval;
+        m_ui->everyXDays->setChecked(true);
+    } else if (auto list = criterion.as<IDayListCriterion>()) {
+        dayListCriterion = list;
+        m_ui->specifyDays->setChecked(true);
+        const com::Ptr<IDaySpecifications> specs = daySpecifications();
+        LONG count = 0;
+        com::check(specs->get_Count(&count));
+        for (LONG n = 1; n <= count; ++n) {
+            com::Ptr<IDaySpecification> spec;
+            com::check(specs->get_Item(n, spec.put()));
+            if (!spec)
+                throw com::Error(E_POINTER, u"The criterion holds an empty day specification.");
+            com::Bstr description;
+            com::check(spec->get_Description(description.put()));
+            m_ui->daySpecificationList->addItem(toQString(description));
+        }
+    } else {
+        showMessage(this, QStringLiteral("Don't know what to do"));
+    }
+
+    LONG dayInterval = 0;
+    com::check(dayIntervalCriterion->get_DayInterval(&dayInterval));
+    m_ui->daysX->setText(QString::number(dayInterval));
+
+    // Active range; a start that is not a date leaves the pickers at their first value.
+    com::Variant start;
+    com::check(criterion->get_ActiveStart(start.put()));
+    if (const std::optional<DATE> value = variantDate(start)) {
+        m_ui->activeStartDate->setValue(datePart(*value));
+        m_ui->activeStartTime->setValue(timeOfDay(*value));
+    }
+    com::Variant end;
+    com::check(criterion->get_ActiveEnd(end.put()));
+    if (!end.isNull()) {
+        m_ui->enableActiveEnd->setChecked(true);
+        if (const std::optional<DATE> value = variantDate(end)) {
+            m_ui->activeEndDate->setValue(*value);
+            m_ui->activeEndTime->setValue(*value);
+        }
+    } else {
+        m_ui->activeEndDate->setEnabled(false);
+        m_ui->activeEndTime->setEnabled(false);
+    }
+
+    // Time part; a part of another kind selects no option.
+    com::Ptr<ITimeSpecification> timePart;
+    com::check(criterion->get_TimePart(timePart.put()));
+    if (!timePart) {
+        m_ui->timeOption_0->setChecked(true);
+    } else if (auto interval = timePart.as<ITimeInterval>()) {
+        timeIntervalSpec = interval;
+        m_ui->timeOption_0->setChecked(true);
+    } else if (auto list = timePart.as<ITimeList>()) {
+        timeListSpec = list;
+        m_ui->timeOption_1->setChecked(true);
+    }
+
+    LONG interval = 0;
+    com::check(timeIntervalSpec->get_Interval(&interval));
+    m_ui->timeX->setText(QString::number(interval));
+
+    ui::addComboItems(m_ui->timeInterval, {QStringLiteral("Minutes"), QStringLiteral("Hours")});
+    LONG unit = 0;
+    com::check(timeIntervalSpec->get_IntervalUnit(&unit));
+    if (unit == 0 || unit == zelvane::kUnitMinutes)
+        m_ui->timeInterval->setCurrentIndex(0);
+    else if (unit == zelvane::kUnitHours)
+        m_ui->timeInterval->setCurrentIndex(1);
+
+    com::Variant rangeStart, rangeEnd;
+    com::check(timeIntervalSpec->get_RangeStart(rangeStart.put()));
+    com::check(timeIntervalSpec->get_RangeEnd(rangeEnd.put()));
+    if (const std::optional<DATE> value = variantDate(rangeStart))
+        m_ui->rangeStartTime->setValue(*value);
+    if (const std::optional<DATE> value = variantDate(rangeEnd))
+        m_ui->rangeEndTime->setValue(*value);
+
+    LONG times = 0;
+    com::check(timeListSpec->get_Count(&times));
+    for (LONG n = 1; n <= times; ++n) {
+        com::Variant time;
+        com::check(timeListSpec->get_Item(n, time.put()));
+        m_ui->timeList->addItem(FormatTime(variantDate(time).value_or(0.0)));
+    }
+
+    LONG holidays = 0;
+    com::check(criterion->get_HolidayTreatment(&holidays));
+    QRadioButton* const treatments[] = {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1,
+                                        m_ui->holidayTreatment_2};
+    if (holidays >= 0 && holidays <= 2)
+        treatments[holidays]->setChecked(true);
+}
+
+com::Ptr<IDaySpecifications> dlgDateType::daySpecifications() const
+{
+    com::Ptr<IDaySpecifications> specs;
+    com::check(dayListCriterion->get_DaySpecifications(specs.put()));
+    if (!specs)
+        throw com::Error(E_POINTER, u"The criterion has no list of day specifications.");
+    return specs;
+}
+
+// --- Date selection --------------------------------------------------------------------------
+
+void dlgDateType::UpdateDateControls()
+{
+    SetTextBoxEnabled(m_ui->daysX, false);
+    m_ui->daySpecificationList->setEnabled(false);
+    m_ui->daySpecAdd->setEnabled(false);
+    m_ui->daySpecDelete->setEnabled(false);
+    m_ui->daySpecEdit->setEnabled(false);
+    if (m_ui->everyXDays->isChecked()) {
+        SetTextBoxEnabled(m_ui->daysX, true);
+    } else if (m_ui->specifyDays->isChecked()) {
+        m_ui->daySpecificationList->setEnabled(true);
+        m_ui->daySpecAdd->setEnabled(true);
+    }
+}
+
+void dlgDateType::daySpecificationListClick()
+{
+    const bool selected = selectedRow(m_ui->daySpecificationList) >= 0;
+    m_ui->daySpecEdit->setEnabled(selected);
+    m_ui->daySpecDelete->setEnabled(selected);
+}
+
+void dlgDateType::daySpecAddClick()
+{
+    com::Ptr<IDaySpecification> spec = createObject<IDaySpecification>(CLSID_DaySpecification);
+    if (openDaySelect(spec.get()) != 1)
+        return;
+    com::check(daySpecifications()->Add(spec.get()));
+    com::Bstr description;
+    com::check(spec->get_Description(description.put()));
+    m_ui->daySpecificationList->addItem(toQString(description));
+}
+
+void dlgDateType::daySpecEditClick()
+{
+    const int k = selectedRow(m_ui->daySpecificationList);
+    if (k < 0)
+        return;
+    com::Ptr<IDaySpecification> spec;
+    com::check(daySpecifications()->get_Item(k + 1, spec.put()));
+    if (!spec)
+        throw com::Error(E_POINTER, u"The criterion holds an empty day specification.");
+    // The Select Days dialog writes what it edits: it gets a working copy, taken over only
+    // when confirmed.
+    com::Ptr<IDaySpecification> work = createObject<IDaySpecification>(CLSID_DaySpecification);
+    com::check(work->put_EditMark(1));
+    com::check(work->CopyFrom(spec.get()));
+    if (openDaySelect(work.get()) != 1)
+        return;
+    com::check(spec->CopyFrom(work.get()));
+    com::Bstr description;
+    com::check(spec->get_Description(description.put()));
+    if (QListWidgetItem* item = m_ui->daySpecificationList->item(k))
+        item->setText(toQString(description));
+}
+
+void dlgDateType::daySpecDeleteClick()
+{
+    const int k = selectedRow(m_ui->daySpecificationList);
+    if (k < 0)
+        return;
+    com::check(daySpecifications()->Remove(k + 1));
+    // Edit and Delete keep their state: no selection handler runs for the removal.
+    const QSignalBlocker block(m_ui->daySpecificationList);
+    ui::removeListRow(m_ui->daySpecificationList, k);
+    clearSelection(m_ui->daySpecificationList);
+}
+
+// --- Time selection --------------------------------------------------------------------------
+
+void dlgDateType::timeOptionClick(int index)
+{
+    SetTextBoxEnabled(m_ui->timeX, false);
+    m_ui->timeInterval->setEnabled(false);
+    m_ui->rangeStartTime->setEnabled(false);
+    m_ui->rangeEndTime->setEnabled(false);
+    m_ui->timeList->setEnabled(false);
+    m_ui->deleteTime->setEnabled(false);
+    m_ui->updateTime->setEnabled(false);
+    m_ui->selectedTime->setEnabled(false);
+    if (index == 0) {
+        SetTextBoxEnabled(m_ui->timeX, true);
+        m_ui->timeInterval->setEnabled(true);
+        m_ui->rangeStartTime->setEnabled(true);
+        m_ui->rangeEndTime->setEnabled(true);
+    } else if (index == 1) {
+        m_ui->timeList->setEnabled(true);
+        m_ui->updateTime->setEnabled(true);
+        m_ui->selectedTime->setEnabled(true);
+    }
+}
+
+// row: the entry clicked, or -1 when the list has already changed its selection itself.
+void dlgDateType::timeListClick(int row)
+{
+    QListWidget* list = m_ui->timeList;
+    if (editingTime) {
+        clearSelection(list);
+        editingTime = false;
+        showUpdateTimeImage(QStringLiteral("add"));
+    } else {
+        if (row >= 0) {
+            const QSignalBlocker block(list);
+            list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        }
+        editingTime = true;
+        showUpdateTimeImage(QStringLiteral("save"));
+    }
+    const int selected = selectedRow(list);
+    if (selected >= 0) {
+        m_ui->deleteTime->setEnabled(true);
+        if (const std::optional<DATE> time = parseFormattedTime(list->item(selected)->text()))
+            m_ui->selectedTime->setValue(*time);
+    } else {
+        m_ui->deleteTime->setEnabled(false);
+    }
+}
+
+void dlgDateType::showUpdateTimeImage(const QString& key)
+{
+    m_ui->updateTime->setPicture(ImageList1.pixmap(key));
+    m_ui->updateTime->setProperty("imageKey", key);
+    m_ui->updateTime->setDescription(key == QLatin1String("save") ? tr("Save the edited time")
+                                                                 : tr("Add the time"));
+}
+
+void dlgDateType::updateTimeClick()
+{
+    QListWidget* list = m_ui->timeList;
+    const int k = selectedRow(list);
+    if (k >= 0) {
+        com::check(timeListSpec->Remove(k + 1));
+        const QSignalBlocker block(list);
+        ui::removeListRow(list, k);
+        clearSelection(list);
+    }
+    const DATE time = TruncateToMinute(m_ui->selectedTime->value());
+    com::check(timeListSpec->Add(com::Variant::fromDate(time)));
+    const QSignalBlocker block(list);
+    list->addItem(FormatTime(time));
+}
+
+void dlgDateType::deleteTimeClick()
+{
+    QListWidget* list = m_ui->timeList;
+    const int k = selectedRow(list);
+    if (k >= 0) {
+        com::check(timeListSpec->Remove(k + 1));
+        const QSignalBlocker block(list);
+        ui::removeListRow(list, k);
+        clearSelection(list);
+    }
+    m_ui->deleteTime->setEnabled(false);
+}
+
+// --- Active range, OK, Cancel, Help -------------------------------------------------------------
+
+void dlgDateType::enableActiveEndClick()
+{
+    const bool on = m_ui->enableActiveEnd->checkState() != Qt::Unchecked;
+    m_ui->activeEndDate->setEnabled(on);
+    m_ui->activeEndTime->setEnabled(on);
+}
+
+void dlgDateType::OKClick()
+{
+    // A positive number that still fits a 32-bit integer once rounded.
+    auto positiveNumber = [](const QString& text) -> std::optional<LONG> {
+        const std::optional<double> value = readNumber(text);
+        if (!value || !(*value > 0))
+            return std::nullopt;
+        return roundToLong(*value);
+    };
+
+    if (m_ui->everyXDays->isChecked()) {
+        criterion = com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
+        const std::optional<LONG> days = positiveNumber(m_ui->daysX->text());
+        if (!days) {
+            ReportError(QStringLiteral("You must specify a positive number for the day interval."),
+                        kErrDayInterval);
+            return;
+        }
+        com::check(dayIntervalCriterion->put_DayInterval(*days));
+    } else if (m_ui->specifyDays->isChecked()) {
+        criterion = com::Ptr<IDateTimeCriterion>(dayListCriterion.get());
+    }
+
+    com::check(criterion->put_ActiveStart(com::Variant::fromDate(
+        combineDateTime(m_ui->activeStartDate->value(), m_ui->activeStartTime->value()))));
+    if (m_ui->enableActiveEnd->checkState() != Qt::Unchecked)
+        com::check(criterion->put_ActiveEnd(com::Variant::fromDate(
+            combineDateTime(m_ui->activeEndDate->value(), m_ui->activeEndTime->value()))));
+    else
+        com::check(criterion->put_ActiveEnd(com::Variant::null()));
+
+    if (m_ui->timeOption_0->isChecked()) {
+        com::Ptr<ITimeSpecification> part = timeIntervalSpec.as<ITimeSpecification>();
+        if (!part)
+            throw com::Error(E_NOINTERFACE, u"The time interval cannot be a time part.");
+        com::check(criterion->putref_TimePart(part.get()));
+        const std::optional<LONG> interval = positiveNumber(m_ui->timeX->text());
+        if (!interval) {
+            ReportError(
+                QStringLiteral("You must specify a positive number for the time interval."),
+                kErrTimeInterval);
+            return;
+        }
+        com::check(timeIntervalSpec->put_Interval(*interval));
+        if (m_ui->timeInterval->currentIndex() == 0)
+            com::check(timeIntervalSpec->put_IntervalUnit(zelvane::kUnitMinutes));
+        else if (m_ui->timeInterval->currentIndex() == 1)
+            com::check(timeIntervalSpec->put_IntervalUnit(zelvane::kUnitHours));
+        com::check(timeIntervalSpec->put_RangeStart(
+            com::Variant::fromDate(m_ui->rangeStartTime->value())));
+        com::check(
+            timeIntervalSpec->put_RangeEnd(com::Variant::fromDate(m_ui->rangeEndTime->value())));
+    } else if (m_ui->timeOption_1->isChecked()) {
+        com::Ptr<ITimeSpecification> part = timeListSpec.as<ITimeSpecification>();
+        if (!part)
+            throw com::Error(E_NOINTERFACE, u"The time list cannot be a time part.");
+        com::check(criterion->putref_TimePart(part.get()));
+    }
+
+    QRadioButton* const treatments[] = {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1,
+                                        m_ui->holidayTreatment_2};
+    for (LONG i = 0; i < 3; ++i) {
+        if (treatments[i]->isChecked()) {
+            com::check(criterion->put_HolidayTreatment(i));
+            break;
+        }
+    }
+
+    if (!validateAndAccept(criterion.get()))
+        return;
+    formresult = 1;
+    accept();
+}
+
+void dlgDateType::CancelClick()
+{
+    reject();
+}
+
+void dlgDateType::HelpClick()
+{
+    showWindowHelp(this, kDateTypeHelpContext);
+}
+
+void dlgDateType::done(int result)
+{
+    dayIntervalCriterion = nullptr;
+    dayListCriterion = nullptr;
+    QDialog::done(result);
+}
+
+void dlgDateType::showWhatsThisTopic(QWidget* control)
+{
+    const LONG topic = control->property("whatsThisTopic").toInt();
+    const LONG context =
+        static_cast<LONG>(static_cast<ULONG>(topic) + static_cast<ULONG>(helpContextBase()));
+    ShowHelpTopic(this, helpFilePath(), kHelpContextCommand, context);
+}
+
+bool dlgDateType::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WhatsThis) {
+        if (auto* control = qobject_cast<QWidget*>(watched);
+            control && control->property("whatsThisTopic").isValid()) {
+            showWhatsThisTopic(control);
+            return true;
+        }
+    }
+
+    QListWidget* list = nullptr;
+    if (watched == m_ui->timeList->viewport())
+        list = m_ui->timeList;
+    else if (watched == m_ui->daySpecificationList->viewport())
+        list = m_ui->daySpecificationList;
+    if (!list)
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton)
+            return true;
+        if (list != m_ui->timeList)
+            break;
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            list->setFocus(Qt::MouseFocusReason);
+            QListWidgetItem* item = list->itemAt(mouse->position().toPoint());
+            if (item)
+                handle([this, row = list->row(item)] { timeListClick(row); });
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        // The time list's selection follows only the clicks handled above.
+        if (list == m_ui->timeList)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace zelvane_ui

@@ -1,0 +1,81 @@
+// The Date and Time Selection dialog: edits one date-and-time criterion of the scheduling
+// engine (the days, the times of day, the active range and the holiday treatment).
+#pragma once
+
+#include <com/ptr.h>
+#include <zelvane/zelvane.h>
+
+#include <ui/imagelist.h>
+
+#include <QDialog>
+
+#include <memory>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace Ui {
+class dlgDateType;
+}
+
+namespace zelvane_ui {
+
+class dlgDateType : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit dlgDateType(QWidget* parent = nullptr);
+    ~dlgDateType() override;
+
+    // Set by the opener before loading; empty for a new criterion. After an accepted OK it is
+    // the criterion that holds the user's input, which may be another object than the one set.
+    com::Ptr<IDateTimeCriterion> criterion;
+    // 0 before loading, 2 from loading on, 1 only when OK is accepted.
+    LONG formresult = 0;
+
+    // Creates the dialog's own engine objects and fills the controls from `criterion`.
+    // Engine failures are thrown as com::Error, for the opener to hand on.
+    void load();
+
+protected:
+    // Every way of closing ends here: the engine objects the dialog no longer needs go.
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpControls();
+    void connectHandlers();
+    // Runs a handler so that an engine or viewer failure is shown and the dialog stays usable.
+    template <class F>
+    void handle(F&& f);
+
+    void UpdateDateControls();
+    void daySpecificationListClick();
+    void daySpecAddClick();
+    void daySpecEditClick();
+    void daySpecDeleteClick();
+    void timeOptionClick(int index);
+    void timeListClick(int row);
+    void updateTimeClick();
+    void deleteTimeClick();
+    void enableActiveEndClick();
+    void OKClick();
+    void CancelClick();
+    void HelpClick();
+
+    void showUpdateTimeImage(const QString& key);
+    com::Ptr<IDaySpecifications> daySpecifications() const;
+    void showWhatsThisTopic(QWidget* control);
+
+    std::unique_ptr<Ui::dlgDateType> m_ui;
+    ui::ImageList ImageList1;
+
+    com::Ptr<IDayListCriterion> dayListCriterion;
+    com::Ptr<IDayIntervalCriterion> dayIntervalCriterion;
+    com::Ptr<ITimeList> timeListSpec;
+    com::Ptr<ITimeInterval> timeIntervalSpec;
+    bool editingTime = false;
+};
+
+} // namespace zelvane_ui

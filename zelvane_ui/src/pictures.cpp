@@ -1,0 +1,25 @@
+#include "pictures_p.h"
+
+#include <QHash>
+#include <QString>
+
+namespace zelvane_ui::pictures {
+
+namespace {
+// Read once: every dialog shows the same pictures.
+const QImage& load(const char* path)
+{
+    thread_local QHash<const char*, QImage> cache;
+    auto it = cache.find(path);
+    if (it == cache.end())
+        it = cache.insert(path, QImage(QString::fromLatin1(path)));
+    return *it;
+}
+} // namespace
+
+const QImage& plus() { return load(":/zelvaneui/plus.xpm"); }
+const QImage& redX() { return load(":/zelvaneui/redx.xpm"); }
+const QImage& edit() { return load(":/zelvaneui/edit.xpm"); }
+const QImage& save() { return load(":/zelvaneui/save.xpm"); }
+
+} // namespace zelvane_ui::pictures
