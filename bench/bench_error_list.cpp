@@ -39,7 +39,9 @@ namespace {
 class BenchError final : public com::Object<BenchError, ErrorItem>
 {
 public:
-    BenchError(QString message, LONG severity) : m_message(std::move(message)), m_severity(severity) {}
+    BenchError(QString message, LONG severity) : m_message(std::move(message)), m_severity(severity)
+    {
+    }
 
     HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -148,14 +150,15 @@ private:
 // A sentence or two of validation-message vocabulary, some with a line break.
 QString makeMessage(Random& random)
 {
-    static const QStringList words = QStringLiteral(
-        "the criterion day interval must be a positive number time list entry selected "
-        "specification never triggers because February has no 30th day warning holidays are "
-        "treated as normal days start date lies after end of active range every weekday "
-        "Monday Tuesday Wednesday Thursday Friday Saturday Sunday month January April July "
-        "October first second third last before after Easter offset value minutes hours "
-        "could not be saved check settings and try again the base day refers to itself")
-                                         .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QStringList words =
+        QStringLiteral(
+            "the criterion day interval must be a positive number time list entry selected "
+            "specification never triggers because February has no 30th day warning holidays are "
+            "treated as normal days start date lies after end of active range every weekday "
+            "Monday Tuesday Wednesday Thursday Friday Saturday Sunday month January April July "
+            "October first second third last before after Easter offset value minutes hours "
+            "could not be saved check settings and try again the base day refers to itself")
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString text;
     const int sentences = 1 + random.below(2);
     for (int s = 0; s < sentences; ++s) {
@@ -257,8 +260,17 @@ void BM_QTableWidget(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK(BM_ErrorList)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QTableWidget)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ErrorList)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_QTableWidget)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // Peak resident memory (kB) since the last reset.
 long peakResidentKb()

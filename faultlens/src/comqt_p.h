@@ -22,8 +22,7 @@ inline com::Bstr toBstr(const QString& s)
 }
 
 // `object->*getter` for a string property.
-template <class I>
-QString getString(I* object, HRESULT (I::*getter)(BSTR*))
+template <class I> QString getString(I* object, HRESULT (I::*getter)(BSTR*))
 {
     com::Bstr value;
     com::check((object->*getter)(value.put()));
@@ -31,8 +30,7 @@ QString getString(I* object, HRESULT (I::*getter)(BSTR*))
 }
 
 // `object->*getter` for a number property.
-template <class I, class T>
-T getValue(I* object, HRESULT (I::*getter)(T*))
+template <class I, class T> T getValue(I* object, HRESULT (I::*getter)(T*))
 {
     T value{};
     com::check((object->*getter)(&value));

@@ -44,12 +44,11 @@ QString detailsText(ErrorItem* error)
     const auto code = static_cast<quint32>(getValue(error, &ErrorItem::get_ErrorCode));
     text += loadString(102) + tab + tab + QString::number(code, 16).toUpper() + crlf;
     text += loadString(106) + tab + tab + getString(error, &ErrorItem::get_Message) + crlf;
-    text += loadString(107) + tab + tab + tab
-            + severityText(getValue(error, &ErrorItem::get_Severity)) + crlf;
-    text += loadString(103) + tab + tab
-            + QString::number(getValue(error, &ErrorItem::get_AdditionalCode)) + crlf;
-    text += loadString(104) + tab + getString(error, &ErrorItem::get_AdditionalInformation)
-            + crlf;
+    text += loadString(107) + tab + tab + tab +
+            severityText(getValue(error, &ErrorItem::get_Severity)) + crlf;
+    text += loadString(103) + tab + tab +
+            QString::number(getValue(error, &ErrorItem::get_AdditionalCode)) + crlf;
+    text += loadString(104) + tab + getString(error, &ErrorItem::get_AdditionalInformation) + crlf;
 
     const QString appliesTo = getString(error, &ErrorItem::get_AppliesTo);
     const QString detail = getString(error, &ErrorItem::get_AppliesToDetail);
@@ -90,8 +89,13 @@ void ErrorInfo::load()
     m_ui->ErrorInfo->setPlainText(shown);
 }
 
-QPlainTextEdit* ErrorInfo::textBox() const { return m_ui->ErrorInfo; }
-QPushButton* ErrorInfo::okButton() const { return m_ui->OKButton; }
-
+QPlainTextEdit* ErrorInfo::textBox() const
+{
+    return m_ui->ErrorInfo;
+}
+QPushButton* ErrorInfo::okButton() const
+{
+    return m_ui->OKButton;
+}
 
 } // namespace faultlens

@@ -7,8 +7,8 @@
 #include "ui_errorlist.h"
 
 #include <htmlhelp/htmlhelp.h>
-#include <ui/grid.h>
 #include <ui/application.h>
+#include <ui/grid.h>
 #include <ui/handlerguard.h>
 #include <ui/textmeasure.h>
 #include <ui/twips.h>
@@ -270,7 +270,10 @@ void ErrorList::onSelectionChanged()
     }
 }
 
-void ErrorList::onHelp() { callHelp(); }
+void ErrorList::onHelp()
+{
+    callHelp();
+}
 
 void ErrorList::callHelp() const
 {
@@ -349,7 +352,10 @@ void ErrorList::release()
         deleteLater();
 }
 
-void ErrorList::done(int) { unload(); }
+void ErrorList::done(int)
+{
+    unload();
+}
 
 void ErrorList::closeEvent(QCloseEvent* event)
 {

@@ -9,7 +9,8 @@ namespace faultlens {
 struct IErrorListOwner : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid {0xCEBFA74E, 0xB91D, 0x4056, {0x8F, 0x3B, 0x1C, 0x79, 0x3F, 0xE1, 0x04, 0xA1}};
+    static constexpr IID iid{
+        0xCEBFA74E, 0xB91D, 0x4056, {0x8F, 0x3B, 0x1C, 0x79, 0x3F, 0xE1, 0x04, 0xA1}};
     // button: 1 OKButton, 2 CancelButton or any other way of closing.
     virtual HRESULT NotifyListClosed(SHORT* button) = 0;
 

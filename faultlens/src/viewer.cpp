@@ -12,8 +12,7 @@ namespace faultlens {
 
 Viewer::Viewer()
     : m_events(com::ConnectionPoint::create(static_cast<IConnectionPointContainer*>(this),
-                                            __Viewer::iid,
-                                            std::vector<IID>{DIID___Viewer_v0}))
+                                            __Viewer::iid, std::vector<IID>{DIID___Viewer_v0}))
 {
 }
 
@@ -48,10 +47,8 @@ std::span<const com::disp::Entry> Viewer::dispatchEntries()
                                                   DISPID_IgnoreButtonCaption),
         B::get<&_Viewer::get_FixButtonCaption>(u"FixButtonCaption", DISPID_FixButtonCaption),
         B::put<&_Viewer::put_FixButtonCaption>(u"FixButtonCaption", DISPID_FixButtonCaption),
-        B::get<&_Viewer::get_CloseButtonCaption>(u"CloseButtonCaption",
-                                                 DISPID_CloseButtonCaption),
-        B::put<&_Viewer::put_CloseButtonCaption>(u"CloseButtonCaption",
-                                                 DISPID_CloseButtonCaption),
+        B::get<&_Viewer::get_CloseButtonCaption>(u"CloseButtonCaption", DISPID_CloseButtonCaption),
+        B::put<&_Viewer::put_CloseButtonCaption>(u"CloseButtonCaption", DISPID_CloseButtonCaption),
     };
     return entries;
 }
@@ -75,14 +72,38 @@ HRESULT Viewer::putText(com::Bstr& text, BSTR value)
     return call([&] { text = com::Bstr(com::view(value)); });
 }
 
-HRESULT Viewer::get_WindowCaption(BSTR* value) { return getText(m_windowCaption, value); }
-HRESULT Viewer::put_WindowCaption(BSTR value) { return putText(m_windowCaption, value); }
-HRESULT Viewer::get_IgnoreButtonCaption(BSTR* value) { return getText(m_ignoreButtonCaption, value); }
-HRESULT Viewer::put_IgnoreButtonCaption(BSTR value) { return putText(m_ignoreButtonCaption, value); }
-HRESULT Viewer::get_FixButtonCaption(BSTR* value) { return getText(m_fixButtonCaption, value); }
-HRESULT Viewer::put_FixButtonCaption(BSTR value) { return putText(m_fixButtonCaption, value); }
-HRESULT Viewer::get_CloseButtonCaption(BSTR* value) { return getText(m_closeButtonCaption, value); }
-HRESULT Viewer::put_CloseButtonCaption(BSTR value) { return putText(m_closeButtonCaption, value); }
+HRESULT Viewer::get_WindowCaption(BSTR* value)
+{
+    return getText(m_windowCaption, value);
+}
+HRESULT Viewer::put_WindowCaption(BSTR value)
+{
+    return putText(m_windowCaption, value);
+}
+HRESULT Viewer::get_IgnoreButtonCaption(BSTR* value)
+{
+    return getText(m_ignoreButtonCaption, value);
+}
+HRESULT Viewer::put_IgnoreButtonCaption(BSTR value)
+{
+    return putText(m_ignoreButtonCaption, value);
+}
+HRESULT Viewer::get_FixButtonCaption(BSTR* value)
+{
+    return getText(m_fixButtonCaption, value);
+}
+HRESULT Viewer::put_FixButtonCaption(BSTR value)
+{
+    return putText(m_fixButtonCaption, value);
+}
+HRESULT Viewer::get_CloseButtonCaption(BSTR* value)
+{
+    return getText(m_closeButtonCaption, value);
+}
+HRESULT Viewer::put_CloseButtonCaption(BSTR value)
+{
+    return putText(m_closeButtonCaption, value);
+}
 
 HRESULT Viewer::get_WindowMode(SHORT* value)
 {

@@ -18,8 +18,7 @@ namespace faultlens {
 
 class ErrorList;
 
-class Viewer final
-    : public com::Object<Viewer, _Viewer, IConnectionPointContainer, IErrorListOwner>
+class Viewer final : public com::Object<Viewer, _Viewer, IConnectionPointContainer, IErrorListOwner>
 {
 public:
     Viewer();

@@ -13,16 +13,17 @@ using fakes::FakeError;
 
 namespace {
 
-const QString kDayInterval = QStringLiteral("You must specify a positive number for the day interval.");
+const QString kDayInterval =
+    QStringLiteral("You must specify a positive number for the day interval.");
 
 QString fiveLines(const QString& code, const QString& message, const QString& severity,
                   const QString& additionalCode, const QString& information)
 {
-    return QStringLiteral("Error Code\t\t") + code + QStringLiteral("\r\n")
-           + QStringLiteral("Error Message\t\t") + message + QStringLiteral("\r\n")
-           + QStringLiteral("Severity\t\t\t") + severity + QStringLiteral("\r\n")
-           + QStringLiteral("Additional Code\t\t") + additionalCode + QStringLiteral("\r\n")
-           + QStringLiteral("Additional Information\t") + information + QStringLiteral("\r\n");
+    return QStringLiteral("Error Code\t\t") + code + QStringLiteral("\r\n") +
+           QStringLiteral("Error Message\t\t") + message + QStringLiteral("\r\n") +
+           QStringLiteral("Severity\t\t\t") + severity + QStringLiteral("\r\n") +
+           QStringLiteral("Additional Code\t\t") + additionalCode + QStringLiteral("\r\n") +
+           QStringLiteral("Additional Information\t") + information + QStringLiteral("\r\n");
 }
 
 TEST(DetailsText, IsBuiltLineByLineExactly)
@@ -42,26 +43,40 @@ TEST(DetailsText, IsBuiltLineByLineExactly)
          zeroError},
         {"severity 4 has no text",
          {.severity = 4, .message = QStringLiteral("m"), .errorCode = 255},
-         fiveLines(QStringLiteral("FF"), QStringLiteral("m"), QString(), QStringLiteral("0"), QString())},
+         fiveLines(QStringLiteral("FF"), QStringLiteral("m"), QString(), QStringLiteral("0"),
+                   QString())},
         {"only the detail: a space and brackets",
-         {.severity = 8, .message = kDayInterval, .errorCode = -1073699832, .appliesToDetail = QStringLiteral("x")},
+         {.severity = 8,
+          .message = kDayInterval,
+          .errorCode = -1073699832,
+          .appliesToDetail = QStringLiteral("x")},
          zeroError + QStringLiteral("Applies To\t\t [x]")},
         {"only applies-to: no brackets",
-         {.severity = 8, .message = kDayInterval, .errorCode = -1073699832, .appliesTo = QStringLiteral("y")},
+         {.severity = 8,
+          .message = kDayInterval,
+          .errorCode = -1073699832,
+          .appliesTo = QStringLiteral("y")},
          zeroError + QStringLiteral("Applies To\t\ty")},
         {"both",
-         {.severity = 8, .message = kDayInterval, .errorCode = -1073699832, .appliesTo = QStringLiteral("y"),
+         {.severity = 8,
+          .message = kDayInterval,
+          .errorCode = -1073699832,
+          .appliesTo = QStringLiteral("y"),
           .appliesToDetail = QStringLiteral("x")},
          zeroError + QStringLiteral("Applies To\t\ty [x]")},
         {"zero code, negative additional code, information",
-         {.severity = 0, .message = QStringLiteral("Saved."), .errorCode = 0, .additionalCode = -42,
+         {.severity = 0,
+          .message = QStringLiteral("Saved."),
+          .errorCode = 0,
+          .additionalCode = -42,
           .additionalInformation = QStringLiteral("more")},
          fiveLines(QStringLiteral("0"), QStringLiteral("Saved."), QStringLiteral("Success"),
                    QStringLiteral("-42"), QStringLiteral("more"))},
         {"informational",
          {.severity = 1, .errorCode = 0x7FFFFFFF},
          fiveLines(QStringLiteral("7FFFFFFF"), QString(),
-                   QStringLiteral("Informational (for your information only)"), QStringLiteral("0"), QString())},
+                   QStringLiteral("Informational (for your information only)"), QStringLiteral("0"),
+                   QString())},
         {"warning",
          {.severity = 2, .errorCode = std::numeric_limits<LONG>::min()},
          fiveLines(QStringLiteral("80000000"), QString(),
@@ -106,10 +121,11 @@ class DetailsWindow : public fltest::WindowTest
 TEST_F(DetailsWindow, ShowsTheTextReadOnlyUnwrappedUnderItsCaption)
 {
     faultlens::ErrorInfo window;
-    auto error = FakeError::create({.severity = 8,
-                                    .message = kDayInterval + QString(200, QLatin1Char('!')),
-                                    .errorCode = -1073699832,
-                                    .appliesTo = QStringLiteral("y")});
+    auto error =
+        FakeError::create(ErrorFields{.severity = 8,
+                                      .message = kDayInterval + QString(200, QLatin1Char('!')),
+                                      .errorCode = -1073699832,
+                                      .appliesTo = QStringLiteral("y")});
     window.setError(error.get());
     window.load();
     window.show();
@@ -119,7 +135,8 @@ TEST_F(DetailsWindow, ShowsTheTextReadOnlyUnwrappedUnderItsCaption)
     QPlainTextEdit* box = window.textBox();
     EXPECT_EQ(box->objectName(), QStringLiteral("ErrorInfo"));
     EXPECT_EQ(box->document()->blockCount(), 6);
-    EXPECT_EQ(box->toPlainText(), QString(window.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(box->toPlainText(),
+              QString(window.text()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(box->isReadOnly());
     EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::NoWrap);
     // The long line scrolls sideways.

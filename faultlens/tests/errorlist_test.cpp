@@ -6,6 +6,8 @@
 #include "resources_p.h"
 #include "testutil.h"
 
+#include <testsupport/modaldriver.h>
+
 #include <htmlhelp/htmlhelp.h>
 #include <ui/grid.h>
 #include <ui/textmeasure.h>
@@ -77,9 +79,15 @@ TEST_F(ErrorListTest, LoadsOneRowPerErrorInCollectionOrderWithItsPicture)
         LONG severity;
         const char* picture; // empty: no picture
     };
-    const Row rows[] = {{8, "IDB_ERROR"},     {2, "IDB_WARNING"},       {0, "IDB_SUCCESS"},
-                        {4, "IDB_WARNING"},   {1, "IDB_INFORMATIONAL"}, {16, "IDB_EXCEPTION"},
-                        {3, ""},              {-1, ""},                 {2, "IDB_WARNING"}};
+    const Row rows[] = {{8, "IDB_ERROR"},
+                        {2, "IDB_WARNING"},
+                        {0, "IDB_SUCCESS"},
+                        {4, "IDB_WARNING"},
+                        {1, "IDB_INFORMATIONAL"},
+                        {16, "IDB_EXCEPTION"},
+                        {3, ""},
+                        {-1, ""},
+                        {2, "IDB_WARNING"}};
     auto errors = FakeErrors::create();
     for (std::size_t i = 0; i < std::size(rows); ++i)
         errors->add({.severity = rows[i].severity, .message = QStringLiteral("Message %1").arg(i)});
@@ -98,7 +106,8 @@ TEST_F(ErrorListTest, LoadsOneRowPerErrorInCollectionOrderWithItsPicture)
         } else {
             ASSERT_FALSE(shown.isNull());
             EXPECT_EQ(shown.size(), QSize(16, 16));
-            EXPECT_EQ(shown.toImage(), faultlens::loadBitmap(QString::fromLatin1(rows[i].picture)).toImage());
+            EXPECT_EQ(shown.toImage(),
+                      faultlens::loadBitmap(QString::fromLatin1(rows[i].picture)).toImage());
         }
     }
     // Loading leaves the message cell of the last row current.
@@ -116,7 +125,8 @@ TEST_F(ErrorListTest, PicturesAreFoundWithoutRegardToCase)
     EXPECT_TRUE(faultlens::loadBitmap(QString()).isNull());
     EXPECT_TRUE(faultlens::loadBitmap(QStringLiteral("IDB_Unknown")).isNull());
     // Drawn on white: the corners are white and opaque.
-    for (const char* name : {"IDB_Success", "IDB_Informational", "IDB_Warning", "IDB_Error", "IDB_Exception"}) {
+    for (const char* name :
+         {"IDB_Success", "IDB_Informational", "IDB_Warning", "IDB_Error", "IDB_Exception"}) {
         const QImage image = faultlens::loadBitmap(QString::fromLatin1(name)).toImage();
         EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << name;
     }
@@ -207,7 +217,8 @@ TEST_F(ErrorListTest, RowsAreAsTallAsTheirWrappedLinesPlus100Twips)
 
 TEST_F(ErrorListTest, ReSizeCellHeightOnlyGrowsRowsAndLeavesItsCellCurrent)
 {
-    auto errors = fakes::errorsOf({{.message = QStringLiteral("one")}, {.message = QStringLiteral("two")},
+    auto errors = fakes::errorsOf({{.message = QStringLiteral("one")},
+                                   {.message = QStringLiteral("two")},
                                    {.message = QStringLiteral("a\r\nb")}});
     auto window = load(errors.get());
     ui::Grid* grid = window->grid();
@@ -249,7 +260,8 @@ TEST_F(ErrorListTest, LoadingFailureEndsLoadingWithThatFailure)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto errors = fakes::errorsOf({{.message = QStringLiteral("a")}, {.message = QStringLiteral("b")}});
+        auto errors =
+            fakes::errorsOf({{.message = QStringLiteral("a")}, {.message = QStringLiteral("b")}});
         c.spoil(*errors);
         ErrorList window;
         window.setErrors(errors.get());
@@ -267,7 +279,9 @@ TEST_F(ErrorListTest, LoadingFailureEndsLoadingWithThatFailure)
 TEST_F(ErrorListTest, SelectingARowEnablesHelpExactlyForMessagesWithAHelpFile)
 {
     auto errors = fakes::errorsOf({
-        {.message = QStringLiteral("with help"), .helpFile = QStringLiteral("/x/a.chm"), .helpContext = 7},
+        {.message = QStringLiteral("with help"),
+         .helpFile = QStringLiteral("/x/a.chm"),
+         .helpContext = 7},
         {.message = QStringLiteral("without help")},
         {.message = QStringLiteral("file, context 0"), .helpFile = QStringLiteral("b.chm")},
     });
@@ -321,7 +335,9 @@ protected:
 TEST_F(HelpTest, HelpButtonOpensTheTopicOfTheSelectedMessage)
 {
     auto errors = fakes::errorsOf({
-        {.message = QStringLiteral("with help"), .helpFile = QStringLiteral("/x/a.chm"), .helpContext = 1020},
+        {.message = QStringLiteral("with help"),
+         .helpFile = QStringLiteral("/x/a.chm"),
+         .helpContext = 1020},
         {.message = QStringLiteral("context 0"), .helpFile = QStringLiteral("/x/b.chm")},
     });
     auto window = load(errors.get());
@@ -349,7 +365,9 @@ TEST_F(HelpTest, HelpButtonOpensTheTopicOfTheSelectedMessage)
 TEST_F(HelpTest, PopupOffersHelpOnlyForMessagesWithAHelpFileAndOpensIt)
 {
     auto errors = fakes::errorsOf({
-        {.message = QStringLiteral("with help"), .helpFile = QStringLiteral("/x/a.chm"), .helpContext = 33},
+        {.message = QStringLiteral("with help"),
+         .helpFile = QStringLiteral("/x/a.chm"),
+         .helpContext = 33},
         {.message = QStringLiteral("without help")},
     });
     auto window = load(errors.get());
@@ -390,18 +408,22 @@ TEST_F(HelpTest, PopupOffersHelpOnlyForMessagesWithAHelpFileAndOpensIt)
 TEST_F(HelpTest, MissingHelpLibraryIsReportedToTheUser)
 {
     htmlhelp::setLibraryPath("/nonexistent/libhtmlhelp.so");
-    auto errors = fakes::errorsOf({{.message = QStringLiteral("m"), .helpFile = QStringLiteral("a.chm"), .helpContext = 5}});
+    auto errors = fakes::errorsOf(
+        {{.message = QStringLiteral("m"), .helpFile = QStringLiteral("a.chm"), .helpContext = 5}});
     auto window = load(errors.get());
     showAndWait(window.get());
     QString shown;
-    fltest::onNextModal([&](QWidget* box) {
+    testsupport::ModalDriver driver;
+    driver.when(QStringLiteral("Faultlens"), [&](QWidget* box) {
         if (auto* message = qobject_cast<QMessageBox*>(box))
             shown = message->text();
-        box->close();
+        testsupport::ModalDriver::accept(box);
     });
     QTest::mouseClick(window->helpButton(), Qt::LeftButton);
+    EXPECT_TRUE(driver.done());
     EXPECT_TRUE(shown.contains(QStringLiteral("help library"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("/nonexistent/libhtmlhelp.so"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("/nonexistent/libhtmlhelp.so")))
+        << shown.toStdString();
     EXPECT_TRUE(window->isVisible());
     window->close();
 }
@@ -424,7 +446,8 @@ TEST_F(ErrorListTest, DoubleClickAndDetailsItemOpenTheCurrentRowsDetailsModally)
     };
     auto expectDetails = [&](const std::function<void()>& open, const QString& firstLine) {
         Seen seen;
-        fltest::onNextModal([&](QWidget* details) {
+        testsupport::ModalDriver driver;
+        driver.when(QStringLiteral("Message Details"), [&](QWidget* details) {
             seen.title = details->windowTitle();
             if (auto* box = details->findChild<QPlainTextEdit*>(QStringLiteral("ErrorInfo")))
                 seen.text = box->toPlainText();
@@ -432,34 +455,45 @@ TEST_F(ErrorListTest, DoubleClickAndDetailsItemOpenTheCurrentRowsDetailsModally)
             details->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
         });
         open();
+        EXPECT_TRUE(driver.done());
         EXPECT_EQ(seen.title, QStringLiteral("Message Details"));
         EXPECT_TRUE(seen.text.startsWith(firstLine)) << seen.text.toStdString();
         EXPECT_TRUE(seen.listVisible);
         EXPECT_TRUE(fltest::windowsNamed(QStringLiteral("ErrorInfo"), true).isEmpty());
     };
 
-    expectDetails([&] { QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, cellCenter(grid, 0, 1)); },
-                  QStringLiteral("Error Code\t\tFF\n"));
+    expectDetails(
+        [&] {
+            QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {},
+                               cellCenter(grid, 0, 1));
+        },
+        QStringLiteral("Error Code\t\tFF\n"));
     grid->setRow(1);
-    expectDetails([&] { window->popupMenu()->findChild<QAction*>(QStringLiteral("mnuErrorDetails"))->trigger(); },
-                  QStringLiteral("Error Code\t\t10\n"));
+    expectDetails(
+        [&] {
+            window->popupMenu()->findChild<QAction*>(QStringLiteral("mnuErrorDetails"))->trigger();
+        },
+        QStringLiteral("Error Code\t\t10\n"));
     window->close();
 }
 
 TEST_F(ErrorListTest, FailureInAHandlerIsShownAndTheWindowStays)
 {
-    auto errors = fakes::errorsOf({{.message = QStringLiteral("a")}, {.message = QStringLiteral("b")}});
+    auto errors =
+        fakes::errorsOf({{.message = QStringLiteral("a")}, {.message = QStringLiteral("b")}});
     auto window = load(errors.get());
     showAndWait(window.get());
     errors->items[0]->failing = "HelpFile";
     QString shown;
-    fltest::onNextModal([&](QWidget* box) {
+    testsupport::ModalDriver driver;
+    driver.when(QStringLiteral("Faultlens"), [&](QWidget* box) {
         if (auto* message = qobject_cast<QMessageBox*>(box))
             shown = message->text() + QLatin1Char('|') + message->windowTitle();
-        box->close();
+        testsupport::ModalDriver::accept(box);
     });
     QTest::mouseClick(window->grid()->view()->viewport(), Qt::LeftButton, {},
                       cellCenter(window->grid(), 0, 1));
+    EXPECT_TRUE(driver.done());
     EXPECT_TRUE(shown.contains(QStringLiteral("The error object failed."))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("|Faultlens"))) << shown.toStdString();
     EXPECT_TRUE(window->isVisible());
@@ -476,7 +510,8 @@ TEST_F(ErrorListTest, ClosingNotifiesTheOwnerOnceWithThePressedButtonThenLetsItG
     };
     const Case cases[] = {
         {"OKButton", [](ErrorList& w) { QTest::mouseClick(w.okButton(), Qt::LeftButton); }, 1},
-        {"CancelButton", [](ErrorList& w) { QTest::mouseClick(w.cancelButton(), Qt::LeftButton); }, 2},
+        {"CancelButton", [](ErrorList& w) { QTest::mouseClick(w.cancelButton(), Qt::LeftButton); },
+         2},
         {"close box", [](ErrorList& w) { w.close(); }, 2},
         {"closed by its viewer", [](ErrorList& w) { w.unload(); }, 2},
     };
@@ -506,9 +541,10 @@ TEST_F(ErrorListTest, EnterAndEscapePressNothing)
     auto window = load(errors.get());
     window->setOwner(owner.get());
     showAndWait(window.get());
-    for (QWidget* target : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->okButton()),
-                            static_cast<QWidget*>(window->cancelButton()),
-                            static_cast<QWidget*>(window->grid()->view())}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(window->okButton()),
+          static_cast<QWidget*>(window->cancelButton()),
+          static_cast<QWidget*>(window->grid()->view())}) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             target->setFocus();
             QTest::keyClick(target, key);
@@ -542,8 +578,9 @@ TEST_F(ErrorListTest, LayoutIsTheFixedOne)
         auto* w = window->findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_TRUE(w);
         EXPECT_EQ(w->geometry(), c.geometry);
-        if (auto* button = qobject_cast<QPushButton*>(w))
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
             EXPECT_EQ(button->text(), c.text);
+        }
     }
     EXPECT_FALSE(window->helpButton()->isEnabled());
     // Tab order: OKButton, grid1, CancelButton, help.

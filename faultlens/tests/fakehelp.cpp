@@ -27,8 +27,23 @@ FAKEHELP_EXPORT std::uintptr_t HtmlHelpA(void* owner, const char* file, unsigned
     return 0;
 }
 
-FAKEHELP_EXPORT int fakeHelpCount() { return g_count; }
-FAKEHELP_EXPORT const char* fakeHelpFile() { return g_last.file; }
-FAKEHELP_EXPORT unsigned fakeHelpCommand() { return g_last.command; }
-FAKEHELP_EXPORT std::uintptr_t fakeHelpData() { return g_last.data; }
-FAKEHELP_EXPORT void* fakeHelpOwner() { return g_last.owner; }
+FAKEHELP_EXPORT int fakeHelpCount()
+{
+    return g_count;
+}
+FAKEHELP_EXPORT const char* fakeHelpFile()
+{
+    return g_last.file;
+}
+FAKEHELP_EXPORT unsigned fakeHelpCommand()
+{
+    return g_last.command;
+}
+FAKEHELP_EXPORT std::uintptr_t fakeHelpData()
+{
+    return g_last.data;
+}
+FAKEHELP_EXPORT void* fakeHelpOwner()
+{
+    return g_last.owner;
+}

@@ -7,7 +7,10 @@
 
 namespace fakehelp {
 
-inline const char* path() { return FAULTLENS_FAKEHELP_PATH; }
+inline const char* path()
+{
+    return FAULTLENS_FAKEHELP_PATH;
+}
 
 struct Call
 {

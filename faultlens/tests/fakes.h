@@ -26,8 +26,7 @@ inline com::Bstr bstr(const QString& s)
                                          static_cast<std::size_t>(s.size())));
 }
 
-template <class Derived, class I>
-class DispatchStub : public com::Object<Derived, I>
+template <class Derived, class I> class DispatchStub : public com::Object<Derived, I>
 {
 public:
     HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
@@ -64,7 +63,10 @@ public:
     // A property getter named here fails with kFailure.
     std::string failing;
 
-    HRESULT get_AdditionalCode(LONG* v) override { return number("AdditionalCode", v, f.additionalCode); }
+    HRESULT get_AdditionalCode(LONG* v) override
+    {
+        return number("AdditionalCode", v, f.additionalCode);
+    }
     HRESULT put_AdditionalCode(LONG v) override { return f.additionalCode = v, S_OK; }
     HRESULT get_Message(BSTR* v) override { return text("Message", v, f.message); }
     HRESULT put_Message(BSTR v) override { return store(f.message, v); }
@@ -89,7 +91,10 @@ public:
     }
     HRESULT put_AdditionalInformation(BSTR v) override { return store(f.additionalInformation, v); }
     HRESULT get_SeverityText(BSTR* v) override { return text("SeverityText", v, {}); }
-    HRESULT get_AppliesToDetail(BSTR* v) override { return text("AppliesToDetail", v, f.appliesToDetail); }
+    HRESULT get_AppliesToDetail(BSTR* v) override
+    {
+        return text("AppliesToDetail", v, f.appliesToDetail);
+    }
     HRESULT put_AppliesToDetail(BSTR v) override { return store(f.appliesToDetail, v); }
 
 private:
@@ -180,8 +185,8 @@ public:
 
     bool queryExtra(REFIID riid, void** ppv)
     {
-        const IID& wanted = std::is_same_v<EventInterface, __Viewer> ? __Viewer::iid
-                                                                    : faultlens::DIID___Viewer_v0;
+        const IID& wanted =
+            std::is_same_v<EventInterface, __Viewer> ? __Viewer::iid : faultlens::DIID___Viewer_v0;
         if (riid == wanted) {
             *ppv = static_cast<IDispatch*>(this);
             return true;

@@ -8,11 +8,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 namespace fltest {
 
@@ -35,28 +33,6 @@ inline void flushDeletes()
     QCoreApplication::processEvents();
 }
 
-// Runs `step` inside the next modal window's own loop, once it is shown. The step must close
-// the window; one that fails to appear is a test failure.
-inline void onNextModal(std::function<void(QWidget*)> step, int ms = 5000)
-{
-    auto* timer = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(ms);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            step(modal);
-        } else if (deadline->hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no modal window was shown";
-        }
-    });
-    timer->start();
-}
-
 // Top-level windows of a given object name that still exist.
 inline QList<QWidget*> windowsNamed(const QString& name, bool visibleOnly = false)
 {
@@ -76,8 +52,8 @@ protected:
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible()) {
-                ADD_FAILURE() << "a window was left open: " << w->metaObject()->className()
-                              << " " << w->objectName().toStdString() << " \""
+                ADD_FAILURE() << "a window was left open: " << w->metaObject()->className() << " "
+                              << w->objectName().toStdString() << " \""
                               << w->windowTitle().toStdString() << "\"";
                 w->close();
                 w->hide();

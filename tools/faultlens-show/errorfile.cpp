@@ -13,12 +13,12 @@ namespace faultlens_show {
 
 namespace {
 
-constexpr std::array kTextProperties{"Message", "HelpFile", "Source", "Tag", "AppliesTo",
-                                     "AdditionalInformation", "AppliesToDetail"};
+constexpr std::array kTextProperties{
+    "Message",        "HelpFile", "Source", "Tag", "AppliesTo", "AdditionalInformation",
+    "AppliesToDetail"};
 constexpr std::array kNumberProperties{"Severity", "ErrorCode", "AdditionalCode", "HelpContext"};
 
-template <std::size_t N>
-bool contains(const std::array<const char*, N>& names, const QString& name)
+template <std::size_t N> bool contains(const std::array<const char*, N>& names, const QString& name)
 {
     for (const char* n : names)
         if (name == QLatin1String(n))
@@ -46,15 +46,15 @@ std::optional<qint32> toNumber(const QJsonValue& value)
 {
     if (value.isDouble()) {
         const double d = value.toDouble();
-        if (d != std::floor(d) || d < std::numeric_limits<qint32>::min()
-            || d > std::numeric_limits<qint32>::max())
+        if (d != std::floor(d) || d < std::numeric_limits<qint32>::min() ||
+            d > std::numeric_limits<qint32>::max())
             return std::nullopt;
         return static_cast<qint32>(d);
     }
     if (value.isString()) {
         const QString s = value.toString();
-        if (!s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || s.size() < 3
-            || s.size() > 10)
+        if (!s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || s.size() < 3 ||
+            s.size() > 10)
             return std::nullopt;
         bool ok = false;
         const uint bits = s.mid(2).toUInt(&ok, 16);
@@ -67,8 +67,14 @@ std::optional<qint32> toNumber(const QJsonValue& value)
 
 } // namespace
 
-bool isTextProperty(const QString& name) { return contains(kTextProperties, name); }
-bool isNumberProperty(const QString& name) { return contains(kNumberProperties, name); }
+bool isTextProperty(const QString& name)
+{
+    return contains(kTextProperties, name);
+}
+bool isNumberProperty(const QString& name)
+{
+    return contains(kNumberProperties, name);
+}
 
 ReadResult parseErrors(const QByteArray& json)
 {
@@ -106,9 +112,8 @@ ReadResult parseErrors(const QByteArray& json)
             } else if (isNumberProperty(name)) {
                 const std::optional<qint32> number = toNumber(it.value());
                 if (!number) {
-                    result.fault = place
-                                   + QStringLiteral(": must be a whole 32-bit number or a "
-                                                    "\"0x...\" hexadecimal text");
+                    result.fault = place + QStringLiteral(": must be a whole 32-bit number or a "
+                                                          "\"0x...\" hexadecimal text");
                     result.errors.clear();
                     return result;
                 }

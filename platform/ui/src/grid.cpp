@@ -45,6 +45,12 @@ struct Grid::Private
     std::vector<int> pendingRows;
     bool redraw = true;
     bool selChangeHeld = false;
+    // While redraw is off the current cell is only recorded; moving the view's current index
+    // and selection for every row of a loading costs more than the loading itself.
+    bool hasPendingCurrent = false;
+    int pendingRow = -1;
+    int pendingCol = -1;
+    bool applyingCurrent = false;
     SelectionMode selectionMode = SelectionMode::Free;
     ScrollBars scrollBars = ScrollBars::Both;
     int defaultRowPixels = 16;
@@ -98,7 +104,13 @@ Grid::Grid(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
     updateSelectionBehavior();
 }
 
-Grid::~Grid() = default;
+Grid::~Grid()
+{
+    // The view and the model are children, destroyed after d; they must not outlive the
+    // state they point to.
+    delete d->view;
+    delete d->model;
+}
 
 QTableView* Grid::view() const
 {
@@ -173,12 +185,16 @@ void Grid::setFixedCols(int cols)
 
 int Grid::row() const
 {
+    if (d->hasPendingCurrent)
+        return d->pendingRow;
     const QModelIndex i = d->view->selectionModel()->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
 int Grid::col() const
 {
+    if (d->hasPendingCurrent)
+        return d->pendingCol;
     const QModelIndex i = d->view->selectionModel()->currentIndex();
     return i.isValid() ? i.column() : -1;
 }
@@ -200,6 +216,19 @@ void Grid::setCol(int col)
 void Grid::setCurrentCell(int row, int col)
 {
     checkCell(row, col);
+    if (!d->redraw) {
+        if (row != this->row() || col != this->col())
+            d->selChangeHeld = true;
+        d->hasPendingCurrent = true;
+        d->pendingRow = row;
+        d->pendingCol = col;
+        return;
+    }
+    applyCurrentCell(row, col);
+}
+
+void Grid::applyCurrentCell(int row, int col)
+{
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
     if (d->selectionMode == SelectionMode::ByRow)
         flags |= QItemSelectionModel::Rows;
@@ -208,7 +237,9 @@ void Grid::setCurrentCell(int row, int col)
     // Setting the cell by program never scrolls.
     const bool autoScroll = d->view->hasAutoScroll();
     d->view->setAutoScroll(false);
+    d->applyingCurrent = true;
     d->view->selectionModel()->setCurrentIndex(d->model->index(row, col), flags);
+    d->applyingCurrent = false;
     d->view->setAutoScroll(autoScroll);
 }
 
@@ -217,17 +248,24 @@ void Grid::ensureCurrentCell(int preferredRow, int preferredCol)
     const int rows = this->rows();
     const int cols = this->cols();
     if (rows <= 0 || cols <= 0) {
+        if (d->hasPendingCurrent && d->pendingRow >= 0)
+            d->selChangeHeld = true;
+        d->hasPendingCurrent = false;
         d->view->selectionModel()->clearCurrentIndex();
         return;
     }
     const int r = std::clamp(preferredRow, std::min(fixedRows(), rows - 1), rows - 1);
     const int c = std::clamp(preferredCol, std::min(fixedCols(), cols - 1), cols - 1);
-    if (r != row() || c != col() || !d->view->selectionModel()->isSelected(d->model->index(r, c)))
+    if (r != row() || c != col()
+        || (!d->hasPendingCurrent && !d->view->selectionModel()->isSelected(d->model->index(r, c))))
         setCurrentCell(r, c);
 }
 
 void Grid::onCurrentChanged()
 {
+    // The user moved the cell while redraw was off: the view's cell wins.
+    if (!d->applyingCurrent)
+        d->hasPendingCurrent = false;
     if (d->redraw)
         Q_EMIT selChange();
     else
@@ -247,8 +285,8 @@ void Grid::updateSelectionBehavior()
         d->view->setSelectionBehavior(QAbstractItemView::SelectColumns);
         break;
     }
-    if (row() >= 0)
-        setCurrentCell(row(), col());
+    if (!d->hasPendingCurrent && row() >= 0)
+        applyCurrentCell(row(), col());
 }
 
 // --- Cells ---------------------------------------------------------------------------------------
@@ -430,6 +468,10 @@ void Grid::setRedraw(bool on)
     }
     if (d->redraw)
         return;
+    if (d->hasPendingCurrent) {
+        d->hasPendingCurrent = false;
+        applyCurrentCell(d->pendingRow, d->pendingCol);
+    }
     d->redraw = true;
     if (!d->pendingRows.empty()) {
         resizeRowsQuietly(d->view, d->pendingRows, [this](int r) {
@@ -530,6 +572,13 @@ void Grid::changeEvent(QEvent* event)
         applyAllRowHeights();
     }
     QWidget::changeEvent(event);
+}
+
+void Grid::showEvent(QShowEvent* event)
+{
+    if (d->view->accessibleName().isEmpty())
+        d->view->setAccessibleName(accessibleName());
+    QWidget::showEvent(event);
 }
 
 // --- Measuring and the mouse -----------------------------------------------------------------------

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,6 +49,12 @@ constexpr std::size_t maxCachedWords = 200000;
 
 struct TextMeasure::Private
 {
+    struct Word
+    {
+        qreal advance;
+        qreal overhang; // ink of the last character past its advance
+    };
+
     explicit Private(const QFont& f) : font(f), metrics(f)
     {
         lineHeight = QFontMetrics(f).height();
@@ -67,8 +73,10 @@ struct TextMeasure::Private
     static constexpr int numberCharCount = 13;
     void checkNumberGlyphs()
     {
-        for (int i = 0; i < numberCharCount; ++i)
+        for (int i = 0; i < numberCharCount; ++i) {
             numberAdvance[i] = metrics.horizontalAdvance(QChar(numberChars[i]));
+            numberOverhang[i] = overhangOf(QChar(numberChars[i]));
+        }
         sumNumbers = true;
         for (int i = 0; i < numberCharCount && sumNumbers; ++i)
             for (int j = 0; j < numberCharCount && sumNumbers; ++j) {
@@ -84,19 +92,26 @@ struct TextMeasure::Private
             return u - u'0';
         return u == u'.' ? 10 : u == u',' ? 11 : u == u':' ? 12 : -1;
     }
-    // The summed width of a word made of number characters only, or a negative value.
-    qreal numberWidth(QStringView word) const
+    // The summed width of a word made of number characters only; false for another word.
+    bool numberWidth(QStringView word, Word& out) const
     {
         if (!sumNumbers)
-            return -1;
+            return false;
         qreal w = 0;
+        int last = -1;
         for (QChar c : word) {
-            const int i = numberCharIndex(c);
-            if (i < 0)
-                return -1;
-            w += numberAdvance[i];
+            last = numberCharIndex(c);
+            if (last < 0)
+                return false;
+            w += numberAdvance[last];
         }
-        return w;
+        out = {w, last >= 0 ? numberOverhang[last] : 0};
+        return true;
+    }
+
+    qreal overhangOf(QChar c) const
+    {
+        return std::max<qreal>(0, -metrics.rightBearing(c));
     }
 
     QFont font;
@@ -104,22 +119,23 @@ struct TextMeasure::Private
     int lineHeight = 0;
     qreal spaceWidth = 0;
     qreal tabWidth = 0;
-    std::unordered_map<std::u16string, qreal, ViewHash, std::equal_to<>> words;
+    std::unordered_map<std::u16string, Word, ViewHash, std::equal_to<>> words;
     qreal numberAdvance[numberCharCount] = {};
+    qreal numberOverhang[numberCharCount] = {};
     bool sumNumbers = false;
 
-    qreal wordWidth(QStringView word)
+    Word measureWord(QStringView word)
     {
         const auto key = u16(word);
         auto it = words.find(key);
         if (it != words.end())
             return it->second;
-        const qreal number = numberWidth(word);
-        if (number >= 0)
-            return number;
+        Word w;
+        if (numberWidth(word, w))
+            return w;
         if (words.size() >= maxCachedWords)
             words.clear();
-        const qreal w = metrics.horizontalAdvance(word.toString());
+        w = {metrics.horizontalAdvance(word.toString()), word.isEmpty() ? 0 : overhangOf(word.back())};
         words.emplace(std::u16string(key), w);
         return w;
     }
@@ -149,7 +165,7 @@ struct TextMeasure::Private
         std::size_t lo = 0, hi = bounds.size() - 1; // bounds[lo] always taken
         while (lo < hi) {
             const std::size_t mid = (lo + hi + 1) / 2;
-            if (metrics.horizontalAdvance(s.left(bounds[mid])) <= width)
+            if (metrics.horizontalAdvance(s.left(bounds[mid])) + overhangOf(s[bounds[mid] - 1]) <= width)
                 lo = mid;
             else
                 hi = mid - 1;
@@ -178,17 +194,20 @@ struct TextMeasure::Private
             while (q < end && !isBlank(text[q]))
                 ++q;
             QStringView word = text.sliced(p, q - p);
-            qreal w = wordWidth(word);
-            if (lineUsed && x + pendingBlank + w > width) {
+            const Word measured = measureWord(word);
+            qreal w = measured.advance;
+            // A word fits when its ink does: a last character reaching past its advance counts,
+            // as it does for Qt's own layout.
+            if (lineUsed && x + pendingBlank + w + measured.overhang > width) {
                 sink(lineStart, p - lineStart);
                 lineStart = p;
                 x = 0;
                 pendingBlank = 0;
                 lineUsed = false;
             }
-            if (!lineUsed && w > width) {
+            if (!lineUsed && w + measured.overhang > width) {
                 // A word wider than a whole line: as many characters on each line as fit.
-                while (w > width) {
+                for (;;) {
                     const qsizetype head = fittingHead(word, width);
                     if (head >= word.size())
                         break;
@@ -197,6 +216,8 @@ struct TextMeasure::Private
                     lineStart = p;
                     word = word.sliced(head);
                     w = metrics.horizontalAdvance(word.toString());
+                    if (w + overhangOf(word.back()) <= width)
+                        break;
                 }
             }
             x += pendingBlank + w;

@@ -310,6 +310,44 @@ TEST_F(GridTest, FixedCellsAreNeverCurrentByTheUser)
     EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("Message"));
 }
 
+TEST_F(GridTest, CellsArePaintedInSystemColoursThatFollowThePalette)
+{
+    const QPalette saved = QApplication::palette();
+    showLikeTheErrorList(3);
+    grid.setCurrentCell(0, 1);
+    // Painting rounds colours to 8 bits per channel.
+    auto same = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
+               && std::abs(a.blue() - b.blue()) <= 1;
+    };
+    auto colourAt = [&](int row) {
+        const QRect cell = grid.view()->visualRect(grid.view()->model()->index(row, 1));
+        const QImage image = grid.view()->viewport()->grab().toImage();
+        return QColor(image.pixel(cell.right() - 4, cell.center().y()));
+    };
+    EXPECT_TRUE(same(colourAt(2), ui::systemColor(ui::ColorWindow)));
+    EXPECT_TRUE(same(colourAt(0), ui::systemColor(ui::ColorHighlight)));
+
+    QPalette scheme = saved;
+    scheme.setColor(QPalette::Active, QPalette::Base, QColor(255, 250, 205));
+    scheme.setColor(QPalette::Inactive, QPalette::Base, QColor(255, 250, 205));
+    QApplication::setPalette(scheme);
+    EXPECT_TRUE(same(colourAt(2), QColor(255, 250, 205)));
+
+    // The area beyond the last cell keeps its own grey.
+    const QImage image = grid.view()->viewport()->grab().toImage();
+    EXPECT_TRUE(same(QColor(image.pixel(4, image.height() - 3)), QColor(128, 128, 128)));
+    QApplication::setPalette(saved);
+}
+
+TEST_F(GridTest, ViewCarriesTheGridsNames)
+{
+    grid.setAccessibleName(QStringLiteral("Messages"));
+    showLikeTheErrorList(1);
+    EXPECT_EQ(grid.view()->objectName(), QStringLiteral("grid1_view"));
+    EXPECT_EQ(grid.view()->accessibleName(), QStringLiteral("Messages"));
+}
+
 TEST_F(GridTest, CellLineCountMeasuresAtTheWrapWidth)
 {
     ASSERT_TRUE(uitest::pinnedFontInstalled());

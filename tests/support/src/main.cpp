@@ -1,4 +1,7 @@
-// main() of every test program: one QApplication for the whole run.
+// main() of every test program: one QApplication for the whole run, and the test thread in a
+// single-threaded apartment.
+#include "testsupport/apartment.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +11,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new testsupport::ComEnvironment);
     return RUN_ALL_TESTS();
 }

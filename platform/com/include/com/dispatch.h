@@ -302,6 +302,19 @@ inline HRESULT toException(HRESULT hr, EXCEPINFO* info) noexcept
     return DISP_E_EXCEPTION;
 }
 
+// The type a member hands its result out as (int when it has none, so that a member without
+// parameters needs no tuple element).
+template <bool retval, class Args>
+struct ResultOf
+{
+    using type = int;
+};
+template <class Args>
+struct ResultOf<true, Args>
+{
+    using type = std::remove_pointer_t<std::tuple_element_t<std::tuple_size_v<Args> - 1, Args>>;
+};
+
 // Calls member M with parameters taken from `params`. `retval` says the last parameter is the
 // result; `put` says the last in-parameter is the named DISPID_PROPERTYPUT argument.
 template <class Derived, auto M, bool retval, bool put>
@@ -352,7 +365,7 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
             return hr == E_OUTOFMEMORY ? hr : (hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH);
         }
 
-        using RetType = std::conditional_t<retval, std::remove_pointer_t<std::tuple_element_t<n - 1, Args>>, int>;
+        using RetType = typename ResultOf<retval, Args>::type;
         [[maybe_unused]] RetType ret{};
         auto* obj = static_cast<typename Traits::Class*>(static_cast<Derived*>(self));
         auto argOf = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {

@@ -105,9 +105,10 @@ public:
     // Height of a row that has none of its own: one line of the font plus a small margin.
     int defaultRowHeight() const;
 
-    // While redraw is off the grid is not repainted, row heights are only recorded, and the
-    // selChange() signal is held back; switching it on applies all heights at once (one
-    // geometry update, not one per row) and then emits a held-back selChange() once.
+    // While redraw is off the grid is not repainted, row heights and the current cell are only
+    // recorded (row(), col() and rowHeight() answer them at once), and selChange() is held
+    // back; switching it on applies them at once (one geometry update, not one per row) and
+    // then emits a held-back selChange() once.
     bool redraw() const;
     void setRedraw(bool on);
 
@@ -138,7 +139,8 @@ public:
     int mouseRow() const;
     int mouseCol() const;
 
-    // The view inside (for tests and for focus handling); its objectName is "<grid>_view".
+    // The view inside (for tests and for focus handling); its objectName is "<grid>_view", and
+    // it takes over the grid's accessible name when the grid is shown (the view has the focus).
     QTableView* view() const;
 
 Q_SIGNALS:
@@ -153,6 +155,7 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class GridView;
@@ -162,6 +165,7 @@ private:
     void applyRowHeight(int row);
     void applyAllRowHeights();
     void ensureCurrentCell(int preferredRow, int preferredCol);
+    void applyCurrentCell(int row, int col);
     void onCurrentChanged();
     void onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint viewportPos);
     void updateSelectionBehavior();

@@ -1,0 +1,261 @@
+// The engine's Validate and Description must cost time linear in the size of what they walk:
+// a specific-days criterion with 1,000 day specifications against one with 100, and a day
+// specification counted from a base chain 1,000 deep against one 100 deep. The figures are the
+// time per day specification at the large size over the time per day specification at the
+// small one (1 is perfectly linear).
+#include <com/com.h>
+#include <faultkit/faultkit.h>
+#include <zelvane/zelvane.h>
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSmall = 100;
+constexpr int kLarge = 1000;
+
+// A registry of this run's own with the freshly built engine and error library.
+class Registry
+{
+public:
+    Registry()
+    {
+        char pattern[] = "/tmp/bench-engine-XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        m_dir = pattern;
+        setenv("COM_REGISTRY_PATH", m_dir.c_str(), 1);
+        m_ok = true;
+        for (const char* name : {"libfaultkit.so", "libzelvane.so"}) {
+            const std::string path = std::string(ZELVANE_BENCH_SERVER_DIR) + "/" + name;
+            void* library = dlopen(path.c_str(), RTLD_NOW);
+            auto reg = library ? reinterpret_cast<PFN_DllRegisterServer>(
+                                     dlsym(library, "DllRegisterServer"))
+                               : nullptr;
+            if (!reg || FAILED(reg())) {
+                std::fprintf(stderr, "cannot register %s\n", path.c_str());
+                m_ok = false;
+            }
+        }
+    }
+    ~Registry()
+    {
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_dir;
+    bool m_ok = false;
+};
+
+template <class T>
+com::Ptr<T> create(const CLSID& clsid)
+{
+    com::Ptr<T> object;
+    com::check(com::createInstance(clsid, object));
+    return object;
+}
+
+com::Ptr<IDaySpecification> day(LONG kind, LONG months, LONG days, LONG weekdays, LONG offset,
+                                LONG occurrence, IDaySpecification* base = nullptr)
+{
+    auto spec = create<IDaySpecification>(CLSID_DaySpecification);
+    com::check(spec->put_Kind(kind));
+    com::check(spec->put_FlagWordA(months));
+    com::check(spec->put_EditMark(days));
+    com::check(spec->put_FlagWordB(weekdays));
+    com::check(spec->put_Offset(offset));
+    com::check(spec->put_Occurrence(occurrence));
+    com::check(spec->putref_Base(base));
+    return spec;
+}
+
+// Day specifications of every kind; every fifth gives a warning, so findings are made too.
+com::Ptr<IDayListCriterion> criterionWith(int count)
+{
+    auto criterion = create<IDayListCriterion>(CLSID_DayListCriterion);
+    com::Ptr<IDaySpecifications> specs;
+    com::check(criterion->get_DaySpecifications(specs.put()));
+    for (int i = 0; i < count; ++i) {
+        com::Ptr<IDaySpecification> spec;
+        switch (i % 5) {
+        case 0:
+            spec = day(zelvane::KindDaysOfMonth, 0x041, 0x40004001, 0, 0, 1);
+            break;
+        case 1:
+            spec = day(zelvane::KindWeekdays, 0xFFF, 0, 0x00A, 0, 1);
+            break;
+        case 2:
+            spec = day(zelvane::KindFloating, 0x249, 0, 0x002, -2, 2);
+            break;
+        case 3:
+            spec = day(zelvane::KindFloating, 0xFFF, 0, 0x020, 0, 1,
+                       day(zelvane::KindEaster, 0xFFF, 0, 0, 3, 1).get());
+            break;
+        default:
+            spec = day(zelvane::KindEndOfMonth, 0x924, 0, 0, 400, 1);
+            break;
+        }
+        com::check(specs->Add(spec.get()));
+    }
+    return criterion;
+}
+
+// An n-th weekday counted from `depth` base days, the last of which gives a warning.
+com::Ptr<IDaySpecification> chainOf(int depth)
+{
+    com::Ptr<IDaySpecification> spec = day(zelvane::KindEaster, 0xFFF, 0, 0, -400, 1);
+    for (int i = 0; i < depth; ++i)
+        spec = day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32,
+                   spec.get());
+    return spec;
+}
+
+template <class Object>
+void validate(benchmark::State& state, Object* object, ErrorItems* collection)
+{
+    auto validating = com::Ptr<Object>(object).template as<ISelfValidating>();
+    for (auto _ : state) {
+        com::check(collection->Clear());
+        LONG added = 0;
+        com::check(validating->Validate(collection, &added));
+        benchmark::DoNotOptimize(added);
+    }
+}
+
+template <class Object>
+void describe(benchmark::State& state, Object* object)
+{
+    for (auto _ : state) {
+        com::Bstr text;
+        com::check(object->get_Description(text.put()));
+        benchmark::DoNotOptimize(text.get());
+    }
+}
+
+std::string nameOf(const char* benchmark, int size)
+{
+    std::string name(benchmark);
+    name += '/';
+    name += std::to_string(size);
+    return name;
+}
+
+// Keeps the best time per iteration of each benchmark over its repetitions: other work on the
+// machine only ever adds time.
+class CapturingReporter : public benchmark::ConsoleReporter
+{
+public:
+    // No colours, so that the `ratio` lines printed afterwards start at the beginning of a line.
+    CapturingReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
+
+    std::map<std::string, double> bestTime; // seconds per iteration
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations <= 0)
+                continue;
+            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+            auto [it, added] = bestTime.emplace(r.run_name.function_name, t);
+            if (!added)
+                it->second = std::min(it->second, t);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double perItem(const std::string& name, int size) const
+    {
+        auto it = bestTime.find(nameOf(name.c_str(), size));
+        return it == bestTime.end() ? 0 : it->second / size;
+    }
+    // Time per item at the large size over time per item at the small size.
+    double growth(const std::string& name) const
+    {
+        const double small = perItem(name, kSmall);
+        return small > 0 ? perItem(name, kLarge) / small : 0;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Registry registry;
+    if (!registry.ok())
+        return 1;
+
+    std::map<int, com::Ptr<IDayListCriterion>> criteria;
+    std::map<int, com::Ptr<IDaySpecification>> chains;
+    com::Ptr<ErrorItems> collection;
+    try {
+        collection = create<ErrorItems>(CLSID_ErrorItems);
+        for (int size : {kSmall, kLarge}) {
+            criteria[size] = criterionWith(size);
+            chains[size] = chainOf(size);
+        }
+    } catch (const com::Error& e) {
+        std::fprintf(stderr, "cannot build the objects: 0x%08X\n", static_cast<unsigned>(e.code()));
+        return 1;
+    }
+    for (int size : {kSmall, kLarge}) {
+        IDayListCriterion* c = criteria[size].get();
+        IDaySpecification* s = chains[size].get();
+        ErrorItems* e = collection.get();
+        benchmark::RegisterBenchmark(nameOf("specs/validate", size).c_str(),
+                                     [c, e](benchmark::State& st) { validate(st, c, e); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5);
+        benchmark::RegisterBenchmark(nameOf("specs/describe", size).c_str(),
+                                     [c](benchmark::State& st) { describe(st, c); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5);
+        benchmark::RegisterBenchmark(nameOf("chain/validate", size).c_str(),
+                                     [s, e](benchmark::State& st) { validate(st, s, e); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5);
+        benchmark::RegisterBenchmark(nameOf("chain/describe", size).c_str(),
+                                     [s](benchmark::State& st) { describe(st, s); })
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5);
+    }
+    benchmark::Initialize(&argc, argv);
+    CapturingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double specsValidate = reporter.growth("specs/validate");
+    const double specsDescribe = reporter.growth("specs/describe");
+    const double chainValidate = reporter.growth("chain/validate");
+    const double chainDescribe = reporter.growth("chain/describe");
+    std::printf("ratio per_spec_growth %.3f\n", std::max(specsValidate, specsDescribe));
+    std::printf("ratio chain_growth %.3f\n", std::max(chainValidate, chainDescribe));
+    std::printf("ratio per_spec_growth_validate %.3f\n", specsValidate);
+    std::printf("ratio per_spec_growth_description %.3f\n", specsDescribe);
+    std::printf("ratio chain_growth_validate %.3f\n", chainValidate);
+    std::printf("ratio chain_growth_description %.3f\n", chainDescribe);
+    std::printf("figure validate_per_spec_1000 %.3f us\n", 1e6 * reporter.perItem("specs/validate", kLarge));
+    std::printf("figure describe_per_spec_1000 %.3f us\n", 1e6 * reporter.perItem("specs/describe", kLarge));
+    std::printf("figure validate_per_base_day_1000 %.3f us\n",
+                1e6 * reporter.perItem("chain/validate", kLarge));
+    std::printf("figure describe_per_base_day_1000 %.3f us\n",
+                1e6 * reporter.perItem("chain/describe", kLarge));
+
+    criteria.clear();
+    chains.clear();
+    collection.reset();
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,174 @@
+// faultlens-show: its file format, the errors it shows and the button it answers, and its
+// refusal of files it cannot read or parse (the place of the fault, exit status 2, no window).
+#include "errorfile.h"
+#include "showerrors.h"
+#include "testutil.h"
+
+#include <testsupport/modaldriver.h>
+#include <testsupport/tempregistry.h>
+#include <ui/grid.h>
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+struct ShowRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ShowRun runShow(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Without a display the viewer could not show anything; a fault must be found first.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FAULTLENS_SHOW_PATH), arguments);
+    if (!process.waitForStarted(10000))
+        return {};
+    if (!input.isNull())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(FaultlensShowFile, ReadsEveryPropertyOfEveryError)
+{
+    const faultlens_show::ReadResult read = faultlens_show::parseErrors(R"([
+        {"Severity": 8, "ErrorCode": "0xC000A408", "Message": "m", "HelpFile": "h.chm",
+         "HelpContext": 12, "AdditionalCode": -3, "AdditionalInformation": "i", "AppliesTo": "a",
+         "AppliesToDetail": "d", "Source": "s", "Tag": "t"},
+        {},
+        {"ErrorCode": -1}
+    ])");
+    ASSERT_TRUE(read.fault.isEmpty()) << read.fault.toStdString();
+    ASSERT_EQ(read.errors.size(), 3u);
+    std::map<QString, QVariant> first(read.errors[0].properties.begin(),
+                                      read.errors[0].properties.end());
+    EXPECT_EQ(first.size(), 11u);
+    EXPECT_EQ(first[QStringLiteral("ErrorCode")].value<qint32>(), -1073699832);
+    EXPECT_EQ(first[QStringLiteral("AdditionalCode")].value<qint32>(), -3);
+    EXPECT_EQ(first[QStringLiteral("HelpContext")].value<qint32>(), 12);
+    EXPECT_EQ(first[QStringLiteral("AppliesToDetail")].toString(), QStringLiteral("d"));
+    EXPECT_TRUE(read.errors[1].properties.empty());
+    EXPECT_EQ(read.errors[2].properties.at(0).second.value<qint32>(), -1);
+}
+
+class FaultlensShowRun : public fltest::WindowTest
+{
+protected:
+    testsupport::TempRegistry m_registry{"faultkit", "faultlens"};
+};
+
+TEST_F(FaultlensShowRun, AnswersTheButtonModallyAndThroughTheEventModelessly)
+{
+    const faultlens_show::ReadResult read = faultlens_show::parseErrors(R"([
+        {"Severity": 2, "Message": "Day 30 never occurs in February."},
+        {"Severity": 1, "Message": "Holidays count as working days."}
+    ])");
+    ASSERT_TRUE(read.fault.isEmpty());
+    struct Case
+    {
+        const char* name;
+        bool modeless;
+        const char* press;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{"modal, Ignore", false, "OKButton", 1}, Case{"modal, Fix", false, "CancelButton", 2},
+          Case{"modeless, Ignore", true, "OKButton", 1},
+          Case{"modeless, Fix", true, "CancelButton", 2}}) {
+        SCOPED_TRACE(c.name);
+        QStringList seen;
+        testsupport::ModalDriver driver;
+        driver.when(QStringLiteral("ErrorList"), [&](QWidget* window) {
+            seen << window->windowTitle()
+                 << QString::number(window->findChild<ui::Grid*>(QStringLiteral("grid1"))->rows())
+                 << (window->isModal() ? QStringLiteral("modal") : QStringLiteral("modeless"));
+            QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(c.press)),
+                              Qt::LeftButton);
+        });
+        faultlens_show::ShowOptions options;
+        options.caption = QStringLiteral("Check");
+        options.modeless = c.modeless;
+        options.ignoreForWarnings = true;
+        EXPECT_EQ(faultlens_show::showErrors(read.errors, options), c.expected);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(seen, (QStringList{"Check", "2", c.modeless ? "modeless" : "modal"}));
+    }
+}
+
+TEST(FaultlensShow, BadInputGivesThePlaceOfTheFaultAndStatusTwo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        QString expected; // part of the message
+    };
+    const Case cases[] = {
+        {"broken JSON", "[\n  {\"Severity\": 8,\n   \"Message\" \"x\"}\n]",
+         QStringLiteral("line 3, column")},
+        {"not an array", "{\"Severity\": 8}", QStringLiteral("array of errors")},
+        {"element not an object", "[{\"Severity\": 1}, 5]",
+         QStringLiteral("error 2: must be an object")},
+        {"unknown property", "[{\"Severity\": 1, \"Colour\": \"red\"}]",
+         QStringLiteral("error 1, \"Colour\": is not a property")},
+        {"text where a number belongs", "[{\"Severity\": \"high\"}]",
+         QStringLiteral("error 1, \"Severity\"")},
+        {"fraction", "[{\"ErrorCode\": 1.5}]", QStringLiteral("error 1, \"ErrorCode\"")},
+        {"number where a text belongs", "[{\"Message\": 7}]",
+         QStringLiteral("error 1, \"Message\": must be a text")},
+        {"hexadecimal too long", "[{\"ErrorCode\": \"0x123456789\"}]",
+         QStringLiteral("\"ErrorCode\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("errors.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        const ShowRun run = runShow({path});
+        EXPECT_EQ(run.status, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.expected)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+
+        const ShowRun fromStdin = runShow({QStringLiteral("-")}, c.content);
+        EXPECT_EQ(fromStdin.status, 2);
+        EXPECT_TRUE(fromStdin.err.contains(QStringLiteral("<stdin>")))
+            << fromStdin.err.toStdString();
+    }
+
+    const ShowRun missing = runShow({dir.filePath(QStringLiteral("missing.json"))});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("missing.json"))) << missing.err.toStdString();
+    EXPECT_EQ(runShow({}).status, 2);
+    EXPECT_EQ(runShow({QStringLiteral("--no-such-option"), QStringLiteral("-")}).status, 2);
+}
+
+} // namespace

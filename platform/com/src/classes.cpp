@@ -1,0 +1,335 @@
+// Class objects: in-process registrations, then the registry and the server libraries it names,
+// loaded on first use and kept until CoFreeUnusedLibraries finds them unused.
+#include "apartment_p.h"
+#include "classes_p.h"
+#include "registry_p.h"
+
+#include <com/error.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <dlfcn.h>
+
+namespace com::detail {
+
+namespace {
+
+struct Library
+{
+    std::string path;
+    void* handle = nullptr;
+    PFN_DllGetClassObject getClassObject = nullptr;
+    PFN_DllCanUnloadNow canUnloadNow = nullptr;
+    int busy = 0; // calls into the library in progress, guarded by the state's mutex
+};
+
+// The environment the registry search depended on when a class was resolved; a resolution is
+// reused only while it is unchanged.
+struct SearchKey
+{
+    std::string values[3];
+    bool set[3] = {false, false, false};
+
+    static constexpr const char* kVariables[3] = {"COM_REGISTRY_PATH", "XDG_DATA_HOME", "HOME"};
+
+    static SearchKey current()
+    {
+        SearchKey k;
+        for (int i = 0; i < 3; ++i) {
+            if (const char* v = std::getenv(kVariables[i])) {
+                k.values[i] = v;
+                k.set[i] = true;
+            }
+        }
+        return k;
+    }
+    // Compares without building a key: this runs on every creation.
+    bool matchesEnvironment() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            const char* v = std::getenv(kVariables[i]);
+            if ((v != nullptr) != set[i] || (v && values[i] != v))
+                return false;
+            // Only COM_REGISTRY_PATH counts while it is set.
+            if (i == 0 && v && *v)
+                return true;
+        }
+        return true;
+    }
+};
+
+struct ResolvedClass
+{
+    CLSID clsid;
+    Library* library;
+    SearchKey key;
+};
+
+struct Registration
+{
+    DWORD cookie;
+    CLSID clsid;
+    Ptr<IUnknown> object;
+    DWORD flags;
+};
+
+struct State
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Library>> libraries;
+    std::vector<ResolvedClass> resolved;
+    std::vector<Registration> registrations;
+    DWORD nextCookie = 1;
+};
+
+State& state()
+{
+    // Never destroyed: hosts may release objects from static destructors after ours would run.
+    static State* s = new State;
+    return *s;
+}
+
+std::u16string utf16(const std::string& s) { return utf8ToUtf16(s); }
+
+HRESULT notRegistered(REFCLSID clsid)
+{
+    return setError(REGDB_E_CLASSNOTREG,
+                    u"The class " + utf16(guidText(clsid)) + u" is not registered.");
+}
+
+// Loads a library (or finds it loaded); sets the error info on failure. Called with the mutex.
+HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
+{
+    for (auto& lib : s.libraries) {
+        if (lib->path == entry.library) {
+            *out = lib.get();
+            return S_OK;
+        }
+    }
+    dlerror();
+    void* handle = dlopen(entry.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        return setError(CO_E_DLLNOTFOUND,
+                        u"The library of the class " + utf16(guidText(entry.clsid)) +
+                            u" could not be loaded: " + utf16(why ? why : entry.library));
+    }
+    auto lib = std::make_unique<Library>();
+    lib->path = entry.library;
+    lib->handle = handle;
+    lib->getClassObject =
+        reinterpret_cast<PFN_DllGetClassObject>(dlsym(handle, "DllGetClassObject"));
+    lib->canUnloadNow = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(handle, "DllCanUnloadNow"));
+    if (!lib->getClassObject) {
+        dlclose(handle);
+        return setError(CO_E_ERRORINDLL, u"The library " + utf16(entry.library) +
+                                             u" does not export DllGetClassObject.");
+    }
+    *out = lib.get();
+    s.libraries.push_back(std::move(lib));
+    return S_OK;
+}
+
+// The library serving clsid, marked busy; sets the error info on failure.
+HRESULT acquireLibrary(REFCLSID clsid, Library** out)
+{
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        for (const ResolvedClass& r : s.resolved) {
+            if (r.clsid == clsid && r.key.matchesEnvironment()) {
+                ++r.library->busy;
+                *out = r.library;
+                return S_OK;
+            }
+        }
+    }
+    // The registry is read without the lock: it is files, and slow.
+    auto entry = findClass(clsid);
+    if (!entry)
+        return notRegistered(clsid);
+    std::lock_guard lock(s.mutex);
+    Library* lib = nullptr;
+    HRESULT hr = loadLibrary(s, *entry, &lib);
+    if (FAILED(hr))
+        return hr;
+    std::erase_if(s.resolved, [&](const ResolvedClass& r) { return r.clsid == clsid; });
+    s.resolved.push_back({clsid, lib, SearchKey::current()});
+    ++lib->busy;
+    *out = lib;
+    return S_OK;
+}
+
+void releaseLibrary(Library* lib)
+{
+    std::lock_guard lock(state().mutex);
+    --lib->busy;
+}
+
+} // namespace
+
+void forgetResolvedClasses() noexcept
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.resolved.clear();
+}
+
+} // namespace com::detail
+
+using namespace com::detail;
+
+COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* serverInfo, REFIID riid,
+                                 void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (!apartmentReady())
+        return CO_E_NOTINITIALIZED;
+    if (!(clsContext & CLSCTX_INPROC))
+        return REGDB_E_CLASSNOTREG; // only in-process servers exist here
+    if (serverInfo)
+        return E_INVALIDARG;
+
+    State& s = state();
+    com::Ptr<IUnknown> registered;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto it = s.registrations.begin(); it != s.registrations.end(); ++it) {
+            if (it->clsid == rclsid) {
+                registered = it->object;
+                if (it->flags == REGCLS_SINGLEUSE)
+                    s.registrations.erase(it);
+                break;
+            }
+        }
+    }
+    if (registered)
+        return registered->QueryInterface(riid, ppv);
+
+    Library* lib = nullptr;
+    HRESULT hr = acquireLibrary(rclsid, &lib);
+    if (FAILED(hr))
+        return hr;
+    // Outside the lock: the server may create objects of other classes while answering.
+    hr = lib->getClassObject(rclsid, riid, ppv);
+    releaseLibrary(lib);
+    return hr;
+}
+
+COM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer, DWORD clsContext, REFIID riid,
+                                 void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    IClassFactory* factory = nullptr;
+    HRESULT hr = CoGetClassObject(rclsid, clsContext, nullptr, IClassFactory::iid,
+                                  reinterpret_cast<void**>(&factory));
+    if (FAILED(hr))
+        return hr;
+    hr = factory->CreateInstance(outer, riid, ppv);
+    factory->Release();
+    return hr;
+}
+
+COM_API HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* classObject, DWORD clsContext,
+                                      DWORD flags, DWORD* cookie)
+{
+    if (!cookie)
+        return E_POINTER;
+    *cookie = 0;
+    if (!classObject)
+        return E_INVALIDARG;
+    if (!apartmentReady())
+        return CO_E_NOTINITIALIZED;
+    return com::guard([&] {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        const DWORD c = s.nextCookie++;
+        s.registrations.push_back({c, rclsid, com::Ptr<IUnknown>(classObject), flags});
+        *cookie = c;
+    });
+}
+
+COM_API HRESULT CoRevokeClassObject(DWORD cookie)
+{
+    com::Ptr<IUnknown> object; // released after the lock
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    for (auto it = s.registrations.begin(); it != s.registrations.end(); ++it) {
+        if (it->cookie == cookie) {
+            object = std::move(it->object);
+            s.registrations.erase(it);
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}
+
+COM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid)
+{
+    if (!clsid)
+        return E_POINTER;
+    *clsid = GUID_NULL;
+    if (!progId)
+        return E_INVALIDARG;
+    if (progId[0] == u'{')
+        return CLSIDFromString(progId, clsid);
+    return com::guard([&] {
+        auto entry = findProgId(com::utf16ToUtf8(progId));
+        if (!entry)
+            return com::setError(REGDB_E_CLASSNOTREG,
+                                 u"No class is registered with the ProgID " +
+                                     std::u16string(progId) + u".");
+        *clsid = entry->clsid;
+        return S_OK;
+    });
+}
+
+COM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId)
+{
+    if (!progId)
+        return E_POINTER;
+    *progId = nullptr;
+    return com::guard([&] {
+        auto entry = findClass(clsid);
+        if (!entry || entry->progId.empty())
+            return REGDB_E_CLASSNOTREG;
+        const std::u16string text = com::utf8ToUtf16(entry->progId);
+        auto* out = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
+        if (!out)
+            return E_OUTOFMEMORY;
+        std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(OLECHAR));
+        *progId = out;
+        return S_OK;
+    });
+}
+
+COM_API void CoFreeUnusedLibraries()
+{
+    State& s = state();
+    std::vector<void*> unload;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto it = s.libraries.begin(); it != s.libraries.end();) {
+            Library* lib = it->get();
+            // Asked under the lock, so no new call can start between the answer and dlclose.
+            if (lib->busy == 0 && lib->canUnloadNow && lib->canUnloadNow() == S_OK) {
+                std::erase_if(s.resolved, [&](const ResolvedClass& r) { return r.library == lib; });
+                unload.push_back(lib->handle);
+                it = s.libraries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (void* handle : unload)
+        dlclose(handle);
+}

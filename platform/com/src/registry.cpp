@@ -1,0 +1,479 @@
+// The registry directory: one text file per class, written atomically, trusted only when no one
+// but its owner may change it.
+#include "registry_p.h"
+
+#include <com/api.h>
+#include <com/bstr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef ZELVANE_COM_SYSTEM_REGISTRY
+#define ZELVANE_COM_SYSTEM_REGISTRY "/usr/local/share/zelvaneui/registry"
+#endif
+
+namespace com::detail {
+
+namespace {
+
+constexpr std::string_view kSuffix = ".entry";
+constexpr std::size_t kMaxEntrySize = 64 * 1024;
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+std::string modeText(mode_t mode)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04o", static_cast<unsigned>(mode & 07777));
+    return buffer;
+}
+
+// Why a file or directory that others might change is not trusted; nullopt when it is fine.
+std::optional<std::string> untrusted(const struct stat& st, const char* what)
+{
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return std::string(what) + " belongs to another user (uid " + std::to_string(st.st_uid) +
+               ")";
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return std::string(what) + " can be written by others than its owner (mode " +
+               modeText(st.st_mode) + ")";
+    return std::nullopt;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool parseVersion(std::string_view text, WORD* major, WORD* minor)
+{
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    auto number = [](std::string_view s, WORD* out) {
+        if (s.empty() || s.size() > 5)
+            return false;
+        unsigned v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9')
+                return false;
+            v = v * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (v > 0xFFFF)
+            return false;
+        *out = static_cast<WORD>(v);
+        return true;
+    };
+    return number(text.substr(0, dot), major) && number(text.substr(dot + 1), minor);
+}
+
+// Parses the text of an entry; the reason when it is damaged.
+std::optional<registry::Entry> parseEntry(std::string_view text, std::string* reason)
+{
+    registry::Entry e;
+    std::set<std::string, std::less<>> seen;
+    std::string_view version;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        ++lineNumber;
+        line = trim(line);
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            *reason = "line " + std::to_string(lineNumber) + " is not of the form key=value";
+            return std::nullopt;
+        }
+        const std::string_view key = trim(line.substr(0, eq));
+        const std::string_view value = trim(line.substr(eq + 1));
+        if (!seen.insert(std::string(key)).second) {
+            *reason = "the key '" + std::string(key) + "' appears twice";
+            return std::nullopt;
+        }
+        if (key == "clsid") {
+            if (!parseGuid(value, &e.clsid)) {
+                *reason = "the class identifier '" + std::string(value) + "' is not valid";
+                return std::nullopt;
+            }
+        } else if (key == "progid") {
+            e.progId = value;
+        } else if (key == "library") {
+            e.library = value;
+        } else if (key == "threading") {
+            e.threadingModel = value;
+        } else if (key == "typelib") {
+            if (!parseGuid(value, &e.typeLib)) {
+                *reason = "the type library identifier '" + std::string(value) + "' is not valid";
+                return std::nullopt;
+            }
+        } else if (key == "version") {
+            version = value;
+        }
+        // Other keys are left for later versions of the format.
+    }
+    for (const char* required : {"clsid", "progid", "library", "threading"}) {
+        if (!seen.count(std::string_view(required))) {
+            *reason = std::string("the key '") + required + "' is missing";
+            return std::nullopt;
+        }
+    }
+    if (e.library.empty() || e.library.front() != '/') {
+        *reason = "the library path '" + e.library + "' is not absolute";
+        return std::nullopt;
+    }
+    if (e.threadingModel.empty()) {
+        *reason = "the threading model is empty";
+        return std::nullopt;
+    }
+    if (seen.count(std::string_view("typelib")) &&
+        !parseVersion(version, &e.typeLibMajor, &e.typeLibMinor)) {
+        *reason = "the type library version '" + std::string(version) + "' is not major.minor";
+        return std::nullopt;
+    }
+    return e;
+}
+
+std::string join(const std::string& directory, std::string_view name)
+{
+    std::string path = directory;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+bool makeDirectories(const std::string& path, std::string* reason)
+{
+    std::string partial;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        partial = path.substr(0, pos);
+        if (partial.empty())
+            continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+            *reason = "cannot create the directory " + partial + ": " + errnoText(errno);
+            return false;
+        }
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *reason = path + " is not a directory";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> entryNames(const std::string& directory)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* d = ::readdir(dir)) {
+        std::string_view name(d->d_name);
+        // Temporary files of a registration in progress start with a dot.
+        if (name.size() > kSuffix.size() && name.front() != '.' && name.ends_with(kSuffix))
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool sameProgId(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// The directories of the search path that exist and are trusted.
+std::vector<std::string> usableDirectories()
+{
+    std::vector<std::string> out;
+    for (const std::string& dir : registry::searchPath()) {
+        struct stat st;
+        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (auto why = untrusted(st, "the directory")) {
+            reportIgnored(dir, *why);
+            continue;
+        }
+        out.push_back(dir);
+    }
+    return out;
+}
+
+} // namespace
+
+void reportIgnored(const std::string& file, const std::string& reason)
+{
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard lock(mutex);
+    if (reported.insert(file + '\n' + reason).second)
+        std::fprintf(stderr, "zelvanecom: ignoring the registry entry %s: %s\n", file.c_str(),
+                     reason.c_str());
+}
+
+std::optional<std::string> untrustedDirectory(const std::string& directory)
+{
+    struct stat st;
+    if (::stat(directory.c_str(), &st) != 0)
+        return "cannot read it: " + errnoText(errno);
+    if (!S_ISDIR(st.st_mode))
+        return std::string("it is not a directory");
+    return untrusted(st, "the directory");
+}
+
+std::optional<registry::Entry> readEntry(const std::string& directory, const std::string& name,
+                                         std::string* reason)
+{
+    reason->clear();
+    const std::string path = join(directory, name);
+    // O_NOFOLLOW: a link could point at a file that others may change.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            *reason = errno == ELOOP ? "it is a symbolic link" : "cannot read it: " + errnoText(errno);
+        return std::nullopt;
+    }
+    struct stat st;
+    std::string text;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        *reason = "cannot read it: " + errnoText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        *reason = "it is not a regular file";
+        ok = false;
+    } else if (auto why = untrusted(st, "the file")) {
+        *reason = *why;
+        ok = false;
+    } else if (st.st_size > static_cast<off_t>(kMaxEntrySize)) {
+        *reason = "it is larger than an entry can be";
+        ok = false;
+    } else {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxEntrySize)
+            text.append(buffer, static_cast<std::size_t>(n));
+        if (n < 0) {
+            *reason = "cannot read it: " + errnoText(errno);
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    auto entry = parseEntry(text, reason);
+    if (!entry)
+        return std::nullopt;
+    if (registry::entryFileName(entry->clsid) != name) {
+        *reason = "its class identifier " + guidText(entry->clsid) + " does not match its name";
+        return std::nullopt;
+    }
+    entry->file = path;
+    return entry;
+}
+
+std::optional<registry::Entry> findClass(REFCLSID clsid)
+{
+    const std::string name = registry::entryFileName(clsid);
+    for (const std::string& dir : usableDirectories()) {
+        std::string reason;
+        if (auto e = readEntry(dir, name, &reason))
+            return e;
+        if (!reason.empty())
+            reportIgnored(join(dir, name), reason);
+    }
+    return std::nullopt;
+}
+
+std::optional<registry::Entry> findProgId(std::string_view progId)
+{
+    for (const std::string& dir : usableDirectories()) {
+        for (const std::string& name : entryNames(dir)) {
+            std::string reason;
+            auto e = readEntry(dir, name, &reason);
+            if (!e) {
+                if (!reason.empty())
+                    reportIgnored(join(dir, name), reason);
+                continue;
+            }
+            if (!e->progId.empty() && sameProgId(e->progId, progId))
+                return e;
+        }
+    }
+    return std::nullopt;
+}
+
+bool writeEntry(const std::string& directory, const registry::Entry& e, std::string* reason)
+{
+    if (!makeDirectories(directory, reason))
+        return false;
+    if (auto why = untrustedDirectory(directory)) {
+        *reason = "the registry directory " + directory + " is not safe: " + *why;
+        return false;
+    }
+    std::string text = "# Written by DllRegisterServer; replaced whole, never edited in place.\n";
+    text += "clsid=" + guidText(e.clsid) + "\n";
+    text += "progid=" + e.progId + "\n";
+    text += "library=" + e.library + "\n";
+    text += "threading=" + e.threadingModel + "\n";
+    if (e.typeLib != GUID_NULL) {
+        text += "typelib=" + guidText(e.typeLib) + "\n";
+        text += "version=" + std::to_string(e.typeLibMajor) + "." + std::to_string(e.typeLibMinor) +
+                "\n";
+    }
+    const std::string finalPath = join(directory, registry::entryFileName(e.clsid));
+    std::string tempPath = join(directory, ".entry-XXXXXX");
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *reason = "cannot create a file in " + directory + ": " + errnoText(errno);
+        return false;
+    }
+    auto fail = [&](const std::string& what) {
+        *reason = what + " " + tempPath + ": " + errnoText(errno);
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        return false;
+    };
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail("cannot write");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, 0644) != 0)
+        return fail("cannot set the mode of");
+    if (::fsync(fd) != 0)
+        return fail("cannot flush");
+    if (::close(fd) != 0) {
+        *reason = "cannot write " + tempPath + ": " + errnoText(errno);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        *reason = "cannot rename " + tempPath + " to " + finalPath + ": " + errnoText(errno);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool removeEntry(const std::string& directory, REFCLSID clsid, std::string* reason)
+{
+    const std::string path = join(directory, registry::entryFileName(clsid));
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        *reason = "cannot remove " + path + ": " + errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string guidText(REFGUID guid)
+{
+    OLECHAR buffer[40];
+    StringFromGUID2(guid, buffer, 40);
+    return std::string(buffer, buffer + 38);
+}
+
+bool parseGuid(std::string_view text, GUID* guid)
+{
+    if (text.size() != 38)
+        return false;
+    OLECHAR buffer[39];
+    for (std::size_t i = 0; i < 38; ++i)
+        buffer[i] = static_cast<unsigned char>(text[i]);
+    buffer[38] = 0;
+    return SUCCEEDED(CLSIDFromString(buffer, guid));
+}
+
+} // namespace com::detail
+
+namespace com::registry {
+
+std::vector<std::string> searchPath()
+{
+    std::vector<std::string> dirs;
+    auto add = [&](std::string dir) {
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        if (!dir.empty() && dir.front() == '/' &&
+            std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+            dirs.push_back(std::move(dir));
+    };
+    if (const char* path = std::getenv("COM_REGISTRY_PATH"); path && *path) {
+        std::string_view rest(path);
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            add(std::string(rest.substr(0, colon)));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+        return dirs;
+    }
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        add(std::string(data) + "/zelvaneui/registry");
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        add(std::string(home) + "/.local/share/zelvaneui/registry");
+    add(ZELVANE_COM_SYSTEM_REGISTRY);
+    add("/usr/local/share/zelvaneui/registry");
+    add("/usr/share/zelvaneui/registry");
+    return dirs;
+}
+
+std::string writeDirectory()
+{
+    const std::vector<std::string> dirs = searchPath();
+    return dirs.empty() ? std::string() : dirs.front();
+}
+
+Listing list(const std::string& directory)
+{
+    Listing out;
+    if (auto why = detail::untrustedDirectory(directory)) {
+        struct stat st;
+        if (::stat(directory.c_str(), &st) == 0)
+            out.ignored.push_back({directory, *why});
+        return out;
+    }
+    for (const std::string& name : detail::entryNames(directory)) {
+        std::string reason;
+        if (auto e = detail::readEntry(directory, name, &reason))
+            out.entries.push_back(std::move(*e));
+        else if (!reason.empty())
+            out.ignored.push_back({detail::join(directory, name), reason});
+    }
+    return out;
+}
+
+std::string entryFileName(REFCLSID clsid)
+{
+    const std::string text = detail::guidText(clsid);
+    return text.substr(1, 36) + std::string(detail::kSuffix);
+}
+
+} // namespace com::registry

@@ -1,0 +1,211 @@
+#include "enginetest.h"
+
+#include <faultkit/faultkit.h>
+
+#include <ostream>
+
+namespace enginetest {
+
+std::uint32_t bits(std::initializer_list<int> indexes)
+{
+    std::uint32_t b = 0;
+    for (int i : indexes)
+        b |= 1u << (i - 1);
+    return b;
+}
+
+bool operator==(const Day& a, const Day& b)
+{
+    return a.kind == b.kind && a.months == b.months && a.days == b.days &&
+           a.weekdays == b.weekdays && a.offset == b.offset && a.occurrence == b.occurrence;
+}
+
+void PrintTo(const Day& d, std::ostream* os)
+{
+    *os << "{kind " << d.kind << ", months " << std::hex << d.months << ", days " << d.days
+        << ", weekdays " << d.weekdays << std::dec << ", offset " << d.offset << ", occurrence "
+        << d.occurrence << "}";
+}
+
+void EngineTest::SetUpTestSuite()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    s_registry = std::make_unique<testsupport::TempRegistry>();
+}
+
+void EngineTest::TearDownTestSuite() { s_registry.reset(); }
+
+com::Ptr<IDaySpecification> EngineTest::newDay()
+{
+    return create<IDaySpecification>(u"Zelvane.DaySpecification");
+}
+
+com::Ptr<IDaySpecification> EngineTest::makeDay(const Day& day, IDaySpecification* base)
+{
+    auto spec = newDay();
+    EXPECT_EQ(spec->put_Kind(day.kind), S_OK);
+    EXPECT_EQ(spec->put_FlagWordA(0), S_OK);
+    EXPECT_EQ(spec->put_EditMark(0), S_OK);
+    EXPECT_EQ(spec->put_FlagWordB(0), S_OK);
+    for (LONG i = 1; i <= 12; ++i)
+        if (day.months & (1u << (i - 1))) {
+            EXPECT_EQ(spec->put_Month(i, VARIANT_TRUE), S_OK);
+        }
+    for (LONG i = 1; i <= 31; ++i)
+        if (day.days & (1u << (i - 1))) {
+            EXPECT_EQ(spec->put_DayOfMonth(i, VARIANT_TRUE), S_OK);
+        }
+    for (LONG i = 1; i <= 11; ++i)
+        if (day.weekdays & (1u << (i - 1))) {
+            EXPECT_EQ(spec->put_Weekday(i, VARIANT_TRUE), S_OK);
+        }
+    EXPECT_EQ(spec->put_Offset(day.offset), S_OK);
+    EXPECT_EQ(spec->put_Occurrence(day.occurrence), S_OK);
+    EXPECT_EQ(spec->putref_Base(base), S_OK);
+    return spec;
+}
+
+com::Ptr<IDayIntervalCriterion> EngineTest::newIntervalCriterion()
+{
+    return create<IDayIntervalCriterion>(u"Zelvane.DayIntervalCriterion");
+}
+
+com::Ptr<IDayListCriterion> EngineTest::newListCriterion()
+{
+    return create<IDayListCriterion>(u"Zelvane.DayListCriterion");
+}
+
+com::Ptr<ITimeInterval> EngineTest::newTimeInterval()
+{
+    return create<ITimeInterval>(u"Zelvane.TimeIntervalSpecification");
+}
+
+com::Ptr<ITimeList> EngineTest::newTimeList()
+{
+    return create<ITimeList>(u"Zelvane.TimeListSpecification");
+}
+
+com::Ptr<ErrorItems> EngineTest::newErrors() { return create<ErrorItems>(u"Faultkit.ErrorItems"); }
+
+Day EngineTest::readDay(IDaySpecification* spec)
+{
+    Day d;
+    d.months = d.days = d.weekdays = 0;
+    EXPECT_EQ(spec->get_Kind(&d.kind), S_OK);
+    auto readBits = [&](HRESULT (IDaySpecification::*get)(LONG, VARIANT_BOOL*), LONG count) {
+        std::uint32_t b = 0;
+        for (LONG i = 1; i <= count; ++i) {
+            VARIANT_BOOL value = VARIANT_FALSE;
+            EXPECT_EQ((spec->*get)(i, &value), S_OK);
+            if (value)
+                b |= 1u << (i - 1);
+        }
+        return b;
+    };
+    d.months = readBits(&IDaySpecification::get_Month, 12);
+    d.days = readBits(&IDaySpecification::get_DayOfMonth, 31);
+    d.weekdays = readBits(&IDaySpecification::get_Weekday, 11);
+    EXPECT_EQ(spec->get_Offset(&d.offset), S_OK);
+    EXPECT_EQ(spec->get_Occurrence(&d.occurrence), S_OK);
+    return d;
+}
+
+com::Ptr<IDaySpecification> EngineTest::baseOf(IDaySpecification* spec)
+{
+    com::Ptr<IDaySpecification> base;
+    EXPECT_EQ(spec->get_Base(base.put()), S_OK);
+    return base;
+}
+
+std::u16string EngineTest::description(IDaySpecification* spec)
+{
+    com::Bstr text;
+    EXPECT_EQ(spec->get_Description(text.put()), S_OK);
+    return text.str();
+}
+
+std::u16string EngineTest::description(IUnknown* object)
+{
+    com::Ptr<IUnknown> unknown(object);
+    com::Bstr text;
+    HRESULT hr = E_NOINTERFACE;
+    if (auto c = unknown.as<IDayIntervalCriterion>())
+        hr = c->get_Description(text.put());
+    else if (auto l = unknown.as<IDayListCriterion>())
+        hr = l->get_Description(text.put());
+    else if (auto i = unknown.as<ITimeInterval>())
+        hr = i->get_Description(text.put());
+    else if (auto t = unknown.as<ITimeList>())
+        hr = t->get_Description(text.put());
+    else if (auto d = unknown.as<IDaySpecification>())
+        hr = d->get_Description(text.put());
+    EXPECT_EQ(hr, S_OK);
+    return text.str();
+}
+
+std::vector<Found> EngineTest::readFindings(ErrorItems* errors, LONG from)
+{
+    std::vector<Found> found;
+    LONG count = 0;
+    EXPECT_EQ(errors->get_Count(&count), S_OK);
+    for (LONG i = from; i <= count; ++i) {
+        com::Ptr<ErrorItem> item;
+        EXPECT_EQ(errors->get_Item(i, item.put()), S_OK);
+        if (!item)
+            break;
+        Found f;
+        com::Bstr message, appliesTo, detail, source;
+        EXPECT_EQ(item->get_Severity(&f.severity), S_OK);
+        EXPECT_EQ(item->get_ErrorCode(&f.code), S_OK);
+        EXPECT_EQ(item->get_Message(message.put()), S_OK);
+        EXPECT_EQ(item->get_AppliesTo(appliesTo.put()), S_OK);
+        EXPECT_EQ(item->get_AppliesToDetail(detail.put()), S_OK);
+        EXPECT_EQ(item->get_Source(source.put()), S_OK);
+        f.message = message.str();
+        f.appliesTo = appliesTo.str();
+        f.detail = detail.str();
+        f.source = source.str();
+        found.push_back(std::move(f));
+    }
+    return found;
+}
+
+std::vector<Found> EngineTest::validate(IUnknown* object, LONG* result)
+{
+    auto validating = com::Ptr<IUnknown>(object).as<ISelfValidating>();
+    EXPECT_TRUE(validating) << "no ISelfValidating";
+    if (!validating)
+        return {};
+    auto errors = newErrors();
+    LONG added = -1;
+    EXPECT_EQ(validating->Validate(errors.get(), &added), S_OK);
+    if (result)
+        *result = added;
+    return readFindings(errors.get());
+}
+
+DISPID dispidOf(IDispatch* object, const char16_t* name)
+{
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    EXPECT_EQ(object->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK)
+        << com::utf16ToUtf8(name);
+    return id;
+}
+
+HRESULT invoke(IDispatch* object, const char16_t* name, WORD flags, std::vector<com::Variant> args,
+               VARIANT* result, EXCEPINFO* info)
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        params.rgdispidNamedArgs = &named;
+        params.cNamedArgs = 1;
+    }
+    UINT argErr = 0;
+    return object->Invoke(dispidOf(object, name), GUID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                          result, info, &argErr);
+}
+
+} // namespace enginetest

@@ -1,0 +1,175 @@
+#include "testsupport/modaldriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kPollMs = 10;
+
+QString describe(const QWidget* w)
+{
+    return QStringLiteral("'%1' (%2, objectName '%3')")
+        .arg(w->windowTitle(), QString::fromLatin1(w->metaObject()->className()), w->objectName());
+}
+
+void closeWindow(QWidget* w, bool acceptIt)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        acceptIt ? dialog->accept() : dialog->reject();
+    else
+        w->close();
+}
+
+QString withoutMnemonic(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+} // namespace
+
+ModalDriver::ModalDriver(std::chrono::milliseconds timeout)
+    : m_timeout(timeout), m_context(std::make_unique<QObject>())
+{
+    schedule();
+}
+
+ModalDriver::~ModalDriver()
+{
+    m_context.reset(); // no tick after this point
+    for (const Pending& p : m_steps)
+        ADD_FAILURE() << "the window '" << p.key.toStdString() << "' was never shown";
+}
+
+ModalDriver& ModalDriver::when(const QString& key, Step step)
+{
+    m_steps.push_back({key, std::move(step), {}});
+    return *this;
+}
+
+void ModalDriver::schedule()
+{
+    // A fresh single-shot timer for every tick: Qt does not deliver a timer's event again while
+    // its handler runs, and a step that opens a nested modal window is still running.
+    QTimer::singleShot(kPollMs, m_context.get(), [this] { tick(); });
+}
+
+QWidget* ModalDriver::findWindow(const QString& key) const
+{
+    auto matches = [&](const QWidget* w) {
+        return w->isVisible() && (w->windowTitle() == key || w->objectName() == key);
+    };
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return matches(modal) && !m_running.count(modal) ? modal : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (matches(w) && !m_running.count(w))
+            return w;
+    return nullptr;
+}
+
+void ModalDriver::closeStrayWindows(const QString& why)
+{
+    // Innermost first; a window whose step is still running is left to that step.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || m_running.count(modal))
+            break;
+        ADD_FAILURE() << why.toStdString() << "; closing " << describe(modal).toStdString();
+        closeWindow(modal, false);
+        if (modal->isVisible())
+            modal->hide();
+    }
+}
+
+void ModalDriver::tick()
+{
+    schedule();
+    const auto now = std::chrono::steady_clock::now();
+    if (m_steps.empty()) {
+        // A modal window nobody will close would block the test for ever.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || m_running.count(modal)) {
+            m_stray = nullptr;
+            return;
+        }
+        if (m_stray != modal) {
+            m_stray = modal;
+            m_strayTime = now;
+            return;
+        }
+        if (now - m_strayTime >= m_timeout) {
+            ++m_failures;
+            closeStrayWindows(QStringLiteral("a modal window was left open with no step for it"));
+            m_stray = nullptr;
+        }
+        return;
+    }
+    Pending& next = m_steps.front();
+    if (next.deadline == std::chrono::steady_clock::time_point{})
+        next.deadline = now + m_timeout;
+    QWidget* window = findWindow(next.key);
+    if (!window) {
+        if (now >= next.deadline) {
+            ++m_failures;
+            const QString key = next.key;
+            m_steps.pop_front();
+            ADD_FAILURE() << "the window '" << key.toStdString() << "' was not shown within "
+                          << m_timeout.count() << " ms";
+            closeStrayWindows(QStringLiteral("waiting for '%1'").arg(key));
+        }
+        return;
+    }
+    Step step = std::move(next.step);
+    m_steps.pop_front();
+    m_running.insert(window);
+    try {
+        step(window);
+    } catch (const std::exception& e) {
+        ++m_failures;
+        ADD_FAILURE() << "a step for '" << window->windowTitle().toStdString()
+                      << "' threw: " << e.what();
+    } catch (...) {
+        ++m_failures;
+        ADD_FAILURE() << "a step threw";
+    }
+    m_running.erase(window);
+}
+
+void ModalDriver::accept(QWidget* window) { closeWindow(window, true); }
+
+void ModalDriver::reject(QWidget* window) { closeWindow(window, false); }
+
+void ModalDriver::clickButton(QWidget* window, const QString& nameOrText)
+{
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->objectName() == nameOrText || withoutMnemonic(b->text()) == withoutMnemonic(nameOrText)) {
+            b->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button '" << nameOrText.toStdString() << "' in "
+                  << describe(window).toStdString();
+}
+
+bool expectNoTopLevelWindows()
+{
+    bool none = true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        none = false;
+        ADD_FAILURE() << "a window was left open: " << describe(w).toStdString();
+        closeWindow(w, false);
+        w->hide();
+    }
+    return none;
+}
+
+} // namespace testsupport

@@ -1,0 +1,185 @@
+// comreg: the registrar. Loads each server library and calls its DllRegisterServer or
+// DllUnregisterServer, or lists the registry.
+#include <com/com.h>
+#include <com/registry.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] =
+    "usage: comreg [--registry DIR] register LIBRARY...\n"
+    "       comreg [--registry DIR] unregister LIBRARY...\n"
+    "       comreg [--registry DIR] list\n"
+    "Registers COM servers in, or removes them from, the registry directory: DIR, else\n"
+    "COM_REGISTRY_PATH, else ~/.local/share/zelvaneui/registry. list shows the registered\n"
+    "classes of every directory searched, and the entries that are ignored and why.\n";
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+std::string hex(HRESULT hr)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08X", static_cast<unsigned>(hr));
+    return buffer;
+}
+
+// The description of a failure: the error info the server left, else the standard text.
+std::string failure(HRESULT hr)
+{
+    com::Ptr<IErrorInfo> info;
+    com::Bstr text;
+    if (GetErrorInfo(0, info.put()) == S_OK && info && SUCCEEDED(info->GetDescription(text.put())) &&
+        !text.empty())
+        return text.utf8() + " (" + hex(hr) + ")";
+    return com::utf16ToUtf8(com::describe(hr)) + " (" + hex(hr) + ")";
+}
+
+// Loads a library by path; a bare file name means the file in the current directory, not a
+// search of the library path.
+void* load(const std::string& library)
+{
+    const std::string path = library.find('/') == std::string::npos ? "./" + library : library;
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+int runEntryPoint(const std::vector<std::string>& libraries, bool registering)
+{
+    const char* symbol = registering ? "DllRegisterServer" : "DllUnregisterServer";
+    const std::string directory = com::registry::writeDirectory();
+    int failures = 0;
+    for (const std::string& library : libraries) {
+        void* handle = load(library);
+        if (!handle) {
+            const char* why = dlerror();
+            std::fprintf(stderr, "comreg: cannot load %s: %s\n", library.c_str(), why ? why : "");
+            ++failures;
+            continue;
+        }
+        auto entry = reinterpret_cast<PFN_DllRegisterServer>(dlsym(handle, symbol));
+        if (!entry) {
+            std::fprintf(stderr, "comreg: %s is not a COM server: it does not export %s\n",
+                         library.c_str(), symbol);
+            ++failures;
+            continue;
+        }
+        SetErrorInfo(0, nullptr);
+        const HRESULT hr = entry();
+        if (FAILED(hr)) {
+            std::fprintf(stderr, "comreg: %s of %s failed: %s\n", symbol, library.c_str(),
+                         failure(hr).c_str());
+            ++failures;
+            continue;
+        }
+        std::printf("%s %s %s %s\n", registering ? "registered" : "unregistered", library.c_str(),
+                    registering ? "in" : "from", directory.c_str());
+        // The library stays loaded: a server may have started something it cannot stop.
+    }
+    return failures ? 1 : 0;
+}
+
+int list()
+{
+    for (const std::string& directory : com::registry::searchPath()) {
+        const com::registry::Listing listing = com::registry::list(directory);
+        if (listing.entries.empty() && listing.ignored.empty())
+            continue;
+        std::printf("%s:\n", directory.c_str());
+        for (const com::registry::Entry& e : listing.entries) {
+            std::string clsid(38, ' ');
+            OLECHAR buffer[40];
+            StringFromGUID2(e.clsid, buffer, 40);
+            for (int i = 0; i < 38; ++i)
+                clsid[static_cast<std::size_t>(i)] = static_cast<char>(buffer[i]);
+            std::printf("  %s  %-32s %s  (%s", clsid.c_str(),
+                        e.progId.empty() ? "-" : e.progId.c_str(), e.library.c_str(),
+                        e.threadingModel.c_str());
+            if (e.typeLib != GUID_NULL)
+                std::printf(", type library %u.%u", e.typeLibMajor, e.typeLibMinor);
+            std::printf(")\n");
+        }
+        for (const com::registry::Problem& p : listing.ignored)
+            std::fprintf(stderr, "comreg: ignoring %s: %s\n", p.file.c_str(), p.reason.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--registry" || a.rfind("--registry=", 0) == 0) {
+            std::string dir;
+            if (a == "--registry") {
+                if (++i >= argc) {
+                    std::fputs("comreg: --registry needs a directory\n", stderr);
+                    return usage();
+                }
+                dir = argv[i];
+            } else {
+                dir = a.substr(std::strlen("--registry="));
+            }
+            if (dir.empty()) {
+                std::fputs("comreg: --registry needs a directory\n", stderr);
+                return usage();
+            }
+            // Relative directories are taken from the current one; the runtime needs absolute ones.
+            if (dir.front() != '/') {
+                char* cwd = getcwd(nullptr, 0);
+                if (cwd) {
+                    dir = std::string(cwd) + "/" + dir;
+                    std::free(cwd);
+                }
+            }
+            setenv("COM_REGISTRY_PATH", dir.c_str(), 1);
+            continue;
+        }
+        if (a.size() > 1 && a.front() == '-') {
+            std::fprintf(stderr, "comreg: unknown option %s\n", a.c_str());
+            return usage();
+        }
+        args.push_back(a);
+    }
+    if (args.empty())
+        return usage();
+    const std::string command = args.front();
+    const std::vector<std::string> libraries(args.begin() + 1, args.end());
+    if (command == "register" || command == "unregister") {
+        if (libraries.empty()) {
+            std::fprintf(stderr, "comreg: %s needs at least one library\n", command.c_str());
+            return usage();
+        }
+        if (com::registry::writeDirectory().empty()) {
+            std::fputs("comreg: no registry directory: use --registry DIR or set "
+                       "COM_REGISTRY_PATH\n",
+                       stderr);
+            return 1;
+        }
+        return runEntryPoint(libraries, command == "register");
+    }
+    if (command == "list") {
+        if (!libraries.empty())
+            return usage();
+        return list();
+    }
+    std::fprintf(stderr, "comreg: unknown command %s\n", command.c_str());
+    return usage();
+}

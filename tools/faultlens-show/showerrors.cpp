@@ -1,0 +1,152 @@
+#include "showerrors.h"
+
+#include <faultkit/faultkit.h>
+#include <faultlens/faultlens.h>
+
+#include <com/com.h>
+#include <com/object.h>
+
+#include <QEventLoop>
+
+#include <functional>
+
+namespace faultlens_show {
+
+namespace {
+
+com::Bstr toBstr(const QString& s)
+{
+    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                         static_cast<std::size_t>(s.size())));
+}
+
+// Receives ViewerClosed.
+class ClosedSink final : public com::Object<ClosedSink, __Viewer>
+{
+public:
+    explicit ClosedSink(std::function<void()> onClosed) : m_onClosed(std::move(onClosed)) {}
+
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (!info)
+            return E_POINTER;
+        *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    {
+        return DISP_E_UNKNOWNNAME;
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
+                   UINT*) override
+    {
+        if (result)
+            VariantInit(result);
+        if (id == faultlens::DISPID_ViewerClosed && m_onClosed)
+            m_onClosed();
+        return S_OK;
+    }
+
+private:
+    std::function<void()> m_onClosed;
+};
+
+void setProperty(ErrorItem* item, const QString& name, const QVariant& value)
+{
+    if (isTextProperty(name)) {
+        static const std::pair<const char*, HRESULT (ErrorItem::*)(BSTR)> setters[] = {
+            {"Message", &ErrorItem::put_Message},
+            {"HelpFile", &ErrorItem::put_HelpFile},
+            {"Source", &ErrorItem::put_Source},
+            {"Tag", &ErrorItem::put_Tag},
+            {"AppliesTo", &ErrorItem::put_AppliesTo},
+            {"AdditionalInformation", &ErrorItem::put_AdditionalInformation},
+            {"AppliesToDetail", &ErrorItem::put_AppliesToDetail},
+        };
+        for (const auto& [key, put] : setters)
+            if (name == QLatin1String(key))
+                com::check((item->*put)(toBstr(value.toString()).get()));
+        return;
+    }
+    static const std::pair<const char*, HRESULT (ErrorItem::*)(LONG)> setters[] = {
+        {"Severity", &ErrorItem::put_Severity},
+        {"ErrorCode", &ErrorItem::put_ErrorCode},
+        {"AdditionalCode", &ErrorItem::put_AdditionalCode},
+        {"HelpContext", &ErrorItem::put_HelpContext},
+    };
+    for (const auto& [key, put] : setters)
+        if (name == QLatin1String(key))
+            com::check((item->*put)(value.value<qint32>()));
+}
+
+com::Ptr<ErrorItems> makeErrors(const std::vector<ErrorRecord>& records)
+{
+    com::Ptr<ErrorItems> errors;
+    com::check(com::createInstance(CLSID_ErrorItems, errors));
+    for (const ErrorRecord& record : records) {
+        com::Ptr<ErrorItem> item;
+        com::check(CoCreateInstance(CLSID_ErrorItem, nullptr, CLSCTX_INPROC_SERVER, ErrorItem::iid,
+                                    item.putVoid()));
+        for (const auto& [name, value] : record.properties)
+            setProperty(item.get(), name, value);
+        com::check(errors->Add(item.get()));
+    }
+    return errors;
+}
+
+} // namespace
+
+int showErrors(const std::vector<ErrorRecord>& records, const ShowOptions& options)
+{
+    com::Ptr<ErrorItems> errors = makeErrors(records);
+
+    CLSID clsid{};
+    com::check(CLSIDFromProgID(u"Faultlens.Viewer", &clsid));
+    com::Ptr<_Viewer> viewer;
+    com::check(com::createInstance(clsid, viewer));
+    if (options.caption)
+        com::check(viewer->put_WindowCaption(toBstr(*options.caption).get()));
+    com::check(viewer->put_ShowIgnoreForWarnings(toVariantBool(options.ignoreForWarnings)));
+
+    ErrorItems* argument = errors.get();
+    if (!options.modeless) {
+        LONG button = 0;
+        com::check(viewer->ShowErrors(&argument, &button));
+        return button;
+    }
+
+    // Modeless: the button arrives with ViewerClosed and is read from selectedButton there.
+    QEventLoop loop;
+    SHORT button = 0;
+    bool closed = false;
+    com::Ptr<ClosedSink> sink = ClosedSink::create([&] {
+        viewer->get_selectedButton(&button);
+        closed = true;
+        loop.quit();
+    });
+    com::Ptr<IConnectionPointContainer> container = viewer.as<IConnectionPointContainer>();
+    if (!container)
+        throw com::Error(E_NOINTERFACE, u"The viewer raises no events.");
+    com::Ptr<IConnectionPoint> point;
+    com::check(container->FindConnectionPoint(__Viewer::iid, point.put()));
+    DWORD cookie = 0;
+    com::check(point->Advise(sink->identity(), &cookie));
+
+    com::check(viewer->put_WindowMode(faultlens::kModeless));
+    LONG result = 0;
+    const HRESULT shown = viewer->ShowErrors(&argument, &result);
+    if (SUCCEEDED(shown) && !closed)
+        loop.exec();
+    point->Unadvise(cookie);
+    com::check(shown);
+    return button;
+}
+
+} // namespace faultlens_show

@@ -1,0 +1,273 @@
+#include "editortest.h"
+
+#include <ui/datepicker.h>
+#include <ui/grid.h>
+
+#include <QAction>
+#include <QPlainTextEdit>
+
+namespace editortest {
+
+DATE date(int year, int month, int day, int hour, int minute, int second)
+{
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = static_cast<WORD>(month);
+    st.wDay = static_cast<WORD>(day);
+    st.wHour = static_cast<WORD>(hour);
+    st.wMinute = static_cast<WORD>(minute);
+    st.wSecond = static_cast<WORD>(second);
+    DATE value = 0;
+    EXPECT_TRUE(SystemTimeToVariantTime(&st, &value));
+    return value;
+}
+
+DATE timeOfDay(int hour, int minute, int second)
+{
+    return (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+com::Ptr<IDayIntervalCriterion> intervalCriterion(const IntervalValues& values)
+{
+    auto c = make<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
+    EXPECT_EQ(c->put_DayInterval(values.dayInterval), S_OK);
+    if (values.activeStart != 0)
+        EXPECT_EQ(c->put_ActiveStart(com::Variant::fromDate(values.activeStart)), S_OK);
+    if (values.activeEnd)
+        EXPECT_EQ(c->put_ActiveEnd(com::Variant::fromDate(*values.activeEnd)), S_OK);
+    EXPECT_EQ(c->put_HolidayTreatment(values.holidayTreatment), S_OK);
+    return c;
+}
+
+com::Ptr<IDaySpecification> daysOfMonth(std::initializer_list<int> days,
+                                        std::initializer_list<int> months)
+{
+    auto spec = make<IDaySpecification>(CLSID_DaySpecification);
+    EXPECT_EQ(spec->put_Kind(zelvane::KindDaysOfMonth), S_OK);
+    EXPECT_EQ(spec->put_FlagWordA(0), S_OK);
+    for (int m : months)
+        EXPECT_EQ(spec->put_Month(m, VARIANT_TRUE), S_OK);
+    for (int d : days)
+        EXPECT_EQ(spec->put_DayOfMonth(d, VARIANT_TRUE), S_OK);
+    return spec;
+}
+
+com::Ptr<IDayListCriterion> dayListCriterion(std::initializer_list<IDaySpecification*> specs)
+{
+    auto c = make<IDayListCriterion>(CLSID_DayListCriterion);
+    com::Ptr<IDaySpecifications> list;
+    EXPECT_EQ(c->get_DaySpecifications(list.put()), S_OK);
+    for (IDaySpecification* s : specs)
+        EXPECT_EQ(list->Add(s), S_OK);
+    return c;
+}
+
+com::Ptr<ITimeList> timeList(std::initializer_list<DATE> times)
+{
+    auto list = make<ITimeList>(CLSID_TimeListSpecification);
+    for (DATE t : times)
+        EXPECT_EQ(list->Add(com::Variant::fromDate(t)), S_OK);
+    return list;
+}
+
+com::Ptr<ITimeInterval> timeInterval(LONG interval, LONG unit, DATE start, DATE end)
+{
+    auto spec = make<ITimeInterval>(CLSID_TimeIntervalSpecification);
+    EXPECT_EQ(spec->put_Interval(interval), S_OK);
+    EXPECT_EQ(spec->put_IntervalUnit(unit), S_OK);
+    EXPECT_EQ(spec->put_RangeStart(com::Variant::fromDate(start)), S_OK);
+    EXPECT_EQ(spec->put_RangeEnd(com::Variant::fromDate(end)), S_OK);
+    return spec;
+}
+
+void setTimePart(IDateTimeCriterion* criterion, IDispatch* part)
+{
+    com::Ptr<ITimeSpecification> spec;
+    ASSERT_EQ(part->QueryInterface(ITimeSpecification::iid, spec.putVoid()), S_OK);
+    EXPECT_EQ(criterion->putref_TimePart(spec.get()), S_OK);
+}
+
+QString description(IDaySpecification* spec)
+{
+    com::Bstr text;
+    EXPECT_EQ(spec->get_Description(text.put()), S_OK);
+    return qstr(text);
+}
+
+LONG dayInterval(ICriterion* criterion)
+{
+    com::Ptr<IDayIntervalCriterion> c;
+    if (!criterion || FAILED(criterion->QueryInterface(IDayIntervalCriterion::iid, c.putVoid())))
+        return -1;
+    LONG value = -1;
+    EXPECT_EQ(c->get_DayInterval(&value), S_OK);
+    return value;
+}
+
+DATE dateOf(const VARIANT& v)
+{
+    EXPECT_EQ(v.vt, VT_DATE);
+    return v.vt == VT_DATE ? v.date : -1e9;
+}
+
+std::vector<DATE> timesOf(ICriterion* criterion)
+{
+    std::vector<DATE> times;
+    com::Ptr<IDateTimeCriterion> c;
+    if (!criterion || FAILED(criterion->QueryInterface(IDateTimeCriterion::iid, c.putVoid())))
+        return times;
+    com::Ptr<ITimeSpecification> part;
+    EXPECT_EQ(c->get_TimePart(part.put()), S_OK);
+    auto list = part.as<ITimeList>();
+    if (!list)
+        return times;
+    LONG count = 0;
+    EXPECT_EQ(list->get_Count(&count), S_OK);
+    for (LONG i = 1; i <= count; ++i) {
+        com::Variant t;
+        EXPECT_EQ(list->get_Item(i, t.put()), S_OK);
+        times.push_back(dateOf(t));
+    }
+    return times;
+}
+
+void click(QWidget* window, const char* name)
+{
+    if (auto* button = control<QAbstractButton>(window, name)) {
+        EXPECT_TRUE(button->isEnabled()) << name << " is disabled";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+void typeInto(QWidget* window, const char* name, const QString& text)
+{
+    if (auto* edit = control<QLineEdit>(window, name)) {
+        edit->selectAll();
+        edit->del();
+        QTest::keyClicks(edit, text);
+    }
+}
+
+void clickListEntry(QWidget* window, const char* name, int row)
+{
+    auto* list = control<QListWidget>(window, name);
+    if (!list)
+        return;
+    QListWidgetItem* item = list->item(row);
+    ASSERT_NE(item, nullptr) << name << " has no entry " << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+QStringList listEntries(QWidget* window, const char* name)
+{
+    QStringList entries;
+    if (auto* list = control<QListWidget>(window, name))
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->item(i)->text();
+    return entries;
+}
+
+QString imageKeyOf(QWidget* window, const char* button)
+{
+    auto* b = control(window, button);
+    return b ? b->property("imageKey").toString() : QString();
+}
+
+DATE pickerValue(QWidget* window, const char* name)
+{
+    auto* picker = control<ui::DatePicker>(window, name);
+    return picker ? picker->value() : -1e9;
+}
+
+void setPickerValue(QWidget* window, const char* name, DATE value)
+{
+    if (auto* picker = control<ui::DatePicker>(window, name))
+        EXPECT_TRUE(picker->setValue(value));
+}
+
+QString enabledStates(QWidget* window, std::initializer_list<const char*> names)
+{
+    QStringList words;
+    for (const char* n : names)
+        if (auto* w = control(window, n))
+            words << QStringLiteral("%1=%2").arg(QLatin1String(n)).arg(w->isEnabled() ? 1 : 0);
+    return words.join(QLatin1Char(' '));
+}
+
+QStringList viewerTexts(QWidget* viewer)
+{
+    QStringList texts;
+    auto* grid = control<ui::Grid>(viewer, "grid1");
+    if (!grid)
+        return texts;
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c)
+            if (const QString t = grid->textMatrix(r, c); !t.isEmpty())
+                texts << t;
+    return texts;
+}
+
+QString viewerDetails(QWidget* viewer, testsupport::ModalDriver& driver)
+{
+    QString text;
+    driver.when(QString::fromLatin1(kDetailsTitle), [&text](QWidget* details) {
+        if (auto* box = control<QPlainTextEdit>(details, "ErrorInfo"))
+            text = box->toPlainText();
+        testsupport::ModalDriver::clickButton(details, QStringLiteral("OKButton"));
+    });
+    if (auto* action = viewer->findChild<QAction*>(QStringLiteral("mnuErrorDetails")))
+        action->trigger();
+    else
+        ADD_FAILURE() << "the viewer has no details command";
+    return text;
+}
+
+bool hasButton(QWidget* window, const char* name)
+{
+    auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    return b && b->isVisible();
+}
+
+void EditorTest::SetUp()
+{
+    registry.emplace(std::initializer_list<std::string>{"zelvaneui", "zelvane", "faultkit", "faultlens"});
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid), S_OK);
+    ASSERT_EQ(clsid, CLSID_CriterionEditor);
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, _CriterionEditor::iid,
+                               editor.putVoid()),
+              S_OK);
+    // Each test starts from the component's own help file.
+    const QString chm = QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
+    ASSERT_EQ(editor->put_HelpFileName(bstr(chm).get()), S_OK);
+    ASSERT_EQ(editor->put_HelpContextBase(0), S_OK);
+}
+
+void EditorTest::TearDown()
+{
+    EXPECT_TRUE(testsupport::expectNoTopLevelWindows());
+    editor = nullptr;
+}
+
+LONG EditorTest::edit(com::Ptr<ICriterion>& criterion, std::function<void(QWidget*)> step)
+{
+    driver.when(QString::fromLatin1(kDateTypeTitle), std::move(step));
+    ICriterion* raw = criterion.detach();
+    LONG result = -1;
+    const HRESULT hr = editor->EditCriterion(&raw, &result);
+    criterion = com::Ptr<ICriterion>::adopt(raw);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(driver.done());
+    return result;
+}
+
+void EditorTest::inspect(com::Ptr<ICriterion> criterion, std::function<void(QWidget*)> look)
+{
+    const LONG result = edit(criterion, [&](QWidget* dialog) {
+        look(dialog);
+        click(dialog, "Cancel");
+    });
+    EXPECT_EQ(result, zelvane_ui::kCancelled);
+}
+
+} // namespace editortest

@@ -1,0 +1,136 @@
+// Shared parts of the criterion editor's tests: a registry with the freshly built servers, the
+// editor created by its ProgID, engine objects made to order, and small helpers that find and
+// drive the controls of the windows by their object names.
+#pragma once
+
+#include <com/com.h>
+#include <faultlens/faultlens.h>
+#include <zelvane/zelvane.h>
+#include <zelvane_ui/zelvane_ui.h>
+
+#include <testsupport/modaldriver.h>
+#include <testsupport/tempregistry.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace editortest {
+
+inline constexpr const char* kDateTypeTitle = "Date and Time Selection";
+inline constexpr const char* kViewerTitle = "Messages";
+inline constexpr const char* kDetailsTitle = "Message Details";
+inline constexpr const char* kHelpTitle = "Help Not Available";
+
+inline QString qstr(const com::Bstr& s)
+{
+    const std::u16string_view v = s.view();
+    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+}
+inline com::Bstr bstr(const QString& s)
+{
+    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
+                                         static_cast<std::size_t>(s.size())));
+}
+
+// A value of day 0 or a date with a time, as the engine keeps them.
+DATE date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+DATE timeOfDay(int hour, int minute, int second = 0);
+
+template <class T>
+com::Ptr<T> make(REFCLSID clsid)
+{
+    com::Ptr<T> object;
+    const HRESULT hr = com::createInstance(clsid, object);
+    EXPECT_TRUE(SUCCEEDED(hr) && object) << "cannot create a server object: " << std::hex << hr;
+    return object;
+}
+
+// An every-N-days criterion with the given values (the engine's defaults otherwise).
+struct IntervalValues
+{
+    LONG dayInterval = 3;
+    DATE activeStart = 0;
+    std::optional<DATE> activeEnd;
+    LONG holidayTreatment = 1;
+};
+com::Ptr<IDayIntervalCriterion> intervalCriterion(const IntervalValues& values);
+
+// A day specification of kind 1 for the given days of the given months.
+com::Ptr<IDaySpecification> daysOfMonth(std::initializer_list<int> days,
+                                        std::initializer_list<int> months);
+// A specific-days criterion holding the given specifications, in order.
+com::Ptr<IDayListCriterion> dayListCriterion(std::initializer_list<IDaySpecification*> specs);
+
+com::Ptr<ITimeList> timeList(std::initializer_list<DATE> times);
+com::Ptr<ITimeInterval> timeInterval(LONG interval, LONG unit, DATE start, DATE end);
+void setTimePart(IDateTimeCriterion* criterion, IDispatch* part);
+
+// Reading engine objects back.
+QString description(IDaySpecification* spec);
+LONG dayInterval(ICriterion* criterion);
+DATE dateOf(const VARIANT& v);
+std::vector<DATE> timesOf(ICriterion* criterion); // of its time list, empty without one
+
+// A control of `window` by object name; fails the test (and answers null) when missing.
+template <class T = QWidget>
+T* control(QWidget* window, const char* name)
+{
+    T* w = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(w, nullptr) << "no control " << name;
+    return w;
+}
+void click(QWidget* window, const char* name);
+void typeInto(QWidget* window, const char* name, const QString& text);
+// Left click on entry `row` of a list box, where the user would click.
+void clickListEntry(QWidget* window, const char* name, int row);
+QStringList listEntries(QWidget* window, const char* name);
+QString imageKeyOf(QWidget* window, const char* button);
+// The value of a date-time picker, and setting it as the user would have picked it.
+DATE pickerValue(QWidget* window, const char* name);
+void setPickerValue(QWidget* window, const char* name, DATE value);
+// Whether the listed controls are enabled, as "name=0/1" words (for readable failures).
+QString enabledStates(QWidget* window, std::initializer_list<const char*> names);
+
+// Every text in the error viewer's grid.
+QStringList viewerTexts(QWidget* viewer);
+// The details window's text of the viewer's first row (opens and closes it).
+QString viewerDetails(QWidget* viewer, testsupport::ModalDriver& driver);
+bool hasButton(QWidget* window, const char* name); // present and visible
+
+// The test fixture: a registry with the editor, the engine, the error library and the viewer,
+// the editor created by its ProgID, and a check that no window is left open.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // EditCriterion with one step for the dialog; the step must close it.
+    LONG edit(com::Ptr<ICriterion>& criterion, std::function<void(QWidget*)> step);
+    // EditCriterion that only looks: runs `look`, then presses Cancel.
+    void inspect(com::Ptr<ICriterion> criterion, std::function<void(QWidget*)> look);
+
+    std::optional<testsupport::TempRegistry> registry;
+    com::Ptr<_CriterionEditor> editor;
+    testsupport::ModalDriver driver;
+};
+
+template <class T>
+com::Ptr<ICriterion> asCriterion(const com::Ptr<T>& p)
+{
+    return com::Ptr<ICriterion>(p.get());
+}
+
+} // namespace editortest
