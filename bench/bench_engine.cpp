@@ -40,9 +40,10 @@ public:
         for (const char* name : {"libfaultkit.so", "libzelvane.so"}) {
             const std::string path = std::string(ZELVANE_BENCH_SERVER_DIR) + "/" + name;
             void* library = dlopen(path.c_str(), RTLD_NOW);
-            auto reg = library ? reinterpret_cast<PFN_DllRegisterServer>(
-                                     dlsym(library, "DllRegisterServer"))
-                               : nullptr;
+            auto reg =
+                library
+                    ? reinterpret_cast<PFN_DllRegisterServer>(dlsym(library, "DllRegisterServer"))
+                    : nullptr;
             if (!reg || FAILED(reg())) {
                 std::fprintf(stderr, "cannot register %s\n", path.c_str());
                 m_ok = false;
@@ -61,8 +62,7 @@ private:
     bool m_ok = false;
 };
 
-template <class T>
-com::Ptr<T> create(const CLSID& clsid)
+template <class T> com::Ptr<T> create(const CLSID& clsid)
 {
     com::Ptr<T> object;
     com::check(com::createInstance(clsid, object));
@@ -119,8 +119,8 @@ com::Ptr<IDaySpecification> chainOf(int depth)
 {
     com::Ptr<IDaySpecification> spec = day(zelvane::KindEaster, 0xFFF, 0, 0, -400, 1);
     for (int i = 0; i < depth; ++i)
-        spec = day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32,
-                   spec.get());
+        spec =
+            day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32, spec.get());
     return spec;
 }
 
@@ -136,8 +136,7 @@ void validate(benchmark::State& state, Object* object, ErrorItems* collection)
     }
 }
 
-template <class Object>
-void describe(benchmark::State& state, Object* object)
+template <class Object> void describe(benchmark::State& state, Object* object)
 {
     for (auto _ : state) {
         com::Bstr text;
@@ -246,8 +245,10 @@ int main(int argc, char** argv)
     std::printf("ratio per_spec_growth_description %.3f\n", specsDescribe);
     std::printf("ratio chain_growth_validate %.3f\n", chainValidate);
     std::printf("ratio chain_growth_description %.3f\n", chainDescribe);
-    std::printf("figure validate_per_spec_1000 %.3f us\n", 1e6 * reporter.perItem("specs/validate", kLarge));
-    std::printf("figure describe_per_spec_1000 %.3f us\n", 1e6 * reporter.perItem("specs/describe", kLarge));
+    std::printf("figure validate_per_spec_1000 %.3f us\n",
+                1e6 * reporter.perItem("specs/validate", kLarge));
+    std::printf("figure describe_per_spec_1000 %.3f us\n",
+                1e6 * reporter.perItem("specs/describe", kLarge));
     std::printf("figure validate_per_base_day_1000 %.3f us\n",
                 1e6 * reporter.perItem("chain/validate", kLarge));
     std::printf("figure describe_per_base_day_1000 %.3f us\n",

@@ -204,29 +204,23 @@ void record(const std::string& name, double seconds)
 
 using Clock = std::chrono::steady_clock;
 
-void BM_ErrorList(benchmark::State& state)
+// Seconds to load `errors` into a new error list window (fitting every row).
+double loadOurs(BenchErrors* errors)
 {
-    const int count = static_cast<int>(state.range(0));
-    const com::Ptr<BenchErrors> errors = makeErrors(count);
-    for (auto _ : state) {
-        auto start = Clock::now();
-        auto* window = new faultlens::ErrorList;
-        window->setErrors(errors.get());
-        window->ensureLoaded();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        benchmark::DoNotOptimize(window->grid()->rowHeight(count - 1));
-        delete window;
-        record("ours_" + std::to_string(count), seconds);
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+    const auto start = Clock::now();
+    auto* window = new faultlens::ErrorList;
+    window->setErrors(errors);
+    window->ensureLoaded();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(window->grid()->rowHeight(window->grid()->rows() - 1));
+    delete window;
+    return seconds;
 }
 
-void BM_QTableWidget(benchmark::State& state)
+// Seconds to fill a QTableWidget like the error list's grid (same size, font, column widths,
+// pictures and texts) and size its rows with resizeRowsToContents().
+double loadBaseline(BenchErrors* errors)
 {
-    const int count = static_cast<int>(state.range(0));
-    const com::Ptr<BenchErrors> errors = makeErrors(count);
-    // Same grid, font, column widths and pictures as the error list.
     faultlens::ErrorList reference;
     reference.setErrors(makeErrors(0).get());
     ui::Grid* grid = reference.grid();
@@ -234,43 +228,50 @@ void BM_QTableWidget(benchmark::State& state)
     const QSize size = grid->size();
     const int pictureWidth = ui::twipsToPixels(grid->colWidth(0));
     const int messageWidth = ui::twipsToPixels(grid->colWidth(1));
-    for (auto _ : state) {
-        auto start = Clock::now();
-        auto* table = new QTableWidget(count, 2);
-        table->resize(size);
-        table->setFont(font);
-        table->setWordWrap(true);
-        table->setColumnWidth(0, pictureWidth);
-        table->setColumnWidth(1, messageWidth);
-        for (int i = 0; i < count; ++i) {
-            const BenchError& e = errors->at(static_cast<std::size_t>(i));
-            auto* picture = new QTableWidgetItem;
-            picture->setData(Qt::DecorationRole,
-                             faultlens::loadBitmap(faultlens::severityBitmapName(e.severity())));
-            table->setItem(i, 0, picture);
-            table->setItem(i, 1, new QTableWidgetItem(e.message()));
-        }
-        table->resizeRowsToContents();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        benchmark::DoNotOptimize(table->rowHeight(count - 1));
-        delete table;
-        record("baseline_" + std::to_string(count), seconds);
+    const int count = static_cast<int>(errors->size());
+
+    const auto start = Clock::now();
+    auto* table = new QTableWidget(count, 2);
+    table->resize(size);
+    table->setFont(font);
+    table->setWordWrap(true);
+    table->setColumnWidth(0, pictureWidth);
+    table->setColumnWidth(1, messageWidth);
+    for (int i = 0; i < count; ++i) {
+        const BenchError& e = errors->at(static_cast<std::size_t>(i));
+        auto* picture = new QTableWidgetItem;
+        picture->setData(Qt::DecorationRole,
+                         faultlens::loadBitmap(faultlens::severityBitmapName(e.severity())));
+        table->setItem(i, 0, picture);
+        table->setItem(i, 1, new QTableWidgetItem(e.message()));
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    table->resizeRowsToContents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(table->rowHeight(count - 1));
+    delete table;
+    return seconds;
 }
 
-BENCHMARK(BM_ErrorList)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_QTableWidget)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+// One round loads 10,000 errors into both and 100,000 into ours, back to back, so that the
+// three see the same machine; the figures take each one's best round.
+void BM_LoadRound(benchmark::State& state)
+{
+    const com::Ptr<BenchErrors> small = makeErrors(10000);
+    const com::Ptr<BenchErrors> large = makeErrors(100000);
+    for (auto _ : state) {
+        const double ours10k = loadOurs(small.get());
+        const double baseline10k = loadBaseline(small.get());
+        const double ours100k = loadOurs(large.get());
+        record("ours_10000", ours10k);
+        record("baseline_10000", baseline10k);
+        record("ours_100000", ours100k);
+        state.SetIterationTime(ours10k);
+        state.counters["baseline_10k_ms"] = baseline10k * 1000.0;
+        state.counters["ours_100k_ms"] = ours100k * 1000.0;
+    }
+}
+
+BENCHMARK(BM_LoadRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Peak resident memory (kB) since the last reset.
 long peakResidentKb()
@@ -354,6 +355,7 @@ int main(int argc, char** argv)
     std::printf("ratio load_growth %.4f\n", (ours100k / 100000.0) / (ours10k / 10000.0));
     std::printf("figure bytes_per_error %.0f bytes\n", memory);
     std::printf("figure load_10k_ms %.1f ms\n", ours10k * 1000.0);
+    std::printf("figure load_100k_ms %.1f ms\n", ours100k * 1000.0);
     std::printf("figure baseline_10k_ms %.1f ms\n", baseline10k * 1000.0);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The registry's entry files: the parser and the checks on who may change an entry.
 //
 // Input: one byte of setup (bits 0-1 the file's mode: 0600, 0644, 0620, 0602; bit 2 the entry is
-// a symbolic link to the file; bit 3 the directory is writable by its group), then the text of
+// a symbolic link to the file; bit 3 the directory is writable by its group; bit 4 the file
+// belongs to another user, when this process may give it away), then the text of
 // the entry, written as the entry file of one fixed class in a private registry directory.
 // An entry anyone but its owner may change must be ignored; an entry that is taken must be for
 // that class, name an absolute library, and be what the class lookups of the runtime find.
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const mode_t mode = kModes[setup & 3];
     const bool viaLink = setup & 4;
     const bool openDirectory = setup & 8;
+    const bool foreign = (setup & 16) && geteuid() == 0;
 
     clearDirectory();
     chmod(g_directory.c_str(), openDirectory ? 0770 : 0700);
@@ -71,11 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(text.data(), std::streamsize(text.size()));
     }
     chmod(filePath.c_str(), mode);
+    if (foreign && chown(filePath.c_str(), 65534, 65534) != 0)
+        fuzz::fail("cannot give the file away");
     if (viaLink && symlink(filePath.c_str(), entryPath.c_str()) != 0)
         fuzz::fail("cannot make the link");
 
     const com::registry::Listing listing = com::registry::list(g_directory);
-    const bool mayBeChangedByOthers = (mode & 022) || openDirectory || viaLink;
+    const bool mayBeChangedByOthers = (mode & 022) || openDirectory || viaLink || foreign;
     if (mayBeChangedByOthers)
         fuzz::check(listing.entries.empty(), "an entry others may change is taken");
     if (!listing.entries.empty()) {

@@ -50,19 +50,6 @@ QFont gridFont()
     return font;
 }
 
-// Copies the attributes a font of the other platform has: name, size, bold, italic,
-// strikethrough, underline.
-void copyFontAttributes(QFont& to, const QFont& from)
-{
-    to.setFamilies(from.families());
-    to.setFamily(from.family());
-    to.setPointSizeF(from.pointSizeF());
-    to.setBold(from.bold());
-    to.setItalic(from.italic());
-    to.setStrikeOut(from.strikeOut());
-    to.setUnderline(from.underline());
-}
-
 } // namespace
 
 ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui_ErrorList>())
@@ -147,7 +134,7 @@ void ErrorList::load()
     {
         bool& flag;
         ~LoadingDone() { flag = false; }
-    } done{m_loading};
+    } loadingDone{m_loading};
 
     ui::Grid* grid = m_ui->grid1;
     const int pictureWidth = qRound(ui::twipsPerPixel() * 18.0);
@@ -187,21 +174,24 @@ void ErrorList::ReSizeCellHeight(const LONG& MyRow, const LONG& MyCol)
     ui::Grid* grid = m_ui->grid1;
     grid->setCurrentCell(MyRow, MyCol);
 
-    // The measuring box takes the column's width and the grid's font, as does the window.
+    // The measuring box takes the column's width and the grid's font (name, size, bold, italic,
+    // strikethrough, underline and how a missing name is matched), as does the window.
     const int columnWidth = grid->colWidth(MyCol);
     const int boxWidth = ui::twipsToPixels(columnWidth);
     if (m_ui->Text1->width() != boxWidth)
         m_ui->Text1->resize(boxWidth, m_ui->Text1->height());
     const QFont& gridFont = grid->font();
-    if (!(m_measureFont == gridFont)) {
-        copyFontAttributes(m_measureFont, gridFont);
+    if (!(m_measureFontSource == gridFont)) {
+        m_measureFontSource = gridFont;
+        m_measureFont = gridFont;
         m_ui->Text1->setFont(m_measureFont);
+        m_measure = &ui::TextMeasure::shared(m_measureFont);
     }
 
     const QString text = grid->text();
-    const qint64 lineHeight = qRound(ui::lineHeight(m_measureFont) * double(ui::twipsPerPixel()));
+    const qint64 lineHeight = qRound(m_measure->lineHeight() * double(ui::twipsPerPixel()));
     // Lines as an edit control of the column's width wraps them, hard breaks included.
-    const qint64 lines = ui::lineCount(m_measureFont, text, grid->textWrapWidth(MyCol));
+    const qint64 lines = m_measure->lineCount(text, grid->textWrapWidth(MyCol));
     const qint64 needed = lines * lineHeight + 100;
     if (needed > std::numeric_limits<LONG>::max())
         throw com::Error(DISP_E_OVERFLOW, u"Overflow");

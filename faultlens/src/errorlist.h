@@ -22,7 +22,8 @@ class QPlainTextEdit;
 
 namespace ui {
 class Grid;
-}
+class TextMeasure;
+} // namespace ui
 
 namespace faultlens {
 
@@ -102,6 +103,8 @@ private:
     LONG m_currentHelpContext = 0;
     // The font text is measured in for row heights (the grid's, copied as rows are fitted).
     QFont m_measureFont;
+    QFont m_measureFontSource;
+    ui::TextMeasure* m_measure = nullptr;
 
     bool m_loaded = false;
     bool m_loading = false;

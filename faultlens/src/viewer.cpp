@@ -212,7 +212,10 @@ LONG Viewer::showErrors(ErrorItems* errors)
     if (m_windowMode == kModal) {
         ui::showModal(window);
     } else if (m_windowMode == kModeless) {
-        ui::showModeless(window);
+        if (!ui::showModeless(window)) {
+            window->setOwner(nullptr);
+            throw com::Error(E_UNEXPECTED, u"The window cannot be shown modelessly.");
+        }
     } else {
         // A window that is never shown must not keep this viewer alive.
         window->setOwner(nullptr);

@@ -34,7 +34,7 @@ ULONG refCount(IUnknown* p)
     return p->Release();
 }
 
-struct ErrorSpec
+struct ErrorData
 {
     LONG severity = 0;
     QString message{};
@@ -43,11 +43,11 @@ struct ErrorSpec
 };
 
 // Errors of the error-handling library, made through the registry.
-com::Ptr<ErrorItems> makeErrors(const std::vector<ErrorSpec>& specs)
+com::Ptr<ErrorItems> makeErrors(const std::vector<ErrorData>& rows)
 {
     com::Ptr<ErrorItems> errors;
     com::check(com::createInstance(CLSID_ErrorItems, errors));
-    for (const ErrorSpec& s : specs) {
+    for (const ErrorData& s : rows) {
         com::Ptr<ErrorItem> item;
         com::check(CoCreateInstance(CLSID_ErrorItem, nullptr, CLSCTX_INPROC_SERVER, ErrorItem::iid,
                                     item.putVoid()));
@@ -63,10 +63,10 @@ com::Ptr<ErrorItems> makeErrors(const std::vector<ErrorSpec>& specs)
 
 com::Ptr<ErrorItems> withSeverities(const std::vector<LONG>& severities)
 {
-    std::vector<ErrorSpec> specs;
+    std::vector<ErrorData> rows;
     for (LONG s : severities)
-        specs.push_back({.severity = s, .message = QStringLiteral("Severity %1").arg(s)});
-    return makeErrors(specs);
+        rows.push_back({.severity = s, .message = QStringLiteral("Severity %1").arg(s)});
+    return makeErrors(rows);
 }
 
 // What a window shows of its buttons.

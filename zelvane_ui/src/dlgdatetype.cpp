@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace zelvane_ui {
@@ -110,6 +111,9 @@ void dlgDateType::setUpControls()
         else
             picker->setFormat(ui::DatePicker::Format::Time);
         picker->setValue(initial);
+        // Tab leaves a picker, as it leaves any other control, instead of stepping through the
+        // picker's fields (the arrow keys reach those).
+        picker->installEventFilter(this);
     }
 
     SetTextBoxEnabled(m_ui->daysX, false);
@@ -559,6 +563,15 @@ void dlgDateType::showWhatsThisTopic(QWidget* control)
 
 bool dlgDateType::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && qobject_cast<ui::DatePicker*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            const bool forward =
+                key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            focusNextPrevChild(forward);
+            return true;
+        }
+    }
     if (event->type() == QEvent::WhatsThis) {
         if (auto* control = qobject_cast<QWidget*>(watched);
             control && control->property("whatsThisTopic").isValid()) {

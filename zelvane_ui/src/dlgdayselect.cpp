@@ -14,6 +14,8 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QDebug>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -169,8 +171,10 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     SetTextBoxEnabled(m_ui->easterOffset, false);
 
     auto* kinds = new QButtonGroup(this);
-    for (int i = 0; i < m_specificationType.size(); ++i)
+    for (int i = 0; i < m_specificationType.size(); ++i) {
         kinds->addButton(m_specificationType[i], i);
+        m_specificationType[i]->installEventFilter(this);
+    }
     // clicked, not toggled: a click on the row already chosen runs the rules again.
     connect(kinds, &QButtonGroup::idClicked, this, &dlgDaySelect::specificationTypeClick);
 
@@ -461,6 +465,26 @@ void dlgDaySelect::done(int r)
 {
     QDialog::done(r);
     unload();
+}
+
+bool dlgDaySelect::eventFilter(QObject* watched, QEvent* e)
+{
+    // The group of kinds is one tab stop, and Tab lands on the chosen kind as it would in any
+    // option group; Qt stops at the first button of the chain instead.
+    if (e->type() == QEvent::FocusIn) { fprintf(stderr, "focusin %s\n", qPrintable(watched->objectName()));
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (option && !option->isChecked()
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            for (QRadioButton* chosen : std::as_const(m_specificationType)) {
+                if (chosen->isChecked() && chosen->isEnabled()) {
+                    chosen->setFocus(reason);
+                    break;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 bool dlgDaySelect::event(QEvent* e)

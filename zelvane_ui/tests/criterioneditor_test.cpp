@@ -104,6 +104,12 @@ TEST_F(CriterionEditorTest, SwitchingToSpecificDaysHandsBackNewDayListAndLeavesO
     auto original = intervalCriterion({.dayInterval = 4});
     com::Ptr<ICriterion> criterion = asCriterion(original);
 
+    onDialog([](QWidget* dialog) {
+        click(dialog, "specifyDays");
+        click(dialog, "daySpecAdd");
+        typeInto(dialog, "daysX", "7"); // typed, but not for the chosen option
+        click(dialog, "OK");
+    });
     // The day list needs one day before the engine accepts it: day 1 of every month.
     driver.when(QStringLiteral("Select Days"), [](QWidget* days) {
         click(days, "specificationType_0");
@@ -111,12 +117,7 @@ TEST_F(CriterionEditorTest, SwitchingToSpecificDaysHandsBackNewDayListAndLeavesO
             list->item(0)->setCheckState(Qt::Checked);
         click(days, "OK");
     });
-    const LONG result = edit(criterion, [](QWidget* dialog) {
-        click(dialog, "specifyDays");
-        click(dialog, "daySpecAdd");
-        typeInto(dialog, "daysX", "7"); // typed, but not for the chosen option
-        click(dialog, "OK");
-    });
+    const LONG result = runEdit(criterion);
 
     ASSERT_EQ(result, zelvane_ui::kConfirmed);
     ASSERT_TRUE(criterion);

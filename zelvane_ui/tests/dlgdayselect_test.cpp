@@ -240,7 +240,7 @@ TEST_F(DaySelectTest, TabVisitsTheControlsInTheFormsOrderSkippingDisabledOnes)
         "floatingOffsetDayList", "OK", "Cancel", "offsetFrom", "Help",
         "selectedMonths_0", "selectedMonths_1", "selectedMonths_2",
     };
-    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(visited.join(' ').toStdString(), expected.join(' ').toStdString());
     dialog->close();
 }
 

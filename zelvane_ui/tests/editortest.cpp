@@ -249,9 +249,19 @@ void EditorTest::TearDown()
     editor = nullptr;
 }
 
-LONG EditorTest::edit(com::Ptr<ICriterion>& criterion, std::function<void(QWidget*)> step)
+void EditorTest::onDialog(std::function<void(QWidget*)> step)
 {
     driver.when(QString::fromLatin1(kDateTypeTitle), std::move(step));
+}
+
+LONG EditorTest::edit(com::Ptr<ICriterion>& criterion, std::function<void(QWidget*)> step)
+{
+    onDialog(std::move(step));
+    return runEdit(criterion);
+}
+
+LONG EditorTest::runEdit(com::Ptr<ICriterion>& criterion)
+{
     ICriterion* raw = criterion.detach();
     LONG result = -1;
     const HRESULT hr = editor->EditCriterion(&raw, &result);
@@ -261,12 +271,16 @@ LONG EditorTest::edit(com::Ptr<ICriterion>& criterion, std::function<void(QWidge
     return result;
 }
 
-void EditorTest::inspect(com::Ptr<ICriterion> criterion, std::function<void(QWidget*)> look)
+void EditorTest::inspect(com::Ptr<ICriterion> criterion, std::function<void(QWidget*)> look,
+                         const std::function<void()>& nested)
 {
-    const LONG result = edit(criterion, [&](QWidget* dialog) {
+    onDialog([&](QWidget* dialog) {
         look(dialog);
         click(dialog, "Cancel");
     });
+    if (nested)
+        nested();
+    const LONG result = runEdit(criterion);
     EXPECT_EQ(result, zelvane_ui::kCancelled);
 }
 

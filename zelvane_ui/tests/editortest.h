@@ -117,10 +117,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // EditCriterion with one step for the dialog; the step must close it.
+    // Queues the step for the Date and Time Selection dialog; steps for windows it opens are
+    // queued after it, then runEdit() makes the call. The step must close the dialog.
+    void onDialog(std::function<void(QWidget*)> step);
+    LONG runEdit(com::Ptr<ICriterion>& criterion);
+    // onDialog() and runEdit() for a dialog that opens no further window.
     LONG edit(com::Ptr<ICriterion>& criterion, std::function<void(QWidget*)> step);
-    // EditCriterion that only looks: runs `look`, then presses Cancel.
-    void inspect(com::Ptr<ICriterion> criterion, std::function<void(QWidget*)> look);
+    // EditCriterion that only looks: runs `look`, then presses Cancel. `nested` queues the
+    // steps for windows that `look` opens.
+    void inspect(com::Ptr<ICriterion> criterion, std::function<void(QWidget*)> look,
+                 const std::function<void()>& nested = {});
 
     std::optional<testsupport::TempRegistry> registry;
     com::Ptr<_CriterionEditor> editor;

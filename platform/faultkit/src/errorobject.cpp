@@ -62,24 +62,78 @@ HRESULT ErrorObject::putText(com::Bstr Fields::*field, BSTR value)
     return call([&] { m_fields.*field = com::Bstr(com::view(value)); });
 }
 
-HRESULT ErrorObject::get_AdditionalCode(LONG* value) { return getNumber(&Fields::additionalCode, value); }
-HRESULT ErrorObject::put_AdditionalCode(LONG value) { return putNumber(&Fields::additionalCode, value); }
-HRESULT ErrorObject::get_Message(BSTR* value) { return getText(&Fields::message, value); }
-HRESULT ErrorObject::put_Message(BSTR value) { return putText(&Fields::message, value); }
-HRESULT ErrorObject::get_HelpContext(LONG* value) { return getNumber(&Fields::helpContext, value); }
-HRESULT ErrorObject::put_HelpContext(LONG value) { return putNumber(&Fields::helpContext, value); }
-HRESULT ErrorObject::get_HelpFile(BSTR* value) { return getText(&Fields::helpFile, value); }
-HRESULT ErrorObject::put_HelpFile(BSTR value) { return putText(&Fields::helpFile, value); }
-HRESULT ErrorObject::get_Severity(LONG* value) { return getNumber(&Fields::severity, value); }
-HRESULT ErrorObject::put_Severity(LONG value) { return putNumber(&Fields::severity, value); }
-HRESULT ErrorObject::get_ErrorCode(LONG* value) { return getNumber(&Fields::errorCode, value); }
-HRESULT ErrorObject::put_ErrorCode(LONG value) { return putNumber(&Fields::errorCode, value); }
-HRESULT ErrorObject::get_Source(BSTR* value) { return getText(&Fields::source, value); }
-HRESULT ErrorObject::put_Source(BSTR value) { return putText(&Fields::source, value); }
-HRESULT ErrorObject::get_Tag(BSTR* value) { return getText(&Fields::tag, value); }
-HRESULT ErrorObject::put_Tag(BSTR value) { return putText(&Fields::tag, value); }
-HRESULT ErrorObject::get_AppliesTo(BSTR* value) { return getText(&Fields::appliesTo, value); }
-HRESULT ErrorObject::put_AppliesTo(BSTR value) { return putText(&Fields::appliesTo, value); }
+HRESULT ErrorObject::get_AdditionalCode(LONG* value)
+{
+    return getNumber(&Fields::additionalCode, value);
+}
+HRESULT ErrorObject::put_AdditionalCode(LONG value)
+{
+    return putNumber(&Fields::additionalCode, value);
+}
+HRESULT ErrorObject::get_Message(BSTR* value)
+{
+    return getText(&Fields::message, value);
+}
+HRESULT ErrorObject::put_Message(BSTR value)
+{
+    return putText(&Fields::message, value);
+}
+HRESULT ErrorObject::get_HelpContext(LONG* value)
+{
+    return getNumber(&Fields::helpContext, value);
+}
+HRESULT ErrorObject::put_HelpContext(LONG value)
+{
+    return putNumber(&Fields::helpContext, value);
+}
+HRESULT ErrorObject::get_HelpFile(BSTR* value)
+{
+    return getText(&Fields::helpFile, value);
+}
+HRESULT ErrorObject::put_HelpFile(BSTR value)
+{
+    return putText(&Fields::helpFile, value);
+}
+HRESULT ErrorObject::get_Severity(LONG* value)
+{
+    return getNumber(&Fields::severity, value);
+}
+HRESULT ErrorObject::put_Severity(LONG value)
+{
+    return putNumber(&Fields::severity, value);
+}
+HRESULT ErrorObject::get_ErrorCode(LONG* value)
+{
+    return getNumber(&Fields::errorCode, value);
+}
+HRESULT ErrorObject::put_ErrorCode(LONG value)
+{
+    return putNumber(&Fields::errorCode, value);
+}
+HRESULT ErrorObject::get_Source(BSTR* value)
+{
+    return getText(&Fields::source, value);
+}
+HRESULT ErrorObject::put_Source(BSTR value)
+{
+    return putText(&Fields::source, value);
+}
+HRESULT ErrorObject::get_Tag(BSTR* value)
+{
+    return getText(&Fields::tag, value);
+}
+HRESULT ErrorObject::put_Tag(BSTR value)
+{
+    return putText(&Fields::tag, value);
+}
+HRESULT ErrorObject::get_AppliesTo(BSTR* value)
+{
+    return getText(&Fields::appliesTo, value);
+}
+HRESULT ErrorObject::put_AppliesTo(BSTR value)
+{
+    return putText(&Fields::appliesTo, value);
+}
 
 HRESULT ErrorObject::get_AdditionalInformation(BSTR* value)
 {

@@ -9,7 +9,8 @@
 
 namespace faultkit {
 
-class ErrorObject final : public com::Object<ErrorObject, _ErrorItem, SupportsErrorInfo<ErrorObject>>
+class ErrorObject final
+    : public com::Object<ErrorObject, _ErrorItem, SupportsErrorInfo<ErrorObject>>
 {
 public:
     COM_DISPATCH_MEMBERS(ErrorObject)

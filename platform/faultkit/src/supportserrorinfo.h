@@ -6,8 +6,7 @@
 
 namespace faultkit {
 
-template <class Derived>
-struct SupportsErrorInfo : ISupportErrorInfo
+template <class Derived> struct SupportsErrorInfo : ISupportErrorInfo
 {
     using Base = ISupportErrorInfo;
 
@@ -16,8 +15,9 @@ struct SupportsErrorInfo : ISupportErrorInfo
         if (riid == IUnknown::iid || riid == ISupportErrorInfo::iid)
             return S_FALSE;
         com::Ptr<IUnknown> probe;
-        return SUCCEEDED(static_cast<Derived*>(this)->QueryInterface(riid, probe.putVoid())) ? S_OK
-                                                                                            : S_FALSE;
+        return SUCCEEDED(static_cast<Derived*>(this)->QueryInterface(riid, probe.putVoid()))
+                   ? S_OK
+                   : S_FALSE;
     }
 
 protected:

@@ -2,6 +2,7 @@
 // registry.
 #include <com/com.h>
 #include <faultkit/faultkit.h>
+#include <testsupport/apartment.h>
 #include <testsupport/tempregistry.h>
 
 #include <gtest/gtest.h>
@@ -19,13 +20,12 @@ class FaultkitTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        s_registry = std::make_unique<testsupport::TempRegistry>();
+        s_registry = std::make_unique<testsupport::TempRegistry>(
+            std::initializer_list<std::string>{"faultkit"});
     }
     static void TearDownTestSuite() { s_registry.reset(); }
 
-    template <class T>
-    static com::Ptr<T> create(const char16_t* progId)
+    template <class T> static com::Ptr<T> create(const char16_t* progId)
     {
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK);
@@ -162,9 +162,8 @@ TEST_F(FaultkitTest, SeverityTextNamesTheSeverity)
         LONG severity;
         const char16_t* text;
     };
-    const Case cases[] = {{0, u"Success"}, {1, u"Information"}, {2, u"Warning"},
-                          {4, u"Warning"}, {8, u"Error"},       {16, u"Exception"},
-                          {3, u"Unknown"}, {-8, u"Unknown"}};
+    const Case cases[] = {{0, u"Success"}, {1, u"Information"}, {2, u"Warning"}, {4, u"Warning"},
+                          {8, u"Error"},   {16, u"Exception"},  {3, u"Unknown"}, {-8, u"Unknown"}};
     auto item = newItem();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.severity);
@@ -263,6 +262,7 @@ TEST_F(FaultkitTest, CallsFromAnotherThreadAreRefusedAndChangeNothing)
     ASSERT_EQ(item->put_Message(com::Bstr(u"kept").get()), S_OK);
     HRESULT put = S_OK, add = S_OK, count = S_OK;
     std::thread([&] {
+        testsupport::ApartmentScope apartment;
         put = item->put_Message(com::Bstr(u"changed").get());
         add = items->Add(item.get());
         LONG n = 0;
@@ -313,10 +313,12 @@ TEST_F(FaultkitTest, LateBoundRoundTrip)
                      {com::Variant::fromString(u"Disk full")}),
               S_OK);
     // A string that reads as a number is converted for a Long property.
-    ASSERT_EQ(invoke(item.get(), u"Severity", DISPATCH_PROPERTYPUT, {com::Variant::fromString(u"8")}),
-              S_OK);
-    ASSERT_EQ(invoke(items.get(), u"Add", DISPATCH_METHOD, {com::Variant::fromDispatch(item.get())}),
-              S_OK);
+    ASSERT_EQ(
+        invoke(item.get(), u"Severity", DISPATCH_PROPERTYPUT, {com::Variant::fromString(u"8")}),
+        S_OK);
+    ASSERT_EQ(
+        invoke(items.get(), u"Add", DISPATCH_METHOD, {com::Variant::fromDispatch(item.get())}),
+        S_OK);
 
     com::Variant count;
     ASSERT_EQ(invoke(items.get(), u"Count", DISPATCH_PROPERTYGET, {}, count.put()), S_OK);

@@ -67,6 +67,9 @@ DATE fromVariant(const VARIANT& value)
     return date;
 }
 
-com::Variant toVariant(DATE value) { return com::Variant::fromDate(value); }
+com::Variant toVariant(DATE value)
+{
+    return com::Variant::fromDate(value);
+}
 
 } // namespace zelvane::dates

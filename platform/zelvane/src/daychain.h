@@ -12,9 +12,9 @@
 
 namespace zelvane {
 
-inline constexpr std::uint32_t kMonthBits = 0xFFFu;       // 12 months
-inline constexpr std::uint32_t kDayBits = 0x7FFFFFFFu;    // 31 days
-inline constexpr std::uint32_t kWeekdayBits = 0x7FFu;     // 11 weekday classes
+inline constexpr std::uint32_t kMonthBits = 0xFFFu;    // 12 months
+inline constexpr std::uint32_t kDayBits = 0x7FFFFFFFu; // 31 days
+inline constexpr std::uint32_t kWeekdayBits = 0x7FFu;  // 11 weekday classes
 
 struct DayFields
 {
@@ -49,7 +49,8 @@ struct DayChain
     }
 };
 
-enum class Follow {
+enum class Follow
+{
     UsedBases, // only n-th weekday specifications are counted from their base
     AllBases,  // every base reference, for copies
 };

@@ -70,9 +70,9 @@ HRESULT DayIntervalCriterion::Validate(ErrorItems* errors, LONG* result)
         LazyText appliesTo([this] { return description(); });
         if (m_dayInterval < 1)
             found.error(findings::DayIntervalTooSmall,
-                           u"The day interval is " + text::number(m_dayInterval) +
-                               u"; it must be at least 1.",
-                           appliesTo.get(), u"DayInterval");
+                        u"The day interval is " + text::number(m_dayInterval) +
+                            u"; it must be at least 1.",
+                        appliesTo.get(), u"DayInterval");
         validateCore(appliesTo, found);
         *result = found.deliver(errors);
     });

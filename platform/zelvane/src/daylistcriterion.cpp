@@ -77,8 +77,8 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
         const auto& specs = m_specifications->items();
         if (specs.empty())
             found.error(findings::NoDaySpecifications,
-                           u"No days are specified, so the criterion never triggers.",
-                           appliesTo.get(), u"DaySpecifications");
+                        u"No days are specified, so the criterion never triggers.", appliesTo.get(),
+                        u"DaySpecifications");
         for (std::size_t i = 0; i < specs.size(); ++i)
             validateDayChain(walkChain(specs[i].get(), Follow::UsedBases),
                              u"Day specification " + text::number(static_cast<long long>(i + 1)),

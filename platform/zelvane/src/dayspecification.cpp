@@ -45,8 +45,8 @@ HRESULT DaySpecification::getFlag(std::uint32_t DayFields::*word, int count, LON
     return call([&] {
         *com::out(value) = VARIANT_FALSE;
         if (index < 1 || index > count)
-            throw com::Error(DISP_E_BADINDEX, u"The index is outside 1 to " +
-                                                  text::number(count) + u".");
+            throw com::Error(DISP_E_BADINDEX,
+                             u"The index is outside 1 to " + text::number(count) + u".");
         *value = toVariantBool(DayFields::has(m_fields.*word, index));
     });
 }
@@ -56,8 +56,8 @@ HRESULT DaySpecification::putFlag(std::uint32_t DayFields::*word, int count, LON
 {
     return call([&] {
         if (index < 1 || index > count)
-            throw com::Error(DISP_E_BADINDEX, u"The index is outside 1 to " +
-                                                  text::number(count) + u".");
+            throw com::Error(DISP_E_BADINDEX,
+                             u"The index is outside 1 to " + text::number(count) + u".");
         const std::uint32_t bit = 1u << (index - 1);
         if (value)
             m_fields.*word |= bit;
@@ -136,10 +136,22 @@ HRESULT DaySpecification::put_Weekday(LONG index, VARIANT_BOOL value)
     return putFlag(&DayFields::weekdays, 11, index, value);
 }
 
-HRESULT DaySpecification::get_Kind(LONG* value) { return getLong(&DayFields::kind, value); }
-HRESULT DaySpecification::put_Kind(LONG value) { return putLong(&DayFields::kind, value); }
-HRESULT DaySpecification::get_Offset(LONG* value) { return getLong(&DayFields::offset, value); }
-HRESULT DaySpecification::put_Offset(LONG value) { return putLong(&DayFields::offset, value); }
+HRESULT DaySpecification::get_Kind(LONG* value)
+{
+    return getLong(&DayFields::kind, value);
+}
+HRESULT DaySpecification::put_Kind(LONG value)
+{
+    return putLong(&DayFields::kind, value);
+}
+HRESULT DaySpecification::get_Offset(LONG* value)
+{
+    return getLong(&DayFields::offset, value);
+}
+HRESULT DaySpecification::put_Offset(LONG value)
+{
+    return putLong(&DayFields::offset, value);
+}
 
 HRESULT DaySpecification::get_Occurrence(LONG* value)
 {

@@ -39,16 +39,16 @@ HRESULT DaySpecifications::get_Count(LONG* count)
 
 HRESULT DaySpecifications::Remove(LONG index)
 {
-    return call([&] {
-        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position(index)));
-    });
+    return call(
+        [&] { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position(index))); });
 }
 
 HRESULT DaySpecifications::Add(IDaySpecification* item)
 {
     return call([&] {
         if (!item)
-            throw com::Error(E_POINTER, u"An empty reference cannot be added as a day specification.");
+            throw com::Error(E_POINTER,
+                             u"An empty reference cannot be added as a day specification.");
         if (m_items.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
             throw com::Error(E_OUTOFMEMORY, u"The list of day specifications is full.");
         m_items.emplace_back(item);

@@ -10,8 +10,8 @@
 
 namespace zelvane {
 
-class DaySpecifications final
-    : public com::Object<DaySpecifications, IDaySpecifications, SupportsErrorInfo<DaySpecifications>>
+class DaySpecifications final : public com::Object<DaySpecifications, IDaySpecifications,
+                                                   SupportsErrorInfo<DaySpecifications>>
 {
 public:
     COM_DISPATCH_MEMBERS(DaySpecifications)

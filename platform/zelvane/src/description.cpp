@@ -3,7 +3,6 @@
 #include "dates.h"
 #include "text.h"
 
-
 namespace zelvane {
 
 namespace {

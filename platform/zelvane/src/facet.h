@@ -8,8 +8,7 @@
 
 namespace zelvane {
 
-template <class Owner, class I>
-class Facet : public I
+template <class Owner, class I> class Facet : public I
 {
 public:
     explicit Facet(Owner& owner) noexcept : m_owner(owner) {}
@@ -52,8 +51,7 @@ protected:
 };
 
 // ISelfValidating, forwarded to the owner's Validate.
-template <class Owner>
-class ValidatingFacet final : public Facet<Owner, ISelfValidating>
+template <class Owner> class ValidatingFacet final : public Facet<Owner, ISelfValidating>
 {
 public:
     using Facet<Owner, ISelfValidating>::Facet;
@@ -64,8 +62,7 @@ public:
 };
 
 // ITimeSpecification has no members of its own.
-template <class Owner>
-class TimeSpecificationFacet final : public Facet<Owner, ITimeSpecification>
+template <class Owner> class TimeSpecificationFacet final : public Facet<Owner, ITimeSpecification>
 {
 public:
     using Facet<Owner, ITimeSpecification>::Facet;

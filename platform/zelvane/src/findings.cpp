@@ -17,15 +17,15 @@ using text::number;
 void Findings::error(LONG code, std::u16string message, std::u16string appliesTo,
                      std::u16string detail)
 {
-    m_list.push_back({faultkit::kError, code, std::move(message), std::move(appliesTo),
-                      std::move(detail)});
+    m_list.push_back(
+        {faultkit::kError, code, std::move(message), std::move(appliesTo), std::move(detail)});
 }
 
 void Findings::warning(LONG code, std::u16string message, std::u16string appliesTo,
                        std::u16string detail)
 {
-    m_list.push_back({faultkit::kWarning, code, std::move(message), std::move(appliesTo),
-                      std::move(detail)});
+    m_list.push_back(
+        {faultkit::kWarning, code, std::move(message), std::move(appliesTo), std::move(detail)});
 }
 
 LONG Findings::deliver(ErrorItems* errors) const
@@ -34,8 +34,8 @@ LONG Findings::deliver(ErrorItems* errors) const
         return 0;
     // One class object for all findings: a registry lookup per finding would dominate.
     com::Ptr<IClassFactory> factory;
-    com::check(CoGetClassObject(CLSID_ErrorItem, CLSCTX_INPROC_SERVER, nullptr,
-                                IClassFactory::iid, factory.putVoid()));
+    com::check(CoGetClassObject(CLSID_ErrorItem, CLSCTX_INPROC_SERVER, nullptr, IClassFactory::iid,
+                                factory.putVoid()));
     static const com::Bstr source(u"Zelvane");
     LONG added = 0;
     for (const Finding& f : m_list) {
@@ -191,11 +191,11 @@ void validateDayChain(const DayChain& chain, std::u16string_view owner, Findings
     if (chain.loopsTo) {
         const std::size_t last = chain.nodes.size() - 1;
         std::u16string message = owner.empty() ? std::u16string() : std::u16string(owner) + u": ";
-        message += u"The base days loop back on themselves (" + chainNodeName(last) +
-                   u" is counted from " +
-                   (*chain.loopsTo == last ? std::u16string(u"itself")
-                                           : chainNodeName(*chain.loopsTo)) +
-                   u"), so the day can never be found.";
+        message +=
+            u"The base days loop back on themselves (" + chainNodeName(last) +
+            u" is counted from " +
+            (*chain.loopsTo == last ? std::u16string(u"itself") : chainNodeName(*chain.loopsTo)) +
+            u"), so the day can never be found.";
         out.error(findings::BaseLoop, std::move(message), description.get(), u"Base");
     }
 }

@@ -61,18 +61,17 @@ std::u16string_view monthName(int month)
 
 std::u16string_view weekdayClassName(int index)
 {
-    static constexpr std::u16string_view names[] = {
-        u"Sunday",
-        u"Monday",
-        u"Tuesday",
-        u"Wednesday",
-        u"Thursday",
-        u"Friday",
-        u"Saturday",
-        u"Any Weekday (M-F)",
-        u"Any Weekend Day (Sa,Su)",
-        u"Any Business Day (M-F except holidays)",
-        u"Any Non-Business Day (Sa,Su, and holidays)"};
+    static constexpr std::u16string_view names[] = {u"Sunday",
+                                                    u"Monday",
+                                                    u"Tuesday",
+                                                    u"Wednesday",
+                                                    u"Thursday",
+                                                    u"Friday",
+                                                    u"Saturday",
+                                                    u"Any Weekday (M-F)",
+                                                    u"Any Weekend Day (Sa,Su)",
+                                                    u"Any Business Day (M-F except holidays)",
+                                                    u"Any Non-Business Day (Sa,Su, and holidays)"};
     return index >= 1 && index <= 11 ? names[index - 1] : std::u16string_view(u"?");
 }
 

@@ -44,9 +44,8 @@ HRESULT TimeListSpecification::get_Count(LONG* count)
 
 HRESULT TimeListSpecification::Remove(LONG index)
 {
-    return call([&] {
-        m_times.erase(m_times.begin() + static_cast<std::ptrdiff_t>(position(index)));
-    });
+    return call(
+        [&] { m_times.erase(m_times.begin() + static_cast<std::ptrdiff_t>(position(index))); });
 }
 
 HRESULT TimeListSpecification::Add(VARIANT time)

@@ -56,7 +56,8 @@ TimePartFields readTimePart(ITimeSpecification* spec)
         f.kind = TimePartFields::Kind::List;
         f.times = readTimes(list.get());
     } else {
-        throw com::Error(E_INVALIDARG, u"The time part is neither a time interval nor a list of times.");
+        throw com::Error(E_INVALIDARG,
+                         u"The time part is neither a time interval nor a list of times.");
     }
     return f;
 }

@@ -13,13 +13,18 @@ struct TimeIntervalFields
 {
     LONG unit = kUnitHours;
     LONG interval = 1;
-    DATE start = 0.0;              // 00:00
-    DATE end = 1439.0 / 1440.0;    // 23:59
+    DATE start = 0.0;           // 00:00
+    DATE end = 1439.0 / 1440.0; // 23:59
 };
 
 struct TimePartFields
 {
-    enum class Kind { None, Interval, List };
+    enum class Kind
+    {
+        None,
+        Interval,
+        List
+    };
     Kind kind = Kind::None;
     TimeIntervalFields interval;
     std::vector<DATE> times;

@@ -91,7 +91,8 @@ TEST_F(CopyTest, CopyFromCopiesEveryFieldAndADeepBaseChain)
 
 TEST_F(CopyTest, CopyFromWithoutBaseDropsTheTargetsBase)
 {
-    auto target = makeDay({KindFloating, kAllMonths, 0, bits({2}), 0, 2}, makeDay({KindEaster}).get());
+    auto target =
+        makeDay({KindFloating, kAllMonths, 0, bits({2}), 0, 2}, makeDay({KindEaster}).get());
     auto source = makeDay({KindEndOfMonth, bits({6}), 0, 0, -1});
     ASSERT_EQ(target->CopyFrom(source.get()), S_OK);
     EXPECT_FALSE(baseOf(target.get()));
@@ -140,7 +141,8 @@ TEST_F(CopyTest, LoopingChainIsCopiedUpToTheLoop)
 
     auto target = newDay();
     EXPECT_EQ(target->CopyFrom(b.get()), S_FALSE);
-    EXPECT_EQ(description(target.get()), u"The 2nd Tuesday counted from the 1st Monday of every month");
+    EXPECT_EQ(description(target.get()),
+              u"The 2nd Tuesday counted from the 1st Monday of every month");
 
     // A loop through a base that is not used still ends the copy.
     auto unused = makeDay({KindDaysOfMonth, kAllMonths, bits({1})});

@@ -21,36 +21,48 @@ TEST_F(DescriptionTest, EveryKindOfDaySpecification)
     };
     const Case cases[] = {
         {"new", Day{}, u"No day of the month"},
-        {"days and last day", {KindDaysOfMonth, bits({1, 7}), bits({1, 15, 31})},
+        {"days and last day",
+         {KindDaysOfMonth, bits({1, 7}), bits({1, 15, 31})},
          u"Days 1, 15 and the last day of January and July"},
         {"one day", {KindDaysOfMonth, kAllMonths, bits({15})}, u"Day 15 of every month"},
         {"last day only", {KindDaysOfMonth, bits({2}), bits({31})}, u"The last day of February"},
         {"no month", {KindDaysOfMonth, 0, bits({1})}, u"Day 1 of no month"},
-        {"weekdays", {KindWeekdays, kAllMonths, 0, bits({2, 4})},
+        {"weekdays",
+         {KindWeekdays, kAllMonths, 0, bits({2, 4})},
          u"Monday and Wednesday, every month"},
-        {"weekday class in a month", {KindWeekdays, bits({12}), 0, bits({8})},
+        {"weekday class in a month",
+         {KindWeekdays, bits({12}), 0, bits({8})},
          u"Any Weekday (M-F), in December"},
-        {"all weekday classes", {KindWeekdays, bits({3, 4}), 0, 0x7FF},
+        {"all weekday classes",
+         {KindWeekdays, bits({3, 4}), 0, 0x7FF},
          u"Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Any Weekday (M-F), "
          u"Any Weekend Day (Sa,Su), Any Business Day (M-F except holidays) and Any Non-Business "
          u"Day (Sa,Su, and holidays), in March and April"},
         {"no weekday", {KindWeekdays, kAllMonths, 0, 0}, u"No day of the week, every month"},
-        {"n-th weekday before", {KindFloating, kAllMonths, 0, bits({2}), -2, 2},
+        {"n-th weekday before",
+         {KindFloating, kAllMonths, 0, bits({2}), -2, 2},
          u"2 days before the 1st Monday of every month"},
-        {"last weekday after", {KindFloating, bits({3, 6}), 0, bits({6}), 1, 32},
+        {"last weekday after",
+         {KindFloating, bits({3, 6}), 0, bits({6}), 1, 32},
          u"1 day after the last Friday of March and June"},
-        {"nearest weekday", {KindFloating, kAllMonths, 0, bits({1}), 0, 1},
+        {"nearest weekday",
+         {KindFloating, kAllMonths, 0, bits({1}), 0, 1},
          u"The nearest Sunday to the beginning of every month"},
-        {"22nd business day", {KindFloating, kAllMonths, 0, bits({10}), 0, 23},
+        {"22nd business day",
+         {KindFloating, kAllMonths, 0, bits({10}), 0, 23},
          u"The 22nd Any Business Day (M-F except holidays) of every month"},
-        {"odd occurrence, two classes", {KindFloating, kAllMonths, 0, bits({2, 3}), 0, 40},
+        {"odd occurrence, two classes",
+         {KindFloating, kAllMonths, 0, bits({2, 3}), 0, 40},
          u"The (occurrence 40) Monday or Tuesday of every month"},
-        {"n-th weekday without class", {KindFloating, bits({5}), 0, 0, 0, 3},
+        {"n-th weekday without class",
+         {KindFloating, bits({5}), 0, 0, 0, 3},
          u"The 2nd (no day of the week) of May"},
-        {"end of quarter", {KindEndOfMonth, bits({3, 6, 9, 12}), 0, 0, -5},
+        {"end of quarter",
+         {KindEndOfMonth, bits({3, 6, 9, 12}), 0, 0, -5},
          u"5 days before the last day of March, June, September and December"},
         {"end of month", {KindEndOfMonth, kAllMonths}, u"The last day of every month"},
-        {"most negative offset", {KindEndOfMonth, kAllMonths, 0, 0, INT32_MIN},
+        {"most negative offset",
+         {KindEndOfMonth, kAllMonths, 0, 0, INT32_MIN},
          u"2147483648 days before the last day of every month"},
         {"after Easter", {KindEaster, 0, 0, 0, 3}, u"3 days after Easter"},
         {"before Easter", {KindEaster, kAllMonths, 0, 0, -1}, u"1 day before Easter"},
@@ -79,16 +91,21 @@ TEST_F(DescriptionTest, BaseDaysFollowTheRow)
         const char16_t* text;
     };
     const Case cases[] = {
-        {"nearest to Easter", {nearestFriday, easterPlus3}, u"The nearest Friday to 3 days after Easter"},
-        {"counted from an n-th weekday", {firstMonday, secondTuesday},
+        {"nearest to Easter",
+         {nearestFriday, easterPlus3},
+         u"The nearest Friday to 3 days after Easter"},
+        {"counted from an n-th weekday",
+         {firstMonday, secondTuesday},
          u"The 1st Monday counted from the 2nd Tuesday of every month"},
         {"months and offset before the base",
          {{KindFloating, bits({1}), 0, bits({2}), 2, 2}, firstOfMonth},
          u"2 days after the 1st Monday in January counted from day 1 of every month"},
-        {"three levels", {firstMonday, nearestFriday, {KindEaster}},
+        {"three levels",
+         {firstMonday, nearestFriday, {KindEaster}},
          u"The 1st Monday counted from the nearest Friday to Easter"},
         {"base of another kind is not used", {firstOfMonth, easterPlus3}, u"Day 1 of every month"},
-        {"chain stops at an unused base", {firstMonday, firstOfMonth, easterPlus3},
+        {"chain stops at an unused base",
+         {firstMonday, firstOfMonth, easterPlus3},
          u"The 1st Monday counted from day 1 of every month"},
     };
     for (const auto& c : cases) {
@@ -104,7 +121,8 @@ TEST_F(DescriptionTest, LoopingChainEndsAtTheLoop)
 {
     auto a = makeDay({KindFloating, kAllMonths, 0, bits({2}), 0, 2});
     ASSERT_EQ(a->putref_Base(a.get()), S_OK);
-    EXPECT_EQ(description(a.get()), u"The 1st Monday counted from a base day that loops back on itself");
+    EXPECT_EQ(description(a.get()),
+              u"The 1st Monday counted from a base day that loops back on itself");
 
     auto b = makeDay({KindFloating, kAllMonths, 0, bits({3}), 0, 3}, a.get());
     ASSERT_EQ(a->putref_Base(b.get()), S_OK);

@@ -29,11 +29,15 @@ void PrintTo(const Day& d, std::ostream* os)
 
 void EngineTest::SetUpTestSuite()
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    s_registry = std::make_unique<testsupport::TempRegistry>();
+    // Validate creates its findings through the registry: the error library is needed too.
+    s_registry = std::make_unique<testsupport::TempRegistry>(
+        std::initializer_list<std::string>{"zelvane", "faultkit"});
 }
 
-void EngineTest::TearDownTestSuite() { s_registry.reset(); }
+void EngineTest::TearDownTestSuite()
+{
+    s_registry.reset();
+}
 
 com::Ptr<IDaySpecification> EngineTest::newDay()
 {
@@ -85,7 +89,10 @@ com::Ptr<ITimeList> EngineTest::newTimeList()
     return create<ITimeList>(u"Zelvane.TimeListSpecification");
 }
 
-com::Ptr<ErrorItems> EngineTest::newErrors() { return create<ErrorItems>(u"Faultkit.ErrorItems"); }
+com::Ptr<ErrorItems> EngineTest::newErrors()
+{
+    return create<ErrorItems>(u"Faultkit.ErrorItems");
+}
 
 Day EngineTest::readDay(IDaySpecification* spec)
 {

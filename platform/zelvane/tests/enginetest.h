@@ -3,8 +3,8 @@
 #pragma once
 
 #include <com/com.h>
-#include <zelvane/zelvane.h>
 #include <testsupport/tempregistry.h>
+#include <zelvane/zelvane.h>
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,7 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
 
-    template <class T>
-    static com::Ptr<T> create(const char16_t* progId)
+    template <class T> static com::Ptr<T> create(const char16_t* progId)
     {
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromProgID(progId, &clsid), S_OK) << "ProgID not registered";

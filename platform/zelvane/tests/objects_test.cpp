@@ -3,6 +3,7 @@
 #include "enginetest.h"
 
 #include <com/dispatch.h>
+#include <testsupport/apartment.h>
 
 #include <QDate>
 
@@ -20,7 +21,10 @@ class ObjectsTest : public EngineTest
 {
 };
 
-DATE oleDate(const QDate& d) { return static_cast<DATE>(QDate(1899, 12, 30).daysTo(d)); }
+DATE oleDate(const QDate& d)
+{
+    return static_cast<DATE>(QDate(1899, 12, 30).daysTo(d));
+}
 
 TEST_F(ObjectsTest, NewObjectsCarryUsableDefaultsEveryTime)
 {
@@ -85,21 +89,26 @@ TEST_F(ObjectsTest, ObjectsAnswerToTheirInterfacesWithOneIdentity)
         std::vector<IID> refuses;
     };
     const std::vector<Case> cases = {
-        {"DayIntervalCriterion", newIntervalCriterion().as<IUnknown>(),
-         {IDayIntervalCriterion::iid, IDateTimeCriterion::iid, ICriterion::iid,
-          ICriterionBase::iid, ISelfValidating::iid, IDispatch::iid, ISupportErrorInfo::iid},
+        {"DayIntervalCriterion",
+         newIntervalCriterion().as<IUnknown>(),
+         {IDayIntervalCriterion::iid, IDateTimeCriterion::iid, ICriterion::iid, ICriterionBase::iid,
+          ISelfValidating::iid, IDispatch::iid, ISupportErrorInfo::iid},
          {IDayListCriterion::iid, ITimeSpecification::iid, IDaySpecification::iid}},
-        {"DayListCriterion", newListCriterion().as<IUnknown>(),
+        {"DayListCriterion",
+         newListCriterion().as<IUnknown>(),
          {IDayListCriterion::iid, IDateTimeCriterion::iid, ICriterion::iid, ICriterionBase::iid,
           ISelfValidating::iid, IDispatch::iid},
          {IDayIntervalCriterion::iid, IDaySpecifications::iid}},
-        {"TimeIntervalSpecification", newTimeInterval().as<IUnknown>(),
+        {"TimeIntervalSpecification",
+         newTimeInterval().as<IUnknown>(),
          {ITimeInterval::iid, ITimeSpecification::iid, IDispatch::iid},
          {ITimeList::iid, ISelfValidating::iid, ICriterion::iid}},
-        {"TimeListSpecification", newTimeList().as<IUnknown>(),
+        {"TimeListSpecification",
+         newTimeList().as<IUnknown>(),
          {ITimeList::iid, ITimeSpecification::iid, IDispatch::iid},
          {ITimeInterval::iid, ISelfValidating::iid}},
-        {"DaySpecification", newDay().as<IUnknown>(),
+        {"DaySpecification",
+         newDay().as<IUnknown>(),
          {IDaySpecification::iid, ISelfValidating::iid, IDispatch::iid},
          {ICriterion::iid, ITimeSpecification::iid, IDaySpecifications::iid}},
     };
@@ -193,8 +202,8 @@ TEST_F(ObjectsTest, FlagWordsHoldTheFlagSets)
     const Case cases[] = {
         {"FlagWordA is the months", &IDaySpecification::put_FlagWordA,
          &IDaySpecification::get_FlagWordA, 0b1000'0000'0101, 0b1000'0000'0101, &Day::months},
-        {"EditMark is the days", &IDaySpecification::put_EditMark,
-         &IDaySpecification::get_EditMark, 0x40000001, 0x40000001, &Day::days},
+        {"EditMark is the days", &IDaySpecification::put_EditMark, &IDaySpecification::get_EditMark,
+         0x40000001, 0x40000001, &Day::days},
         {"FlagWordB is the weekday classes", &IDaySpecification::put_FlagWordB,
          &IDaySpecification::get_FlagWordB, 0b100'0000'0010, 0b100'0000'0010, &Day::weekdays},
         {"bits beyond the months are dropped", &IDaySpecification::put_FlagWordA,
@@ -248,7 +257,8 @@ TEST_F(ObjectsTest, NumbersAreStoredAsWritten)
         std::function<HRESULT(LONG*)> get;
     };
     const Case cases[] = {
-        {"Kind", [&](LONG v) { return day->put_Kind(v); }, [&](LONG* v) { return day->get_Kind(v); }},
+        {"Kind", [&](LONG v) { return day->put_Kind(v); },
+         [&](LONG* v) { return day->get_Kind(v); }},
         {"Offset", [&](LONG v) { return day->put_Offset(v); },
          [&](LONG* v) { return day->get_Offset(v); }},
         {"Occurrence", [&](LONG v) { return day->put_Occurrence(v); },
@@ -481,6 +491,7 @@ TEST_F(ObjectsTest, CallsFromAnotherThreadAreRefusedAndChangeNothing)
     auto errors = newErrors();
     HRESULT kind = S_OK, month = S_OK, copy = S_OK, validate = S_OK, add = S_OK, invoked = S_OK;
     std::thread([&] {
+        testsupport::ApartmentScope apartment;
         kind = day->put_Kind(KindDaysOfMonth);
         month = day->put_Month(1, VARIANT_FALSE);
         copy = day->CopyFrom(nullptr);
@@ -516,8 +527,9 @@ TEST_F(ObjectsTest, LateBoundRoundTripOnADaySpecification)
     ASSERT_EQ(invoke(day.get(), u"Weekday", DISPATCH_PROPERTYPUT,
                      {com::Variant::fromLong(2), com::Variant::fromBool(true)}),
               S_OK);
-    ASSERT_EQ(invoke(day.get(), u"Occurrence", DISPATCH_PROPERTYPUT, {com::Variant::fromString(u"2")}),
-              S_OK);
+    ASSERT_EQ(
+        invoke(day.get(), u"Occurrence", DISPATCH_PROPERTYPUT, {com::Variant::fromString(u"2")}),
+        S_OK);
     ASSERT_EQ(invoke(day.get(), u"Offset", DISPATCH_PROPERTYPUT, {com::Variant::fromShort(-2)}),
               S_OK);
     com::Variant monday, text;
@@ -536,10 +548,12 @@ TEST_F(ObjectsTest, LateBoundRoundTripOnADaySpecification)
                      {com::Variant::fromDispatch(easter.as<IDispatch>().get())}),
               S_OK);
     auto copy = newDay().as<IDispatch>();
-    ASSERT_EQ(invoke(copy.get(), u"CopyFrom", DISPATCH_METHOD, {com::Variant::fromDispatch(day.get())}),
-              S_OK);
+    ASSERT_EQ(
+        invoke(copy.get(), u"CopyFrom", DISPATCH_METHOD, {com::Variant::fromDispatch(day.get())}),
+        S_OK);
     ASSERT_EQ(invoke(copy.get(), u"Description", DISPATCH_PROPERTYGET, {}, text.put()), S_OK);
-    EXPECT_EQ(com::view(text.bstrVal), u"2 days before the 1st Monday counted from 1 day after Easter");
+    EXPECT_EQ(com::view(text.bstrVal),
+              u"2 days before the 1st Monday counted from 1 day after Easter");
     ASSERT_EQ(invoke(copy.get(), u"Month", DISPATCH_PROPERTYPUT,
                      {com::Variant::fromLong(1), com::Variant::fromBool(false)}),
               S_OK);

@@ -52,12 +52,18 @@ TEST_F(ValidateTest, DaySpecificationRules)
         {"new (no day)", Day{}, {{codes::NoDayOfMonth, E}}, u"DayOfMonth"},
         {"days of the month", {KindDaysOfMonth, bits({1, 7}), bits({1, 31})}, {}},
         {"no month", {KindDaysOfMonth, 0, bits({1})}, {{codes::NoMonth, E}}, u"Month"},
-        {"no month, no day", {KindDaysOfMonth, 0, 0}, {{codes::NoMonth, E}, {codes::NoDayOfMonth, E}}},
-        {"29 and 30 with February", {KindDaysOfMonth, bits({1, feb}), bits({29, 30})},
-         {{codes::DayMissingInFebruary, W}, {codes::DayMissingInFebruary, W}}, u"DayOfMonth"},
-        {"29 in February only", {KindDaysOfMonth, bits({feb}), bits({29})},
+        {"no month, no day",
+         {KindDaysOfMonth, 0, 0},
+         {{codes::NoMonth, E}, {codes::NoDayOfMonth, E}}},
+        {"29 and 30 with February",
+         {KindDaysOfMonth, bits({1, feb}), bits({29, 30})},
+         {{codes::DayMissingInFebruary, W}, {codes::DayMissingInFebruary, W}},
+         u"DayOfMonth"},
+        {"29 in February only",
+         {KindDaysOfMonth, bits({feb}), bits({29})},
          {{codes::DayMissingInFebruary, W}}},
-        {"30 in February only", {KindDaysOfMonth, bits({feb}), bits({30})},
+        {"30 in February only",
+         {KindDaysOfMonth, bits({feb}), bits({30})},
          {{codes::DaysNeverOccur, E}}},
         {"last day of February", {KindDaysOfMonth, bits({feb}), bits({31})}, {}},
         {"30 without February", {KindDaysOfMonth, bits({4, 6}), bits({30})}, {}},
@@ -66,21 +72,33 @@ TEST_F(ValidateTest, DaySpecificationRules)
         {"no weekday", {KindWeekdays, kAllMonths, 0, 0}, {{codes::NoWeekday, E}}, u"Weekday"},
         {"weekdays in no month", {KindWeekdays, 0, 0, bits({2})}, {{codes::NoMonth, E}}},
         {"n-th weekday", {KindFloating, kAllMonths, 0, bits({2}), -3, 32}, {}},
-        {"n-th weekday, no class", {KindFloating, kAllMonths, 0, 0, 0, 2},
-         {{codes::NotOneWeekday, E}}, u"Weekday"},
-        {"n-th weekday, two classes", {KindFloating, kAllMonths, 0, bits({2, 9}), 0, 2},
+        {"n-th weekday, no class",
+         {KindFloating, kAllMonths, 0, 0, 0, 2},
+         {{codes::NotOneWeekday, E}},
+         u"Weekday"},
+        {"n-th weekday, two classes",
+         {KindFloating, kAllMonths, 0, bits({2, 9}), 0, 2},
          {{codes::NotOneWeekday, E}}},
-        {"occurrence 0", {KindFloating, kAllMonths, 0, bits({2}), 0, 0},
-         {{codes::OccurrenceOutOfRange, E}}, u"Occurrence"},
-        {"occurrence 33", {KindFloating, kAllMonths, 0, bits({2}), 0, 33},
+        {"occurrence 0",
+         {KindFloating, kAllMonths, 0, bits({2}), 0, 0},
+         {{codes::OccurrenceOutOfRange, E}},
+         u"Occurrence"},
+        {"occurrence 33",
+         {KindFloating, kAllMonths, 0, bits({2}), 0, 33},
          {{codes::OccurrenceOutOfRange, E}}},
-        {"n-th weekday, everything wrong", {KindFloating, 0, 0, 0, 400, -1},
-         {{codes::NoMonth, E}, {codes::NotOneWeekday, E}, {codes::OccurrenceOutOfRange, E},
+        {"n-th weekday, everything wrong",
+         {KindFloating, 0, 0, 0, 400, -1},
+         {{codes::NoMonth, E},
+          {codes::NotOneWeekday, E},
+          {codes::OccurrenceOutOfRange, E},
           {codes::OffsetBeyondYear, W}}},
         {"end of month, a year after", {KindEndOfMonth, kAllMonths, 0, 0, 366}, {}},
-        {"end of month, beyond a year", {KindEndOfMonth, kAllMonths, 0, 0, 367},
-         {{codes::OffsetBeyondYear, W}}, u"Offset"},
-        {"end of month, far before", {KindEndOfMonth, kAllMonths, 0, 0, INT32_MIN},
+        {"end of month, beyond a year",
+         {KindEndOfMonth, kAllMonths, 0, 0, 367},
+         {{codes::OffsetBeyondYear, W}},
+         u"Offset"},
+        {"end of month, far before",
+         {KindEndOfMonth, kAllMonths, 0, 0, INT32_MIN},
          {{codes::OffsetBeyondYear, W}}},
         {"end of month, no month", {KindEndOfMonth, 0}, {{codes::NoMonth, E}}},
         {"Easter needs no month", {KindEaster, 0, 0, 0, -2}, {}},
@@ -141,15 +159,24 @@ TEST_F(ValidateTest, MessagesTellTheUserWhatIsWrong)
         const char16_t* message;
     };
     const Case cases[] = {
-        {"no month", {KindDaysOfMonth, 0, bits({1})}, u"No month is selected, so these days never occur."},
-        {"day 30", {KindDaysOfMonth, bits({1, 2}), bits({30})}, u"Day 30 never occurs in February."},
-        {"occurrence", {KindFloating, kAllMonths, 0, bits({2}), 0, 40},
+        {"no month",
+         {KindDaysOfMonth, 0, bits({1})},
+         u"No month is selected, so these days never occur."},
+        {"day 30",
+         {KindDaysOfMonth, bits({1, 2}), bits({30})},
+         u"Day 30 never occurs in February."},
+        {"occurrence",
+         {KindFloating, kAllMonths, 0, bits({2}), 0, 40},
          u"The occurrence 40 is outside the range from Nearest (1) to 31st / Last (32)."},
-        {"two classes", {KindFloating, kAllMonths, 0, bits({2, 3}), 0, 2},
+        {"two classes",
+         {KindFloating, kAllMonths, 0, bits({2, 3}), 0, 2},
          u"2 days of the week are selected; exactly one is needed to count from."},
-        {"offset", {KindEaster, 0, 0, 0, -500},
+        {"offset",
+         {KindEaster, 0, 0, 0, -500},
          u"The offset of 500 days before the day is more than a year."},
-        {"kind", {7}, u"The kind of day specification (7) is unknown, so these days can never be found."},
+        {"kind",
+         {7},
+         u"The kind of day specification (7) is unknown, so these days can never be found."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,19 +263,23 @@ TEST_F(ValidateTest, CriterionRules)
     };
     const std::vector<Case> cases = {
         {"new", intervalWith([](auto*) {}), {}},
-        {"interval 0", intervalWith([](auto* c) { ASSERT_EQ(c->put_DayInterval(0), S_OK); }),
+        {"interval 0",
+         intervalWith([](auto* c) { ASSERT_EQ(c->put_DayInterval(0), S_OK); }),
          {{codes::DayIntervalTooSmall, E}}},
-        {"active end before start", intervalWith([](auto* c) {
+        {"active end before start",
+         intervalWith([](auto* c) {
              ASSERT_EQ(c->put_ActiveStart(com::Variant::fromDate(37050.5)), S_OK);
              ASSERT_EQ(c->put_ActiveEnd(com::Variant::fromDate(37050.25)), S_OK);
          }),
          {{codes::ActiveRangeReversed, E}}},
-        {"active end at start", intervalWith([](auto* c) {
+        {"active end at start",
+         intervalWith([](auto* c) {
              ASSERT_EQ(c->put_ActiveStart(com::Variant::fromDate(37050.5)), S_OK);
              ASSERT_EQ(c->put_ActiveEnd(com::Variant::fromDate(37050.5)), S_OK);
          }),
          {}},
-        {"holidays 3", intervalWith([](auto* c) { ASSERT_EQ(c->put_HolidayTreatment(3), S_OK); }),
+        {"holidays 3",
+         intervalWith([](auto* c) { ASSERT_EQ(c->put_HolidayTreatment(3), S_OK); }),
          {{codes::UnknownHolidayTreatment, E}}},
         {"default time interval", intervalWith(withTimeInterval([](auto*) {})), {}},
         {"time interval 0",
@@ -257,7 +288,8 @@ TEST_F(ValidateTest, CriterionRules)
         {"unit 0",
          intervalWith(withTimeInterval([](auto* t) { ASSERT_EQ(t->put_IntervalUnit(0), S_OK); })),
          {{codes::UnknownIntervalUnit, E}}},
-        {"time range reversed", intervalWith(withTimeInterval([](auto* t) {
+        {"time range reversed",
+         intervalWith(withTimeInterval([](auto* t) {
              // Dates differ, times of day count.
              ASSERT_EQ(t->put_RangeStart(com::Variant::fromDate(100.0 + time(17, 0))), S_OK);
              ASSERT_EQ(t->put_RangeEnd(com::Variant::fromDate(200.0 + time(8, 0))), S_OK);
@@ -267,7 +299,8 @@ TEST_F(ValidateTest, CriterionRules)
         {"time listed three times",
          intervalWith(withTimes({time(8, 0), time(9, 0), 37000.0 + time(8, 0), time(8, 0)})),
          {{codes::DuplicateTime, W}}},
-        {"everything", intervalWith([&](IDayIntervalCriterion* c) {
+        {"everything",
+         intervalWith([&](IDayIntervalCriterion* c) {
              ASSERT_EQ(c->put_DayInterval(-1), S_OK);
              ASSERT_EQ(c->put_ActiveEnd(com::Variant::fromDate(0.0)), S_OK);
              ASSERT_EQ(c->put_HolidayTreatment(-1), S_OK);

@@ -207,6 +207,9 @@ struct Ref
     HRESULT load(VARIANT& arg, LCID lcid, VARTYPE hint)
     {
         target = &arg;
+        // A reference must be able to take the result back: its type has to be the member's.
+        if ((arg.vt & VT_BYREF) && arg.vt != (VT_BYREF | VT_VARIANT) && !fits(arg.vt & VT_TYPEMASK, hint))
+            return DISP_E_TYPEMISMATCH;
         HRESULT hr = in.load(arg, lcid, hint);
         if (FAILED(hr))
             return hr;
@@ -228,28 +231,31 @@ struct Ref
         return hr;
     }
     T* ptr() noexcept { return &local; }
+    static bool fits(VARTYPE base, VARTYPE hint) noexcept
+    {
+        if constexpr (std::is_same_v<T, double>)
+            return base == VT_R8 || base == VT_DATE;
+        else if constexpr (std::is_pointer_v<T>)
+            return base == VT_DISPATCH || base == VT_UNKNOWN;
+        else
+            return base == naturalType<T>(hint);
+    }
     void writeBack(VARTYPE hint) noexcept
     {
-        const VARTYPE nat = naturalType<T>(hint);
         if (target->vt == (VT_BYREF | VT_VARIANT) && target->pvarVal) {
             VariantClear(target->pvarVal);
             store(local, target->pvarVal, hint);
-        } else if (target->vt == (VT_BYREF | nat) && target->byref) {
+        } else if ((target->vt & VT_BYREF) && fits(target->vt & VT_TYPEMASK, hint) && target->byref) {
             if constexpr (std::is_same_v<T, VARIANT>) {
                 // not reached: VT_BYREF | VT_VARIANT is handled above
             } else if constexpr (std::is_same_v<T, BSTR>) {
                 SysFreeString(*target->pbstrVal);
                 *target->pbstrVal = std::exchange(local, nullptr);
             } else if constexpr (std::is_pointer_v<T>) {
-                if (nat == VT_DISPATCH) {
-                    if (*target->ppdispVal)
-                        (*target->ppdispVal)->Release();
-                    *target->ppdispVal = static_cast<IDispatch*>(std::exchange(local, nullptr));
-                } else {
-                    if (*target->ppunkVal)
-                        (*target->ppunkVal)->Release();
-                    *target->ppunkVal = static_cast<IUnknown*>(std::exchange(local, nullptr));
-                }
+                // IDispatch** and IUnknown** hold the same pointer of a single-inheritance chain.
+                if (*target->ppunkVal)
+                    (*target->ppunkVal)->Release();
+                *target->ppunkVal = static_cast<IUnknown*>(std::exchange(local, nullptr));
             } else {
                 *static_cast<T*>(target->byref) = local;
             }

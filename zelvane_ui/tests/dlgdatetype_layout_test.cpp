@@ -1,0 +1,355 @@
+// The Date and Time Selection dialog built directly: its controls against the window's table,
+// the state before loading, focus order, failures of the engine inside a handler, and the
+// screenshots for the documentation.
+#include "editortest.h"
+
+#include "dlgdatetype.h"
+
+#include <ui/datepicker.h>
+#include <ui/picturebutton.h>
+#include <ui/systemcolors.h>
+#include <ui/twips.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace editortest;
+using zelvane_ui::dlgDateType;
+
+namespace {
+
+class DateTypeLayoutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ui::setTwipsPerPixel(15); }
+    void TearDown() override
+    {
+        ui::setTwipsPerPixel(0);
+        EXPECT_TRUE(testsupport::expectNoTopLevelWindows());
+    }
+    testsupport::TempRegistry registry{"zelvane", "faultkit", "faultlens"};
+};
+
+// One row of the window's control table. Lengths in twips, relative to the container.
+struct Row
+{
+    const char* name;
+    const char* kind;
+    const char* container; // "" for the window
+    const char* caption;
+    int left, top, width, height;
+    int tabIndex;
+    int topic; // -1: none
+    bool enabled;
+};
+
+const Row kRows[] = {
+    {"Frame1", "frame", "", "Date Selection", 120, 120, 7695, 2295, 0, 22, true},
+    {"Frame2", "frame", "", "Active Range", 120, 4680, 5175, 1335, 9, 25, true},
+    {"Frame3", "frame", "", "Time Selection", 120, 2520, 7695, 2055, 18, 23, true},
+    {"Frame4", "frame", "", "Holidays", 5400, 4680, 2415, 1335, 32, 24, true},
+    {"OK", "command", "", "&OK", 5760, 6120, 975, 375, 15, -1, true},
+    {"Cancel", "command", "", "&Cancel", 6840, 6120, 975, 375, 14, -1, true},
+    {"Help", "command", "", "&Help", 4680, 6120, 975, 375, 31, -1, true},
+    {"everyXDays", "option", "Frame1", "Trigger every", 120, 360, 1335, 255, 3, 1, true},
+    {"daysX", "text", "Frame1", "", 1560, 360, 495, 285, 2, 1, false},
+    {"Label1", "label", "Frame1", "days", 2160, 375, 495, 255, 4, -1, true},
+    {"specifyDays", "option", "Frame1", "Trigger on specific days:", 120, 720, 2055, 255, 1, 2, true},
+    {"daySpecificationList", "list", "Frame1", "", 2280, 720, 4695, 1425, 5, 18, false},
+    {"daySpecAdd", "picture", "Frame1", "", 7080, 720, 375, 375, 6, 19, false},
+    {"daySpecDelete", "picture", "Frame1", "", 7080, 1200, 375, 375, 7, 20, false},
+    {"daySpecEdit", "picture", "Frame1", "", 7080, 1680, 375, 375, 8, 21, false},
+    {"timeOption_0", "option", "Frame3", "Trigger every", 120, 360, 1335, 255, 19, 3, true},
+    {"timeX", "text", "Frame3", "", 1440, 345, 495, 285, 20, 4, false},
+    {"timeInterval", "combo", "Frame3", "", 2040, 330, 1455, 315, 21, 5, false},
+    {"Label2", "label", "Frame3", "between", 3600, 360, 735, 255, 22, -1, true},
+    {"rangeStartTime", "picker", "Frame3", "", 4320, 300, 1335, 375, 23, 6, true},
+    {"Label4", "label", "Frame3", "and", 5760, 360, 375, 255, 25, -1, true},
+    {"rangeEndTime", "picker", "Frame3", "", 6120, 300, 1335, 375, 24, 7, true},
+    {"timeOption_1", "option", "Frame3", "Trigger at these times:", 120, 720, 1935, 255, 26, 8, true},
+    {"timeList", "list", "Frame3", "", 2040, 720, 2295, 840, 27, 9, false},
+    {"selectedTime", "picker", "Frame3", "", 2040, 1560, 1335, 375, 28, 10, true},
+    {"updateTime", "picture", "Frame3", "", 3480, 1560, 375, 375, 30, 11, false},
+    {"deleteTime", "picture", "Frame3", "", 3960, 1560, 375, 375, 29, 12, false},
+    {"Label3", "label", "Frame2", "This item is active beginning", 120, 300, 2295, 255, 11, -1, true},
+    {"activeStartDate", "picker", "Frame2", "", 2520, 240, 1095, 375, 10, 13, true},
+    {"activeStartTime", "picker", "Frame2", "", 3720, 240, 1335, 375, 16, 13, true},
+    {"enableActiveEnd", "check", "Frame2", "This item is only active until", 120, 720, 2295, 255, 12, 14, true},
+    {"activeEndDate", "picker", "Frame2", "", 2520, 720, 1095, 375, 13, 14, true},
+    {"activeEndTime", "picker", "Frame2", "", 3720, 720, 1335, 375, 17, 14, true},
+    {"holidayTreatment_0", "option", "Frame4", "No special treatment", 120, 240, 2055, 255, 33, 15, true},
+    {"holidayTreatment_1", "option", "Frame4", "Do not trigger on holidays", 120, 480, 2175, 255, 34, 16, true},
+    {"holidayTreatment_2", "option", "Frame4", "Trigger only on holidays", 120, 720, 2175, 255, 35, 17, true},
+};
+
+bool isKind(QWidget* w, const QString& kind)
+{
+    if (kind == "frame") return qobject_cast<QGroupBox*>(w);
+    if (kind == "command") return qobject_cast<QPushButton*>(w) && !qobject_cast<ui::PictureButton*>(w);
+    if (kind == "picture") return qobject_cast<ui::PictureButton*>(w);
+    if (kind == "option") return qobject_cast<QRadioButton*>(w);
+    if (kind == "check") return qobject_cast<QCheckBox*>(w);
+    if (kind == "text") return qobject_cast<QLineEdit*>(w);
+    if (kind == "label") return qobject_cast<QLabel*>(w);
+    if (kind == "list") return qobject_cast<QListWidget*>(w);
+    if (kind == "combo") return qobject_cast<QComboBox*>(w);
+    if (kind == "picker") return qobject_cast<ui::DatePicker*>(w);
+    return false;
+}
+
+QString captionOf(QWidget* w)
+{
+    if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    return QString();
+}
+
+TEST_F(DateTypeLayoutTest, EveryControlMatchesTheWindowTable)
+{
+    dlgDateType dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Date and Time Selection");
+    EXPECT_EQ(ui::pixelsToTwips(dialog.width()), 7965);
+    EXPECT_EQ(ui::pixelsToTwips(dialog.height()), 6600);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()); // not resizable
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowContextHelpButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    for (const Row& r : kRows) {
+        SCOPED_TRACE(r.name);
+        auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(r.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(isKind(w, r.kind)) << r.kind << ", found " << w->metaObject()->className();
+        const QString container = w->parentWidget() == &dialog ? QString() : w->parentWidget()->objectName();
+        EXPECT_EQ(container, r.container);
+        EXPECT_EQ(captionOf(w), r.caption);
+        const QRect g = w->geometry();
+        EXPECT_EQ(QRect(ui::pixelsToTwips(g.x()), ui::pixelsToTwips(g.y()),
+                        ui::pixelsToTwips(g.width()), ui::pixelsToTwips(g.height())),
+                  QRect(r.left, r.top, r.width, r.height));
+        EXPECT_EQ(w->property("tabIndex").toInt(), r.tabIndex);
+        EXPECT_EQ(w->property("whatsThisTopic").isValid() ? w->property("whatsThisTopic").toInt() : -1, r.topic);
+        EXPECT_EQ(w->isEnabled(), r.enabled);
+        if (r.topic >= 0)
+            EXPECT_FALSE(w->whatsThis().isEmpty());
+        if (QString(r.kind) == "picture") {
+            auto* button = qobject_cast<ui::PictureButton*>(w);
+            EXPECT_FALSE(button->picture().isNull());
+            EXPECT_FALSE(button->toolTip().isEmpty());
+            EXPECT_FALSE(button->accessibleName().isEmpty());
+        }
+    }
+    // Members of one control array carry their index.
+    for (const char* name : {"timeOption_1", "holidayTreatment_2"})
+        EXPECT_EQ(dialog.findChild<QWidget*>(name)->property("index").toInt(), QString(name).right(1).toInt());
+}
+
+TEST_F(DateTypeLayoutTest, LengthsFollowTheScreensTwipsPerPixel)
+{
+    ui::setTwipsPerPixel(12); // 120 dpi
+    dlgDateType dialog;
+    EXPECT_EQ(dialog.size(), QSize(664, 550));
+    EXPECT_EQ(dialog.findChild<QWidget*>("daySpecificationList")->geometry(), QRect(190, 60, 391, 119));
+}
+
+TEST_F(DateTypeLayoutTest, BeforeLoadingTheDependentControlsAreDisabled)
+{
+    dlgDateType dialog;
+    EXPECT_EQ(dialog.formresult, 0);
+    EXPECT_EQ(enabledStates(&dialog, {"daysX", "timeX", "timeInterval", "daySpecificationList",
+                                      "timeList", "daySpecAdd", "daySpecDelete", "daySpecEdit",
+                                      "updateTime", "deleteTime"}),
+              "daysX=0 timeX=0 timeInterval=0 daySpecificationList=0 timeList=0 daySpecAdd=0 "
+              "daySpecDelete=0 daySpecEdit=0 updateTime=0 deleteTime=0");
+    for (const char* textBox : {"daysX", "timeX"}) {
+        auto* edit = control<QLineEdit>(&dialog, textBox);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), ui::systemColor(ui::ColorGrayText)) << textBox;
+        EXPECT_TRUE(edit->text().isEmpty());
+    }
+    for (ui::DatePicker* picker : dialog.findChildren<ui::DatePicker*>()) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        EXPECT_TRUE(picker->isEnabled());
+        EXPECT_DOUBLE_EQ(picker->value(), date(2001, 6, 8));
+        EXPECT_EQ(picker->minimumDate(), QDate(1601, 1, 1));
+        EXPECT_EQ(picker->maximumDate(), QDate(9999, 12, 31));
+    }
+    for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) {
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(control<QComboBox>(&dialog, "timeInterval")->count(), 0);
+    EXPECT_EQ(imageKeyOf(&dialog, "updateTime"), "add");
+    auto* help = control<QPushButton>(&dialog, "Help");
+    EXPECT_TRUE(help->isDefault());
+}
+
+TEST_F(DateTypeLayoutTest, FocusFollowsTheTabIndexes)
+{
+    dlgDateType dialog;
+    dialog.load();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+
+    // The focus chain holds the controls that take the focus in the order of their indexes.
+    QList<int> order;
+    QWidget* w = &dialog;
+    for (int guard = 0; guard < 200; ++guard) {
+        w = w->nextInFocusChain();
+        if (w == &dialog)
+            break;
+        if (w->property("tabIndex").isValid() && (w->focusPolicy() & Qt::TabFocus))
+            order << w->property("tabIndex").toInt();
+    }
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(order, sorted);
+
+    // From the end date the Tab key visits Cancel and OK before the start time.
+    control<QCheckBox>(&dialog, "enableActiveEnd")->setChecked(true);
+    QWidget* endDate = control(&dialog, "activeEndDate");
+    endDate->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == endDate; }));
+    QStringList visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(visited, QStringList({"Cancel", "OK", "activeStartTime"}));
+    dialog.reject();
+}
+
+// A time list whose Add fails, as an engine call may.
+class FailingTimeList final : public com::Object<FailingTimeList, ITimeList, ITimeSpecification>
+{
+public:
+    COM_DISPATCH_MEMBERS(FailingTimeList)
+    static std::span<const com::disp::Entry> dispatchEntries() { return {}; }
+    HRESULT get_Item(LONG, VARIANT* v) override { return VariantInit(v), DISP_E_BADINDEX; }
+    HRESULT get_Count(LONG* count) override { return *count = 0, S_OK; }
+    HRESULT Remove(LONG) override { return DISP_E_BADINDEX; }
+    HRESULT Add(VARIANT) override
+    {
+        return com::setError(E_OUTOFMEMORY, u"The list of times is full.");
+    }
+    HRESULT get_Description(BSTR* value) override { return *value = nullptr, S_OK; }
+};
+
+TEST_F(DateTypeLayoutTest, AFailingEngineCallIsShownAndTheDialogStaysUsable)
+{
+    auto criterion = intervalCriterion({});
+    auto times = FailingTimeList::create();
+    ASSERT_EQ(criterion->putref_TimePart(static_cast<ITimeSpecification*>(times.get())), S_OK);
+    dlgDateType dialog;
+    dialog.criterion = com::Ptr<IDateTimeCriterion>(criterion.get());
+    dialog.load();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    testsupport::ModalDriver driver;
+    QString text;
+    driver.when(QStringLiteral("ZelvaneUI"), [&](QWidget* box) {
+        if (auto* mb = qobject_cast<QMessageBox*>(box))
+            text = mb->text() + ' ' + mb->informativeText();
+        testsupport::ModalDriver::accept(box);
+    });
+    click(&dialog, "updateTime");
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(text.contains("The list of times is full.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("8007000E")) << text.toStdString();
+    EXPECT_TRUE(listEntries(&dialog, "timeList").isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+    click(&dialog, "Cancel");
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.formresult, 2);
+}
+
+// A criterion whose active start is not a date.
+class OddCriterion final : public com::Object<OddCriterion, IDayIntervalCriterion>
+{
+public:
+    COM_DISPATCH_MEMBERS(OddCriterion)
+    static std::span<const com::disp::Entry> dispatchEntries() { return {}; }
+    HRESULT Clone(ICriterionBase** copy) override { return com::giveOut<ICriterionBase>(this, copy); }
+    HRESULT get_ActiveStart(VARIANT* v) override
+    {
+        VariantInit(v);
+        v->vt = VT_BSTR;
+        v->bstrVal = SysAllocString(u"whenever");
+        return S_OK;
+    }
+    HRESULT put_ActiveStart(VARIANT) override { return S_OK; }
+    HRESULT get_ActiveEnd(VARIANT* v) override
+    {
+        VariantInit(v);
+        v->vt = VT_NULL;
+        return S_OK;
+    }
+    HRESULT put_ActiveEnd(VARIANT) override { return S_OK; }
+    HRESULT get_TimePart(ITimeSpecification** part) override { return *part = nullptr, S_OK; }
+    HRESULT putref_TimePart(ITimeSpecification*) override { return S_OK; }
+    HRESULT get_HolidayTreatment(LONG* value) override { return *value = -4, S_OK; }
+    HRESULT put_HolidayTreatment(LONG) override { return S_OK; }
+    HRESULT get_DayInterval(LONG* value) override { return *value = 2, S_OK; }
+    HRESULT put_DayInterval(LONG) override { return S_OK; }
+    HRESULT get_Description(BSTR* value) override { return *value = nullptr, S_OK; }
+};
+
+TEST_F(DateTypeLayoutTest, AStartThatIsNotADateLoadsTheFirstValues)
+{
+    dlgDateType dialog;
+    dialog.criterion = com::Ptr<IDateTimeCriterion>(OddCriterion::create().get());
+    dialog.load();
+    EXPECT_EQ(dialog.formresult, 2);
+    EXPECT_DOUBLE_EQ(pickerValue(&dialog, "activeStartDate"), date(2001, 6, 8));
+    EXPECT_DOUBLE_EQ(pickerValue(&dialog, "activeStartTime"), date(2001, 6, 8));
+    EXPECT_EQ(control<QLineEdit>(&dialog, "daysX")->text(), "2");
+    for (const char* option : {"holidayTreatment_0", "holidayTreatment_1", "holidayTreatment_2"})
+        EXPECT_FALSE(control<QAbstractButton>(&dialog, option)->isChecked()) << option;
+}
+
+// Grabs the dialog for the documentation when ZELVANE_SCREENSHOT_DIR names a folder.
+TEST_F(DateTypeLayoutTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ZELVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZELVANE_SCREENSHOT_DIR is not set";
+    QDir().mkpath(folder);
+
+    auto interval = intervalCriterion({.dayInterval = 3, .activeStart = date(2001, 6, 8, 9, 0),
+                                       .activeEnd = date(2001, 12, 31, 18, 0), .holidayTreatment = 1});
+    setTimePart(interval.get(),
+                timeInterval(30, zelvane::kUnitMinutes, timeOfDay(8, 0), timeOfDay(17, 30)).get());
+    auto first = daysOfMonth({1, 15}, {1, 4, 7, 10});
+    auto second = daysOfMonth({31}, {12});
+    auto list = dayListCriterion({first.get(), second.get()});
+    setTimePart(list.get(), timeList({timeOfDay(8, 0), timeOfDay(12, 30), timeOfDay(17, 15)}).get());
+
+    struct Shot
+    {
+        const char* file;
+        IDateTimeCriterion* criterion;
+    } shots[] = {{"date-time-selection.png", interval.get()},
+                 {"date-time-selection-daylist.png", list.get()}};
+    for (const Shot& s : shots) {
+        dlgDateType dialog;
+        dialog.criterion = com::Ptr<IDateTimeCriterion>(s.criterion);
+        dialog.load();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(dialog.grab().save(folder + "/" + s.file));
+        dialog.reject();
+    }
+}
+
+} // namespace
