@@ -104,19 +104,56 @@ case "$cmd" in
   fuzz)
     BOOTSTRAP_OPTIONAL=1 bootstrap
     command -v clang++ >/dev/null 2>&1 || die "the fuzz targets need clang++"
+    # The libraries get coverage and the sanitizers too, so that faults inside them are found.
     configure build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DZELVANE_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+      -DZELVANE_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DSANITIZE=fuzzer-no-link,address,undefined
     build build-fuzz
     secs=${1:-60}
-    for f in build-fuzz/bin/fuzz_*; do
-      [ -x "$f" ] || continue
+    export QT_QPA_PLATFORM=offscreen
+    export ASAN_OPTIONS=detect_leaks=1
+    export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=print_stacktrace=1
+    mkdir -p build-fuzz/logs build-fuzz/artifacts
+    # fuzz_one TARGET: the inputs that once failed it, then fuzzing from the seeds.
+    fuzz_one() {
+      local f=$1 name corpus work log dict=()
       name=$(basename "$f")
       corpus="$top/fuzz/corpus/${name#fuzz_}"
       work="build-fuzz/corpus/${name#fuzz_}"
-      mkdir -p "$work"
-      say "fuzzing $name for $secs s"
-      QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$secs" "$work" "$corpus" || die "$name found a fault"
+      log="build-fuzz/logs/$name.log"
+      mkdir -p "$work" "$corpus"
+      [ -f "$top/fuzz/dict/${name#fuzz_}.dict" ] && dict=(-dict="$top/fuzz/dict/${name#fuzz_}.dict")
+      if compgen -G "$top/fuzz/regressions/$name/*" >/dev/null; then
+        "$f" "$top/fuzz/regressions/$name"/* >"$log" 2>&1 || return 1
+      fi
+      "$f" -max_total_time="$secs" -timeout=30 -print_final_stats=1 "${dict[@]}" \
+        -artifact_prefix="build-fuzz/artifacts/$name-" "$work" "$corpus" >>"$log" 2>&1
+    }
+    parallel=$(( jobs < 6 ? jobs : 6 ))
+    say "fuzzing each target for $secs s, $parallel at a time (logs in build-fuzz/logs)"
+    names=()
+    for f in build-fuzz/bin/fuzz_*; do
+      [ -x "$f" ] || continue
+      name=$(basename "$f")
+      names+=("$name")
+      rm -f "build-fuzz/logs/$name.status"
+      while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+      ( if fuzz_one "$f"; then echo 0; else echo 1; fi >"build-fuzz/logs/$name.status" ) &
     done
+    wait
+    status=0
+    for name in "${names[@]}"; do
+      if [ "$(cat "build-fuzz/logs/$name.status" 2>/dev/null)" = 0 ]; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "build-fuzz/logs/$name.log" | tail -1)
+        say "$name: no fault in ${runs:-?} executions"
+      else
+        status=1
+        echo "build.sh: $name found a fault; see build-fuzz/logs/$name.log" >&2
+        grep -m1 -E 'ERROR|runtime error|fuzz:' "build-fuzz/logs/$name.log" >&2 || true
+      fi
+    done
+    exit $status
     ;;
   screenshots)
     bootstrap

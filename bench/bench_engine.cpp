@@ -216,19 +216,19 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(nameOf("specs/validate", size).c_str(),
                                      [c, e](benchmark::State& st) { validate(st, c, e); })
             ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5);
+            ->Repetitions(9);
         benchmark::RegisterBenchmark(nameOf("specs/describe", size).c_str(),
                                      [c](benchmark::State& st) { describe(st, c); })
             ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5);
+            ->Repetitions(9);
         benchmark::RegisterBenchmark(nameOf("chain/validate", size).c_str(),
                                      [s, e](benchmark::State& st) { validate(st, s, e); })
             ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5);
+            ->Repetitions(9);
         benchmark::RegisterBenchmark(nameOf("chain/describe", size).c_str(),
                                      [s](benchmark::State& st) { describe(st, s); })
             ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5);
+            ->Repetitions(9);
     }
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;

@@ -4,6 +4,7 @@
 #include "componentstate.h"
 #include "datetime_p.h"
 #include "dlgdayselect.h"
+#include "formlayout_p.h"
 #include "help.h"
 #include "messages_p.h"
 #include "pictures_p.h"
@@ -136,6 +137,7 @@ void dlgDateType::setUpControls()
     m_ui->deleteTime->setPicture(pictures::redX());
     m_ui->deleteTime->setDescription(tr("Delete the selected time"));
 
+    fitFontToCaptions(this);
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);
 

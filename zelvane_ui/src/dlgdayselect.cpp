@@ -15,7 +15,6 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QDebug>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -471,7 +470,7 @@ bool dlgDaySelect::eventFilter(QObject* watched, QEvent* e)
 {
     // The group of kinds is one tab stop, and Tab lands on the chosen kind as it would in any
     // option group; Qt stops at the first button of the chain instead.
-    if (e->type() == QEvent::FocusIn) { fprintf(stderr, "focusin %s\n", qPrintable(watched->objectName()));
+    if (e->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         auto* option = qobject_cast<QRadioButton*>(watched);
         if (option && !option->isChecked()

@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include <dlfcn.h>
+
 using namespace editortest;
 
 namespace {
@@ -61,8 +63,7 @@ TEST_F(CriterionEditorTest, CancelLeavesCallerCriterionUntouchedAfterEveryFieldC
 {
     const DATE start = date(2001, 6, 8, 14, 30);
     const DATE end = date(2002, 1, 31, 18, 0);
-    auto original = intervalCriterion({.dayInterval = 3, .activeStart = start, .activeEnd = end,
-                                       .holidayTreatment = 1});
+    auto original = intervalCriterion(3, start, end, 1);
     auto times = timeInterval(15, zelvane::kUnitMinutes, timeOfDay(8, 0), timeOfDay(17, 0));
     setTimePart(original.get(), times.get());
     com::Ptr<ICriterion> criterion = asCriterion(original);
@@ -101,7 +102,7 @@ TEST_F(CriterionEditorTest, CancelLeavesCallerCriterionUntouchedAfterEveryFieldC
 
 TEST_F(CriterionEditorTest, SwitchingToSpecificDaysHandsBackNewDayListAndLeavesOldOne)
 {
-    auto original = intervalCriterion({.dayInterval = 4});
+    auto original = intervalCriterion(4);
     com::Ptr<ICriterion> criterion = asCriterion(original);
 
     onDialog([](QWidget* dialog) {
@@ -215,7 +216,7 @@ TEST_F(CriterionEditorTest, DispatchNamesCarryTheirFixedIdentifiers)
 
 TEST_F(CriterionEditorTest, NewCriterionCancelledLeavesReferenceEmpty)
 {
-    com::Ptr<ICriterion> criterion = asCriterion(intervalCriterion({}));
+    com::Ptr<ICriterion> criterion = asCriterion(intervalCriterion());
     ICriterion* raw = criterion.get();
     raw->AddRef();
     driver.when(QString::fromLatin1(kDateTypeTitle),
@@ -279,6 +280,21 @@ TEST_F(CriterionEditorTest, HelpFileIsBesideTheComponentOnceForEveryInstance)
     EXPECT_EQ(second, expected);
     EXPECT_EQ(kept, QStringLiteral("custom.chm"));
     EXPECT_EQ(base, 0);
+}
+
+TEST_F(CriterionEditorTest, ServerStaysLoadedOnceItHasShownAWindow)
+{
+    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
+    edit(ref, [](QWidget* dialog) { click(dialog, "Cancel"); });
+    // The library CoCreateInstance loaded: unloading it under the running Qt would crash.
+    void* library = dlopen(testsupport::TempRegistry::serverPath("zelvaneui").c_str(),
+                           RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    auto canUnload = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(library, "DllCanUnloadNow"));
+    ASSERT_NE(canUnload, nullptr);
+    editor = nullptr;
+    EXPECT_EQ(canUnload(), S_FALSE);
+    dlclose(library);
 }
 
 TEST_F(CriterionEditorTest, CallFromAnotherThreadIsRefused)

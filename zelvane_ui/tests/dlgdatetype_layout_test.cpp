@@ -3,6 +3,7 @@
 // screenshots for the documentation.
 #include "editortest.h"
 
+#include "componentstate.h"
 #include "dlgdatetype.h"
 
 #include <ui/datepicker.h>
@@ -15,7 +16,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -138,8 +141,9 @@ TEST_F(DateTypeLayoutTest, EveryControlMatchesTheWindowTable)
         EXPECT_EQ(w->property("tabIndex").toInt(), r.tabIndex);
         EXPECT_EQ(w->property("whatsThisTopic").isValid() ? w->property("whatsThisTopic").toInt() : -1, r.topic);
         EXPECT_EQ(w->isEnabled(), r.enabled);
-        if (r.topic >= 0)
+        if (r.topic >= 0) {
             EXPECT_FALSE(w->whatsThis().isEmpty());
+        }
         if (QString(r.kind) == "picture") {
             auto* button = qobject_cast<ui::PictureButton*>(w);
             EXPECT_FALSE(button->picture().isNull());
@@ -178,8 +182,10 @@ TEST_F(DateTypeLayoutTest, BeforeLoadingTheDependentControlsAreDisabled)
         SCOPED_TRACE(picker->objectName().toStdString());
         EXPECT_TRUE(picker->isEnabled());
         EXPECT_DOUBLE_EQ(picker->value(), date(2001, 6, 8));
-        EXPECT_EQ(picker->minimumDate(), QDate(1601, 1, 1));
-        EXPECT_EQ(picker->maximumDate(), QDate(9999, 12, 31));
+        // The range is 1601-01-01 to 9999-12-31.
+        EXPECT_TRUE(picker->setValue(date(1601, 1, 1)));
+        EXPECT_TRUE(picker->setValue(date(9999, 12, 31, 23, 59)));
+        EXPECT_FALSE(picker->setValue(date(1600, 12, 31)));
     }
     for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
         if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b)) {
@@ -229,10 +235,43 @@ TEST_F(DateTypeLayoutTest, FocusFollowsTheTabIndexes)
     dialog.reject();
 }
 
+TEST_F(DateTypeLayoutTest, WhatsThisOpensTheControlsTopic)
+{
+    const QString saved = zelvane_ui::helpFilePath();
+    zelvane_ui::helpFilePath().clear();
+    dlgDateType dialog;
+    dialog.load();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    testsupport::ModalDriver driver;
+    QString text;
+    driver.when(QStringLiteral("Help Not Available"), [&](QWidget* box) {
+        if (auto* mb = qobject_cast<QMessageBox*>(box))
+            text = mb->text();
+        testsupport::ModalDriver::accept(box);
+    });
+    // What's This on a control asks the help file for the control's topic.
+    QWidget* list = control(&dialog, "timeList");
+    QHelpEvent event(QEvent::WhatsThis, QPoint(2, 2), list->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(list, &event);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(text, "The help file could not be found.");
+    dialog.reject();
+    zelvane_ui::helpFilePath() = saved;
+}
+
 // A time list whose Add fails, as an engine call may.
-class FailingTimeList final : public com::Object<FailingTimeList, ITimeList, ITimeSpecification>
+class FailingTimeList final : public com::Object<FailingTimeList, ITimeList>
 {
 public:
+    // ITimeSpecification adds nothing to IDispatch: the list's own table serves for it.
+    bool queryExtra(REFIID riid, void** ppv)
+    {
+        if (riid != ITimeSpecification::iid)
+            return false;
+        *ppv = static_cast<IDispatch*>(this);
+        return true;
+    }
     COM_DISPATCH_MEMBERS(FailingTimeList)
     static std::span<const com::disp::Entry> dispatchEntries() { return {}; }
     HRESULT get_Item(LONG, VARIANT* v) override { return VariantInit(v), DISP_E_BADINDEX; }
@@ -247,9 +286,9 @@ public:
 
 TEST_F(DateTypeLayoutTest, AFailingEngineCallIsShownAndTheDialogStaysUsable)
 {
-    auto criterion = intervalCriterion({});
+    auto criterion = intervalCriterion();
     auto times = FailingTimeList::create();
-    ASSERT_EQ(criterion->putref_TimePart(static_cast<ITimeSpecification*>(times.get())), S_OK);
+    setTimePart(criterion.get(), times.get());
     dlgDateType dialog;
     dialog.criterion = com::Ptr<IDateTimeCriterion>(criterion.get());
     dialog.load();
@@ -325,9 +364,12 @@ TEST_F(DateTypeLayoutTest, Screenshots)
     if (folder.isEmpty())
         GTEST_SKIP() << "ZELVANE_SCREENSHOT_DIR is not set";
     QDir().mkpath(folder);
+    // The look of a typical desktop: its short date fits the picker as the short dates of
+    // most locales do.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    auto interval = intervalCriterion({.dayInterval = 3, .activeStart = date(2001, 6, 8, 9, 0),
-                                       .activeEnd = date(2001, 12, 31, 18, 0), .holidayTreatment = 1});
+    auto interval = intervalCriterion(3, date(2001, 6, 8, 9, 0), date(2001, 12, 31, 18, 0), 1);
     setTimePart(interval.get(),
                 timeInterval(30, zelvane::kUnitMinutes, timeOfDay(8, 0), timeOfDay(17, 30)).get());
     auto first = daysOfMonth({1, 15}, {1, 4, 7, 10});
@@ -350,6 +392,7 @@ TEST_F(DateTypeLayoutTest, Screenshots)
         EXPECT_TRUE(dialog.grab().save(folder + "/" + s.file));
         dialog.reject();
     }
+    QLocale::setDefault(saved);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <cstdlib>
@@ -138,7 +141,7 @@ TEST_F(DateTypeDialogTest, ActiveRangeShowsStartAndEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto criterion =
-            intervalCriterion({.activeStart = date(2001, 6, 8, 14, 30), .activeEnd = c.end});
+            intervalCriterion(3, date(2001, 6, 8, 14, 30), c.end);
         inspect(asCriterion(criterion), [&](QWidget* dialog) {
             EXPECT_DOUBLE_EQ(pickerValue(dialog, "activeStartDate"), date(2001, 6, 8));
             EXPECT_NEAR(pickerValue(dialog, "activeStartTime") - std::floor(pickerValue(dialog, "activeStartTime")),
@@ -156,7 +159,7 @@ TEST_F(DateTypeDialogTest, ActiveRangeShowsStartAndEnd)
 
 TEST_F(DateTypeDialogTest, TimeListShowsTwelveHourEntries)
 {
-    auto criterion = intervalCriterion({});
+    auto criterion = intervalCriterion();
     auto times = timeList({timeOfDay(8, 0), timeOfDay(17, 15), timeOfDay(0, 0), timeOfDay(12, 5)});
     setTimePart(criterion.get(), times.get());
     inspect(asCriterion(criterion), [](QWidget* dialog) {
@@ -184,7 +187,7 @@ TEST_F(DateTypeDialogTest, TimeIntervalShowsItsValues)
                  {"unknown unit", 7, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto criterion = intervalCriterion({});
+        auto criterion = intervalCriterion();
         auto interval = timeInterval(20, c.unit, timeOfDay(7, 45), timeOfDay(19, 30));
         setTimePart(criterion.get(), interval.get());
         inspect(asCriterion(criterion), [&](QWidget* dialog) {
@@ -201,7 +204,7 @@ TEST_F(DateTypeDialogTest, TimeIntervalShowsItsValues)
 
 TEST_F(DateTypeDialogTest, UnknownValuesLoadWithoutSelectionAndValidateSpeaksOnOk)
 {
-    auto criterion = intervalCriterion({.holidayTreatment = 5});
+    auto criterion = intervalCriterion(3, 0, std::nullopt, 5);
     auto interval = timeInterval(10, 7, timeOfDay(8, 0), timeOfDay(9, 0));
     setTimePart(criterion.get(), interval.get());
     com::Ptr<ICriterion> ref = asCriterion(criterion);
@@ -279,7 +282,7 @@ TEST_F(DateTypeDialogTest, OptionsEnableTheirOwnControls)
 
 TEST_F(DateTypeDialogTest, TimeListClicksToggleTheEditMode)
 {
-    auto criterion = intervalCriterion({});
+    auto criterion = intervalCriterion();
     setTimePart(criterion.get(), timeList({timeOfDay(8, 0), timeOfDay(17, 15)}).get());
     com::Ptr<ICriterion> ref = asCriterion(criterion);
     const LONG result = edit(ref, [](QWidget* dialog) {
@@ -320,26 +323,32 @@ TEST_F(DateTypeDialogTest, TimeListClicksToggleTheEditMode)
 
 TEST_F(DateTypeDialogTest, AddedTimeIsCutToTheMinute)
 {
-    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion({}));
-    const LONG result = edit(ref, [](QWidget* dialog) {
+    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
+    onDialog([](QWidget* dialog) {
         click(dialog, "timeOption_1");
         setPickerValue(dialog, "selectedTime", date(2001, 6, 8, 14, 7, 30));
         click(dialog, "updateTime");
         EXPECT_EQ(listEntries(dialog, "timeList"), QStringList({"02:07 PM"}));
+        // The same time may be entered twice; the engine only warns about it.
         click(dialog, "updateTime");
         EXPECT_EQ(listEntries(dialog, "timeList"), QStringList({"02:07 PM", "02:07 PM"}));
         click(dialog, "OK");
     });
+    driver.when(QString::fromLatin1(kViewerTitle), [](QWidget* viewer) {
+        testsupport::ModalDriver::clickButton(viewer, "OKButton"); // Ignore
+    });
+    const LONG result = runEdit(ref);
     ASSERT_EQ(result, zelvane_ui::kConfirmed);
     const std::vector<DATE> times = timesOf(ref.get());
-    ASSERT_FALSE(times.empty());
+    ASSERT_EQ(times.size(), 2u);
     // Exactly 14:07:00 of day 0: the seconds and the date are gone.
     EXPECT_DOUBLE_EQ(times[0], timeOfDay(14, 7, 0));
+    EXPECT_DOUBLE_EQ(times[1], timeOfDay(14, 7, 0));
 }
 
 TEST_F(DateTypeDialogTest, DeletingATimeRemovesItFromListAndCriterion)
 {
-    auto criterion = intervalCriterion({});
+    auto criterion = intervalCriterion();
     setTimePart(criterion.get(), timeList({timeOfDay(8, 0), timeOfDay(17, 15)}).get());
     com::Ptr<ICriterion> ref = asCriterion(criterion);
     const LONG result = edit(ref, [](QWidget* dialog) {
@@ -384,7 +393,7 @@ TEST_F(DateTypeDialogTest, BadIntervalNumbersAreReportedAndKeepTheDialogOpen)
         SCOPED_TRACE(c.name);
         QStringList texts;
         QString details;
-        com::Ptr<ICriterion> ref = asCriterion(intervalCriterion({.dayInterval = 6}));
+        com::Ptr<ICriterion> ref = asCriterion(intervalCriterion(6));
         onDialog([&](QWidget* dialog) {
             typeInto(dialog, "daysX", c.daysX);
             typeInto(dialog, "timeX", c.timeX);
@@ -415,7 +424,7 @@ TEST_F(DateTypeDialogTest, AcceptedDayNumbersAreRoundedHalfToEven)
     } cases[] = {{"2.5", 2}, {"3.5", 4}, {" 7", 7}, {"12", 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        com::Ptr<ICriterion> ref = asCriterion(intervalCriterion({}));
+        com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
         const LONG result = edit(ref, [&](QWidget* dialog) {
             typeInto(dialog, "daysX", c.text);
             click(dialog, "OK");
@@ -428,7 +437,7 @@ TEST_F(DateTypeDialogTest, AcceptedDayNumbersAreRoundedHalfToEven)
 TEST_F(DateTypeDialogTest, DayNumberRoundedToZeroPassesTheCheckAndTheEngineObjects)
 {
     QStringList texts;
-    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion({}));
+    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
     onDialog([](QWidget* dialog) {
         typeInto(dialog, "daysX", "0.4");
         click(dialog, "OK");
@@ -448,7 +457,7 @@ TEST_F(DateTypeDialogTest, DayNumberRoundedToZeroPassesTheCheckAndTheEngineObjec
 
 TEST_F(DateTypeDialogTest, TimeIntervalIsNotCheckedWhenTheListIsChosen)
 {
-    auto criterion = intervalCriterion({});
+    auto criterion = intervalCriterion();
     setTimePart(criterion.get(), timeList({timeOfDay(6, 0)}).get());
     com::Ptr<ICriterion> ref = asCriterion(criterion);
     const LONG result = edit(ref, [](QWidget* dialog) {
@@ -461,7 +470,7 @@ TEST_F(DateTypeDialogTest, TimeIntervalIsNotCheckedWhenTheListIsChosen)
 
 TEST_F(DateTypeDialogTest, OkWritesEveryControl)
 {
-    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion({}));
+    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
     const LONG result = edit(ref, [](QWidget* dialog) {
         typeInto(dialog, "daysX", "9");
         setPickerValue(dialog, "activeStartDate", date(2003, 2, 1, 23, 59));
@@ -507,7 +516,7 @@ TEST_F(DateTypeDialogTest, OkWritesEveryControl)
 TEST_F(DateTypeDialogTest, ClearedEndBoxWritesNoEnd)
 {
     com::Ptr<ICriterion> ref =
-        asCriterion(intervalCriterion({.activeStart = date(2001, 6, 8), .activeEnd = date(2001, 7, 1)}));
+        asCriterion(intervalCriterion(3, date(2001, 6, 8), date(2001, 7, 1)));
     const LONG result = edit(ref, [](QWidget* dialog) {
         click(dialog, "enableActiveEnd");
         click(dialog, "OK");
@@ -547,8 +556,9 @@ TEST_F(DateTypeDialogTest, WarningsMayBeIgnoredErrorsMayNot)
         });
         driver.when(QString::fromLatin1(kViewerTitle), [&](QWidget* viewer) {
             offered = hasButton(viewer, "OKButton");
-            if (offered)
+            if (offered) {
                 EXPECT_EQ(control<QAbstractButton>(viewer, "OKButton")->text(), "&Ignore");
+            }
             testsupport::ModalDriver::clickButton(viewer, QString::fromLatin1(c.press));
         });
         const LONG result = runEdit(ref);
@@ -587,7 +597,7 @@ TEST_F(DateTypeDialogTest, HelpExplainsWhyNoHelpCanBeShown)
         ASSERT_EQ(editor->put_HelpFileName(bstr(c.helpFile).get()), S_OK);
         QString text, title;
         inspect(
-            asCriterion(intervalCriterion({})),
+            asCriterion(intervalCriterion()),
             [](QWidget* dialog) {
                 click(dialog, "Help");
                 EXPECT_TRUE(dialog->isVisible());
@@ -622,19 +632,20 @@ TEST_F(DateTypeDialogTest, HelpWithAPathOpensTheHelpWindowWithoutMessage)
         if (c.window && !QFile::exists(chm))
             GTEST_SKIP() << "zelvaneui.chm is not built";
         ASSERT_EQ(editor->put_HelpFileName(bstr(c.helpFile).get()), S_OK);
-        QList<QWidget*> opened;
-        inspect(asCriterion(intervalCriterion({})), [&](QWidget* dialog) {
+        QList<QPointer<QWidget>> opened;
+        inspect(asCriterion(intervalCriterion()), [&](QWidget* dialog) {
             const QWidgetList before = QApplication::topLevelWidgets();
             click(dialog, "Help");
             // No message box stopped the click; the dialog is still the active modal window.
             EXPECT_EQ(QApplication::activeModalWidget(), dialog);
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && !before.contains(w) && w != dialog)
-                    opened << w;
+                    opened << QPointer<QWidget>(w);
         });
         EXPECT_EQ(!opened.isEmpty(), c.window);
-        for (QWidget* w : opened)
-            w->close();
+        for (const QPointer<QWidget>& w : opened)
+            if (w)
+                w->close();
     }
 }
 
@@ -647,7 +658,7 @@ TEST_F(DateTypeDialogTest, EnterPressesHelpUnlessAnotherButtonHasTheFocus)
         SCOPED_TRACE(focus);
         bool helpShown = false;
         inspect(
-            asCriterion(intervalCriterion({})),
+            asCriterion(intervalCriterion()),
             [&](QWidget* dialog) {
                 QWidget* w = control(dialog, focus);
                 w->setFocus(Qt::TabFocusReason);
@@ -664,7 +675,7 @@ TEST_F(DateTypeDialogTest, EnterPressesHelpUnlessAnotherButtonHasTheFocus)
     }
 
     // With the focus on OK, Enter presses OK.
-    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion({}));
+    com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
     const LONG result = edit(ref, [](QWidget* dialog) {
         auto* ok = control<QPushButton>(dialog, "OK");
         ok->setFocus(Qt::TabFocusReason);
@@ -687,7 +698,7 @@ TEST_F(DateTypeDialogTest, EscapeAndCloseBoxCancelLikeTheCancelButton)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto original = intervalCriterion({.dayInterval = 8});
+        auto original = intervalCriterion(8);
         com::Ptr<ICriterion> ref = asCriterion(original);
         const LONG result = edit(ref, [&](QWidget* dialog) {
             typeInto(dialog, "daysX", "2");

@@ -6,6 +6,7 @@
 #include "componentstate.h"
 #include "dlgdayselect.h"
 
+#include <com/object.h>
 #include <testsupport/modaldriver.h>
 #include <testsupport/tempregistry.h>
 
@@ -508,6 +509,747 @@ TEST_F(DaySelectTest, LoadingShowsEveryFieldInEveryRow)
                       c.fields.kind != zelvane::KindEaster);
         EXPECT_EQ(read(spec.get()), before) << "loading writes nothing";
         dialog->close();
+    }
+}
+
+
+// ---- confirming -----------------------------------------------------------------------------
+
+constexpr const char* kViewer = "Messages";
+constexpr const char* kNoNumber = "You must specify a number of days";
+constexpr const char* kNoOccurrence = "You must choose an occurrence and a day of the week.";
+
+// All texts of the error viewer's rows.
+QStringList viewerTexts(QWidget* viewer)
+{
+    QStringList texts;
+    auto* grid = control<ui::Grid>(viewer, QStringLiteral("grid1"));
+    for (int r = 0; r < grid->rows(); ++r)
+        for (int c = 0; c < grid->cols(); ++c)
+            if (const QString t = grid->textMatrix(r, c); !t.isEmpty())
+                texts << t;
+    return texts;
+}
+
+bool shows(QWidget* viewer, const char* message)
+{
+    return viewerTexts(viewer).contains(QString::fromLatin1(message));
+}
+
+bool offered(QWidget* window, const char* button)
+{
+    auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(button));
+    return b && b->isVisible();
+}
+
+enum class BaseAfter { None, AsLoaded };
+
+TEST_F(DaySelectTest, ConfirmingWritesTheChosenRowAndTheMonthsAndResetsTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        Fields loaded;
+        bool withBase;
+        std::function<void(QWidget*)> edit;
+        Fields written;
+        BaseAfter base;
+    };
+    const Case cases[] = {
+        {"days 1 and 31 of January and July",
+         {.kind = 2, .months = 0, .weekdays = bit(2), .offset = -4, .occurrence = 5}, false,
+         [](QWidget* d) {
+             clickOption(d, 0);
+             clickMonth(d, 0);
+             clickMonth(d, 6);
+             toggleEntry(d, "daysOfMonth", 0);
+             toggleEntry(d, "daysOfMonth", 30);
+         },
+         {.kind = 1, .months = bits(1, 7), .days = bits(1, 31)}, BaseAfter::None},
+        {"Monday and Wednesday",
+         {.kind = 1, .days = bit(5), .offset = 8}, false,
+         [](QWidget* d) {
+             clickOption(d, 1);
+             toggleEntry(d, "specifiedWeekdaysList", 1);
+             toggleEntry(d, "specifiedWeekdaysList", 3);
+         },
+         {.kind = 2, .weekdays = bits(2, 4)}, BaseAfter::None},
+        {"2 days before the 1st Monday",
+         {.kind = 1, .days = bit(9)}, false,
+         [](QWidget* d) {
+             clickOption(d, 2);
+             typeInto(d, "floatingOffset", "2");
+             pick(d, "floatingOffsetBeforeAfter", 1);
+             pick(d, "occurrence", 1);
+             pick(d, "floatingOffsetDayList", 1);
+         },
+         {.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}, BaseAfter::None},
+        {"the nearest Friday",
+         {.kind = 3, .weekdays = bit(6), .offset = 4, .occurrence = 9}, false,
+         [](QWidget* d) { pick(d, "occurrence", 0); },
+         {.kind = 3, .weekdays = bit(6), .offset = 4, .occurrence = 1}, BaseAfter::None},
+        {"minus 3 after is 3 before",
+         {.kind = 1, .days = bit(1)}, false,
+         [](QWidget* d) {
+             clickOption(d, 3);
+             typeInto(d, "eomOffset", "-3");
+         },
+         {.kind = 4, .offset = -3}, BaseAfter::None},
+        {"5 days before the last day of the month",
+         {.kind = 1, .days = bit(1)}, false,
+         [](QWidget* d) {
+             clickOption(d, 3);
+             typeInto(d, "eomOffset", "5");
+             pick(d, "eomOffsetBeforeAfter", 1);
+         },
+         {.kind = 4, .offset = -5}, BaseAfter::None},
+        {"Easter chosen by hand writes no months",
+         {.kind = 1, .days = bit(1)}, false,
+         [](QWidget* d) {
+             clickOption(d, 4);
+             typeInto(d, "easterOffset", "1");
+         },
+         {.kind = 5, .months = 0, .offset = 1}, BaseAfter::None},
+        {"Easter loaded with months keeps them",
+         {.kind = 5, .months = bits(3, 4), .offset = -2}, false, [](QWidget*) {},
+         {.kind = 5, .months = bits(3, 4), .offset = -2}, BaseAfter::None},
+        {"n-th weekday keeps its base",
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, true, [](QWidget*) {},
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, BaseAfter::AsLoaded},
+        {"counted from the beginning of the month: no base",
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, true,
+         [](QWidget* d) { pick(d, "offsetFrom", 0); },
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, BaseAfter::None},
+        {"another kind: no base",
+         {.kind = 3, .weekdays = bit(2), .offset = 3, .occurrence = 2}, true,
+         [](QWidget* d) { clickOption(d, 3); },
+         {.kind = 4, .offset = 3}, BaseAfter::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto spec = newSpec(c.loaded);
+        const auto loadedBase = newSpec({.days = bit(1)});
+        if (c.withBase)
+            setBase(spec.get(), loadedBase.get());
+        dlgDaySelect* dialog = show(spec);
+        c.edit(dialog);
+        click(dialog, "OK");
+        EXPECT_EQ(dialog->formresult, 1);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(read(spec.get()), c.written);
+        const auto base = baseOf(spec.get());
+        if (c.base == BaseAfter::None) {
+            EXPECT_FALSE(base);
+        } else {
+            EXPECT_TRUE(com::sameObject(base.get(), loadedBase.get()))
+                << "the base written is the very object loaded";
+        }
+    }
+}
+
+TEST_F(DaySelectTest, NumbersRoundHalvesToEvenAndTheDirectionSetsTheSign)
+{
+    struct Case
+    {
+        const char* text;
+        int direction;
+        LONG offset;
+        bool beyondAYear; // the engine warns; Ignore accepts it
+    };
+    const Case cases[] = {
+        {"2.5", 0, 2, false},
+        {"2.5", 1, -2, false},
+        {"3.5", 0, 4, false},
+        {"3.5", 1, -4, false},
+        {"-3", 0, -3, false},
+        {"-3", 1, 3, false},
+        {" 7 ", 0, 7, false},
+        {"0", 1, 0, false},
+        {"2147483647", 0, INT32_MAX, true},
+        {"2147483647", 1, -INT32_MAX, true},
+        {"-2147483648", 0, INT32_MIN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" direction " << c.direction);
+        const auto spec = newSpec({.kind = zelvane::KindEndOfMonth});
+        dlgDaySelect* dialog = show(spec);
+        typeInto(dialog, "eomOffset", QString::fromLatin1(c.text));
+        pick(dialog, "eomOffsetBeforeAfter", c.direction);
+        testsupport::ModalDriver driver;
+        if (c.beyondAYear) {
+            driver.when(kViewer, [](QWidget* viewer) {
+                EXPECT_TRUE(offered(viewer, "OKButton"));
+                testsupport::ModalDriver::clickButton(viewer, "OKButton");
+            });
+        }
+        click(dialog, "OK");
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(dialog->formresult, 1);
+        EXPECT_EQ(read(spec.get()).offset, c.offset);
+    }
+}
+
+TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
+{
+    struct Case
+    {
+        const char* text;
+        int direction;
+    };
+    const Case texts[] = {
+        {"", 0}, {"   ", 0}, {"three", 0}, {"2147483648", 0}, {"2147483648", 1},
+        {"2147483647.5", 0}, {"-2147483648", 1}, {"1e12", 0},
+    };
+    const struct
+    {
+        int option;
+        const char* number;
+        const char* direction;
+    } rows[] = {
+        {2, "floatingOffset", "floatingOffsetBeforeAfter"},
+        {3, "eomOffset", "eomOffsetBeforeAfter"},
+        {4, "easterOffset", "EasterOffsetBeforeAfter"},
+    };
+    for (const auto& row : rows) {
+        for (const Case& c : texts) {
+            SCOPED_TRACE(testing::Message() << row.number << " \"" << c.text << "\" direction "
+                                            << c.direction);
+            const auto spec = newSpec({.kind = 1, .days = bit(3), .weekdays = bit(2), .offset = 9});
+            dlgDaySelect* dialog = show(spec);
+            clickOption(dialog, row.option);
+            typeInto(dialog, row.number, QString::fromLatin1(c.text));
+            pick(dialog, row.direction, c.direction);
+            testsupport::ModalDriver driver;
+            driver.when(kViewer, [](QWidget* viewer) {
+                EXPECT_TRUE(shows(viewer, kNoNumber)) << viewerTexts(viewer).join('|').toStdString();
+                EXPECT_FALSE(offered(viewer, "OKButton")) << "an error cannot be ignored";
+                testsupport::ModalDriver::clickButton(viewer, "CancelButton");
+            });
+            click(dialog, "OK");
+            EXPECT_TRUE(driver.done());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->formresult, 2);
+            // What was written before the stop stays: the reset, the months and the kind.
+            EXPECT_EQ(read(spec.get()), (Fields{.kind = row.option + 1,
+                                                .months = row.option == 4 ? 0 : kAllMonths}));
+            dialog->close();
+        }
+    }
+}
+
+TEST_F(DaySelectTest, AnEmptyNumberCountsOnlyInTheChosenRow)
+{
+    const auto spec = newSpec({.kind = 1, .days = bit(3), .offset = 9});
+    dlgDaySelect* dialog = show(spec);
+    for (const auto& [option, number] : {std::pair{2, "floatingOffset"}, std::pair{3, "eomOffset"},
+                                         std::pair{4, "easterOffset"}}) {
+        clickOption(dialog, option);
+        typeInto(dialog, number, QString());
+    }
+    clickOption(dialog, 0);
+    clickMonth(dialog, 0); // Easter cleared the months
+    click(dialog, "OK");
+    EXPECT_EQ(dialog->formresult, 1);
+    EXPECT_EQ(read(spec.get()), (Fields{.kind = 1, .months = bit(1), .days = bit(3)}));
+}
+
+TEST_F(DaySelectTest, AnNthWeekdayWithoutOccurrenceOrWeekdayStopsWithAMessage)
+{
+    const Fields cases[] = {
+        {.kind = 3, .weekdays = bit(2), .offset = 1, .occurrence = 0},
+        {.kind = 3, .weekdays = 0, .offset = 1, .occurrence = 2},
+    };
+    for (const Fields& f : cases) {
+        SCOPED_TRACE(testing::Message() << f);
+        const auto spec = newSpec(f);
+        dlgDaySelect* dialog = show(spec);
+        testsupport::ModalDriver driver;
+        driver.when(kViewer, [](QWidget* viewer) {
+            EXPECT_TRUE(shows(viewer, kNoOccurrence)) << viewerTexts(viewer).join('|').toStdString();
+            testsupport::ModalDriver::clickButton(viewer, "CancelButton");
+        });
+        click(dialog, "OK");
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->formresult, 2);
+        // Once both are chosen the same press is accepted.
+        pick(dialog, "occurrence", 2);
+        pick(dialog, "floatingOffsetDayList", 3);
+        click(dialog, "OK");
+        EXPECT_EQ(dialog->formresult, 1);
+        EXPECT_EQ(read(spec.get()), (Fields{.kind = 3, .weekdays = bit(4), .offset = 1, .occurrence = 3}));
+    }
+}
+
+TEST_F(DaySelectTest, WarningsCanBeIgnoredOrFixedAndErrorsOnlyClosed)
+{
+    struct Case
+    {
+        const char* name;
+        Fields loaded;
+        const char* button; // pressed in the viewer
+        bool ignoreOffered;
+        LONG formresult;
+    };
+    // Day 30 with February is a warning; a day list without a day an error.
+    const Case cases[] = {
+        {"warning, Ignore", {.kind = 1, .months = bits(2, 3), .days = bit(30)}, "OKButton", true, 1},
+        {"warning, Fix", {.kind = 1, .months = bits(2, 3), .days = bit(30)}, "CancelButton", true, 2},
+        {"error, Close", {.kind = 1, .months = bits(2, 3), .days = 0}, "CancelButton", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto spec = newSpec({.kind = 2, .weekdays = bit(1)});
+        dlgDaySelect* dialog = show(newSpec(c.loaded));
+        dialog->daySpec = spec; // confirm into another object than the one loaded
+        testsupport::ModalDriver driver;
+        driver.when(kViewer, [&](QWidget* viewer) {
+            EXPECT_EQ(offered(viewer, "OKButton"), c.ignoreOffered);
+            testsupport::ModalDriver::clickButton(viewer, c.button);
+        });
+        click(dialog, "OK");
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(dialog->formresult, c.formresult);
+        EXPECT_EQ(dialog->isVisible(), c.formresult != 1);
+        // Written either way; a later Cancel does not undo it.
+        if (dialog->isVisible())
+            click(dialog, "Cancel");
+        EXPECT_EQ(dialog->formresult, c.formresult);
+        EXPECT_EQ(read(spec.get()), c.loaded);
+    }
+}
+
+
+// ---- opening and closing --------------------------------------------------------------------
+
+constexpr const char* kSelectDays = "Select Days";
+
+TEST_F(DaySelectTest, CancelTheCloseBoxAndEscapeWriteNothingAndAnswerTwo)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    } closers[] = {
+        {"Cancel", [](QWidget* d) { click(d, "Cancel"); }},
+        {"close box", [](QWidget* d) { d->close(); }},
+        {"Escape", [](QWidget* d) {
+             control<QCheckBox>(d, QStringLiteral("selectedMonths_0"))->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+    };
+    for (const auto& closer : closers) {
+        SCOPED_TRACE(closer.name);
+        const Fields loaded{.kind = 3, .months = bits(4, 5), .weekdays = bit(7), .offset = -6, .occurrence = 4};
+        const auto spec = newSpec(loaded);
+        testsupport::ModalDriver driver;
+        driver.when(kSelectDays, [&](QWidget* d) {
+            // Every row changed first.
+            clickMonth(d, 0);
+            toggleEntry(d, "daysOfMonth", 2);
+            typeInto(d, "floatingOffset", "12");
+            clickOption(d, 4);
+            typeInto(d, "easterOffset", "40");
+            closer.close(d);
+        });
+        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 2);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(read(spec.get()), loaded);
+        EXPECT_FALSE(baseOf(spec.get()));
+    }
+}
+
+TEST_F(DaySelectTest, OpenerReadsOneAfterAnAcceptedConfirmation)
+{
+    const auto spec = newSpec({.kind = 1, .days = bit(1)});
+    testsupport::ModalDriver driver;
+    driver.when(kSelectDays, [](QWidget* d) {
+        toggleEntry(d, "daysOfMonth", 1);
+        click(d, "OK");
+    });
+    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(read(spec.get()).days, bits(1, 2));
+}
+
+// The component's help-file path, emptied for a test and put back afterwards.
+class NoHelpFile
+{
+public:
+    NoHelpFile() : m_saved(zelvane_ui::helpFilePath()) { zelvane_ui::helpFilePath().clear(); }
+    ~NoHelpFile() { zelvane_ui::helpFilePath() = m_saved; }
+
+private:
+    QString m_saved;
+};
+
+void expectHelpNotAvailable(testsupport::ModalDriver& driver)
+{
+    driver.when("Help Not Available", [](QWidget* box) {
+        EXPECT_TRUE(box->findChild<QLabel*>() != nullptr);
+        QStringList texts;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains("The help file could not be found.")) << texts.join('|').toStdString();
+        testsupport::ModalDriver::accept(box);
+    });
+}
+
+TEST_F(DaySelectTest, EnterPressesHelpUnlessTheFocusIsOnAnotherButton)
+{
+    const NoHelpFile noHelp;
+    const char* const focused[] = {"selectedMonths_3", "specificationType_0", "daysOfMonth", "Help"};
+    for (const char* name : focused) {
+        SCOPED_TRACE(name);
+        dlgDaySelect* dialog = show(newSpec({.kind = 1, .days = bit(1)}));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        control<QWidget>(dialog, QString::fromLatin1(name))->setFocus();
+        testsupport::ModalDriver driver;
+        expectHelpNotAvailable(driver);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(dialog->isVisible()) << "help leaves the dialog open";
+        EXPECT_EQ(dialog->formresult, 2);
+        dialog->close();
+    }
+    // On OK, Enter presses OK.
+    dlgDaySelect* dialog = show(newSpec({.kind = 1, .days = bit(1)}));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    button(dialog, "OK")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->formresult, 1);
+}
+
+TEST_F(DaySelectTest, HelpWithoutAHelpFileSaysSoAndTheDialogStaysOpen)
+{
+    const NoHelpFile noHelp;
+    dlgDaySelect* dialog = show(newSpec());
+    testsupport::ModalDriver driver;
+    expectHelpNotAvailable(driver);
+    click(dialog, "Help");
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+// ---- the base day ---------------------------------------------------------------------------
+
+TEST_F(DaySelectTest, SelectOpensANestedDialogOnACopyOfTheBase)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget*)> endNested;
+        bool baseChanged;
+    };
+    const Case cases[] = {
+        {"nested dialog cancelled", [](QWidget* d) { click(d, "Cancel"); }, false},
+        {"nested dialog closed with its close box", [](QWidget* d) { d->close(); }, false},
+        {"nested dialog confirmed", [](QWidget* d) { click(d, "OK"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fields baseFields{.kind = 1, .months = bit(1), .days = bit(5)};
+        const auto base = newSpec(baseFields);
+        const Fields loaded{.kind = 3, .weekdays = bit(2), .offset = 2, .occurrence = 2};
+        const auto spec = newSpec(loaded);
+        setBase(spec.get(), base.get());
+
+        testsupport::ModalDriver driver;
+        QWidget* outerWindow = nullptr;
+        driver.when(kSelectDays, [&](QWidget* outer) {
+            outerWindow = outer;
+            click(outer, "selectOffsetBase");
+            // The nested dialog has closed; this one is unchanged and still open.
+            EXPECT_TRUE(outer->isVisible());
+            EXPECT_EQ(selectedText(outer, "offsetFrom"), "relative to a specified day...");
+            EXPECT_TRUE(enabled(outer, "selectOffsetBase"));
+            // A confirmed base edit has reached the base object already.
+            EXPECT_EQ(read(base.get()).days, c.baseChanged ? bits(5, 6) : bit(5));
+            click(outer, "Cancel");
+        });
+        driver.when(kSelectDays, [&](QWidget* nested) {
+            // A second instance, modal and without owner.
+            EXPECT_NE(nested, outerWindow);
+            EXPECT_EQ(nested->parentWidget(), nullptr);
+            EXPECT_TRUE(nested->isModal());
+            EXPECT_TRUE(control<QRadioButton>(nested, QStringLiteral("specificationType_0"))->isChecked());
+            EXPECT_EQ(checkedMonths(nested), QList<int>{0});
+            EXPECT_EQ(checkedEntries(nested, "daysOfMonth"), QList<int>{4});
+            toggleEntry(nested, "daysOfMonth", 5);
+            c.endNested(nested);
+        });
+        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 2);
+        EXPECT_TRUE(driver.done());
+        // Cancelling the outer dialog does not take back a confirmed base edit: the base is the
+        // specification's own object.
+        EXPECT_EQ(read(spec.get()), loaded);
+        EXPECT_TRUE(com::sameObject(baseOf(spec.get()).get(), base.get()));
+        Fields expected = baseFields;
+        if (c.baseChanged)
+            expected.days = bits(5, 6);
+        EXPECT_EQ(read(base.get()), expected);
+    }
+}
+
+TEST_F(DaySelectTest, ABaseBuiltInTheNestedDialogIsStoredWhenCountingFromASpecifiedDay)
+{
+    const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .offset = 2, .occurrence = 2});
+    testsupport::ModalDriver driver;
+    driver.when(kSelectDays, [](QWidget* outer) {
+        pick(outer, "offsetFrom", 1);
+        click(outer, "selectOffsetBase");
+        click(outer, "OK");
+    });
+    driver.when(kSelectDays, [](QWidget* nested) {
+        // A new specification with the engine's defaults: days of the month in every month.
+        EXPECT_TRUE(control<QRadioButton>(nested, QStringLiteral("specificationType_0"))->isChecked());
+        EXPECT_EQ(checkedMonths(nested).size(), 12);
+        EXPECT_TRUE(checkedEntries(nested, "daysOfMonth").isEmpty());
+        EXPECT_EQ(selectedText(nested, "offsetFrom"), "relative to the beginning of the month");
+        clickOption(nested, 1);
+        toggleEntry(nested, "specifiedWeekdaysList", 0);
+        click(nested, "OK");
+    });
+    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_TRUE(driver.done());
+    const auto base = baseOf(spec.get());
+    ASSERT_TRUE(base);
+    EXPECT_EQ(read(base.get()), (Fields{.kind = 2, .weekdays = bit(1)}));
+    EXPECT_FALSE(baseOf(base.get()));
+}
+
+TEST_F(DaySelectTest, ANestedConfirmationAfterIgnoringWarningsCounts)
+{
+    const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
+    testsupport::ModalDriver driver;
+    driver.when(kSelectDays, [](QWidget* outer) {
+        pick(outer, "offsetFrom", 1);
+        click(outer, "selectOffsetBase");
+        click(outer, "OK");
+    });
+    driver.when(kSelectDays, [](QWidget* nested) {
+        toggleEntry(nested, "daysOfMonth", 29); // day 30, in every month, February too
+        click(nested, "OK");
+    });
+    const auto ignore = [](QWidget* viewer) {
+        EXPECT_TRUE(offered(viewer, "OKButton"));
+        testsupport::ModalDriver::clickButton(viewer, "OKButton");
+    };
+    driver.when(kViewer, ignore); // the nested dialog's findings
+    driver.when(kViewer, ignore); // the same warning, found again in the outer one's base
+    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_TRUE(driver.done());
+    const auto base = baseOf(spec.get());
+    ASSERT_TRUE(base);
+    EXPECT_EQ(read(base.get()).days, bit(30));
+}
+
+TEST_F(DaySelectTest, ThreeNestedDialogsConfirmedFromTheInnermostOutwardStoreAChainOfTwoBases)
+{
+    const auto spec = newSpec({.kind = 1, .days = bit(1)});
+    const auto countFromBase = [](QWidget* d, const char* days, int direction, int occurrence,
+                                  int weekday) {
+        clickOption(d, 2);
+        typeInto(d, "floatingOffset", QString::fromLatin1(days));
+        pick(d, "floatingOffsetBeforeAfter", direction);
+        pick(d, "occurrence", occurrence);
+        pick(d, "floatingOffsetDayList", weekday);
+        pick(d, "offsetFrom", 1);
+        click(d, "selectOffsetBase");
+        click(d, "OK");
+    };
+    testsupport::ModalDriver driver;
+    driver.when(kSelectDays, [&](QWidget* d) { countFromBase(d, "2", 1, 1, 1); });
+    driver.when(kSelectDays, [&](QWidget* d) { countFromBase(d, "1", 0, 2, 5); });
+    driver.when(kSelectDays, [](QWidget* d) {
+        toggleEntry(d, "daysOfMonth", 14);
+        click(d, "OK");
+    });
+    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_TRUE(driver.done());
+
+    EXPECT_EQ(read(spec.get()), (Fields{.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}));
+    const auto first = baseOf(spec.get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(read(first.get()), (Fields{.kind = 3, .weekdays = bit(6), .offset = 1, .occurrence = 3}));
+    const auto second = baseOf(first.get());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(read(second.get()), (Fields{.kind = 1, .days = bit(15)}));
+    EXPECT_FALSE(baseOf(second.get()));
+}
+
+TEST_F(DaySelectTest, AnEditedBaseIsStoredOnlyForAnNthWeekdayCountedFromASpecifiedDay)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget*)> afterEdit;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"another kind", [](QWidget* d) { clickOption(d, 3); }, false},
+        {"the beginning of the month", [](QWidget* d) { pick(d, "offsetFrom", 0); }, false},
+        // Leaving the specified day and coming back brings the edited base back.
+        {"the beginning of the month, then a specified day again",
+         [](QWidget* d) {
+             pick(d, "offsetFrom", 0);
+             pick(d, "offsetFrom", 1);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
+        testsupport::ModalDriver driver;
+        driver.when(kSelectDays, [&](QWidget* outer) {
+            pick(outer, "offsetFrom", 1);
+            click(outer, "selectOffsetBase");
+            c.afterEdit(outer);
+            click(outer, "OK");
+        });
+        driver.when(kSelectDays, [](QWidget* nested) {
+            toggleEntry(nested, "daysOfMonth", 6);
+            click(nested, "OK");
+        });
+        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+        EXPECT_TRUE(driver.done());
+        const auto base = baseOf(spec.get());
+        EXPECT_EQ(static_cast<bool>(base), c.stored);
+        if (base) {
+            EXPECT_EQ(read(base.get()).days, bit(7));
+        }
+    }
+}
+
+
+// ---- failures -------------------------------------------------------------------------------
+
+// A day specification of another implementation that refuses to be written or read once
+// `failing` is set, handing every other call to an object of the engine.
+class RefusingSpecification final : public com::Object<RefusingSpecification, IDaySpecification>
+{
+public:
+    explicit RefusingSpecification(com::Ptr<IDaySpecification> inner) : m_inner(std::move(inner)) {}
+    bool failing = false;
+
+    HRESULT GetTypeInfoCount(UINT* count) override { return count ? (*count = 0, S_OK) : E_POINTER; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+
+    HRESULT put_FlagWordA(LONG v) override { return pass([&] { return m_inner->put_FlagWordA(v); }); }
+    HRESULT put_EditMark(LONG v) override { return pass([&] { return m_inner->put_EditMark(v); }); }
+    HRESULT put_FlagWordB(LONG v) override { return pass([&] { return m_inner->put_FlagWordB(v); }); }
+    HRESULT get_Month(LONG i, VARIANT_BOOL* v) override { return pass([&] { return m_inner->get_Month(i, v); }); }
+    HRESULT put_Month(LONG i, VARIANT_BOOL v) override { return pass([&] { return m_inner->put_Month(i, v); }); }
+    HRESULT get_DayOfMonth(LONG i, VARIANT_BOOL* v) override { return pass([&] { return m_inner->get_DayOfMonth(i, v); }); }
+    HRESULT put_DayOfMonth(LONG i, VARIANT_BOOL v) override { return pass([&] { return m_inner->put_DayOfMonth(i, v); }); }
+    HRESULT get_Weekday(LONG i, VARIANT_BOOL* v) override { return pass([&] { return m_inner->get_Weekday(i, v); }); }
+    HRESULT put_Weekday(LONG i, VARIANT_BOOL v) override { return pass([&] { return m_inner->put_Weekday(i, v); }); }
+    HRESULT get_Kind(LONG* v) override { return pass([&] { return m_inner->get_Kind(v); }); }
+    HRESULT put_Kind(LONG v) override { return pass([&] { return m_inner->put_Kind(v); }); }
+    HRESULT get_Offset(LONG* v) override { return pass([&] { return m_inner->get_Offset(v); }); }
+    HRESULT put_Offset(LONG v) override { return pass([&] { return m_inner->put_Offset(v); }); }
+    HRESULT get_Occurrence(LONG* v) override { return pass([&] { return m_inner->get_Occurrence(v); }); }
+    HRESULT put_Occurrence(LONG v) override { return pass([&] { return m_inner->put_Occurrence(v); }); }
+    HRESULT get_Base(IDaySpecification** v) override { return pass([&] { return m_inner->get_Base(v); }); }
+    HRESULT putref_Base(IDaySpecification* v) override { return pass([&] { return m_inner->putref_Base(v); }); }
+    HRESULT get_Description(BSTR* v) override { return pass([&] { return m_inner->get_Description(v); }); }
+    HRESULT CopyFrom(IDaySpecification* v) override { return pass([&] { return m_inner->CopyFrom(v); }); }
+    HRESULT get_FlagWordA(LONG* v) override { return pass([&] { return m_inner->get_FlagWordA(v); }); }
+    HRESULT get_EditMark(LONG* v) override { return pass([&] { return m_inner->get_EditMark(v); }); }
+    HRESULT get_FlagWordB(LONG* v) override { return pass([&] { return m_inner->get_FlagWordB(v); }); }
+    HRESULT Clone(IDaySpecification** v) override { return pass([&] { return m_inner->Clone(v); }); }
+
+    // ISelfValidating, as a part of this object that shares its count.
+    bool queryExtra(REFIID riid, void** ppv)
+    {
+        if (riid != ISelfValidating::iid)
+            return false;
+        *ppv = static_cast<ISelfValidating*>(&m_validating);
+        return true;
+    }
+
+private:
+    struct Validating final : ISelfValidating
+    {
+        explicit Validating(RefusingSpecification* owner) : self(owner) {}
+        RefusingSpecification* self;
+        HRESULT QueryInterface(REFIID riid, void** ppv) override { return self->QueryInterface(riid, ppv); }
+        ULONG AddRef() override { return self->AddRef(); }
+        ULONG Release() override { return self->Release(); }
+        HRESULT GetTypeInfoCount(UINT* count) override { return self->GetTypeInfoCount(count); }
+        HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+        HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+        HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+        {
+            return E_NOTIMPL;
+        }
+        HRESULT Validate(ErrorItems* errors, LONG* added) override
+        {
+            return self->pass([&] { return self->m_inner.as<ISelfValidating>()->Validate(errors, added); });
+        }
+    };
+
+    template <class F>
+    HRESULT pass(F&& f)
+    {
+        if (failing)
+            return com::setError(E_ACCESSDENIED, u"The day specification is locked.");
+        return f();
+    }
+    com::Ptr<IDaySpecification> m_inner;
+    Validating m_validating{this};
+};
+
+void expectHandlerError(testsupport::ModalDriver& driver)
+{
+    driver.when("ZelvaneUI", [](QWidget* box) {
+        QStringList texts;
+        for (QLabel* label : box->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.join('|').contains("The day specification is locked."))
+            << texts.join('|').toStdString();
+        testsupport::ModalDriver::accept(box);
+    });
+}
+
+TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
+{
+    {
+        SCOPED_TRACE("OK on a specification that cannot be written");
+        const auto spec = RefusingSpecification::create(newSpec({.kind = 1, .days = bit(2)}));
+        dlgDaySelect* dialog = show(spec.get());
+        spec->failing = true;
+        testsupport::ModalDriver driver;
+        expectHandlerError(driver);
+        click(dialog, "OK");
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->formresult, 2);
+        // Usable afterwards: once the object takes writes again, OK goes through.
+        spec->failing = false;
+        click(dialog, "OK");
+        EXPECT_EQ(dialog->formresult, 1);
+    }
+    {
+        SCOPED_TRACE("Select... on a base that cannot be read");
+        const auto base = RefusingSpecification::create(newSpec({.days = bit(2)}));
+        const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
+        setBase(spec.get(), base.get());
+        dlgDaySelect* dialog = show(spec);
+        base->failing = true;
+        testsupport::ModalDriver driver;
+        expectHandlerError(driver);
+        click(dialog, "selectOffsetBase");
+        EXPECT_TRUE(driver.done()) << "no nested dialog opened";
+        EXPECT_TRUE(dialog->isVisible());
+        click(dialog, "Cancel");
+        EXPECT_EQ(dialog->formresult, 2);
     }
 }
 

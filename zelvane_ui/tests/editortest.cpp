@@ -27,15 +27,19 @@ DATE timeOfDay(int hour, int minute, int second)
     return (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-com::Ptr<IDayIntervalCriterion> intervalCriterion(const IntervalValues& values)
+com::Ptr<IDayIntervalCriterion> intervalCriterion(LONG dayInterval, DATE activeStart,
+                                                  std::optional<DATE> activeEnd,
+                                                  LONG holidayTreatment)
 {
     auto c = make<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
-    EXPECT_EQ(c->put_DayInterval(values.dayInterval), S_OK);
-    if (values.activeStart != 0)
-        EXPECT_EQ(c->put_ActiveStart(com::Variant::fromDate(values.activeStart)), S_OK);
-    if (values.activeEnd)
-        EXPECT_EQ(c->put_ActiveEnd(com::Variant::fromDate(*values.activeEnd)), S_OK);
-    EXPECT_EQ(c->put_HolidayTreatment(values.holidayTreatment), S_OK);
+    EXPECT_EQ(c->put_DayInterval(dayInterval), S_OK);
+    if (activeStart != 0) {
+        EXPECT_EQ(c->put_ActiveStart(com::Variant::fromDate(activeStart)), S_OK);
+    }
+    if (activeEnd) {
+        EXPECT_EQ(c->put_ActiveEnd(com::Variant::fromDate(*activeEnd)), S_OK);
+    }
+    EXPECT_EQ(c->put_HolidayTreatment(holidayTreatment), S_OK);
     return c;
 }
 
@@ -45,10 +49,12 @@ com::Ptr<IDaySpecification> daysOfMonth(std::initializer_list<int> days,
     auto spec = make<IDaySpecification>(CLSID_DaySpecification);
     EXPECT_EQ(spec->put_Kind(zelvane::KindDaysOfMonth), S_OK);
     EXPECT_EQ(spec->put_FlagWordA(0), S_OK);
-    for (int m : months)
+    for (int m : months) {
         EXPECT_EQ(spec->put_Month(m, VARIANT_TRUE), S_OK);
-    for (int d : days)
+    }
+    for (int d : days) {
         EXPECT_EQ(spec->put_DayOfMonth(d, VARIANT_TRUE), S_OK);
+    }
     return spec;
 }
 
@@ -57,16 +63,18 @@ com::Ptr<IDayListCriterion> dayListCriterion(std::initializer_list<IDaySpecifica
     auto c = make<IDayListCriterion>(CLSID_DayListCriterion);
     com::Ptr<IDaySpecifications> list;
     EXPECT_EQ(c->get_DaySpecifications(list.put()), S_OK);
-    for (IDaySpecification* s : specs)
+    for (IDaySpecification* s : specs) {
         EXPECT_EQ(list->Add(s), S_OK);
+    }
     return c;
 }
 
 com::Ptr<ITimeList> timeList(std::initializer_list<DATE> times)
 {
     auto list = make<ITimeList>(CLSID_TimeListSpecification);
-    for (DATE t : times)
+    for (DATE t : times) {
         EXPECT_EQ(list->Add(com::Variant::fromDate(t)), S_OK);
+    }
     return list;
 }
 
@@ -181,8 +189,9 @@ DATE pickerValue(QWidget* window, const char* name)
 
 void setPickerValue(QWidget* window, const char* name, DATE value)
 {
-    if (auto* picker = control<ui::DatePicker>(window, name))
+    if (auto* picker = control<ui::DatePicker>(window, name)) {
         EXPECT_TRUE(picker->setValue(value));
+    }
 }
 
 QString enabledStates(QWidget* window, std::initializer_list<const char*> names)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <com/com.h>
+#include <com/dispatch.h>
 #include <faultlens/faultlens.h>
 #include <zelvane/zelvane.h>
 #include <zelvane_ui/zelvane_ui.h>
@@ -57,15 +58,10 @@ com::Ptr<T> make(REFCLSID clsid)
     return object;
 }
 
-// An every-N-days criterion with the given values (the engine's defaults otherwise).
-struct IntervalValues
-{
-    LONG dayInterval = 3;
-    DATE activeStart = 0;
-    std::optional<DATE> activeEnd;
-    LONG holidayTreatment = 1;
-};
-com::Ptr<IDayIntervalCriterion> intervalCriterion(const IntervalValues& values);
+// An every-N-days criterion with the given values; an active start of 0 keeps the engine's.
+com::Ptr<IDayIntervalCriterion> intervalCriterion(LONG dayInterval = 3, DATE activeStart = 0,
+                                                  std::optional<DATE> activeEnd = std::nullopt,
+                                                  LONG holidayTreatment = 1);
 
 // A day specification of kind 1 for the given days of the given months.
 com::Ptr<IDaySpecification> daysOfMonth(std::initializer_list<int> days,

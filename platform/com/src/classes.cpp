@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace com::detail {
 
@@ -25,7 +26,57 @@ struct Library
     void* handle = nullptr;
     PFN_DllGetClassObject getClassObject = nullptr;
     PFN_DllCanUnloadNow canUnloadNow = nullptr;
-    int busy = 0; // calls into the library in progress, guarded by the state's mutex
+    // Calls into the library in progress: raised under the state's mutex (so that
+    // CoFreeUnusedLibraries, which holds it, cannot miss a call about to start), lowered without.
+    std::atomic<int> busy{0};
+};
+
+constexpr const char* kSearchVariables[3] = {"COM_REGISTRY_PATH", "XDG_DATA_HOME", "HOME"};
+
+// Where the search variables sit in `environ`. setenv, putenv and unsetenv replace, add or
+// remove pointers of that array, so an unchanged array (same address, same last entry, same
+// entries for the variables) means unchanged values; only a program that rewrites the
+// characters of an entry in place would go unnoticed. Checking this is far cheaper than getenv,
+// and it runs on every creation.
+struct EnvironmentPlace
+{
+    char** array = nullptr;
+    std::size_t count = 0;
+    const char* last = nullptr;
+    const char* entries[3] = {nullptr, nullptr, nullptr};
+    std::size_t index[3] = {0, 0, 0};
+
+    static EnvironmentPlace current()
+    {
+        EnvironmentPlace p;
+        p.array = environ;
+        if (!p.array)
+            return p;
+        while (p.array[p.count])
+            ++p.count;
+        p.last = p.count ? p.array[p.count - 1] : nullptr;
+        for (int v = 0; v < 3; ++v) {
+            const std::size_t n = std::strlen(kSearchVariables[v]);
+            for (std::size_t i = 0; i < p.count; ++i) {
+                if (std::strncmp(p.array[i], kSearchVariables[v], n) == 0 && p.array[i][n] == '=') {
+                    p.entries[v] = p.array[i];
+                    p.index[v] = i;
+                    break;
+                }
+            }
+        }
+        return p;
+    }
+    bool unchanged() const
+    {
+        char** now = environ;
+        if (now != array || !now || now[count] != nullptr || (count && now[count - 1] != last))
+            return false;
+        for (int v = 0; v < 3; ++v)
+            if (entries[v] && now[index[v]] != entries[v])
+                return false;
+        return true;
+    }
 };
 
 // The environment the registry search depended on when a class was resolved; a resolution is
@@ -34,31 +85,34 @@ struct SearchKey
 {
     std::string values[3];
     bool set[3] = {false, false, false};
-
-    static constexpr const char* kVariables[3] = {"COM_REGISTRY_PATH", "XDG_DATA_HOME", "HOME"};
+    mutable EnvironmentPlace place;
 
     static SearchKey current()
     {
         SearchKey k;
         for (int i = 0; i < 3; ++i) {
-            if (const char* v = std::getenv(kVariables[i])) {
+            if (const char* v = std::getenv(kSearchVariables[i])) {
                 k.values[i] = v;
                 k.set[i] = true;
             }
         }
+        k.place = EnvironmentPlace::current();
         return k;
     }
-    // Compares without building a key: this runs on every creation.
+    // Called with the state's mutex (it may renew `place`).
     bool matchesEnvironment() const
     {
+        if (place.unchanged())
+            return true;
         for (int i = 0; i < 3; ++i) {
-            const char* v = std::getenv(kVariables[i]);
+            const char* v = std::getenv(kSearchVariables[i]);
             if ((v != nullptr) != set[i] || (v && values[i] != v))
                 return false;
             // Only COM_REGISTRY_PATH counts while it is set.
             if (i == 0 && v && *v)
-                return true;
+                break;
         }
+        place = EnvironmentPlace::current();
         return true;
     }
 };
@@ -135,24 +189,27 @@ HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
     return S_OK;
 }
 
-// The library serving clsid, marked busy; sets the error info on failure.
-HRESULT acquireLibrary(REFCLSID clsid, Library** out)
+// The library that resolved clsid before, marked busy. Called with the mutex.
+Library* resolvedLibrary(State& s, REFCLSID clsid)
 {
-    State& s = state();
-    {
-        std::lock_guard lock(s.mutex);
-        for (const ResolvedClass& r : s.resolved) {
-            if (r.clsid == clsid && r.key.matchesEnvironment()) {
-                ++r.library->busy;
-                *out = r.library;
-                return S_OK;
-            }
+    for (const ResolvedClass& r : s.resolved) {
+        if (r.clsid == clsid && r.key.matchesEnvironment()) {
+            r.library->busy.fetch_add(1, std::memory_order_relaxed);
+            return r.library;
         }
     }
+    return nullptr;
+}
+
+// Reads the registry for clsid and loads its library, marked busy; sets the error info on
+// failure.
+HRESULT resolveLibrary(REFCLSID clsid, Library** out)
+{
     // The registry is read without the lock: it is files, and slow.
     auto entry = findClass(clsid);
     if (!entry)
         return notRegistered(clsid);
+    State& s = state();
     std::lock_guard lock(s.mutex);
     Library* lib = nullptr;
     HRESULT hr = loadLibrary(s, *entry, &lib);
@@ -160,16 +217,12 @@ HRESULT acquireLibrary(REFCLSID clsid, Library** out)
         return hr;
     std::erase_if(s.resolved, [&](const ResolvedClass& r) { return r.clsid == clsid; });
     s.resolved.push_back({clsid, lib, SearchKey::current()});
-    ++lib->busy;
+    lib->busy.fetch_add(1, std::memory_order_relaxed);
     *out = lib;
     return S_OK;
 }
 
-void releaseLibrary(Library* lib)
-{
-    std::lock_guard lock(state().mutex);
-    --lib->busy;
-}
+void releaseLibrary(Library* lib) { lib->busy.fetch_sub(1, std::memory_order_release); }
 
 } // namespace
 
@@ -199,6 +252,7 @@ COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* server
 
     State& s = state();
     com::Ptr<IUnknown> registered;
+    Library* lib = nullptr;
     {
         std::lock_guard lock(s.mutex);
         for (auto it = s.registrations.begin(); it != s.registrations.end(); ++it) {
@@ -209,16 +263,18 @@ COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* server
                 break;
             }
         }
+        if (!registered)
+            lib = resolvedLibrary(s, rclsid);
     }
     if (registered)
         return registered->QueryInterface(riid, ppv);
-
-    Library* lib = nullptr;
-    HRESULT hr = acquireLibrary(rclsid, &lib);
-    if (FAILED(hr))
-        return hr;
+    if (!lib) {
+        HRESULT hr = resolveLibrary(rclsid, &lib);
+        if (FAILED(hr))
+            return hr;
+    }
     // Outside the lock: the server may create objects of other classes while answering.
-    hr = lib->getClassObject(rclsid, riid, ppv);
+    const HRESULT hr = lib->getClassObject(rclsid, riid, ppv);
     releaseLibrary(lib);
     return hr;
 }
@@ -321,7 +377,8 @@ COM_API void CoFreeUnusedLibraries()
         for (auto it = s.libraries.begin(); it != s.libraries.end();) {
             Library* lib = it->get();
             // Asked under the lock, so no new call can start between the answer and dlclose.
-            if (lib->busy == 0 && lib->canUnloadNow && lib->canUnloadNow() == S_OK) {
+            if (lib->busy.load(std::memory_order_acquire) == 0 && lib->canUnloadNow &&
+                lib->canUnloadNow() == S_OK) {
                 std::erase_if(s.resolved, [&](const ResolvedClass& r) { return r.library == lib; });
                 unload.push_back(lib->handle);
                 it = s.libraries.erase(it);

@@ -76,6 +76,8 @@ ConnectionPoint::ConnectionPoint(IConnectionPointContainer* owner, const IID& ii
 {
 }
 
+ConnectionPoint::~ConnectionPoint() = default;
+
 bool ConnectionPoint::answersTo(REFIID riid) const noexcept
 {
     return riid == m_iid || std::find(m_aliases.begin(), m_aliases.end(), riid) != m_aliases.end();

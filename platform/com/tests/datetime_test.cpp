@@ -25,6 +25,8 @@ SYSTEMTIME systemTime(const Parts& p)
     return st;
 }
 
+constexpr DATE kSame = std::numeric_limits<double>::quiet_NaN();
+
 std::string text(BSTR s) { return com::utf16ToUtf8(com::view(s)); }
 
 TEST(DateTest, ConvertsBothWaysIncludingNegativeDatesAndTheRangeEnds)
@@ -34,13 +36,15 @@ TEST(DateTest, ConvertsBothWaysIncludingNegativeDatesAndTheRangeEnds)
         const char* name;
         DATE date;
         Parts parts;
-        int dayOfWeek; // 0 Sunday
+        int dayOfWeek;     // 0 Sunday
+        DATE back = kSame; // what the parts convert back to
     };
     const Case cases[] = {
         {"day zero", 0.0, {1899, 12, 30, 0, 0, 0}, 6},
         {"noon of 1900-01-01", 2.5, {1900, 1, 1, 12, 0, 0}, 1},
         {"negative with a positive time", -1.25, {1899, 12, 29, 6, 0, 0}, 5},
-        {"negative half day", -0.5, {1899, 12, 30, 12, 0, 0}, 6},
+        // The same moment as 0.5, which is how the parts convert back.
+        {"negative half day", -0.5, {1899, 12, 30, 12, 0, 0}, 6, 0.5},
         {"no 29 February 1900", 60.0, {1900, 2, 28, 0, 0, 0}, 3},
         {"first of March 1900", 61.0, {1900, 3, 1, 0, 0, 0}, 4},
         {"evening in 2023", 45000.75, {2023, 3, 15, 18, 0, 0}, 3},
@@ -66,7 +70,7 @@ TEST(DateTest, ConvertsBothWaysIncludingNegativeDatesAndTheRangeEnds)
         const SYSTEMTIME in = systemTime(c.parts);
         DATE back = 123;
         ASSERT_TRUE(SystemTimeToVariantTime(&in, &back));
-        EXPECT_NEAR(back, c.date, 1e-9);
+        EXPECT_NEAR(back, std::isnan(c.back) ? c.date : c.back, 1e-9);
     }
 }
 
@@ -237,8 +241,9 @@ TEST(DateTest, ReadsDatesAndTimesInTheLocaleAndIso)
         SCOPED_TRACE(c.name);
         DATE d = -99;
         EXPECT_EQ(VarDateFromStr(c.text, c.lcid, 0, &d), c.hr);
-        if (SUCCEEDED(c.hr))
+        if (SUCCEEDED(c.hr)) {
             EXPECT_NEAR(d, c.want, 1e-9);
+        }
     }
 }
 

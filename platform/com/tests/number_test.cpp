@@ -29,8 +29,9 @@ void checkTexts(LCID lcid, const std::vector<TextCase>& cases)
         SCOPED_TRACE(c.name);
         double value = -12345;
         EXPECT_EQ(VarR8FromStr(c.text.c_str(), lcid, 0, &value), c.hr);
-        if (SUCCEEDED(c.hr))
+        if (SUCCEEDED(c.hr)) {
             EXPECT_DOUBLE_EQ(value, c.want);
+        }
     }
 }
 
@@ -250,8 +251,9 @@ TEST(NumberRoundingTest, ReadsIntegersFromText)
         SCOPED_TRACE(c.name);
         LONG out = 0;
         EXPECT_EQ(VarI4FromStr(c.text, c.lcid, 0, &out), c.hr);
-        if (SUCCEEDED(c.hr))
+        if (SUCCEEDED(c.hr)) {
             EXPECT_EQ(out, c.want);
+        }
     }
 }
 

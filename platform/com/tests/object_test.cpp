@@ -58,17 +58,22 @@ public:
     }
 };
 
-template <class I>
-I* query(IUnknown* p)
+template <class I, class T>
+I* query(T* p)
 {
     void* out = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(p->QueryInterface(I::iid, &out), S_OK);
     return static_cast<I*>(out);
 }
 
-IUnknown* identity(IUnknown* p) { return query<IUnknown>(p); }
+template <class T>
+IUnknown* identity(T* p)
+{
+    return query<IUnknown>(p);
+}
 
-ULONG refs(IUnknown* p)
+template <class T>
+ULONG refs(T* p)
 {
     p->AddRef();
     return p->Release();
@@ -130,6 +135,49 @@ TEST(ObjectTest, AliasIdentifierAnswersWithTheSameInterface)
     ASSERT_EQ(thing->QueryInterface(IID_GammaOld, &out), S_OK);
     EXPECT_EQ(out, static_cast<IGamma*>(thing.get()));
     static_cast<IGamma*>(out)->Release();
+}
+
+// Two dual interfaces: both extend IDispatch.
+struct IFirstDual : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x04}};
+
+protected:
+    ~IFirstDual() = default;
+};
+struct ISecondDual : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid{0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x05}};
+
+protected:
+    ~ISecondDual() = default;
+};
+
+class TwoDuals final : public com::Object<TwoDuals, IFirstDual, ISecondDual>
+{
+public:
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+TEST(ObjectTest, SharedBaseOfTwoInterfacesIsTheFirstOnes)
+{
+    com::Ptr<TwoDuals> object = TwoDuals::create();
+    IFirstDual* first = query<IFirstDual>(static_cast<IFirstDual*>(object.get()));
+    ISecondDual* second = query<ISecondDual>(first);
+    IDispatch* disp = query<IDispatch>(second);
+    EXPECT_EQ(disp, static_cast<IDispatch*>(static_cast<IFirstDual*>(object.get())));
+    EXPECT_TRUE(com::sameObject(first, second));
+    for (IUnknown* p : {static_cast<IUnknown*>(first), static_cast<IUnknown*>(second),
+                        static_cast<IUnknown*>(disp)})
+        p->Release();
 }
 
 TEST(ObjectTest, CountsReferencesAndDestroysAtZero)

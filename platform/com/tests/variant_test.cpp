@@ -163,8 +163,9 @@ TEST(VariantTest, CopyIndDereferences)
         Variant out;
         ASSERT_EQ(VariantCopyInd(&out, &ref), S_OK);
         EXPECT_TRUE(sameValue(out, c.want));
-        if (out.vt == VT_BSTR)
+        if (out.vt == VT_BSTR) {
             EXPECT_NE(out.bstrVal, text); // its own copy
+        }
     }
     // In place: the reference is replaced by the value.
     VARIANT ref;
@@ -275,8 +276,9 @@ TEST(VariantTest, ChangeTypeFollowsTheAutomationRules)
         Variant out = Variant::fromLong(999);
         const HRESULT hr = VariantChangeTypeEx(&out, &c.from, c.lcid, c.flags, c.to);
         EXPECT_EQ(hr, c.hr) << std::hex << hr;
-        if (SUCCEEDED(c.hr))
+        if (SUCCEEDED(c.hr)) {
             EXPECT_TRUE(sameValue(out, c.want));
+        }
         else
             EXPECT_TRUE(sameValue(out, Variant::fromLong(999))); // left as it was
     }

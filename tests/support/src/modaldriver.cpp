@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -74,18 +75,20 @@ QWidget* ModalDriver::findWindow(const QString& key) const
     return nullptr;
 }
 
-void ModalDriver::closeStrayWindows(const QString& why)
+QString ModalDriver::closeStrayWindows()
 {
     // Innermost first; a window whose step is still running is left to that step.
+    QStringList closed;
     for (int guard = 0; guard < 16; ++guard) {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || m_running.count(modal))
             break;
-        ADD_FAILURE() << why.toStdString() << "; closing " << describe(modal).toStdString();
+        closed << describe(modal);
         closeWindow(modal, false);
         if (modal->isVisible())
             modal->hide();
     }
+    return closed.isEmpty() ? QString() : QStringLiteral("; closed ") + closed.join(", ");
 }
 
 void ModalDriver::tick()
@@ -106,7 +109,9 @@ void ModalDriver::tick()
         }
         if (now - m_strayTime >= m_timeout) {
             ++m_failures;
-            closeStrayWindows(QStringLiteral("a modal window was left open with no step for it"));
+            const QString closed = closeStrayWindows();
+            ADD_FAILURE() << "a modal window was left open with no step for it"
+                          << closed.toStdString();
             m_stray = nullptr;
         }
         return;
@@ -120,9 +125,9 @@ void ModalDriver::tick()
             ++m_failures;
             const QString key = next.key;
             m_steps.pop_front();
+            const QString closed = closeStrayWindows();
             ADD_FAILURE() << "the window '" << key.toStdString() << "' was not shown within "
-                          << m_timeout.count() << " ms";
-            closeStrayWindows(QStringLiteral("waiting for '%1'").arg(key));
+                          << m_timeout.count() << " ms" << closed.toStdString();
         }
         return;
     }

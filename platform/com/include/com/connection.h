@@ -35,6 +35,11 @@ public:
     void fire(DISPID id, std::vector<Variant> args = {}) noexcept;
 
 private:
+    // Out of line, like the constructor: the object is counted in this library (com::module),
+    // so it must also be uncounted here, even when a caller's Release is inlined.
+    ~ConnectionPoint();
+    friend class Object<ConnectionPoint, IConnectionPoint>;
+
     struct Sink
     {
         DWORD cookie;

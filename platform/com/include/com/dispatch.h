@@ -235,7 +235,7 @@ struct Ref
     {
         if constexpr (std::is_same_v<T, double>)
             return base == VT_R8 || base == VT_DATE;
-        else if constexpr (std::is_pointer_v<T>)
+        else if constexpr (std::is_pointer_v<T> && Interface<std::remove_pointer_t<T>>)
             return base == VT_DISPATCH || base == VT_UNKNOWN;
         else
             return base == naturalType<T>(hint);
@@ -356,7 +356,7 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
         std::tuple<Holder<std::tuple_element_t<K, Args>>...> holders;
         HRESULT hr = S_OK;
         UINT bad = 0;
-        auto loadOne = [&](auto& h, std::size_t k) {
+        [[maybe_unused]] auto loadOne = [&](auto& h, std::size_t k) {
             if (FAILED(hr) || k >= nIn)
                 return;
             UINT pos = slot(k);
@@ -374,7 +374,7 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
         using RetType = typename ResultOf<retval, Args>::type;
         [[maybe_unused]] RetType ret{};
         auto* obj = static_cast<typename Traits::Class*>(static_cast<Derived*>(self));
-        auto argOf = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+        [[maybe_unused]] auto argOf = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
             using P = std::tuple_element_t<k, Args>;
             if constexpr (retval && k == n - 1)
                 return static_cast<P>(&ret);
@@ -384,7 +384,7 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
         hr = (obj->*M)(argOf(std::integral_constant<std::size_t, K>{})...);
         if (FAILED(hr))
             return toException(hr, info);
-        auto writeOne = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+        [[maybe_unused]] auto writeOne = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
             using P = std::tuple_element_t<k, Args>;
             if constexpr (isByRef<P> && !(retval && k == n - 1))
                 std::get<k>(holders).writeBack(entry.hint);

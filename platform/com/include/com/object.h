@@ -30,7 +30,10 @@ inline bool canUnload() noexcept
 
 namespace detail {
 
-// Walks I, I::Base, ... up to IUnknown (exclusive) and answers the matching interface.
+// Walks I, I::Base, ... up to IUnknown (exclusive) and answers the matching interface. `self`
+// is the listed interface the chain starts from, not the object: two listed interfaces may share
+// a base (two dual interfaces both extend IDispatch), and the cast must follow one chain. The
+// first listed chain that holds the identifier answers, so IDispatch is the first dual one.
 template <class Top, class I>
 bool queryChain(Top* self, REFIID riid, void** ppv) noexcept
 {
@@ -79,7 +82,9 @@ public:
         auto* self = static_cast<Derived*>(this);
         if (riid == IUnknown::iid) {
             *ppv = static_cast<IUnknown*>(static_cast<Primary*>(self));
-        } else if (!(detail::queryChain<Derived, Interfaces>(self, riid, ppv) || ...)) {
+        } else if (!(detail::queryChain<Interfaces, Interfaces>(static_cast<Interfaces*>(self), riid,
+                                                                 ppv) ||
+                     ...)) {
             if constexpr (detail::HasQueryExtra<Derived>) {
                 if (!self->queryExtra(riid, ppv))
                     return E_NOINTERFACE;

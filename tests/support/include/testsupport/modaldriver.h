@@ -67,7 +67,8 @@ private:
     void schedule();
     void tick();
     QWidget* findWindow(const QString& key) const;
-    void closeStrayWindows(const QString& why);
+    // Closes the open modal windows no step is running in; what it closed, for the message.
+    QString closeStrayWindows();
 
     std::chrono::milliseconds m_timeout;
     std::deque<Pending> m_steps;
