@@ -40,8 +40,12 @@ build() {
 register() {
   local dir=$1
   say "registering the servers in $dir/registry"
-  mkdir -p "$dir/registry"
-  local libs=("$dir"/lib/zelvaneui/lib*.so)
+  # The runtime ignores a registry that others than its owner may write (umask 002).
+  mkdir -p "$dir/registry" && chmod go-w "$dir/registry"
+  local libs=()
+  for name in zelvaneui faultlens zelvane faultkit; do
+    libs+=("$dir/lib/zelvaneui/lib$name.so")
+  done
   COM_REGISTRY_PATH="$dir/registry" "$dir/bin/comreg" register "${libs[@]}" >/dev/null \
     || die "registering the servers failed"
 }

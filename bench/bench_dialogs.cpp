@@ -145,10 +145,18 @@ QDialog* buildPlainDialog(int widgets, int listItems)
         const QRect place(8 + (n / 4 % 3) * 80, 20 + (n / 12) * 28, 75, 21);
         QWidget* w = nullptr;
         switch (n % 9) {
-        case 0: w = new QPushButton(QStringLiteral("&Button"), parent); break;
-        case 1: w = new QRadioButton(QStringLiteral("Option"), parent); break;
-        case 2: w = new QLineEdit(QStringLiteral("12"), parent); break;
-        case 3: w = new QLabel(QStringLiteral("Label"), parent); break;
+        case 0:
+            w = new QPushButton(QStringLiteral("&Button"), parent);
+            break;
+        case 1:
+            w = new QRadioButton(QStringLiteral("Option"), parent);
+            break;
+        case 2:
+            w = new QLineEdit(QStringLiteral("12"), parent);
+            break;
+        case 3:
+            w = new QLabel(QStringLiteral("Label"), parent);
+            break;
         case 4: {
             auto* list = new QListWidget(parent);
             if (!listFilled)
@@ -164,9 +172,15 @@ QDialog* buildPlainDialog(int widgets, int listItems)
             w = combo;
             break;
         }
-        case 6: w = new QDateTimeEdit(QDateTime(QDate(2001, 6, 8), QTime(0, 0)), parent); break;
-        case 7: w = new QCheckBox(QStringLiteral("Check"), parent); break;
-        default: w = new QDateTimeEdit(QTime(8, 0), parent); break;
+        case 6:
+            w = new QDateTimeEdit(QDateTime(QDate(2001, 6, 8), QTime(0, 0)), parent);
+            break;
+        case 7:
+            w = new QCheckBox(QStringLiteral("Check"), parent);
+            break;
+        default:
+            w = new QDateTimeEdit(QTime(8, 0), parent);
+            break;
         }
         w->setGeometry(place);
     }

@@ -13,8 +13,7 @@ namespace {
 constexpr int kDateTimeWidgets = 36;
 constexpr int kDaySpecifications = 10;
 
-template <class T>
-com::Ptr<T> make(REFCLSID clsid)
+template <class T> com::Ptr<T> make(REFCLSID clsid)
 {
     com::Ptr<T> object;
     if (FAILED(com::createInstance(clsid, object)) || !object) {

@@ -1,17 +1,16 @@
 # Helpers shared by the project's CMakeLists files.
 
 # zelvane_add_server(<target> SOURCES...): a COM server library, placed in lib/zelvaneui/ of
-# the build tree, exporting only its Dll* entry points.
+# the build tree, exporting only its Dll* entry points. Servers are loaded by path through the
+# registry and never linked, so they carry no version in their file name.
 function(zelvane_add_server target)
   add_library(${target} SHARED ${ARGN})
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${ZELVANE_SERVER_DIR}
     BUILD_RPATH "\$ORIGIN;\$ORIGIN/.."
-    INSTALL_RPATH "\$ORIGIN;\$ORIGIN/.."
-    VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    INSTALL_RPATH "\$ORIGIN;\$ORIGIN/..")
   target_link_libraries(${target} PRIVATE ZelvaneUI::com)
-  install(TARGETS ${target} LIBRARY DESTINATION ${ZELVANE_INSTALL_SERVER_DIR} NAMELINK_SKIP)
+  install(TARGETS ${target} LIBRARY DESTINATION ${ZELVANE_INSTALL_SERVER_DIR})
 endfunction()
 
 # zelvane_add_tool(<target> SOURCES...): a program in bin/.

@@ -227,7 +227,7 @@ public:
             bool any = false;
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (w->isVisible()) {
-                    w->close(); if (getenv("FUZZ_DEBUG")) fprintf(stderr, "closing %s\n", qPrintable(w->windowTitle()));
+                    w->close();
                     any = true;
                 }
             }
@@ -383,7 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         Run run(in);
         const std::uint8_t first = in.byte();
-        run.create(first);
+        run.create(first & 15);
         run.create(first >> 4);
         for (std::size_t i = 0; i < kMaxCalls && !in.empty(); ++i) {
             const unsigned what = in.pick(16);

@@ -2,8 +2,8 @@
 // the time format of the time list, and the value a picker holds.
 #pragma once
 
-#include <com/types.h>
 #include <com/interfaces.h>
+#include <com/types.h>
 
 #include <QString>
 

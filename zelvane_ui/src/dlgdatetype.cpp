@@ -39,8 +39,7 @@ QString toQString(const com::Bstr& text)
     return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
 }
 
-template <class T>
-com::Ptr<T> createObject(REFCLSID clsid)
+template <class T> com::Ptr<T> createObject(REFCLSID clsid)
 {
     com::Ptr<T> object;
     com::check(com::createInstance(clsid, object));
@@ -62,13 +61,13 @@ void clearSelection(QListWidget* list)
 
 } // namespace
 
-template <class F>
-void dlgDateType::handle(F&& f)
+template <class F> void dlgDateType::handle(F&& f)
 {
     ui::guardHandler(this, QString::fromLatin1(kComponentName), std::forward<F>(f));
 }
 
-dlgDateType::dlgDateType(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::dlgDateType>())
+dlgDateType::dlgDateType(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::dlgDateType>())
 {
     m_ui->setupUi(this);
     setUpControls();
@@ -79,9 +78,9 @@ dlgDateType::~dlgDateType() = default;
 
 void dlgDateType::setUpControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowContextHelpButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
 
     // Lay the controls out in twips, so that the window keeps its proportions at any dpi.
     const QRect client = geometry();
@@ -423,7 +422,7 @@ void dlgDateType::showUpdateTimeImage(const QString& key)
     m_ui->updateTime->setPicture(ImageList1.pixmap(key));
     m_ui->updateTime->setProperty("imageKey", key);
     m_ui->updateTime->setDescription(key == QLatin1String("save") ? tr("Save the edited time")
-                                                                 : tr("Add the time"));
+                                                                  : tr("Add the time"));
 }
 
 void dlgDateType::updateTimeClick()
@@ -502,9 +501,8 @@ void dlgDateType::OKClick()
         com::check(criterion->putref_TimePart(part.get()));
         const std::optional<LONG> interval = positiveNumber(m_ui->timeX->text());
         if (!interval) {
-            ReportError(
-                QStringLiteral("You must specify a positive number for the time interval."),
-                kErrTimeInterval);
+            ReportError(QStringLiteral("You must specify a positive number for the time interval."),
+                        kErrTimeInterval);
             return;
         }
         com::check(timeIntervalSpec->put_Interval(*interval));

@@ -47,8 +47,7 @@ private:
     void setUpControls();
     void connectHandlers();
     // Runs a handler so that an engine or viewer failure is shown and the dialog stays usable.
-    template <class F>
-    void handle(F&& f);
+    template <class F> void handle(F&& f);
 
     void UpdateDateControls();
     void daySpecificationListClick();

@@ -49,8 +49,8 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
 LONG showWindowHelp(QWidget* window, LONG windowContext)
 {
     // A host's base near the end of the range wraps instead of overflowing.
-    const LONG context = static_cast<LONG>(static_cast<ULONG>(windowContext)
-                                           + static_cast<ULONG>(helpContextBase()));
+    const LONG context = static_cast<LONG>(static_cast<ULONG>(windowContext) +
+                                           static_cast<ULONG>(helpContextBase()));
     return ShowHelpTopic(window, helpFilePath(), kHelpContextCommand, context);
 }
 

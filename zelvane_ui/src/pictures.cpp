@@ -17,9 +17,21 @@ const QImage& load(const char* path)
 }
 } // namespace
 
-const QImage& plus() { return load(":/zelvaneui/plus.xpm"); }
-const QImage& redX() { return load(":/zelvaneui/redx.xpm"); }
-const QImage& edit() { return load(":/zelvaneui/edit.xpm"); }
-const QImage& save() { return load(":/zelvaneui/save.xpm"); }
+const QImage& plus()
+{
+    return load(":/zelvaneui/plus.xpm");
+}
+const QImage& redX()
+{
+    return load(":/zelvaneui/redx.xpm");
+}
+const QImage& edit()
+{
+    return load(":/zelvaneui/edit.xpm");
+}
+const QImage& save()
+{
+    return load(":/zelvaneui/save.xpm");
+}
 
 } // namespace zelvane_ui::pictures

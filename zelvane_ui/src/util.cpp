@@ -3,8 +3,8 @@
 #include <com/bstr.h>
 #include <com/error.h>
 #include <faultlens/faultlens.h>
-#include <zelvane/zelvane.h>
 #include <ui/systemcolors.h>
+#include <zelvane/zelvane.h>
 
 #include <QLineEdit>
 
@@ -18,8 +18,7 @@ com::Bstr toBstr(const QString& text)
                                          static_cast<std::size_t>(text.size())));
 }
 
-template <class T>
-com::Ptr<T> create(REFCLSID clsid)
+template <class T> com::Ptr<T> create(REFCLSID clsid)
 {
     com::Ptr<T> object;
     com::check(com::createInstance(clsid, object));

@@ -252,9 +252,9 @@ TEST_F(CriterionEditorTest, NewCriterionConfirmedHandsBackWhatWasEntered)
 
 TEST_F(CriterionEditorTest, HelpFileIsBesideTheComponentOnceForEveryInstance)
 {
-    const QString expected = QDir::cleanPath(QString::fromLatin1(ZELVANE_TEST_BUILD_DIR)
-                                             + "/lib/zelvaneui")
-                             + "/zelvaneui.chm";
+    const QString expected =
+        QDir::cleanPath(QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui") +
+        "/zelvaneui.chm";
     QString first, second, kept;
     LONG base = -1;
     // The help settings exist once per thread: a new thread starts from the component's own.
@@ -287,8 +287,8 @@ TEST_F(CriterionEditorTest, ServerStaysLoadedOnceItHasShownAWindow)
     com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
     edit(ref, [](QWidget* dialog) { click(dialog, "Cancel"); });
     // The library CoCreateInstance loaded: unloading it under the running Qt would crash.
-    void* library = dlopen(testsupport::TempRegistry::serverPath("zelvaneui").c_str(),
-                           RTLD_NOW | RTLD_NOLOAD);
+    void* library =
+        dlopen(testsupport::TempRegistry::serverPath("zelvaneui").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
     auto canUnload = reinterpret_cast<PFN_DllCanUnloadNow>(dlsym(library, "DllCanUnloadNow"));
     ASSERT_NE(canUnload, nullptr);

@@ -63,7 +63,8 @@ const Row kRows[] = {
     {"everyXDays", "option", "Frame1", "Trigger every", 120, 360, 1335, 255, 3, 1, true},
     {"daysX", "text", "Frame1", "", 1560, 360, 495, 285, 2, 1, false},
     {"Label1", "label", "Frame1", "days", 2160, 375, 495, 255, 4, -1, true},
-    {"specifyDays", "option", "Frame1", "Trigger on specific days:", 120, 720, 2055, 255, 1, 2, true},
+    {"specifyDays", "option", "Frame1", "Trigger on specific days:", 120, 720, 2055, 255, 1, 2,
+     true},
     {"daySpecificationList", "list", "Frame1", "", 2280, 720, 4695, 1425, 5, 18, false},
     {"daySpecAdd", "picture", "Frame1", "", 7080, 720, 375, 375, 6, 19, false},
     {"daySpecDelete", "picture", "Frame1", "", 7080, 1200, 375, 375, 7, 20, false},
@@ -75,43 +76,63 @@ const Row kRows[] = {
     {"rangeStartTime", "picker", "Frame3", "", 4320, 300, 1335, 375, 23, 6, true},
     {"Label4", "label", "Frame3", "and", 5760, 360, 375, 255, 25, -1, true},
     {"rangeEndTime", "picker", "Frame3", "", 6120, 300, 1335, 375, 24, 7, true},
-    {"timeOption_1", "option", "Frame3", "Trigger at these times:", 120, 720, 1935, 255, 26, 8, true},
+    {"timeOption_1", "option", "Frame3", "Trigger at these times:", 120, 720, 1935, 255, 26, 8,
+     true},
     {"timeList", "list", "Frame3", "", 2040, 720, 2295, 840, 27, 9, false},
     {"selectedTime", "picker", "Frame3", "", 2040, 1560, 1335, 375, 28, 10, true},
     {"updateTime", "picture", "Frame3", "", 3480, 1560, 375, 375, 30, 11, false},
     {"deleteTime", "picture", "Frame3", "", 3960, 1560, 375, 375, 29, 12, false},
-    {"Label3", "label", "Frame2", "This item is active beginning", 120, 300, 2295, 255, 11, -1, true},
+    {"Label3", "label", "Frame2", "This item is active beginning", 120, 300, 2295, 255, 11, -1,
+     true},
     {"activeStartDate", "picker", "Frame2", "", 2520, 240, 1095, 375, 10, 13, true},
     {"activeStartTime", "picker", "Frame2", "", 3720, 240, 1335, 375, 16, 13, true},
-    {"enableActiveEnd", "check", "Frame2", "This item is only active until", 120, 720, 2295, 255, 12, 14, true},
+    {"enableActiveEnd", "check", "Frame2", "This item is only active until", 120, 720, 2295, 255,
+     12, 14, true},
     {"activeEndDate", "picker", "Frame2", "", 2520, 720, 1095, 375, 13, 14, true},
     {"activeEndTime", "picker", "Frame2", "", 3720, 720, 1335, 375, 17, 14, true},
-    {"holidayTreatment_0", "option", "Frame4", "No special treatment", 120, 240, 2055, 255, 33, 15, true},
-    {"holidayTreatment_1", "option", "Frame4", "Do not trigger on holidays", 120, 480, 2175, 255, 34, 16, true},
-    {"holidayTreatment_2", "option", "Frame4", "Trigger only on holidays", 120, 720, 2175, 255, 35, 17, true},
+    {"holidayTreatment_0", "option", "Frame4", "No special treatment", 120, 240, 2055, 255, 33, 15,
+     true},
+    {"holidayTreatment_1", "option", "Frame4", "Do not trigger on holidays", 120, 480, 2175, 255,
+     34, 16, true},
+    {"holidayTreatment_2", "option", "Frame4", "Trigger only on holidays", 120, 720, 2175, 255, 35,
+     17, true},
 };
 
 bool isKind(QWidget* w, const QString& kind)
 {
-    if (kind == "frame") return qobject_cast<QGroupBox*>(w);
-    if (kind == "command") return qobject_cast<QPushButton*>(w) && !qobject_cast<ui::PictureButton*>(w);
-    if (kind == "picture") return qobject_cast<ui::PictureButton*>(w);
-    if (kind == "option") return qobject_cast<QRadioButton*>(w);
-    if (kind == "check") return qobject_cast<QCheckBox*>(w);
-    if (kind == "text") return qobject_cast<QLineEdit*>(w);
-    if (kind == "label") return qobject_cast<QLabel*>(w);
-    if (kind == "list") return qobject_cast<QListWidget*>(w);
-    if (kind == "combo") return qobject_cast<QComboBox*>(w);
-    if (kind == "picker") return qobject_cast<ui::DatePicker*>(w);
+    if (kind == "frame")
+        return qobject_cast<QGroupBox*>(w);
+    if (kind == "command")
+        return qobject_cast<QPushButton*>(w) && !qobject_cast<ui::PictureButton*>(w);
+    if (kind == "picture")
+        return qobject_cast<ui::PictureButton*>(w);
+    if (kind == "option")
+        return qobject_cast<QRadioButton*>(w);
+    if (kind == "check")
+        return qobject_cast<QCheckBox*>(w);
+    if (kind == "text")
+        return qobject_cast<QLineEdit*>(w);
+    if (kind == "label")
+        return qobject_cast<QLabel*>(w);
+    if (kind == "list")
+        return qobject_cast<QListWidget*>(w);
+    if (kind == "combo")
+        return qobject_cast<QComboBox*>(w);
+    if (kind == "picker")
+        return qobject_cast<ui::DatePicker*>(w);
     return false;
 }
 
 QString captionOf(QWidget* w)
 {
-    if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
-    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        return box->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
     return QString();
 }
 
@@ -131,7 +152,8 @@ TEST_F(DateTypeLayoutTest, EveryControlMatchesTheWindowTable)
         auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(r.name));
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(isKind(w, r.kind)) << r.kind << ", found " << w->metaObject()->className();
-        const QString container = w->parentWidget() == &dialog ? QString() : w->parentWidget()->objectName();
+        const QString container =
+            w->parentWidget() == &dialog ? QString() : w->parentWidget()->objectName();
         EXPECT_EQ(container, r.container);
         EXPECT_EQ(captionOf(w), r.caption);
         const QRect g = w->geometry();
@@ -139,7 +161,9 @@ TEST_F(DateTypeLayoutTest, EveryControlMatchesTheWindowTable)
                         ui::pixelsToTwips(g.width()), ui::pixelsToTwips(g.height())),
                   QRect(r.left, r.top, r.width, r.height));
         EXPECT_EQ(w->property("tabIndex").toInt(), r.tabIndex);
-        EXPECT_EQ(w->property("whatsThisTopic").isValid() ? w->property("whatsThisTopic").toInt() : -1, r.topic);
+        EXPECT_EQ(w->property("whatsThisTopic").isValid() ? w->property("whatsThisTopic").toInt()
+                                                          : -1,
+                  r.topic);
         EXPECT_EQ(w->isEnabled(), r.enabled);
         if (r.topic >= 0) {
             EXPECT_FALSE(w->whatsThis().isEmpty());
@@ -153,7 +177,8 @@ TEST_F(DateTypeLayoutTest, EveryControlMatchesTheWindowTable)
     }
     // Members of one control array carry their index.
     for (const char* name : {"timeOption_1", "holidayTreatment_2"})
-        EXPECT_EQ(dialog.findChild<QWidget*>(name)->property("index").toInt(), QString(name).right(1).toInt());
+        EXPECT_EQ(dialog.findChild<QWidget*>(name)->property("index").toInt(),
+                  QString(name).right(1).toInt());
 }
 
 TEST_F(DateTypeLayoutTest, LengthsFollowTheScreensTwipsPerPixel)
@@ -161,7 +186,8 @@ TEST_F(DateTypeLayoutTest, LengthsFollowTheScreensTwipsPerPixel)
     ui::setTwipsPerPixel(12); // 120 dpi
     dlgDateType dialog;
     EXPECT_EQ(dialog.size(), QSize(664, 550));
-    EXPECT_EQ(dialog.findChild<QWidget*>("daySpecificationList")->geometry(), QRect(190, 60, 391, 119));
+    EXPECT_EQ(dialog.findChild<QWidget*>("daySpecificationList")->geometry(),
+              QRect(190, 60, 391, 119));
 }
 
 TEST_F(DateTypeLayoutTest, BeforeLoadingTheDependentControlsAreDisabled)
@@ -175,7 +201,8 @@ TEST_F(DateTypeLayoutTest, BeforeLoadingTheDependentControlsAreDisabled)
               "daySpecDelete=0 daySpecEdit=0 updateTime=0 deleteTime=0");
     for (const char* textBox : {"daysX", "timeX"}) {
         auto* edit = control<QLineEdit>(&dialog, textBox);
-        EXPECT_EQ(edit->palette().color(QPalette::Base), ui::systemColor(ui::ColorGrayText)) << textBox;
+        EXPECT_EQ(edit->palette().color(QPalette::Base), ui::systemColor(ui::ColorGrayText))
+            << textBox;
         EXPECT_TRUE(edit->text().isEmpty());
     }
     for (ui::DatePicker* picker : dialog.findChildren<ui::DatePicker*>()) {
@@ -229,7 +256,8 @@ TEST_F(DateTypeLayoutTest, FocusFollowsTheTabIndexes)
     QStringList visited;
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                : QString());
     }
     EXPECT_EQ(visited, QStringList({"Cancel", "OK", "activeStartTime"}));
     dialog.reject();
@@ -319,7 +347,10 @@ class OddCriterion final : public com::Object<OddCriterion, IDayIntervalCriterio
 public:
     COM_DISPATCH_MEMBERS(OddCriterion)
     static std::span<const com::disp::Entry> dispatchEntries() { return {}; }
-    HRESULT Clone(ICriterionBase** copy) override { return com::giveOut<ICriterionBase>(this, copy); }
+    HRESULT Clone(ICriterionBase** copy) override
+    {
+        return com::giveOut<ICriterionBase>(this, copy);
+    }
     HRESULT get_ActiveStart(VARIANT* v) override
     {
         VariantInit(v);
@@ -375,7 +406,8 @@ TEST_F(DateTypeLayoutTest, Screenshots)
     auto first = daysOfMonth({1, 15}, {1, 4, 7, 10});
     auto second = daysOfMonth({31}, {12});
     auto list = dayListCriterion({first.get(), second.get()});
-    setTimePart(list.get(), timeList({timeOfDay(8, 0), timeOfDay(12, 30), timeOfDay(17, 15)}).get());
+    setTimePart(list.get(),
+                timeList({timeOfDay(8, 0), timeOfDay(12, 30), timeOfDay(17, 15)}).get());
 
     struct Shot
     {

@@ -94,7 +94,8 @@ TEST_F(DateTypeDialogTest, NewCriterionLoadsTheEngineDefaults)
         EXPECT_EQ(control<QComboBox>(dialog, "timeInterval")->currentText(), unitText);
         EXPECT_EQ(control<QComboBox>(dialog, "timeInterval")->count(), 2);
         EXPECT_FALSE(checked(dialog, "enableActiveEnd"));
-        EXPECT_TRUE(checked(dialog, qPrintable(QStringLiteral("holidayTreatment_%1").arg(holidays))));
+        EXPECT_TRUE(
+            checked(dialog, qPrintable(QStringLiteral("holidayTreatment_%1").arg(holidays))));
         EXPECT_EQ(enabledStates(dialog, {"daysX", "daySpecificationList", "daySpecAdd", "timeX",
                                          "timeInterval", "rangeStartTime", "rangeEndTime",
                                          "timeList", "selectedTime", "updateTime", "deleteTime",
@@ -140,18 +141,20 @@ TEST_F(DateTypeDialogTest, ActiveRangeShowsStartAndEnd)
     } cases[] = {{"with end", date(2001, 12, 24, 8, 15)}, {"without end", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto criterion =
-            intervalCriterion(3, date(2001, 6, 8, 14, 30), c.end);
+        auto criterion = intervalCriterion(3, date(2001, 6, 8, 14, 30), c.end);
         inspect(asCriterion(criterion), [&](QWidget* dialog) {
             EXPECT_DOUBLE_EQ(pickerValue(dialog, "activeStartDate"), date(2001, 6, 8));
-            EXPECT_NEAR(pickerValue(dialog, "activeStartTime") - std::floor(pickerValue(dialog, "activeStartTime")),
+            EXPECT_NEAR(pickerValue(dialog, "activeStartTime") -
+                            std::floor(pickerValue(dialog, "activeStartTime")),
                         timeOfDay(14, 30), 1e-9);
             EXPECT_EQ(checked(dialog, "enableActiveEnd"), c.end.has_value());
             EXPECT_EQ(control(dialog, "activeEndDate")->isEnabled(), c.end.has_value());
             EXPECT_EQ(control(dialog, "activeEndTime")->isEnabled(), c.end.has_value());
             const DATE shownEnd = c.end ? *c.end : date(2001, 6, 8);
-            EXPECT_DOUBLE_EQ(std::floor(pickerValue(dialog, "activeEndDate")), std::floor(shownEnd));
-            EXPECT_NEAR(pickerValue(dialog, "activeEndTime") - std::floor(pickerValue(dialog, "activeEndTime")),
+            EXPECT_DOUBLE_EQ(std::floor(pickerValue(dialog, "activeEndDate")),
+                             std::floor(shownEnd));
+            EXPECT_NEAR(pickerValue(dialog, "activeEndTime") -
+                            std::floor(pickerValue(dialog, "activeEndTime")),
                         shownEnd - std::floor(shownEnd), 1e-9);
         });
     }
@@ -212,7 +215,8 @@ TEST_F(DateTypeDialogTest, UnknownValuesLoadWithoutSelectionAndValidateSpeaksOnO
     bool ignoreOffered = true;
     onDialog([](QWidget* dialog) {
         EXPECT_EQ(control<QComboBox>(dialog, "timeInterval")->currentIndex(), -1);
-        for (const char* option : {"holidayTreatment_0", "holidayTreatment_1", "holidayTreatment_2"})
+        for (const char* option :
+             {"holidayTreatment_0", "holidayTreatment_1", "holidayTreatment_2"})
             EXPECT_FALSE(checked(dialog, option)) << option;
         click(dialog, "OK");
         EXPECT_TRUE(dialog->isVisible());
@@ -226,8 +230,10 @@ TEST_F(DateTypeDialogTest, UnknownValuesLoadWithoutSelectionAndValidateSpeaksOnO
     const LONG result = runEdit(ref);
     EXPECT_EQ(result, zelvane_ui::kCancelled);
     EXPECT_FALSE(ignoreOffered);
-    EXPECT_TRUE(findings.join('\n').contains("neither minutes nor hours")) << findings.join('\n').toStdString();
-    EXPECT_TRUE(findings.join('\n').contains("holiday treatment 5")) << findings.join('\n').toStdString();
+    EXPECT_TRUE(findings.join('\n').contains("neither minutes nor hours"))
+        << findings.join('\n').toStdString();
+    EXPECT_TRUE(findings.join('\n').contains("holiday treatment 5"))
+        << findings.join('\n').toStdString();
 }
 
 // --- Enabling -----------------------------------------------------------------------------------
@@ -245,10 +251,16 @@ TEST_F(DateTypeDialogTest, OptionsEnableTheirOwnControls)
             const char* expected;
         };
         const Step steps[] = {
-            {"everyXDays", "date", "daysX=1 daySpecificationList=0 daySpecAdd=0 daySpecEdit=0 daySpecDelete=0"},
-            {"specifyDays", "date", "daysX=0 daySpecificationList=1 daySpecAdd=1 daySpecEdit=0 daySpecDelete=0"},
-            {"timeOption_1", "time", "timeX=0 timeInterval=0 rangeStartTime=0 rangeEndTime=0 timeList=1 selectedTime=1 updateTime=1 deleteTime=0"},
-            {"timeOption_0", "time", "timeX=1 timeInterval=1 rangeStartTime=1 rangeEndTime=1 timeList=0 selectedTime=0 updateTime=0 deleteTime=0"},
+            {"everyXDays", "date",
+             "daysX=1 daySpecificationList=0 daySpecAdd=0 daySpecEdit=0 daySpecDelete=0"},
+            {"specifyDays", "date",
+             "daysX=0 daySpecificationList=1 daySpecAdd=1 daySpecEdit=0 daySpecDelete=0"},
+            {"timeOption_1", "time",
+             "timeX=0 timeInterval=0 rangeStartTime=0 rangeEndTime=0 timeList=1 selectedTime=1 "
+             "updateTime=1 deleteTime=0"},
+            {"timeOption_0", "time",
+             "timeX=1 timeInterval=1 rangeStartTime=1 rangeEndTime=1 timeList=0 selectedTime=0 "
+             "updateTime=0 deleteTime=0"},
             {"enableActiveEnd", "end", "activeEndDate=1 activeEndTime=1"},
             {"enableActiveEnd", "end", "activeEndDate=0 activeEndTime=0"},
         };
@@ -261,9 +273,9 @@ TEST_F(DateTypeDialogTest, OptionsEnableTheirOwnControls)
                                                  "daySpecEdit", "daySpecDelete"}),
                           s.expected);
             else if (names == "time")
-                EXPECT_EQ(enabledStates(dialog, {"timeX", "timeInterval", "rangeStartTime",
-                                                 "rangeEndTime", "timeList", "selectedTime",
-                                                 "updateTime", "deleteTime"}),
+                EXPECT_EQ(enabledStates(dialog,
+                                        {"timeX", "timeInterval", "rangeStartTime", "rangeEndTime",
+                                         "timeList", "selectedTime", "updateTime", "deleteTime"}),
                           s.expected);
             else
                 EXPECT_EQ(enabledStates(dialog, {"activeEndDate", "activeEndTime"}), s.expected);
@@ -293,7 +305,8 @@ TEST_F(DateTypeDialogTest, TimeListClicksToggleTheEditMode)
         EXPECT_EQ(selected(), 1);
         EXPECT_EQ(imageKeyOf(dialog, "updateTime"), "save");
         EXPECT_TRUE(control(dialog, "deleteTime")->isEnabled());
-        EXPECT_NEAR(pickerValue(dialog, "selectedTime") - std::floor(pickerValue(dialog, "selectedTime")),
+        EXPECT_NEAR(pickerValue(dialog, "selectedTime") -
+                        std::floor(pickerValue(dialog, "selectedTime")),
                     timeOfDay(8, 0), 1e-9);
 
         // The next click drops the selection, whichever entry it hits.
@@ -620,13 +633,15 @@ TEST_F(DateTypeDialogTest, HelpExplainsWhyNoHelpCanBeShown)
 
 TEST_F(DateTypeDialogTest, HelpWithAPathOpensTheHelpWindowWithoutMessage)
 {
-    const QString chm = QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
+    const QString chm =
+        QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
     struct Case
     {
         const char* name;
         QString helpFile;
         bool window;
-    } cases[] = {{"missing file", "/nonexistent/zelvaneui.chm", false}, {"the component's file", chm, true}};
+    } cases[] = {{"missing file", "/nonexistent/zelvaneui.chm", false},
+                 {"the component's file", chm, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.window && !QFile::exists(chm))
@@ -654,7 +669,8 @@ TEST_F(DateTypeDialogTest, HelpWithAPathOpensTheHelpWindowWithoutMessage)
 TEST_F(DateTypeDialogTest, EnterPressesHelpUnlessAnotherButtonHasTheFocus)
 {
     ASSERT_EQ(editor->put_HelpFileName(bstr("").get()), S_OK);
-    for (const char* focus : {"activeStartDate", "rangeStartTime", "everyXDays", "holidayTreatment_1", "daysX"}) {
+    for (const char* focus :
+         {"activeStartDate", "rangeStartTime", "everyXDays", "holidayTreatment_1", "daysX"}) {
         SCOPED_TRACE(focus);
         bool helpShown = false;
         inspect(
@@ -692,8 +708,10 @@ TEST_F(DateTypeDialogTest, EscapeAndCloseBoxCancelLikeTheCancelButton)
         std::function<void(QWidget*)> leave;
     } cases[] = {
         {"Cancel", [](QWidget* d) { click(d, "Cancel"); }},
-        {"Escape in a text box", [](QWidget* d) { QTest::keyClick(control(d, "daysX"), Qt::Key_Escape); }},
-        {"Escape on a picker", [](QWidget* d) { QTest::keyClick(control(d, "activeStartDate"), Qt::Key_Escape); }},
+        {"Escape in a text box",
+         [](QWidget* d) { QTest::keyClick(control(d, "daysX"), Qt::Key_Escape); }},
+        {"Escape on a picker",
+         [](QWidget* d) { QTest::keyClick(control(d, "activeStartDate"), Qt::Key_Escape); }},
         {"close box", [](QWidget* d) { d->close(); }},
     };
     for (const Case& c : cases) {

@@ -239,7 +239,8 @@ bool hasButton(QWidget* window, const char* name)
 
 void EditorTest::SetUp()
 {
-    registry.emplace(std::initializer_list<std::string>{"zelvaneui", "zelvane", "faultkit", "faultlens"});
+    registry.emplace(
+        std::initializer_list<std::string>{"zelvaneui", "zelvane", "faultkit", "faultlens"});
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid), S_OK);
     ASSERT_EQ(clsid, CLSID_CriterionEditor);
@@ -247,7 +248,8 @@ void EditorTest::SetUp()
                                editor.putVoid()),
               S_OK);
     // Each test starts from the component's own help file.
-    const QString chm = QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
+    const QString chm =
+        QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
     ASSERT_EQ(editor->put_HelpFileName(bstr(chm).get()), S_OK);
     ASSERT_EQ(editor->put_HelpContextBase(0), S_OK);
 }

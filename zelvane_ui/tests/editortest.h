@@ -49,8 +49,7 @@ inline com::Bstr bstr(const QString& s)
 DATE date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 DATE timeOfDay(int hour, int minute, int second = 0);
 
-template <class T>
-com::Ptr<T> make(REFCLSID clsid)
+template <class T> com::Ptr<T> make(REFCLSID clsid)
 {
     com::Ptr<T> object;
     const HRESULT hr = com::createInstance(clsid, object);
@@ -80,8 +79,7 @@ DATE dateOf(const VARIANT& v);
 std::vector<DATE> timesOf(ICriterion* criterion); // of its time list, empty without one
 
 // A control of `window` by object name; fails the test (and answers null) when missing.
-template <class T = QWidget>
-T* control(QWidget* window, const char* name)
+template <class T = QWidget> T* control(QWidget* window, const char* name)
 {
     T* w = window ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     EXPECT_NE(w, nullptr) << "no control " << name;
@@ -129,8 +127,7 @@ protected:
     testsupport::ModalDriver driver;
 };
 
-template <class T>
-com::Ptr<ICriterion> asCriterion(const com::Ptr<T>& p)
+template <class T> com::Ptr<ICriterion> asCriterion(const com::Ptr<T>& p)
 {
     return com::Ptr<ICriterion>(p.get());
 }

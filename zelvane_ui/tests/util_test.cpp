@@ -24,11 +24,23 @@ TEST(NumberCheck, ReadsLocaleNumbersAndRoundsHalfToEven)
         const char* text;
         std::optional<LONG> expected;
     } cases[] = {
-        {"12", 12},           {" 7 ", 7},          {"-3", -3},          {"+4", 4},
-        {"2.5", 2},           {"3.5", 4},          {"-2.5", -2},        {"0.4", 0},
-        {"1e2", 100},         {"2147483647", 2147483647},                {"-2147483648", -2147483647 - 1},
-        {"2147483648", std::nullopt},              {"3000000000", std::nullopt},
-        {"", std::nullopt},   {"   ", std::nullopt}, {"abc", std::nullopt}, {"12abc", std::nullopt},
+        {"12", 12},
+        {" 7 ", 7},
+        {"-3", -3},
+        {"+4", 4},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"-2.5", -2},
+        {"0.4", 0},
+        {"1e2", 100},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"3000000000", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -168,7 +168,10 @@ bool makeDirectories(const std::string& path, std::string* reason)
         partial = path.substr(0, pos);
         if (partial.empty())
             continue;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (::mkdir(partial.c_str(), 0755) == 0) {
+            // Whatever the umask: a directory others may write to would be ignored.
+            ::chmod(partial.c_str(), 0755);
+        } else if (errno != EEXIST) {
             *reason = "cannot create the directory " + partial + ": " + errnoText(errno);
             return false;
         }
@@ -215,7 +218,7 @@ std::vector<std::string> usableDirectories()
         if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         if (auto why = untrusted(st, "the directory")) {
-            reportIgnored(dir, *why);
+            reportIgnored(dir, *why, "directory");
             continue;
         }
         out.push_back(dir);
@@ -225,13 +228,13 @@ std::vector<std::string> usableDirectories()
 
 } // namespace
 
-void reportIgnored(const std::string& file, const std::string& reason)
+void reportIgnored(const std::string& file, const std::string& reason, const char* what)
 {
     static std::mutex mutex;
     static std::set<std::string> reported;
     std::lock_guard lock(mutex);
     if (reported.insert(file + '\n' + reason).second)
-        std::fprintf(stderr, "zelvanecom: ignoring the registry entry %s: %s\n", file.c_str(),
+        std::fprintf(stderr, "zelvanecom: ignoring the registry %s %s: %s\n", what, file.c_str(),
                      reason.c_str());
 }
 

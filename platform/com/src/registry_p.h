@@ -9,8 +9,8 @@
 
 namespace com::detail {
 
-// Reports an ignored entry or directory on standard error, once per file and reason.
-void reportIgnored(const std::string& file, const std::string& reason);
+// Reports an ignored entry (or directory) on standard error, once per file and reason.
+void reportIgnored(const std::string& file, const std::string& reason, const char* what = "entry");
 
 // Checks that only its owner (the current user or root) may change a directory; the reason
 // otherwise.

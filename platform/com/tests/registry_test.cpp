@@ -5,6 +5,7 @@
 #include <com/registry.h>
 #include <testsupport/tempregistry.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -450,6 +451,32 @@ TEST_F(DamagedRegistryTest, LibraryThatCannotBeLoadedGivesTheLoadersMessage)
                                 "library=") + COMTEST_RUNTIME_PATH + "\nthreading=Apartment\n");
     EXPECT_EQ(com::createInstance(CLSID_Counter, counter), CO_E_ERRORINDLL);
     EXPECT_NE(descriptionOfThreadError().find("DllGetClassObject"), std::string::npos);
+}
+
+TEST(TempRegistryTest, NamesItsDirectoryWhileItLivesAndRemovesIt)
+{
+    setenv("COM_REGISTRY_PATH", "/previous/registry", 1);
+    std::string path;
+    {
+        TempRegistry registry{kServer};
+        path = registry.path();
+        EXPECT_EQ(std::string(std::getenv("COM_REGISTRY_PATH")), path);
+        EXPECT_TRUE(std::filesystem::exists(entryPath(registry, CLSID_Counter)));
+        EXPECT_NONFATAL_FAILURE(registry.add("/nonexistent/libnothing.so"),
+                                "registering /nonexistent/libnothing.so failed");
+    }
+    EXPECT_STREQ(std::getenv("COM_REGISTRY_PATH"), "/previous/registry");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    unsetenv("COM_REGISTRY_PATH");
+    {
+        TempRegistry registry;
+    }
+    EXPECT_EQ(std::getenv("COM_REGISTRY_PATH"), nullptr);
+
+    const std::string servers = std::string(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/";
+    EXPECT_EQ(TempRegistry::serverPath("faultlens"), servers + "libfaultlens.so");
+    EXPECT_EQ(TempRegistry::serverPath("libfaultlens.so"), servers + "libfaultlens.so");
+    EXPECT_EQ(TempRegistry::serverPath("/abs/libx.so"), "/abs/libx.so");
 }
 
 TEST(ComregTest, ReportsFailuresWithAClearMessageAndStatus)

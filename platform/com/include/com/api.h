@@ -61,44 +61,81 @@ inline constexpr ULONG VAR_TIMEVALUEONLY = 0x1; // VarBstrFromDate: the time onl
 inline constexpr ULONG VAR_DATEVALUEONLY = 0x2; // VarBstrFromDate: the date only
 inline constexpr DATE DATE_MIN = -657434.0;  // 100-01-01
 inline constexpr DATE DATE_MAX = 2958465.99999; // 9999-12-31 23:59:59
-// Both answer TRUE on success, FALSE for a value outside 100-01-01 .. 9999-12-31.
+// Both answer TRUE on success, FALSE for a value outside 100-01-01 .. 9999-12-31. Times resolve to
+// the second: SystemTimeToVariantTime ignores milliseconds and rolls days 0 and 29-31 beyond the
+// month's end into the neighbouring month; VariantTimeToSystemTime rounds to the nearest second.
 COM_API INT SystemTimeToVariantTime(const SYSTEMTIME* st, DATE* date);
 COM_API INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* st);
 
 // Locale-aware text to number: optional blanks, sign, digits with the locale's grouping and
-// decimal separators, exponent. Empty text, blanks only or a word give DISP_E_TYPEMISMATCH.
+// decimal separators, exponent. Empty text, blanks only or a word give DISP_E_TYPEMISMATCH, a
+// number beyond a double DISP_E_OVERFLOW (one too small to represent is 0). Only ASCII digits
+// count. Grouping separators are accepted between any two digits of the integer part; French
+// accepts a no-break space, a narrow no-break space or a blank. OLE's "&H1F" (hexadecimal) and
+// "&O17" (octal) forms read as unsigned numbers; "0x1F" is no number.
 COM_API HRESULT VarR8FromStr(LPCOLESTR text, LCID lcid, ULONG flags, double* out);
 // Rounds halves to even; a value outside the 32-bit range gives DISP_E_OVERFLOW.
 COM_API HRESULT VarI4FromR8(double value, LONG* out);
 COM_API HRESULT VarI2FromR8(double value, SHORT* out);
 COM_API HRESULT VarI4FromStr(LPCOLESTR text, LCID lcid, ULONG flags, LONG* out);
+// Dates in the locale's numeric short form (month/day/year in en-US, day.month.year in de-DE,
+// day/month/year in fr-FR; '/', '-' or '.' between the parts; two-digit years 00-29 are 2000s,
+// 30-99 1900s; a first number beyond 12 that fits as the day swaps day and month), or ISO
+// yyyy-mm-dd; then optionally a time H:MM[:SS] with AM/PM, or ISO 'T' and time. A time alone is
+// on day 0. Anything else is DISP_E_TYPEMISMATCH.
 COM_API HRESULT VarDateFromStr(LPCOLESTR text, LCID lcid, ULONG flags, DATE* out);
+// 15 significant digits, the locale's decimal separator, an exponent as in "1E+20".
 COM_API HRESULT VarBstrFromR8(double value, LCID lcid, ULONG flags, BSTR* out);
+// The locale's short date and long time ("3/15/2023 1:05:00 PM", "15.03.2023 13:05:00"); the date
+// alone when the time is midnight, the time alone on day 0; DISP_E_OVERFLOW outside the range.
 COM_API HRESULT VarBstrFromDate(DATE value, LCID lcid, ULONG flags, BSTR* out);
 // Formats the time of day of `value` with a pattern: hh/h hours (12-hour when the pattern has
 // AM/PM or tt, else 24-hour), HH 24-hour, nn/mm minutes, ss seconds, AM/PM or tt the marker.
 // "hh:mm AM/PM": 13:05 gives "01:05 PM", midnight "12:00 AM".
 COM_API HRESULT VarFormatTime(DATE value, LPCOLESTR pattern, BSTR* out);
-// Decimal and grouping separators of a locale (LOCALE_USER_DEFAULT reads LC_ALL, LC_NUMERIC,
-// LANG of the environment).
+// Decimal and grouping separators of a locale. Known: invariant, en-US, en-GB, de-DE, de-AT,
+// de-CH, fr-FR, it-IT, es-ES, nl-NL; another LCID of a known language takes that language's
+// first locale, anything else the invariant one. LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT and 0
+// read the first non-empty of LC_ALL, LC_NUMERIC (LC_TIME for dates), LANG ("de_DE.UTF-8"); the
+// process's C locale (setlocale) plays no part.
 COM_API HRESULT GetLocaleSeparators(LCID lcid, OLECHAR* decimal, OLECHAR* grouping);
 
 // --- Apartments and classes -------------------------------------------------------------------
+// CoInitializeEx counts per thread: S_OK the first time, S_FALSE again, RPC_E_CHANGED_MODE for
+// the other mode (not counted); each success wants its CoUninitialize. Creating objects needs an
+// apartment: on a thread that has none, CoGetClassObject, CoCreateInstance and
+// CoRegisterClassObject answer CO_E_NOTINITIALIZED, unless some thread of the process is in the
+// multithreaded apartment, which such threads then join implicitly. Objects themselves are bound
+// to the thread that created them (com::Object), whatever the apartment.
 COM_API HRESULT CoInitializeEx(void* reserved, DWORD coInit);
 COM_API HRESULT CoInitialize(void* reserved);
 COM_API void CoUninitialize();
 COM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer, DWORD clsContext, REFIID riid,
                                  void** ppv);
+// Looks in the process's registrations (CoRegisterClassObject) first, then in the registry
+// (<com/registry.h>), loading the library an entry names with dlopen on first use. Failures set
+// the error info: REGDB_E_CLASSNOTREG for a class no usable entry names, CO_E_DLLNOTFOUND with
+// the loader's message for a library that cannot be loaded, CO_E_ERRORINDLL for a library without
+// DllGetClassObject. Only in-process servers exist (other contexts: REGDB_E_CLASSNOTREG).
+// Once a class has been found, the process remembers its library while COM_REGISTRY_PATH,
+// XDG_DATA_HOME and HOME keep their values, until CoFreeUnusedLibraries unloads the library or
+// a server of this process registers or unregisters; a registration changed by another process
+// (comreg) is seen after that.
 COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* serverInfo, REFIID riid,
                                  void** ppv);
-// In-process registration of a class object, for hosts that link a server statically.
+// In-process registration of a class object, for hosts that link a server statically; it
+// serves every thread. REGCLS_SINGLEUSE serves one request. CoRevokeClassObject answers
+// E_INVALIDARG for a cookie it does not know.
 COM_API HRESULT CoRegisterClassObject(REFCLSID rclsid, IUnknown* classObject, DWORD clsContext,
                                       DWORD flags, DWORD* cookie);
 COM_API HRESULT CoRevokeClassObject(DWORD cookie);
+// Also takes "{xxxxxxxx-...}" text (CO_E_CLASSSTRING when malformed). ProgIDs ignore case; one
+// that no entry of the registry carries gives REGDB_E_CLASSNOTREG.
 COM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
 // *progId is allocated with CoTaskMemAlloc.
 COM_API HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId);
-// Unloads the libraries whose DllCanUnloadNow answers S_OK.
+// Unloads the libraries whose DllCanUnloadNow answers S_OK (asked while no call into them is in
+// progress); a library without DllCanUnloadNow stays.
 COM_API void CoFreeUnusedLibraries();
 
 // --- Error info (one slot per thread) -----------------------------------------------------------
