@@ -19,8 +19,10 @@ const char kUsage[] =
     "       comreg [--registry DIR] unregister LIBRARY...\n"
     "       comreg [--registry DIR] list\n"
     "Registers COM servers in, or removes them from, the registry directory: DIR, else\n"
-    "COM_REGISTRY_PATH, else ~/.local/share/zelvaneui/registry. list shows the registered\n"
-    "classes of every directory searched, and the entries that are ignored and why.\n";
+    "COM_REGISTRY_PATH, else ~/.local/share/zelvaneui/registry. Libraries that are no COM\n"
+    "servers are skipped. list shows the registered classes of every directory searched, and\n"
+    "the entries that are ignored and why. The exit status is 0 on success, 1 when a library\n"
+    "cannot be loaded or its registration fails, 2 for a wrong command line.\n";
 
 int usage()
 {
@@ -69,9 +71,10 @@ int runEntryPoint(const std::vector<std::string>& libraries, bool registering)
         }
         auto entry = reinterpret_cast<PFN_DllRegisterServer>(dlsym(handle, symbol));
         if (!entry) {
-            std::fprintf(stderr, "comreg: %s is not a COM server: it does not export %s\n",
+            // Servers share their folder with plain libraries (the help library), and callers
+            // pass the whole folder: skipping one is no failure.
+            std::fprintf(stderr, "comreg: skipping %s: it is not a COM server (no %s)\n",
                          library.c_str(), symbol);
-            ++failures;
             continue;
         }
         SetErrorInfo(0, nullptr);

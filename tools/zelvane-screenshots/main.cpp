@@ -1,0 +1,136 @@
+// Opens the Date and Time Selection, Select Days and error list windows through the components'
+// public interfaces, grabs each one into a PNG and closes it again.
+#include "criterionfile.h"
+
+#include <com/error.h>
+#include <faultlens/faultlens.h>
+#include <zelvane_ui/zelvane_ui.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+// Runs each window's action once the window is the active modal one.
+class Script : public QObject
+{
+public:
+    using Action = std::function<void(QWidget*)>;
+    void on(const QString& title, Action a) { m_actions.push_back({title, std::move(a)}); }
+
+    Script()
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+private:
+    void poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || m_next >= m_actions.size() || w->windowTitle() != m_actions[m_next].first ||
+            !w->isVisible())
+            return;
+        // Run outside the timer's slot: an action that opens a nested modal window must not
+        // block the polling that drives that window.
+        QTimer::singleShot(0, w, [w, a = m_actions[m_next++].second] { a(w); });
+    }
+
+    QTimer m_timer;
+    std::vector<std::pair<QString, Action>> m_actions;
+    std::size_t m_next = 0;
+};
+
+void click(QWidget* w, const char* name)
+{
+    if (auto* b = w->findChild<QAbstractButton*>(name))
+        b->click();
+    else
+        std::fprintf(stderr, "zelvane-screenshots: no button %s in %s\n", name,
+                     qPrintable(w->windowTitle()));
+}
+
+com::Ptr<ErrorItem> makeError(LONG severity, const char16_t* message)
+{
+    com::Ptr<ErrorItem> e;
+    com::check(com::createInstance(CLSID_ErrorItem, e));
+    com::check(e->put_Severity(severity));
+    com::check(e->put_Message(com::Bstr(message).get()));
+    return e;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs/screenshots");
+    QDir().mkpath(out);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    auto save = [&](QWidget* w, const QString& name) {
+        QApplication::processEvents();
+        const QString path = out + "/" + name;
+        if (!w->grab().save(path))
+            std::fprintf(stderr, "zelvane-screenshots: cannot write %s\n", qPrintable(path));
+        else
+            std::printf("%s\n", qPrintable(path));
+    };
+
+    try {
+        Script script;
+        script.on("Date and Time Selection", [&](QWidget* w) {
+            save(w, "date-time-selection.png");
+            if (auto* list = w->findChild<QListWidget*>("daySpecificationList"))
+                list->setCurrentRow(0);
+            click(w, "daySpecEdit");
+        });
+        script.on("Select Days", [&](QWidget* w) {
+            save(w, "select-days.png");
+            click(w, "Cancel");
+        });
+        script.on("Date and Time Selection", [&](QWidget* w) { click(w, "Cancel"); });
+        script.on("Messages", [&](QWidget* w) {
+            save(w, "error-list.png");
+            click(w, "CancelButton");
+        });
+
+        com::Ptr<ICriterion> criterion = zelvane_edit::readCriterionFile(ZELVANE_EXAMPLE_CRITERION);
+        com::Ptr<_CriterionEditor> editor;
+        com::check(com::createInstance(CLSID_CriterionEditor, editor));
+        ICriterion* raw = criterion.detach();
+        LONG result = 0;
+        HRESULT hr = editor->EditCriterion(&raw, &result);
+        criterion = com::Ptr<ICriterion>::adopt(raw);
+        com::check(hr);
+
+        com::Ptr<ErrorItems> errors;
+        com::check(com::createInstance(CLSID_ErrorItems, errors));
+        com::check(errors->Add(makeError(2, u"Day 30 is selected together with February, which "
+                                            u"has no 30th day; February is skipped.").get()));
+        com::check(errors->Add(
+            makeError(8, u"You must specify a positive number for the day interval.").get()));
+        com::check(errors->Add(makeError(1, u"The criterion triggers on 24 days a year.").get()));
+        com::Ptr<_Viewer> viewer;
+        com::check(com::createInstance(CLSID_Viewer, viewer));
+        ErrorItems* list = errors.detach();
+        hr = viewer->ShowErrors(&list, &result);
+        errors = com::Ptr<ErrorItems>::adopt(list);
+        com::check(hr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zelvane-screenshots: %s\n", e.what());
+        return 1;
+    }
+    CoUninitialize();
+    return 0;
+}
