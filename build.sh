@@ -38,7 +38,7 @@ build() {
 }
 
 register() {
-  local dir=$1
+  local dir=$top/$1
   say "registering the servers in $dir/registry"
   # The runtime ignores a registry that others than its owner may write (umask 002).
   mkdir -p "$dir/registry" && chmod go-w "$dir/registry"

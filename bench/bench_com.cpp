@@ -98,7 +98,8 @@ bool setUp(std::string* registry)
         std::fprintf(stderr, "bench_com: %s\n", dlerror());
         return false;
     }
-    auto registerServer = reinterpret_cast<PFN_DllRegisterServer>(dlsym(server, "DllRegisterServer"));
+    auto registerServer =
+        reinterpret_cast<PFN_DllRegisterServer>(dlsym(server, "DllRegisterServer"));
     if (!registerServer || FAILED(registerServer()))
         return false;
     return SUCCEEDED(com::createInstance(CLSID_Counter, g_counter));

@@ -42,8 +42,8 @@ std::string failure(HRESULT hr)
 {
     com::Ptr<IErrorInfo> info;
     com::Bstr text;
-    if (GetErrorInfo(0, info.put()) == S_OK && info && SUCCEEDED(info->GetDescription(text.put())) &&
-        !text.empty())
+    if (GetErrorInfo(0, info.put()) == S_OK && info &&
+        SUCCEEDED(info->GetDescription(text.put())) && !text.empty())
         return text.utf8() + " (" + hex(hr) + ")";
     return com::utf16ToUtf8(com::describe(hr)) + " (" + hex(hr) + ")";
 }

@@ -351,7 +351,7 @@ bool dlgDaySelect::confirm()
     com::check(spec->put_EditMark(0));
     com::check(spec->put_FlagWordA(0));
     com::check(spec->put_Occurrence(1));
-    //
+    com::check(spec->putref_Base(nullptr));
     com::check(spec->put_Offset(0));
     com::check(spec->put_FlagWordB(0));
 

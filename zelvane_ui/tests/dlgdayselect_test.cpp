@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 
 #include <memory>
@@ -929,6 +930,30 @@ TEST_F(DaySelectTest, HelpWithoutAHelpFileSaysSoAndTheDialogStaysOpen)
     click(dialog, "Help");
     EXPECT_TRUE(driver.done());
     EXPECT_TRUE(dialog->isVisible());
+    dialog->close();
+}
+
+TEST_F(DaySelectTest, WhatsThisOpensTheTopicOfTheControlOrOfItsFrame)
+{
+    const NoHelpFile noHelp;
+    dlgDaySelect* dialog = show(newSpec());
+    const auto query = [&](const char* name) {
+        QWidget* w = control<QWidget>(dialog, QString::fromLatin1(name));
+        QHelpEvent e(QEvent::QueryWhatsThis, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(query("occurrence"));
+    EXPECT_TRUE(query("selectedMonths_4"));
+    EXPECT_FALSE(query("Label1")) << "labels and the Days frame have no topic";
+    EXPECT_FALSE(query("OK"));
+    // Without a help file the topic cannot be shown, and the user is told so.
+    testsupport::ModalDriver driver;
+    expectHelpNotAvailable(driver);
+    QWidget* w = control<QWidget>(dialog, QStringLiteral("floatingOffsetDayList"));
+    QHelpEvent e(QEvent::WhatsThis, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w, &e);
+    EXPECT_TRUE(driver.done());
     dialog->close();
 }
 

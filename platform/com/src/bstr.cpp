@@ -13,7 +13,10 @@ constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 // within 32 bits.
 constexpr UINT kMaxBytes = std::numeric_limits<UINT>::max() - kPrefix - 2;
 
-std::uint32_t* header(BSTR s) { return reinterpret_cast<std::uint32_t*>(s) - 1; }
+std::uint32_t* header(BSTR s)
+{
+    return reinterpret_cast<std::uint32_t*>(s) - 1;
+}
 
 // A string of `bytes` bytes, copied from `from` when given, else zero; always followed by two NUL
 // bytes, so that an odd byte length is terminated as well.
@@ -60,7 +63,10 @@ COM_API BSTR SysAllocString(LPCOLESTR text)
     return allocateChars(text, lengthOf(text));
 }
 
-COM_API BSTR SysAllocStringLen(LPCOLESTR text, UINT length) { return allocateChars(text, length); }
+COM_API BSTR SysAllocStringLen(LPCOLESTR text, UINT length)
+{
+    return allocateChars(text, length);
+}
 
 COM_API BSTR SysAllocStringByteLen(const char* bytes, UINT byteLength)
 {
@@ -98,9 +104,15 @@ COM_API void SysFreeString(BSTR bstr)
         std::free(header(bstr));
 }
 
-COM_API UINT SysStringLen(BSTR bstr) { return bstr ? *header(bstr) / 2 : 0; }
+COM_API UINT SysStringLen(BSTR bstr)
+{
+    return bstr ? *header(bstr) / 2 : 0;
+}
 
-COM_API UINT SysStringByteLen(BSTR bstr) { return bstr ? *header(bstr) : 0; }
+COM_API UINT SysStringByteLen(BSTR bstr)
+{
+    return bstr ? *header(bstr) : 0;
+}
 
 namespace com {
 

@@ -148,7 +148,10 @@ State& state()
     return *s;
 }
 
-std::u16string utf16(const std::string& s) { return utf8ToUtf16(s); }
+std::u16string utf16(const std::string& s)
+{
+    return utf8ToUtf16(s);
+}
 
 HRESULT notRegistered(REFCLSID clsid)
 {
@@ -222,7 +225,10 @@ HRESULT resolveLibrary(REFCLSID clsid, Library** out)
     return S_OK;
 }
 
-void releaseLibrary(Library* lib) { lib->busy.fetch_sub(1, std::memory_order_release); }
+void releaseLibrary(Library* lib)
+{
+    lib->busy.fetch_sub(1, std::memory_order_release);
+}
 
 } // namespace
 
@@ -341,9 +347,8 @@ COM_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid)
     return com::guard([&] {
         auto entry = findProgId(com::utf16ToUtf8(progId));
         if (!entry)
-            return com::setError(REGDB_E_CLASSNOTREG,
-                                 u"No class is registered with the ProgID " +
-                                     std::u16string(progId) + u".");
+            return com::setError(REGDB_E_CLASSNOTREG, u"No class is registered with the ProgID " +
+                                                          std::u16string(progId) + u".");
         *clsid = entry->clsid;
         return S_OK;
     });

@@ -10,9 +10,9 @@ namespace com::detail {
 
 namespace {
 
-constexpr long kEpoch = -25569;       // 1899-12-30 in days since 1970-01-01
-constexpr long kFirstDay = -657434;   // 100-01-01
-constexpr long kLastDay = 2958465;    // 9999-12-31
+constexpr long kEpoch = -25569;     // 1899-12-30 in days since 1970-01-01
+constexpr long kFirstDay = -657434; // 100-01-01
+constexpr long kLastDay = 2958465;  // 9999-12-31
 constexpr long kSecondsPerDay = 86400;
 
 long daysFromCivil(long y, unsigned m, unsigned d)
@@ -95,10 +95,19 @@ void appendNumber(std::u16string& out, long value, int width)
     out += digits;
 }
 
-char16_t upperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+char16_t upperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c;
+}
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F'; }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F';
+}
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // A small cursor over the text being parsed.
 struct Reader
@@ -245,7 +254,10 @@ std::optional<long> readDate(Reader& r, const LocaleInfo& locale)
 
 } // namespace
 
-bool dateInRange(double value) { return value > kFirstDay - 1.0 && value < kLastDay + 1.0; }
+bool dateInRange(double value)
+{
+    return value > kFirstDay - 1.0 && value < kLastDay + 1.0;
+}
 
 HRESULT parseDate(std::u16string_view text, const LocaleInfo& locale, DATE* out)
 {
@@ -343,11 +355,11 @@ COM_API INT SystemTimeToVariantTime(const SYSTEMTIME* st, DATE* date)
         return 0;
     // Days 0 and 29 to 31 beyond the month's end roll over into the neighbouring month;
     // milliseconds are ignored.
-    if (st->wMonth < 1 || st->wMonth > 12 || st->wDay > 31 || st->wYear < 100 ||
-        st->wYear > 9999 || st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59)
+    if (st->wMonth < 1 || st->wMonth > 12 || st->wDay > 31 || st->wYear < 100 || st->wYear > 9999 ||
+        st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59)
         return 0;
-    const long day = daysFromCivil(st->wYear, st->wMonth, 1) + (static_cast<long>(st->wDay) - 1) -
-                     kEpoch;
+    const long day =
+        daysFromCivil(st->wYear, st->wMonth, 1) + (static_cast<long>(st->wDay) - 1) - kEpoch;
     if (day < kFirstDay || day > kLastDay)
         return 0;
     *date = compose(day, st->wHour * 3600L + st->wMinute * 60L + st->wSecond);

@@ -123,8 +123,8 @@ Error::Error(HRESULT hr) : std::runtime_error(std::string()), m_hr(hr)
         std::runtime_error(utf16ToUtf8(m_description.empty() ? describe(hr) : m_description));
 }
 
-Error::Error(HRESULT hr, std::u16string description, std::u16string source,
-             std::u16string helpFile, DWORD helpContext)
+Error::Error(HRESULT hr, std::u16string description, std::u16string source, std::u16string helpFile,
+             DWORD helpContext)
     : std::runtime_error(utf16ToUtf8(description.empty() ? describe(hr) : description)), m_hr(hr),
       m_description(std::move(description)), m_source(std::move(source)),
       m_helpFile(std::move(helpFile)), m_helpContext(helpContext)

@@ -29,9 +29,15 @@ const LocaleInfo kLocales[] = {
     {0x0413, "nl_NL", u',', u'.', {}, DateOrder::DMY, u'-', false, false, u"Waar", u"Onwaar"},
 };
 
-const LocaleInfo& invariant() { return kLocales[0]; }
+const LocaleInfo& invariant()
+{
+    return kLocales[0];
+}
 
-LCID primaryLanguage(LCID lcid) { return lcid & 0x3FF; }
+LCID primaryLanguage(LCID lcid)
+{
+    return lcid & 0x3FF;
+}
 
 const LocaleInfo* byLcid(LCID lcid)
 {
@@ -57,12 +63,21 @@ const char* environmentName(Category category)
     return "C";
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 
-const LocaleInfo& invariantLocale() { return invariant(); }
+const LocaleInfo& invariantLocale()
+{
+    return invariant();
+}
 
 const LocaleInfo* localeFromName(std::string_view name)
 {

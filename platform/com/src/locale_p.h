@@ -8,7 +8,12 @@
 
 namespace com::detail {
 
-enum class DateOrder : std::uint8_t { MDY, DMY, YMD };
+enum class DateOrder : std::uint8_t
+{
+    MDY,
+    DMY,
+    YMD
+};
 
 struct LocaleInfo
 {
@@ -27,7 +32,12 @@ struct LocaleInfo
     std::u16string_view falseName;
 };
 
-enum class Category : std::uint8_t { Numeric, Time, Messages };
+enum class Category : std::uint8_t
+{
+    Numeric,
+    Time,
+    Messages
+};
 
 // The conventions for lcid. LOCALE_USER_DEFAULT, LOCALE_SYSTEM_DEFAULT and 0 follow the
 // environment; an LCID the table does not hold falls back to its primary language, then to the

@@ -29,7 +29,10 @@ namespace {
 constexpr std::string_view kSuffix = ".entry";
 constexpr std::size_t kMaxEntrySize = 64 * 1024;
 
-std::string errnoText(int error) { return std::strerror(error); }
+std::string errnoText(int error)
+{
+    return std::strerror(error);
+}
 
 std::string modeText(mode_t mode)
 {
@@ -257,7 +260,8 @@ std::optional<registry::Entry> readEntry(const std::string& directory, const std
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT)
-            *reason = errno == ELOOP ? "it is a symbolic link" : "cannot read it: " + errnoText(errno);
+            *reason =
+                errno == ELOOP ? "it is a symbolic link" : "cannot read it: " + errnoText(errno);
         return std::nullopt;
     }
     struct stat st;

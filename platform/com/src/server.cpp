@@ -45,7 +45,8 @@ HRESULT registerServer(std::span<const ClassEntry> classes, const void* inModule
             e.clsid = c.clsid;
             e.progId = c.progId ? utf16ToUtf8(c.progId) : std::string();
             e.library = library;
-            e.threadingModel = c.threadingModel && *c.threadingModel ? c.threadingModel : "Apartment";
+            e.threadingModel =
+                c.threadingModel && *c.threadingModel ? c.threadingModel : "Apartment";
             e.typeLib = c.typeLib;
             e.typeLibMajor = c.typeLibMajor;
             e.typeLibMinor = c.typeLibMinor;
@@ -72,7 +73,8 @@ HRESULT unregisterServer(std::span<const ClassEntry> classes) noexcept
         for (const ClassEntry& c : classes) {
             std::string reason;
             if (!detail::removeEntry(directory, c.clsid, &reason))
-                result = setError(REGDB_E_WRITEREGDB, u"Unregistering failed: " + utf8ToUtf16(reason));
+                result =
+                    setError(REGDB_E_WRITEREGDB, u"Unregistering failed: " + utf8ToUtf16(reason));
         }
         detail::forgetResolvedClasses();
         return result;

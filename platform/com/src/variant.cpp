@@ -14,8 +14,14 @@ using namespace com::detail;
 
 namespace {
 
-VARTYPE baseOf(VARTYPE vt) { return vt & VT_TYPEMASK; }
-bool isByRef(VARTYPE vt) { return vt & VT_BYREF; }
+VARTYPE baseOf(VARTYPE vt)
+{
+    return vt & VT_TYPEMASK;
+}
+bool isByRef(VARTYPE vt)
+{
+    return vt & VT_BYREF;
+}
 
 // Types a VARIANT may hold by value.
 bool isValueType(VARTYPE t)
@@ -36,7 +42,10 @@ bool isKnown(VARTYPE vt)
 }
 
 // Types the coercion works with (no currency, no decimal).
-bool isConvertible(VARTYPE t) { return isValueType(t) && t != VT_CY && t != VT_DECIMAL; }
+bool isConvertible(VARTYPE t)
+{
+    return isValueType(t) && t != VT_CY && t != VT_DECIMAL;
+}
 
 bool isIntegerType(VARTYPE t)
 {
@@ -60,7 +69,10 @@ int bitsOf(VARTYPE t)
         return 32;
     }
 }
-bool isSignedType(VARTYPE t) { return t == VT_I1 || t == VT_I2 || t == VT_I4 || t == VT_I8 || t == VT_INT; }
+bool isSignedType(VARTYPE t)
+{
+    return t == VT_I1 || t == VT_I2 || t == VT_I4 || t == VT_I8 || t == VT_INT;
+}
 
 std::size_t sizeOf(VARTYPE t)
 {
@@ -324,8 +336,7 @@ std::u16string_view trimmed(std::u16string_view s)
     return s;
 }
 
-HRESULT toBool(const VARIANT& v, const LocaleInfo& numeric, const LocaleInfo& words,
-               VARIANT& out)
+HRESULT toBool(const VARIANT& v, const LocaleInfo& numeric, const LocaleInfo& words, VARIANT& out)
 {
     bool value;
     if (v.vt == VT_BSTR) {
@@ -354,10 +365,13 @@ HRESULT toBool(const VARIANT& v, const LocaleInfo& numeric, const LocaleInfo& wo
     return S_OK;
 }
 
-std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string ascii(const std::string& s)
+{
+    return std::u16string(s.begin(), s.end());
+}
 
-HRESULT toString(const VARIANT& v, USHORT flags, const LocaleInfo& numeric,
-                 const LocaleInfo& time, const LocaleInfo& words, VARIANT& out)
+HRESULT toString(const VARIANT& v, USHORT flags, const LocaleInfo& numeric, const LocaleInfo& time,
+                 const LocaleInfo& words, VARIANT& out)
 {
     std::u16string text;
     switch (v.vt) {
@@ -580,8 +594,7 @@ COM_API HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCI
     return assign(dest, result);
 }
 
-COM_API HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags,
-                                  VARTYPE vt)
+COM_API HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt)
 {
     return VariantChangeTypeEx(dest, src, LOCALE_USER_DEFAULT, flags, vt);
 }

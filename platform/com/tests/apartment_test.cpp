@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr CLSID CLSID_Sample{0x9E1D4C2A, 0x5B7F, 0x4E30, {0x8A, 0x61, 0x2C, 0x4F, 0x90, 0x1B, 0x7D, 0x35}};
+constexpr CLSID CLSID_Sample{
+    0x9E1D4C2A, 0x5B7F, 0x4E30, {0x8A, 0x61, 0x2C, 0x4F, 0x90, 0x1B, 0x7D, 0x35}};
 
 // Runs f on a new thread and waits for it.
-template <class F>
-void onThread(F&& f)
+template <class F> void onThread(F&& f)
 {
     std::thread t(std::forward<F>(f));
     t.join();
@@ -66,7 +66,9 @@ TEST_F(ClassesTest, ThreadWithoutApartmentCannotCreate)
 {
     HRESULT created = S_OK;
     void* out = reinterpret_cast<void*>(0x1);
-    onThread([&] { created = CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, &out); });
+    onThread([&] {
+        created = CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, &out);
+    });
     EXPECT_EQ(created, CO_E_NOTINITIALIZED);
     EXPECT_EQ(out, nullptr);
 }
@@ -92,7 +94,8 @@ TEST_F(ClassesTest, ThreadWithoutApartmentJoinsAMultithreadedOne)
     HRESULT created = E_FAIL;
     onThread([&] {
         com::Ptr<ISample> s;
-        created = CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid());
+        created = CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid,
+                                   s.putVoid());
     });
     {
         std::lock_guard lock(m);
@@ -106,35 +109,46 @@ TEST_F(ClassesTest, ThreadWithoutApartmentJoinsAMultithreadedOne)
 TEST_F(ClassesTest, RegisteredClassObjectIsFoundUntilRevoked)
 {
     com::Ptr<ISample> s;
-    ASSERT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()), S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()),
+        S_OK);
     LONG twice = 0;
     EXPECT_EQ(s->Twice(4, &twice), S_OK);
     EXPECT_EQ(twice, 8);
 
     com::Ptr<IClassFactory> cf;
-    ASSERT_EQ(CoGetClassObject(CLSID_Sample, CLSCTX_INPROC_SERVER, nullptr, IClassFactory::iid, cf.putVoid()), S_OK);
+    ASSERT_EQ(CoGetClassObject(CLSID_Sample, CLSCTX_INPROC_SERVER, nullptr, IClassFactory::iid,
+                               cf.putVoid()),
+              S_OK);
     EXPECT_TRUE(com::sameObject(cf.get(), factory.get()));
-    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_LOCAL_SERVER, ISample::iid, s.putVoid()),
-              REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, nullptr), E_POINTER);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_LOCAL_SERVER, ISample::iid, s.putVoid()),
+        REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, nullptr),
+              E_POINTER);
 
     ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
     EXPECT_EQ(CoRevokeClassObject(cookie), E_INVALIDARG);
     cookie = 0;
     testing::internal::CaptureStderr(); // the user's registry may be searched now
-    EXPECT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()),
-              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()),
+        REGDB_E_CLASSNOTREG);
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(s);
 }
 
 TEST_F(ClassesTest, SingleUseRegistrationServesOnce)
 {
-    constexpr CLSID once{0x9E1D4C2A, 0x5B7F, 0x4E30, {0x8A, 0x61, 0x2C, 0x4F, 0x90, 0x1B, 0x7D, 0x36}};
+    constexpr CLSID once{
+        0x9E1D4C2A, 0x5B7F, 0x4E30, {0x8A, 0x61, 0x2C, 0x4F, 0x90, 0x1B, 0x7D, 0x36}};
     DWORD c = 0;
-    ASSERT_EQ(CoRegisterClassObject(once, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_SINGLEUSE, &c), S_OK);
+    ASSERT_EQ(
+        CoRegisterClassObject(once, factory.get(), CLSCTX_INPROC_SERVER, REGCLS_SINGLEUSE, &c),
+        S_OK);
     com::Ptr<ISample> s;
-    EXPECT_EQ(CoCreateInstance(once, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()), S_OK);
+    EXPECT_EQ(CoCreateInstance(once, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()),
+              S_OK);
     testing::internal::CaptureStderr();
     EXPECT_EQ(CoCreateInstance(once, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()),
               REGDB_E_CLASSNOTREG);
@@ -145,7 +159,9 @@ TEST_F(ClassesTest, SingleUseRegistrationServesOnce)
 TEST_F(ClassesTest, ObjectCreatedOnOneThreadRefusesCallsFromAnother)
 {
     com::Ptr<ISample> s;
-    ASSERT_EQ(CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()), S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_Sample, nullptr, CLSCTX_INPROC_SERVER, ISample::iid, s.putVoid()),
+        S_OK);
     ASSERT_EQ(s->put_Value(3), S_OK);
     HRESULT put = S_OK, get = S_OK;
     com::Ptr<IErrorInfo> info;

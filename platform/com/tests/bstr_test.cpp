@@ -113,8 +113,11 @@ TEST(BstrTest, ConvertsUtf8AndReplacesBrokenSequences)
     }
     EXPECT_EQ(com::utf16ToUtf8(u"\u00E4\U0001F600"), "\xC3\xA4\xF0\x9F\x98\x80");
     // Unpaired surrogates cannot be encoded.
-    EXPECT_EQ(com::utf16ToUtf8(std::u16string(1, u'\xD800') + u"x"), "\xEF\xBF\xBDx");
-    EXPECT_EQ(com::utf16ToUtf8(u"x" + std::u16string(1, u'\xDC00')), "x\xEF\xBF\xBD");
+    std::u16string high(1, u'\xD800'), low(u"x");
+    high += u'x';
+    low += u'\xDC00';
+    EXPECT_EQ(com::utf16ToUtf8(high), "\xEF\xBF\xBDx");
+    EXPECT_EQ(com::utf16ToUtf8(low), "x\xEF\xBF\xBD");
     EXPECT_EQ(com::Bstr::fromUtf8("gr\xC3\xBC\xC3\x9F").utf8(), "gr\xC3\xBC\xC3\x9F");
 }
 

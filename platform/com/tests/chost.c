@@ -4,18 +4,24 @@
 #include <stdio.h>
 #include <string.h>
 
-static const IID kIID_ICounter = {0x628F4032, 0x0AA1, 0x4C69,
-                                  {0x86, 0x8F, 0x0B, 0xD5, 0x2C, 0x95, 0xFE, 0xCD}};
+static const IID kIID_ICounter = {
+    0x628F4032, 0x0AA1, 0x4C69, {0x86, 0x8F, 0x0B, 0xD5, 0x2C, 0x95, 0xFE, 0xCD}};
 static const IID kIID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-enum { COINIT_APARTMENTTHREADED = 2, CLSCTX_INPROC_SERVER = 1, VT_I4 = 3,
-       DISPATCH_PROPERTYGET = 2, DISPATCH_METHOD = 1 };
+enum
+{
+    COINIT_APARTMENTTHREADED = 2,
+    CLSCTX_INPROC_SERVER = 1,
+    VT_I4 = 3,
+    DISPATCH_PROPERTYGET = 2,
+    DISPATCH_METHOD = 1
+};
 
-#define FAIL(n, ...)                                                                            \
-    do {                                                                                        \
-        snprintf(message, messageSize, __VA_ARGS__);                                            \
-        result = (n);                                                                           \
-        goto done;                                                                              \
+#define FAIL(n, ...)                                                                               \
+    do {                                                                                           \
+        snprintf(message, messageSize, __VA_ARGS__);                                               \
+        result = (n);                                                                              \
+        goto done;                                                                                 \
     } while (0)
 
 int comtest_run_c_host(const OLECHAR* progId, char* message, unsigned messageSize)

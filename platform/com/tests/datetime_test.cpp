@@ -27,7 +27,10 @@ SYSTEMTIME systemTime(const Parts& p)
 
 constexpr DATE kSame = std::numeric_limits<double>::quiet_NaN();
 
-std::string text(BSTR s) { return com::utf16ToUtf8(com::view(s)); }
+std::string text(BSTR s)
+{
+    return com::utf16ToUtf8(com::view(s));
+}
 
 TEST(DateTest, ConvertsBothWaysIncludingNegativeDatesAndTheRangeEnds)
 {
@@ -89,14 +92,10 @@ TEST(DateTest, RefusesDatesOutsideTheRange)
         Parts parts;
     };
     const Case invalid[] = {
-        {"year 99", {99, 12, 31, 0, 0, 0}},
-        {"year 10000", {10000, 1, 1, 0, 0, 0}},
-        {"month 13", {2020, 13, 1, 0, 0, 0}},
-        {"month 0", {2020, 0, 1, 0, 0, 0}},
-        {"day 32", {2020, 1, 32, 0, 0, 0}},
-        {"hour 24", {2020, 1, 1, 24, 0, 0}},
-        {"minute 60", {2020, 1, 1, 0, 60, 0}},
-        {"day 0 of the first year", {100, 1, 0, 0, 0, 0}},
+        {"year 99", {99, 12, 31, 0, 0, 0}},    {"year 10000", {10000, 1, 1, 0, 0, 0}},
+        {"month 13", {2020, 13, 1, 0, 0, 0}},  {"month 0", {2020, 0, 1, 0, 0, 0}},
+        {"day 32", {2020, 1, 32, 0, 0, 0}},    {"hour 24", {2020, 1, 1, 24, 0, 0}},
+        {"minute 60", {2020, 1, 1, 0, 60, 0}}, {"day 0 of the first year", {100, 1, 0, 0, 0, 0}},
     };
     for (const Case& c : invalid) {
         SCOPED_TRACE(c.name);

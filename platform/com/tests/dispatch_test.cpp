@@ -19,7 +19,8 @@ struct Result
     UINT argErr = 9999;
 
     Result() = default;
-    Result(Result&& o) noexcept : hr(o.hr), value(std::move(o.value)), info(o.info), argErr(o.argErr)
+    Result(Result&& o) noexcept
+        : hr(o.hr), value(std::move(o.value)), info(o.info), argErr(o.argErr)
     {
         o.info = EXCEPINFO{};
     }
@@ -37,8 +38,9 @@ Result invoke(IDispatch* d, DISPID id, WORD flags, const std::vector<Variant>& a
 {
     std::vector<Variant> reversed(args.rbegin(), args.rend());
     DISPID put = DISPID_PROPERTYPUT;
-    DISPPARAMS params{reversed.empty() ? nullptr : static_cast<VARIANT*>(reversed.data()), namedPut ? &put : nullptr,
-                      static_cast<UINT>(reversed.size()), namedPut ? 1u : 0u};
+    DISPPARAMS params{reversed.empty() ? nullptr : static_cast<VARIANT*>(reversed.data()),
+                      namedPut ? &put : nullptr, static_cast<UINT>(reversed.size()),
+                      namedPut ? 1u : 0u};
     Result r;
     r.hr = d->Invoke(id, GUID_NULL, LCID_EN_US, flags, &params, &r.value, &r.info, &r.argErr);
     return r;
@@ -69,8 +71,10 @@ TEST_F(DispatchTest, NamesAreFoundWhateverTheirCase)
         DISPID id;
     };
     const Case cases[] = {
-        {u"Value", S_OK, dispid::Value},   {u"value", S_OK, dispid::Value},
-        {u"TWICE", S_OK, dispid::Twice},   {u"combine", S_OK, dispid::Combine},
+        {u"Value", S_OK, dispid::Value},
+        {u"value", S_OK, dispid::Value},
+        {u"TWICE", S_OK, dispid::Twice},
+        {u"combine", S_OK, dispid::Combine},
         {u"Missing", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
         {u"Valu", DISP_E_UNKNOWNNAME, DISPID_UNKNOWN},
     };
@@ -101,8 +105,9 @@ TEST_F(DispatchTest, GetsAndPutsProperties)
     EXPECT_EQ(get.value.lVal, 17);
 
     // Arguments are converted to the member's type; a date member takes date text.
-    ASSERT_EQ(invoke(disp(), dispid::Text, DISPATCH_PROPERTYPUT, {Variant::fromDouble(2.5)}, true).hr,
-              S_OK);
+    ASSERT_EQ(
+        invoke(disp(), dispid::Text, DISPATCH_PROPERTYPUT, {Variant::fromDouble(2.5)}, true).hr,
+        S_OK);
     Result text = invoke(disp(), dispid::Text, DISPATCH_PROPERTYGET);
     ASSERT_EQ(text.value.vt, VT_BSTR);
     EXPECT_EQ(com::view(text.value.bstrVal), u"2.5");
@@ -134,8 +139,9 @@ TEST_F(DispatchTest, CallsMethodsWithResultsAndReferences)
     EXPECT_EQ(twice.value.vt, VT_I4);
     EXPECT_EQ(twice.value.lVal, 42);
 
-    Result combine = invoke(disp(), dispid::Combine, DISPATCH_METHOD,
-                            {Variant::fromShort(1), Variant::fromString(u"b"), Variant::fromLong(3)});
+    Result combine =
+        invoke(disp(), dispid::Combine, DISPATCH_METHOD,
+               {Variant::fromShort(1), Variant::fromString(u"b"), Variant::fromLong(3)});
     ASSERT_EQ(combine.hr, S_OK);
     EXPECT_EQ(com::view(combine.value.bstrVal), u"1|b|3.000000");
 
@@ -194,27 +200,71 @@ TEST_F(DispatchTest, RefusesCallsThatDoNotFit)
         UINT argErr; // 9999: not set
     };
     const Case cases[] = {
-        {"too few arguments", dispid::Twice, DISPATCH_METHOD, {}, false, DISP_E_BADPARAMCOUNT, 9999},
-        {"too many arguments", dispid::Twice, DISPATCH_METHOD,
-         {Variant::fromLong(1), Variant::fromLong(2)}, false, DISP_E_BADPARAMCOUNT, 9999},
-        {"argument of no use", dispid::Twice, DISPATCH_METHOD, {Variant::fromString(u"x")}, false,
-         DISP_E_TYPEMISMATCH, 0},
+        {"too few arguments",
+         dispid::Twice,
+         DISPATCH_METHOD,
+         {},
+         false,
+         DISP_E_BADPARAMCOUNT,
+         9999},
+        {"too many arguments",
+         dispid::Twice,
+         DISPATCH_METHOD,
+         {Variant::fromLong(1), Variant::fromLong(2)},
+         false,
+         DISP_E_BADPARAMCOUNT,
+         9999},
+        {"argument of no use",
+         dispid::Twice,
+         DISPATCH_METHOD,
+         {Variant::fromString(u"x")},
+         false,
+         DISP_E_TYPEMISMATCH,
+         0},
         // Positions count from the last argument: the first of three is at 2.
-        {"first of three wrong", dispid::Combine, DISPATCH_METHOD,
-         {Variant::fromString(u"x"), Variant::fromString(u"b"), Variant::fromLong(3)}, false,
-         DISP_E_TYPEMISMATCH, 2},
-        {"last of three wrong", dispid::Combine, DISPATCH_METHOD,
-         {Variant::fromShort(1), Variant::fromString(u"b"), Variant::fromString(u"?")}, false,
-         DISP_E_TYPEMISMATCH, 0},
-        {"value too large", dispid::Twice, DISPATCH_METHOD, {Variant::fromDouble(1e10)}, false,
-         DISP_E_OVERFLOW, 0},
-        {"object expected", dispid::ValueOf, DISPATCH_METHOD, {Variant::fromLong(1)}, false,
-         DISP_E_TYPEMISMATCH, 0},
+        {"first of three wrong",
+         dispid::Combine,
+         DISPATCH_METHOD,
+         {Variant::fromString(u"x"), Variant::fromString(u"b"), Variant::fromLong(3)},
+         false,
+         DISP_E_TYPEMISMATCH,
+         2},
+        {"last of three wrong",
+         dispid::Combine,
+         DISPATCH_METHOD,
+         {Variant::fromShort(1), Variant::fromString(u"b"), Variant::fromString(u"?")},
+         false,
+         DISP_E_TYPEMISMATCH,
+         0},
+        {"value too large",
+         dispid::Twice,
+         DISPATCH_METHOD,
+         {Variant::fromDouble(1e10)},
+         false,
+         DISP_E_OVERFLOW,
+         0},
+        {"object expected",
+         dispid::ValueOf,
+         DISPATCH_METHOD,
+         {Variant::fromLong(1)},
+         false,
+         DISP_E_TYPEMISMATCH,
+         0},
         {"unknown member", 999, DISPATCH_METHOD, {}, false, DISP_E_MEMBERNOTFOUND, 9999},
-        {"put of a get-only property", dispid::Self, DISPATCH_PROPERTYPUT,
-         {Variant::fromLong(1)}, true, DISP_E_MEMBERNOTFOUND, 9999},
-        {"named arguments to a method", dispid::Twice, DISPATCH_METHOD, {Variant::fromLong(1)},
-         true, DISP_E_NONAMEDARGS, 9999},
+        {"put of a get-only property",
+         dispid::Self,
+         DISPATCH_PROPERTYPUT,
+         {Variant::fromLong(1)},
+         true,
+         DISP_E_MEMBERNOTFOUND,
+         9999},
+        {"named arguments to a method",
+         dispid::Twice,
+         DISPATCH_METHOD,
+         {Variant::fromLong(1)},
+         true,
+         DISP_E_NONAMEDARGS,
+         9999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

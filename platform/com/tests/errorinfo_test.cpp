@@ -156,8 +156,10 @@ TEST(ErrorInfoTest, DescribesStandardCodes)
         const char16_t* text;
     };
     const Case cases[] = {
-        {DISP_E_TYPEMISMATCH, u"Type mismatch."},   {DISP_E_OVERFLOW, u"Overflow."},
-        {DISP_E_BADINDEX, u"Invalid index."},       {DISP_E_MEMBERNOTFOUND, u"Member not found."},
+        {DISP_E_TYPEMISMATCH, u"Type mismatch."},
+        {DISP_E_OVERFLOW, u"Overflow."},
+        {DISP_E_BADINDEX, u"Invalid index."},
+        {DISP_E_MEMBERNOTFOUND, u"Member not found."},
         {DISP_E_BADPARAMCOUNT, u"Bad parameter count."},
         {REGDB_E_CLASSNOTREG, u"Class not registered."},
         {static_cast<HRESULT>(0xC000A416), u"Error 0xC000A416"},

@@ -37,38 +37,39 @@ void checkTexts(LCID lcid, const std::vector<TextCase>& cases)
 
 TEST(NumberTextTest, ReadsEnglishNumbers)
 {
-    checkTexts(LCID_EN_US, {
-        {"decimal", u"1234.5", S_OK, 1234.5},
-        {"grouped", u"1,234.5", S_OK, 1234.5},
-        {"grouping anywhere between digits", u"1,2,3", S_OK, 123},
-        {"blanks and sign", u"  -12  ", S_OK, -12},
-        {"plus sign", u"+3", S_OK, 3},
-        {"exponent", u"1e3", S_OK, 1000},
-        {"negative exponent", u"1.5E-2", S_OK, 0.015},
-        {"leading decimal point", u".5", S_OK, 0.5},
-        {"trailing decimal point", u"5.", S_OK, 5},
-        {"tab and no-break space", u"\t7\u00A0", S_OK, 7},
-        {"too small is zero", u"1e-400", S_OK, 0},
-        {"hexadecimal", u"&H10", S_OK, 16},
-        {"lower-case hexadecimal", u"&hff", S_OK, 255},
-        {"octal", u"&O17", S_OK, 15},
-        {"empty", u"", DISP_E_TYPEMISMATCH, 0},
-        {"blanks only", u"   ", DISP_E_TYPEMISMATCH, 0},
-        {"word", u"abc", DISP_E_TYPEMISMATCH, 0},
-        {"number and word", u"12abc", DISP_E_TYPEMISMATCH, 0},
-        {"sign alone", u"-", DISP_E_TYPEMISMATCH, 0},
-        {"two signs", u"--1", DISP_E_TYPEMISMATCH, 0},
-        {"exponent without digits", u"1e", DISP_E_TYPEMISMATCH, 0},
-        {"two decimal points", u"1.2.3", DISP_E_TYPEMISMATCH, 0},
-        {"grouping before any digit", u",5", DISP_E_TYPEMISMATCH, 0},
-        {"blank is no grouping here", u"1 234", DISP_E_TYPEMISMATCH, 0},
-        {"C hexadecimal", u"0x10", DISP_E_TYPEMISMATCH, 0},
-        {"hexadecimal without digits", u"&H", DISP_E_TYPEMISMATCH, 0},
-        {"full-width digits", u"\uFF11\uFF12", DISP_E_TYPEMISMATCH, 0},
-        {"Arabic-Indic digits", u"\u0661\u0662", DISP_E_TYPEMISMATCH, 0},
-        {"too large", u"1e309", DISP_E_OVERFLOW, 0},
-        {"too many digits", u"1" + std::u16string(400, u'0'), DISP_E_OVERFLOW, 0},
-    });
+    checkTexts(LCID_EN_US,
+               {
+                   {"decimal", u"1234.5", S_OK, 1234.5},
+                   {"grouped", u"1,234.5", S_OK, 1234.5},
+                   {"grouping anywhere between digits", u"1,2,3", S_OK, 123},
+                   {"blanks and sign", u"  -12  ", S_OK, -12},
+                   {"plus sign", u"+3", S_OK, 3},
+                   {"exponent", u"1e3", S_OK, 1000},
+                   {"negative exponent", u"1.5E-2", S_OK, 0.015},
+                   {"leading decimal point", u".5", S_OK, 0.5},
+                   {"trailing decimal point", u"5.", S_OK, 5},
+                   {"tab and no-break space", u"\t7\u00A0", S_OK, 7},
+                   {"too small is zero", u"1e-400", S_OK, 0},
+                   {"hexadecimal", u"&H10", S_OK, 16},
+                   {"lower-case hexadecimal", u"&hff", S_OK, 255},
+                   {"octal", u"&O17", S_OK, 15},
+                   {"empty", u"", DISP_E_TYPEMISMATCH, 0},
+                   {"blanks only", u"   ", DISP_E_TYPEMISMATCH, 0},
+                   {"word", u"abc", DISP_E_TYPEMISMATCH, 0},
+                   {"number and word", u"12abc", DISP_E_TYPEMISMATCH, 0},
+                   {"sign alone", u"-", DISP_E_TYPEMISMATCH, 0},
+                   {"two signs", u"--1", DISP_E_TYPEMISMATCH, 0},
+                   {"exponent without digits", u"1e", DISP_E_TYPEMISMATCH, 0},
+                   {"two decimal points", u"1.2.3", DISP_E_TYPEMISMATCH, 0},
+                   {"grouping before any digit", u",5", DISP_E_TYPEMISMATCH, 0},
+                   {"blank is no grouping here", u"1 234", DISP_E_TYPEMISMATCH, 0},
+                   {"C hexadecimal", u"0x10", DISP_E_TYPEMISMATCH, 0},
+                   {"hexadecimal without digits", u"&H", DISP_E_TYPEMISMATCH, 0},
+                   {"full-width digits", u"\uFF11\uFF12", DISP_E_TYPEMISMATCH, 0},
+                   {"Arabic-Indic digits", u"\u0661\u0662", DISP_E_TYPEMISMATCH, 0},
+                   {"too large", u"1e309", DISP_E_OVERFLOW, 0},
+                   {"too many digits", u"1" + std::u16string(400, u'0'), DISP_E_OVERFLOW, 0},
+               });
     double value = 0;
     EXPECT_EQ(VarR8FromStr(nullptr, LCID_EN_US, 0, &value), DISP_E_TYPEMISMATCH);
     EXPECT_EQ(VarR8FromStr(u"1", LCID_EN_US, 0, nullptr), E_POINTER);
@@ -77,24 +78,24 @@ TEST(NumberTextTest, ReadsEnglishNumbers)
 TEST(NumberTextTest, ReadsGermanNumbers)
 {
     checkTexts(LCID_DE_DE, {
-        {"decimal comma", u"1234,5", S_OK, 1234.5},
-        {"grouped", u"1.234,5", S_OK, 1234.5},
-        {"exponent", u"1,5e3", S_OK, 1500},
-        {"a point is grouping", u"1.5", S_OK, 15},
-        {"negative", u"-0,25", S_OK, -0.25},
-        {"two commas", u"1,2,3", DISP_E_TYPEMISMATCH, 0},
-    });
+                               {"decimal comma", u"1234,5", S_OK, 1234.5},
+                               {"grouped", u"1.234,5", S_OK, 1234.5},
+                               {"exponent", u"1,5e3", S_OK, 1500},
+                               {"a point is grouping", u"1.5", S_OK, 15},
+                               {"negative", u"-0,25", S_OK, -0.25},
+                               {"two commas", u"1,2,3", DISP_E_TYPEMISMATCH, 0},
+                           });
 }
 
 TEST(NumberTextTest, ReadsFrenchNumbersWithAnyOfTheirSpaces)
 {
     checkTexts(LCID_FR_FR, {
-        {"no-break space", u"1\u00A0234,5", S_OK, 1234.5},
-        {"narrow no-break space", u"1\u202F234,5", S_OK, 1234.5},
-        {"plain blank", u"1 234,5", S_OK, 1234.5},
-        {"trailing blank", u"12 ", S_OK, 12},
-        {"a point is nothing", u"1234.5", DISP_E_TYPEMISMATCH, 0},
-    });
+                               {"no-break space", u"1\u00A0234,5", S_OK, 1234.5},
+                               {"narrow no-break space", u"1\u202F234,5", S_OK, 1234.5},
+                               {"plain blank", u"1 234,5", S_OK, 1234.5},
+                               {"trailing blank", u"12 ", S_OK, 12},
+                               {"a point is nothing", u"1234.5", DISP_E_TYPEMISMATCH, 0},
+                           });
 }
 
 // Sets environment variables for one test and puts them back afterwards.
@@ -176,10 +177,14 @@ TEST(NumberTextTest, SeparatorsOfKnownLocales)
         OLECHAR grouping;
     };
     const Case cases[] = {
-        {"en-US", 0x0409, u'.', u','},    {"de-DE", 0x0407, u',', u'.'},
-        {"fr-FR", 0x040C, u',', u'\u00A0'}, {"invariant", LOCALE_INVARIANT, u'.', u','},
-        {"de-CH", 0x0807, u'.', u'\u2019'}, {"German of Liechtenstein", 0x1407, u',', u'.'},
-        {"sort order bits", 0x00010407, u',', u'.'}, {"unknown language", 0x0415, u'.', u','},
+        {"en-US", 0x0409, u'.', u','},
+        {"de-DE", 0x0407, u',', u'.'},
+        {"fr-FR", 0x040C, u',', u'\u00A0'},
+        {"invariant", LOCALE_INVARIANT, u'.', u','},
+        {"de-CH", 0x0807, u'.', u'\u2019'},
+        {"German of Liechtenstein", 0x1407, u',', u'.'},
+        {"sort order bits", 0x00010407, u',', u'.'},
+        {"unknown language", 0x0415, u'.', u','},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,11 +271,11 @@ TEST(NumberTextTest, WritesNumbersInTheLocale)
         const char* want;
     };
     const Case cases[] = {
-        {1234.5, LCID_EN_US, "1234.5"},     {1234.5, LCID_DE_DE, "1234,5"},
-        {-0.25, LCID_FR_FR, "-0,25"},       {0.1, LCID_EN_US, "0.1"},
-        {1e15, LCID_EN_US, "1E+15"},        {123456789012345.0, LCID_EN_US, "123456789012345"},
-        {1e-5, LCID_EN_US, "1E-05"},        {0.0001, LCID_EN_US, "0.0001"},
-        {-0.0, LCID_EN_US, "0"},            {2.0 / 3, LCID_DE_DE, "0,666666666666667"},
+        {1234.5, LCID_EN_US, "1234.5"}, {1234.5, LCID_DE_DE, "1234,5"},
+        {-0.25, LCID_FR_FR, "-0,25"},   {0.1, LCID_EN_US, "0.1"},
+        {1e15, LCID_EN_US, "1E+15"},    {123456789012345.0, LCID_EN_US, "123456789012345"},
+        {1e-5, LCID_EN_US, "1E-05"},    {0.0001, LCID_EN_US, "0.0001"},
+        {-0.0, LCID_EN_US, "0"},        {2.0 / 3, LCID_DE_DE, "0,666666666666667"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);

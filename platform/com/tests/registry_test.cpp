@@ -162,16 +162,17 @@ TEST(RegistryTest, EntryNamesTheClassAndTheAbsoluteLibrary)
 {
     TempRegistry registry{kServer};
     const std::string path = entryPath(registry, CLSID_Counter);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
     const std::string text = readFile(path);
-    for (const std::string& line :
-         {std::string("clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}"),
-          std::string("progid=ComTest.Counter"), "library=" + kServer,
-          std::string("threading=Apartment"),
-          std::string("typelib={AAA4AB5E-0A47-4F48-A0AE-7396D8EB8EF4}"),
-          std::string("version=1.0")})
+    for (const std::string& line : {std::string("clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}"),
+                                    std::string("progid=ComTest.Counter"), "library=" + kServer,
+                                    std::string("threading=Apartment"),
+                                    std::string("typelib={AAA4AB5E-0A47-4F48-A0AE-7396D8EB8EF4}"),
+                                    std::string("version=1.0")})
         EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " missing from\n" << text;
 
     LPOLESTR progId = nullptr;
@@ -198,7 +199,9 @@ TEST(RegistryTest, UnregisteringRemovesTheEntry)
 {
     TempRegistry registry{kServer};
     ASSERT_TRUE(registry.remove(kServer));
-    struct stat st{};
+    struct stat st
+    {
+    };
     EXPECT_NE(stat(entryPath(registry, CLSID_Counter).c_str(), &st), 0);
     com::Ptr<ICounter> counter;
     EXPECT_EQ(com::createInstance(CLSID_Counter, counter), REGDB_E_CLASSNOTREG);
@@ -217,7 +220,8 @@ TEST(RegistryTest, RegistryChangesInThisProcessAreSeenAtOnce)
     ASSERT_EQ(com::createInstance(CLSID_Counter, counter), S_OK);
     void* handle = dlopen(kServer.c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
-    auto unregister = reinterpret_cast<PFN_DllUnregisterServer>(dlsym(handle, "DllUnregisterServer"));
+    auto unregister =
+        reinterpret_cast<PFN_DllUnregisterServer>(dlsym(handle, "DllUnregisterServer"));
     ASSERT_NE(unregister, nullptr);
     ASSERT_EQ(unregister(), S_OK);
     com::Ptr<ICounter> second;
@@ -273,7 +277,9 @@ TEST(RegistryTest, ParallelRegistrationsLeaveWholeEntries)
         com::Ptr<ICounter> counter;
         ASSERT_EQ(com::createInstance(clsid, counter), S_OK);
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     for (const auto& e : listing.entries)
         EXPECT_EQ(stat(e.file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u, 0644u);
     CoFreeUnusedLibraries();
@@ -321,8 +327,10 @@ class DamagedRegistryTest : public ::testing::Test
 {
 protected:
     TempRegistry registry;
-    const std::string good = "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=ComTest.Counter\n"
-                             "library=" + kServer + "\nthreading=Apartment\n";
+    const std::string good =
+        "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=ComTest.Counter\n"
+        "library=" +
+        kServer + "\nthreading=Apartment\n";
 };
 
 TEST_F(DamagedRegistryTest, DamagedEntriesAreIgnoredWithTheirReason)
@@ -335,15 +343,19 @@ TEST_F(DamagedRegistryTest, DamagedEntriesAreIgnoredWithTheirReason)
     };
     const Case cases[] = {
         {"line without =", good + "garbage\n", "line 5 is not of the form key=value"},
-        {"missing library", "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=X\nthreading=Apartment\n",
+        {"missing library",
+         "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=X\nthreading=Apartment\n",
          "the key 'library' is missing"},
-        {"relative library", "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=X\n"
-                             "library=libcomtestserver.so\nthreading=Apartment\n",
+        {"relative library",
+         "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=X\n"
+         "library=libcomtestserver.so\nthreading=Apartment\n",
          "is not absolute"},
-        {"broken identifier", "clsid={03911A88-133A-4CC6-9B8F}\nprogid=X\nlibrary=/x.so\nthreading=Apartment\n",
+        {"broken identifier",
+         "clsid={03911A88-133A-4CC6-9B8F}\nprogid=X\nlibrary=/x.so\nthreading=Apartment\n",
          "is not valid"},
-        {"identifier of another class", "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680C}\nprogid=X\n"
-                                        "library=/x.so\nthreading=Apartment\n",
+        {"identifier of another class",
+         "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680C}\nprogid=X\n"
+         "library=/x.so\nthreading=Apartment\n",
          "does not match its name"},
         {"key twice", good + "library=/other.so\n", "appears twice"},
         {"typelib without version", good + "typelib={AAA4AB5E-0A47-4F48-A0AE-7396D8EB8EF4}\n",
@@ -441,14 +453,17 @@ TEST_F(DamagedRegistryTest, LibraryThatCannotBeLoadedGivesTheLoadersMessage)
     writeFile(notALibrary, "not an ELF file");
     std::filesystem::remove(path);
     writeFile(path, "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=ComTest.Counter\n"
-                    "library=" + notALibrary + "\nthreading=Apartment\n");
+                    "library=" +
+                        notALibrary + "\nthreading=Apartment\n");
     EXPECT_EQ(com::createInstance(CLSID_Counter, counter), CO_E_DLLNOTFOUND);
     EXPECT_NE(descriptionOfThreadError().find("text.so"), std::string::npos);
 
     // A library without the entry point of a server.
     std::filesystem::remove(path);
-    writeFile(path, std::string("clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=ComTest.Counter\n"
-                                "library=") + COMTEST_RUNTIME_PATH + "\nthreading=Apartment\n");
+    writeFile(path,
+              std::string("clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid=ComTest.Counter\n"
+                          "library=") +
+                  COMTEST_RUNTIME_PATH + "\nthreading=Apartment\n");
     EXPECT_EQ(com::createInstance(CLSID_Counter, counter), CO_E_ERRORINDLL);
     EXPECT_NE(descriptionOfThreadError().find("DllGetClassObject"), std::string::npos);
 }
@@ -490,16 +505,22 @@ TEST(ComregTest, ReportsFailuresWithAClearMessageAndStatus)
         const char* message;
     };
     const Case cases[] = {
-        {"missing library", {"--registry", registry.path(), "register", "/nonexistent/libx.so"}, 1,
+        {"missing library",
+         {"--registry", registry.path(), "register", "/nonexistent/libx.so"},
+         1,
          "comreg: cannot load /nonexistent/libx.so"},
-        {"not a server", {"--registry", registry.path(), "register", COMTEST_RUNTIME_PATH}, 1,
-         "is not a COM server: it does not export DllRegisterServer"},
+        {"not a server is skipped",
+         {"--registry", registry.path(), "register", COMTEST_RUNTIME_PATH},
+         0,
+         "skipping " COMTEST_RUNTIME_PATH ": it is not a COM server (no DllRegisterServer)"},
         {"no library given", {"register"}, 2, "register needs at least one library"},
         {"unknown command", {"frobnicate"}, 2, "unknown command frobnicate"},
         {"unknown option", {"--frob", "list"}, 2, "unknown option --frob"},
         {"registry without directory", {"list", "--registry"}, 2, "--registry needs a directory"},
-        {"one of two fails", {"--registry", registry.path(), "register", kServer, "/nonexistent/liby.so"},
-         1, "cannot load /nonexistent/liby.so"},
+        {"one of two fails",
+         {"--registry", registry.path(), "register", kServer, "/nonexistent/liby.so"},
+         1,
+         "cannot load /nonexistent/liby.so"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

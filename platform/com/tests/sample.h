@@ -7,7 +7,8 @@
 struct ISample : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid{0x32F3B412, 0x4BE0, 0x4F96, {0xBE, 0xEB, 0x19, 0xF5, 0x95, 0x95, 0x8D, 0x10}};
+    static constexpr IID iid{
+        0x32F3B412, 0x4BE0, 0x4F96, {0xBE, 0xEB, 0x19, 0xF5, 0x95, 0x95, 0x8D, 0x10}};
     virtual HRESULT get_Value(LONG* value) = 0;
     virtual HRESULT put_Value(LONG value) = 0;
     virtual HRESULT get_Text(BSTR* text) = 0;
@@ -33,13 +34,15 @@ protected:
 struct DSampleEvents : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid{0xDC3FECCE, 0x6364, 0x4EDF, {0xB9, 0x32, 0xD7, 0xD7, 0xEA, 0xDC, 0xA0, 0x22}};
+    static constexpr IID iid{
+        0xDC3FECCE, 0x6364, 0x4EDF, {0xB9, 0x32, 0xD7, 0xD7, 0xEA, 0xDC, 0xA0, 0x22}};
 
 protected:
     ~DSampleEvents() = default;
 };
 // An earlier identifier of the event interface that sinks may still answer to.
-inline constexpr IID IID_DSampleEventsOld{0x5DA927CE, 0x22C0, 0x4381, {0x95, 0x00, 0xED, 0x52, 0xF6, 0x00, 0xDA, 0x70}};
+inline constexpr IID IID_DSampleEventsOld{
+    0x5DA927CE, 0x22C0, 0x4381, {0x95, 0x00, 0xED, 0x52, 0xF6, 0x00, 0xDA, 0x70}};
 
 namespace dispid {
 inline constexpr DISPID Value = 1, Text = 2, When = 3, Flag = 4, Twice = 5, Bump = 6, Append = 7,
@@ -51,8 +54,8 @@ class Sample final : public com::Object<Sample, ISample, IConnectionPointContain
 public:
     Sample()
     {
-        m_points.push_back(com::Ptr<com::ConnectionPoint>::adopt(new com::ConnectionPoint(
-            this, DSampleEvents::iid, {IID_DSampleEventsOld})));
+        m_points.push_back(com::Ptr<com::ConnectionPoint>::adopt(
+            new com::ConnectionPoint(this, DSampleEvents::iid, {IID_DSampleEventsOld})));
     }
     ~Sample()
     {

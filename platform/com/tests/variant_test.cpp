@@ -225,7 +225,8 @@ TEST(VariantTest, ChangeTypeFollowsTheAutomationRules)
         {"word to Boolean", Variant::fromString(u"true"), VT_BOOL, S_OK, Variant::fromBool(true)},
         {"German word to Boolean", Variant::fromString(u"Falsch"), VT_BOOL, S_OK,
          Variant::fromBool(false), 0, LCID_DE_DE},
-        {"digit text to Boolean", Variant::fromString(u"0"), VT_BOOL, S_OK, Variant::fromBool(false)},
+        {"digit text to Boolean", Variant::fromString(u"0"), VT_BOOL, S_OK,
+         Variant::fromBool(false)},
         {"other text to Boolean", Variant::fromString(u"yes"), VT_BOOL, DISP_E_TYPEMISMATCH, {}},
         // text, through the locale
         {"text to I4", Variant::fromString(u" 12 "), VT_I4, S_OK, Variant::fromLong(12)},
@@ -241,7 +242,8 @@ TEST(VariantTest, ChangeTypeFollowsTheAutomationRules)
          0, LCID_DE_DE},
         {"R8 with 15 digits", Variant::fromDouble(1.0 / 3), VT_BSTR, S_OK,
          Variant::fromString(u"0.333333333333333")},
-        {"large R8 to text", Variant::fromDouble(1e20), VT_BSTR, S_OK, Variant::fromString(u"1E+20")},
+        {"large R8 to text", Variant::fromDouble(1e20), VT_BSTR, S_OK,
+         Variant::fromString(u"1E+20")},
         {"R4 to text", ofFloat(0.1f), VT_BSTR, S_OK, Variant::fromString(u"0.1")},
         {"UI4 to text", ofType(VT_UI4, 0xFFFFFFFF), VT_BSTR, S_OK,
          Variant::fromString(u"4294967295")},
@@ -250,7 +252,8 @@ TEST(VariantTest, ChangeTypeFollowsTheAutomationRules)
          Variant::fromString(u"1/1/1900 12:00:00 PM")},
         {"date to German text", Variant::fromDate(45000.75), VT_BSTR, S_OK,
          Variant::fromString(u"15.03.2023 18:00:00"), 0, LCID_DE_DE},
-        {"text to date", Variant::fromString(u"3/15/2023"), VT_DATE, S_OK, Variant::fromDate(45000)},
+        {"text to date", Variant::fromString(u"3/15/2023"), VT_DATE, S_OK,
+         Variant::fromDate(45000)},
         {"ISO text to date", Variant::fromString(u"2023-03-15T12:00"), VT_DATE, S_OK,
          Variant::fromDate(45000.5)},
         {"number beyond the dates", Variant::fromDouble(3e6), VT_DATE, DISP_E_OVERFLOW, {}},
@@ -278,8 +281,7 @@ TEST(VariantTest, ChangeTypeFollowsTheAutomationRules)
         EXPECT_EQ(hr, c.hr) << std::hex << hr;
         if (SUCCEEDED(c.hr)) {
             EXPECT_TRUE(sameValue(out, c.want));
-        }
-        else
+        } else
             EXPECT_TRUE(sameValue(out, Variant::fromLong(999))); // left as it was
     }
 }

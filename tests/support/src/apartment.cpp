@@ -8,6 +8,9 @@ void ComEnvironment::SetUp()
     ASSERT_TRUE(SUCCEEDED(hr)) << "CoInitializeEx failed: " << std::hex << hr;
 }
 
-void ComEnvironment::TearDown() { CoUninitialize(); }
+void ComEnvironment::TearDown()
+{
+    CoUninitialize();
+}
 
 } // namespace testsupport

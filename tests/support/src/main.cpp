@@ -1,6 +1,7 @@
-// main() of every test program: one QApplication for the whole run, and the test thread in a
-// single-threaded apartment.
+// main() of every test program: one QApplication for the whole run, the test thread in a
+// single-threaded apartment, and a watchdog for modal windows nobody closes.
 #include "testsupport/apartment.h"
+#include "testsupport/modaldriver.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new testsupport::ComEnvironment);
+    testsupport::installModalWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kPollMs = 10;
 
+// Drivers alive now; the watchdog leaves modal windows to them.
+int g_liveDrivers = 0;
+
 QString describe(const QWidget* w)
 {
     return QStringLiteral("'%1' (%2, objectName '%3')")
@@ -39,11 +42,13 @@ QString withoutMnemonic(QString text)
 ModalDriver::ModalDriver(std::chrono::milliseconds timeout)
     : m_timeout(timeout), m_context(std::make_unique<QObject>())
 {
+    ++g_liveDrivers;
     schedule();
 }
 
 ModalDriver::~ModalDriver()
 {
+    --g_liveDrivers;
     m_context.reset(); // no tick after this point
     for (const Pending& p : m_steps)
         ADD_FAILURE() << "the window '" << p.key.toStdString() << "' was never shown";
@@ -147,20 +152,62 @@ void ModalDriver::tick()
     m_running.erase(window);
 }
 
-void ModalDriver::accept(QWidget* window) { closeWindow(window, true); }
+void ModalDriver::accept(QWidget* window)
+{
+    closeWindow(window, true);
+}
 
-void ModalDriver::reject(QWidget* window) { closeWindow(window, false); }
+void ModalDriver::reject(QWidget* window)
+{
+    closeWindow(window, false);
+}
 
 void ModalDriver::clickButton(QWidget* window, const QString& nameOrText)
 {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        if (b->objectName() == nameOrText || withoutMnemonic(b->text()) == withoutMnemonic(nameOrText)) {
+        if (b->objectName() == nameOrText ||
+            withoutMnemonic(b->text()) == withoutMnemonic(nameOrText)) {
             b->click();
             return;
         }
     }
     ADD_FAILURE() << "no button '" << nameOrText.toStdString() << "' in "
                   << describe(window).toStdString();
+}
+
+QObject* installModalWatchdog(std::chrono::milliseconds timeout)
+{
+    struct State
+    {
+        QPointer<QWidget> window;
+        std::chrono::steady_clock::time_point since;
+    };
+    auto* timer = new QTimer(qApp);
+    auto state = std::make_shared<State>();
+    QObject::connect(timer, &QTimer::timeout, timer, [state, timeout] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (g_liveDrivers > 0 || !modal) {
+            state->window = nullptr;
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (state->window != modal) {
+            state->window = modal;
+            state->since = now;
+            return;
+        }
+        if (now - state->since < timeout)
+            return;
+        ADD_FAILURE() << "a modal window " << describe(modal).toStdString()
+                      << " stayed open with no ModalDriver to close it; closed after "
+                      << timeout.count() << " ms";
+        closeWindow(modal, false);
+        if (modal->isVisible())
+            modal->hide();
+        state->window = nullptr;
+    });
+    timer->start(100);
+    return timer;
 }
 
 bool expectNoTopLevelWindows()

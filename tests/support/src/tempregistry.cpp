@@ -63,8 +63,7 @@ TempRegistry::~TempRegistry()
 bool TempRegistry::add(const std::string& server)
 {
     std::string output;
-    const int status =
-        runComreg({"--registry", m_path, "register", serverPath(server)}, &output);
+    const int status = runComreg({"--registry", m_path, "register", serverPath(server)}, &output);
     if (status != 0) {
         ADD_FAILURE() << "registering " << server << " failed (" << status << "): " << output;
         return false;
@@ -75,8 +74,7 @@ bool TempRegistry::add(const std::string& server)
 bool TempRegistry::remove(const std::string& server)
 {
     std::string output;
-    const int status =
-        runComreg({"--registry", m_path, "unregister", serverPath(server)}, &output);
+    const int status = runComreg({"--registry", m_path, "unregister", serverPath(server)}, &output);
     if (status != 0) {
         ADD_FAILURE() << "unregistering " << server << " failed (" << status << "): " << output;
         return false;
@@ -96,7 +94,10 @@ std::string TempRegistry::serverPath(const std::string& server)
     return buildDir() + "/lib/zelvaneui/" + name;
 }
 
-std::string TempRegistry::comregPath() { return buildDir() + "/bin/comreg"; }
+std::string TempRegistry::comregPath()
+{
+    return buildDir() + "/bin/comreg";
+}
 
 int TempRegistry::runComreg(const std::vector<std::string>& arguments, std::string* output)
 {

@@ -12,6 +12,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -153,6 +154,16 @@ TEST_F(ModalDriverTest, ModalWindowLeftOpenWithoutAStepIsClosed)
             result = execDialog("Second"); // no step for this one
         },
         "a modal window was left open with no step for it");
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST_F(ModalDriverTest, ModalWindowWithoutADriverIsClosedByTheWatchdog)
+{
+    // main() installed one with a 10 s timeout; this one is quicker.
+    std::unique_ptr<QObject> watchdog(testsupport::installModalWatchdog(200ms));
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = execDialog("Nobody expects me"),
+                            "stayed open with no ModalDriver to close it");
     EXPECT_EQ(result, QDialog::Rejected);
 }
 

@@ -6,7 +6,7 @@
 //     const com::server::ClassEntry kClasses[] = {
 //         {.clsid = CLSID_Viewer,
 //          .progId = u"Faultlens.Viewer",
-//          .create = &com::server::factory<Viewer>, // com::ClassFactory<Viewer>, `new Viewer()`
+//          .create = &com::server::factory<Viewer>, // makes them with `new Viewer()`
 //          .threadingModel = "Apartment",
 //          .typeLib = LIBID_Faultlens,
 //          .typeLibMajor = 5,
@@ -19,12 +19,13 @@
 // COM_SERVER_EXPORTS defines DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
 // DllUnregisterServer. A server that must do more in one of them writes them out instead:
 //
-//     extern "C" COM_EXPORT_SERVER HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** ppv)
+//     extern "C" COM_EXPORT_SERVER HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void**
+//     ppv)
 //     {
 //         return com::server::getClassObject(kClasses, clsid, iid, ppv);
 //     }
-//     extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow() { return com::server::canUnloadNow(); }
-//     extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()
+//     extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow() { return com::server::canUnloadNow();
+//     } extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()
 //     {
 //         return com::server::registerServer(kClasses);
 //     }
@@ -65,20 +66,63 @@ struct ClassEntry
     WORD typeLibMinor = 0;
 };
 
-// A Creator for com::ClassFactory<T>, which makes instances with `new T()`.
-template <class T>
-HRESULT factory(REFIID iid, void** ppv) noexcept
+// The class factory of T: one static object per server library, made on first use, which makes
+// instances with `new T()`. A reference to it counts as a lock on the library (so a host holding
+// it keeps the library loaded), and asking for it allocates nothing.
+template <class T> class StaticClassFactory final : public IClassFactory
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    return guard([&] { return ClassFactory<T>::create()->QueryInterface(iid, ppv); });
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        if (riid != IUnknown::iid && riid != IClassFactory::iid) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override
+    {
+        module::lock();
+        return 2;
+    }
+    ULONG Release() override
+    {
+        module::unlock();
+        return 1;
+    }
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (outer)
+            return CLASS_E_NOAGGREGATION;
+        return guard([&] {
+            Ptr<T> obj = Ptr<T>::adopt(new T());
+            return obj->QueryInterface(riid, ppv);
+        });
+    }
+    HRESULT LockServer(BOOL lock) override
+    {
+        lock ? module::lock() : module::unlock();
+        return S_OK;
+    }
+};
+
+// A Creator for StaticClassFactory<T>.
+template <class T> HRESULT factory(REFIID iid, void** ppv) noexcept
+{
+    static StaticClassFactory<T> instance;
+    return instance.QueryInterface(iid, ppv);
 }
 
 // A Creator for a class object of the server's own (a class implementing IClassFactory, made
 // with `new F()`).
-template <class F>
-HRESULT classObject(REFIID iid, void** ppv) noexcept
+template <class F> HRESULT classObject(REFIID iid, void** ppv) noexcept
 {
     if (!ppv)
         return E_POINTER;
@@ -101,7 +145,10 @@ inline HRESULT getClassObject(std::span<const ClassEntry> classes, REFCLSID clsi
 }
 
 // DllCanUnloadNow, from the counters of the library that includes this header.
-inline HRESULT canUnloadNow() noexcept { return module::canUnload() ? S_OK : S_FALSE; }
+inline HRESULT canUnloadNow() noexcept
+{
+    return module::canUnload() ? S_OK : S_FALSE;
+}
 
 // DllRegisterServer / DllUnregisterServer. `inModule` is any address inside the server library;
 // by default the table itself. Failures answer REGDB_E_WRITEREGDB (or E_INVALIDARG for a damaged
@@ -112,20 +159,20 @@ COM_EXPORT HRESULT unregisterServer(std::span<const ClassEntry> classes) noexcep
 
 } // namespace com::server
 
-#define COM_SERVER_EXPORTS(table)                                                                 \
+#define COM_SERVER_EXPORTS(table)                                                                  \
     extern "C" COM_EXPORT_SERVER HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** ppv) \
-    {                                                                                             \
-        return ::com::server::getClassObject(table, clsid, iid, ppv);                             \
-    }                                                                                             \
-    extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow()                                        \
-    {                                                                                             \
-        return ::com::server::canUnloadNow();                                                     \
-    }                                                                                             \
-    extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()                                      \
-    {                                                                                             \
-        return ::com::server::registerServer(table);                                              \
-    }                                                                                             \
-    extern "C" COM_EXPORT_SERVER HRESULT DllUnregisterServer()                                    \
-    {                                                                                             \
-        return ::com::server::unregisterServer(table);                                            \
+    {                                                                                              \
+        return ::com::server::getClassObject(table, clsid, iid, ppv);                              \
+    }                                                                                              \
+    extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow()                                         \
+    {                                                                                              \
+        return ::com::server::canUnloadNow();                                                      \
+    }                                                                                              \
+    extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()                                       \
+    {                                                                                              \
+        return ::com::server::registerServer(table);                                               \
+    }                                                                                              \
+    extern "C" COM_EXPORT_SERVER HRESULT DllUnregisterServer()                                     \
+    {                                                                                              \
+        return ::com::server::unregisterServer(table);                                             \
     }

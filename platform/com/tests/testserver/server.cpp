@@ -47,8 +47,7 @@ bool isIndexed(REFCLSID clsid)
     return base == CLSID_Counter && clsid.Data4[6] == 0xA5;
 }
 
-template <class F>
-HRESULT withTable(F&& f)
+template <class F> HRESULT withTable(F&& f)
 {
     const int index = classIndex();
     if (index < 0)
@@ -70,13 +69,17 @@ extern "C" COM_EXPORT_SERVER HRESULT DllGetClassObject(REFCLSID clsid, REFIID ii
     return com::server::getClassObject(kClasses, clsid, iid, ppv);
 }
 
-extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow() { return com::server::canUnloadNow(); }
+extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow()
+{
+    return com::server::canUnloadNow();
+}
 
 extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()
 {
     // The table may be built here, so name the library by an address of its own.
     return withTable([](auto table) {
-        return com::server::registerServer(table, reinterpret_cast<const void*>(&DllRegisterServer));
+        return com::server::registerServer(table,
+                                           reinterpret_cast<const void*>(&DllRegisterServer));
     });
 }
 

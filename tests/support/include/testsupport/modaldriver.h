@@ -7,8 +7,8 @@
 //         QTest::mouseClick(w->findChild<QPushButton*>("addButton"), Qt::LeftButton); // nested
 //     });
 //     driver.when("Select Days", [](QWidget* w) { testsupport::ModalDriver::accept(w); });
-//     driver.when("Date and Time Selection", [](QWidget* w) { testsupport::ModalDriver::reject(w); });
-//     editor->EditCriterion(&criterion, &result);   // returns when the windows have closed
+//     driver.when("Date and Time Selection", [](QWidget* w) { testsupport::ModalDriver::reject(w);
+//     }); editor->EditCriterion(&criterion, &result);   // returns when the windows have closed
 //     EXPECT_TRUE(driver.done());
 //
 // While a modal window is open, a step matches only the active (innermost) modal window; with none
@@ -82,5 +82,11 @@ private:
 // Fails the test for every visible top-level window and closes it, for a fixture's TearDown();
 // true when there was none.
 bool expectNoTopLevelWindows();
+
+// The safety net main() installs: while no ModalDriver lives, a modal window that stays open
+// longer than `timeout` fails the running test and is closed, so that a test which opens a
+// window it did not expect ends instead of hanging until CTest kills it. Deleting the returned
+// object removes it.
+QObject* installModalWatchdog(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 } // namespace testsupport
