@@ -10,6 +10,9 @@ function(zelvane_add_server target)
     BUILD_RPATH "\$ORIGIN;\$ORIGIN/.."
     INSTALL_RPATH "\$ORIGIN;\$ORIGIN/..")
   target_link_libraries(${target} PRIVATE ZelvaneUI::com)
+  # GCC's unique symbols (static locals of library templates) would keep a server mapped after
+  # CoFreeUnusedLibraries unloads it.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
   install(TARGETS ${target} LIBRARY DESTINATION ${ZELVANE_INSTALL_SERVER_DIR})
 endfunction()
 

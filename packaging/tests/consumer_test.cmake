@@ -17,6 +17,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 set(registry ${WORK_DIR}/registry)
 file(MAKE_DIRECTORY ${registry})
+# The runtime ignores a registry that others than its owner may write.
+file(CHMOD ${registry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(servers)
