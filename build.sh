@@ -165,8 +165,9 @@ case "$cmd" in
     build build
     register build
     say "taking screenshots"
-    COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=offscreen \
-      "$top/build/bin/zelvane-screenshots" "$top/docs/screenshots"
+    # A fixed locale, so that the pictures do not depend on the machine.
+    COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=offscreen LANG=en_US.UTF-8 \
+      LC_ALL=en_US.UTF-8 "$top/build/bin/zelvane-screenshots" "$top/docs/screenshots"
     ;;
   *)
     sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
