@@ -1,7 +1,6 @@
 // The Select Days dialog: opening it on a day specification (through the Add button of the
 // Date and Time Selection dialog) against a plain dialog with as many widgets, and the cost of
-// one nested dialog opened through "Select..." at depth 1 and at depth 20 (the template
-// arguments below).
+// one nested dialog opened through "Select..." at depth 1 and at depth 20.
 #include "bench_dialogs.h"
 
 #include <com/com.h>
@@ -13,10 +12,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -65,9 +66,12 @@ T* child(QWidget* window, const char* name)
     return w;
 }
 
-// Opens the criterion editor on an empty specific-days criterion and runs `inSelectDays`
-// in the Select Days dialog its Add button opens, `addClicked` being when Add was pressed.
-void withSelectDays(const std::function<void(QWidget*, Clock::time_point addClicked)>& inSelectDays)
+// Opens the criterion editor on an empty specific-days criterion and presses its Add button
+// `tries` times; `inSelectDays` runs in each Select Days dialog that opens, `addClicked` being
+// when Add was pressed, and must close it; `afterEach` runs when it has closed.
+void withSelectDays(int tries,
+                    const std::function<void(QWidget*, Clock::time_point addClicked)>& inSelectDays,
+                    const std::function<void()>& afterEach = {})
 {
     com::Ptr<_CriterionEditor> editor;
     com::Ptr<IDayListCriterion> criterion;
@@ -79,10 +83,14 @@ void withSelectDays(const std::function<void(QWidget*, Clock::time_point addClic
     Clock::time_point addClicked;
     whenShownOver(nullptr, [&](QWidget* dateType) {
         settle();
-        whenShownOver(dateType,
-                      [&](QWidget* selectDays) { inSelectDays(selectDays, addClicked); });
-        addClicked = Clock::now();
-        child<QAbstractButton>(dateType, "daySpecAdd")->click();
+        for (int t = 0; t < tries; ++t) {
+            whenShownOver(dateType,
+                          [&](QWidget* selectDays) { inSelectDays(selectDays, addClicked); });
+            addClicked = Clock::now();
+            child<QAbstractButton>(dateType, "daySpecAdd")->click();
+            if (afterEach)
+                afterEach();
+        }
         dateType->close();
     });
     ICriterion* raw = criterion.get();
@@ -93,72 +101,138 @@ void withSelectDays(const std::function<void(QWidget*, Clock::time_point addClic
         raw->Release();
 }
 
+// Other work on the machine only ever adds time, so each figure is the best of many tries.
+// The two figures of a ratio are taken in turns within the same run, so that the load of the
+// machine weighs on both alike.
+constexpr int kOpenTries = 100;
+constexpr int kChains = 10;
+constexpr int kTries = 5; // of each measured dialog, per chain
+
+constexpr double kNone = std::numeric_limits<double>::infinity();
+
+struct OpenFigures
+{
+    double selectDays = kNone;
+    double plain = kNone;
+};
+
+// Select Days opened by Add, and right after each a plain dialog with as many widgets, shown
+// over the same Date and Time Selection dialog.
+const OpenFigures& openFigures()
+{
+    static const OpenFigures figures = [] {
+        OpenFigures f;
+        withSelectDays(
+            kOpenTries,
+            [&](QWidget* selectDays, Clock::time_point clicked) {
+                settle();
+                f.selectDays = std::min(f.selectDays, seconds(Clock::now() - clicked));
+                selectDays->close();
+            },
+            [&] {
+                f.plain = std::min(f.plain,
+                                   bench_dialogs::timePlainDialog(kSelectDaysWidgets, kLongestList));
+            });
+        return f;
+    }();
+    return figures;
+}
+
 void open_select_days(benchmark::State& state)
 {
-    for (auto _ : state) {
-        double cost = 0;
-        withSelectDays([&](QWidget* selectDays, Clock::time_point clicked) {
-            settle();
-            cost = seconds(Clock::now() - clicked);
-            selectDays->close();
-        });
-        state.SetIterationTime(cost);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(openFigures().selectDays);
 }
-BENCHMARK(open_select_days)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(open_select_days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void open_select_days_baseline(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(bench_dialogs::timePlainDialog(kSelectDaysWidgets, kLongestList));
+        state.SetIterationTime(openFigures().plain);
 }
-BENCHMARK(open_select_days_baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(open_select_days_baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Nests Select Days dialogs `depth` deep, each counting its n-th weekday from a base edited in
-// the next, and answers what opening and closing the deepest one took.
-double nestedCost(int depth)
+constexpr int kDeepest = 20;
+
+struct NestedFigures
 {
-    double cost = 0;
-    Clock::time_point closing;
-    std::function<void(QWidget*, int)> atLevel = [&](QWidget* window, int level) {
-        settle();
-        if (level < depth) {
-            // The n-th weekday row, counted from a specified day, enables "Select...".
-            child<QAbstractButton>(window, "specificationType_2")->click();
-            child<QComboBox>(window, "offsetFrom")->setCurrentIndex(1);
-            const auto opened = Clock::now();
-            whenShownOver(window, [&, level, opened](QWidget* nested) {
-                settle();
-                if (level + 1 == depth)
-                    cost += seconds(Clock::now() - opened);
+    double first = kNone;   // opening and closing the dialog of depth 1
+    double deepest = kNone; // the same at depth kDeepest
+};
+
+// Nests Select Days dialogs kDeepest deep, each counting its n-th weekday from a base edited in
+// the next, and keeps the best time of opening and closing a dialog at depth 1 and at the
+// deepest depth.
+void nestedChain(NestedFigures& f)
+{
+    bool measuring = false;
+    double openCost = 0;
+    Clock::time_point opened, closing;
+    std::function<void(QWidget*, int)> atLevel;
+    // Opens the next dialog through "Select..."; a measured one is only shown and closed.
+    // Answers what that took.
+    const auto openNext = [&](QWidget* window, int level, bool measure) {
+        measuring = measure;
+        whenShownOver(window, [&, level](QWidget* nested) {
+            if (!measuring) {
                 atLevel(nested, level + 1);
-            });
-            child<QAbstractButton>(window, "selectOffsetBase")->click();
-            if (level + 1 == depth)
-                cost += seconds(Clock::now() - closing);
-        } else {
+                return;
+            }
+            settle();
+            openCost = seconds(Clock::now() - opened);
             closing = Clock::now();
+            child<QAbstractButton>(nested, "Cancel")->click();
+        });
+        opened = Clock::now();
+        child<QAbstractButton>(window, "selectOffsetBase")->click();
+        return openCost + seconds(Clock::now() - closing);
+    };
+    atLevel = [&](QWidget* window, int level) {
+        // The n-th weekday row, counted from a specified day, enables "Select...".
+        child<QAbstractButton>(window, "specificationType_2")->click();
+        child<QComboBox>(window, "offsetFrom")->setCurrentIndex(1);
+        if (level == 0 || level + 1 == kDeepest) {
+            double& best = level == 0 ? f.first : f.deepest;
+            for (int t = 0; t < kTries; ++t)
+                best = std::min(best, openNext(window, level, true));
         }
+        if (level + 1 < kDeepest)
+            openNext(window, level, false);
         child<QAbstractButton>(window, "Cancel")->click();
     };
-    withSelectDays([&](QWidget* selectDays, Clock::time_point) { atLevel(selectDays, 0); });
-    return cost;
+    withSelectDays(1, [&](QWidget* selectDays, Clock::time_point) { atLevel(selectDays, 0); });
 }
 
-template <int Depth>
-void nested_level(benchmark::State& state)
+const NestedFigures& nestedFigures()
+{
+    static const NestedFigures figures = [] {
+        NestedFigures f;
+        for (int chain = 0; chain < kChains; ++chain)
+            nestedChain(f);
+        return f;
+    }();
+    return figures;
+}
+
+void nested_level_1(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(nestedCost(Depth));
+        state.SetIterationTime(nestedFigures().first);
 }
-BENCHMARK_TEMPLATE(nested_level, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK_TEMPLATE(nested_level, 20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(nested_level_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void nested_level_20(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(nestedFigures().deepest);
+}
+BENCHMARK(nested_level_20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const bench_dialogs::Ratio openRatio("open_select_days", "open_select_days",
                                      "open_select_days_baseline");
-const bench_dialogs::Ratio nestedRatio("nested_growth", "nested_level<20>", "nested_level<1>");
+const bench_dialogs::Ratio nestedRatio("nested_growth", "nested_level_20", "nested_level_1");
 const bench_dialogs::Figure openFigure("open_select_days", "open_select_days");
-const bench_dialogs::Figure firstFigure("nested_level_1", "nested_level<1>");
-const bench_dialogs::Figure deepestFigure("nested_level_20", "nested_level<20>");
+const bench_dialogs::Figure firstFigure("nested_level_1", "nested_level_1");
+const bench_dialogs::Figure deepestFigure("nested_level_20", "nested_level_20");
 
 } // namespace

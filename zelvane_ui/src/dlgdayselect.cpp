@@ -13,11 +13,16 @@
 #include <ui/handlerguard.h>
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 
 #include <cstdint>
@@ -46,6 +51,7 @@ constexpr int kKinds = 5;
 
 // Positions in the direction lists and in offsetFrom.
 constexpr int kAfter = 0;
+constexpr int kBefore = 1;
 constexpr int kFromMonthStart = 0;
 constexpr int kFromBase = 1;
 
@@ -115,7 +121,7 @@ void showOffset(LONG offset, QLineEdit* number, QComboBox* direction)
 {
     const std::int64_t value = offset;
     number->setText(QString::number(value < 0 ? -value : value));
-    direction->setCurrentIndex(value < 0 ? 1 : kAfter);
+    direction->setCurrentIndex(value < 0 ? kBefore : kAfter);
 }
 
 // The row's number rounded (halves to even) with its direction, or nullopt when the text is no

@@ -5,6 +5,10 @@
 
 #include <ui/datepicker.h>
 
+#include <QApplication>
+#include <QFile>
+#include <QTextBrowser>
+
 #include <cmath>
 
 namespace {
@@ -166,6 +170,45 @@ TEST_F(DaySelectEditorTest, ANewCriterionHoldsTheDaysTimesAndEndEnteredAndDescri
     const QString said = editortest::qstr(text);
     for (const char* part : {"2 days before the 1st Monday", "day 15", "08:00 AM", "05:15 PM"})
         EXPECT_TRUE(said.contains(QLatin1String(part))) << part << " in: " << said.toStdString();
+}
+
+TEST_F(DaySelectEditorTest, HelpShowsTheWindowsTopicCountedFromTheHelpContextBase)
+{
+    const QString chm = QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
+    if (!QFile::exists(chm))
+        GTEST_SKIP() << "zelvaneui.chm is not built";
+    ASSERT_EQ(editor->put_HelpFileName(editortest::bstr(chm).get()), S_OK);
+    // The base is read when Help is pressed; one that moves 502 off every topic shows nothing.
+    for (const LONG base : {0, 5000}) {
+        SCOPED_TRACE(testing::Message() << "help context base " << base);
+        QStringList shown;
+        driver.when(editortest::kDateTypeTitle, [&](QWidget* dialog) {
+            ASSERT_EQ(editor->put_HelpContextBase(base), S_OK);
+            editortest::click(dialog, "daySpecAdd");
+            editortest::click(dialog, "Cancel");
+        });
+        driver.when(kSelectDays, [&](QWidget* selectDays) {
+            const QWidgetList before = QApplication::topLevelWidgets();
+            daytest::click(selectDays, "Help");
+            EXPECT_EQ(QApplication::activeModalWidget(), selectDays) << "no message stopped Help";
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || before.contains(w))
+                    continue;
+                for (QTextBrowser* page : w->findChildren<QTextBrowser*>())
+                    shown << page->toPlainText();
+                w->close();
+            }
+            daytest::click(selectDays, "Cancel");
+        });
+        com::Ptr<ICriterion> criterion = editortest::asCriterion(editortest::dayListCriterion({}));
+        ICriterion* raw = criterion.detach();
+        LONG result = -1;
+        ASSERT_EQ(editor->EditCriterion(&raw, &result), S_OK);
+        criterion = com::Ptr<ICriterion>::adopt(raw);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(shown.join('|').contains("In this window you describe one set of days"), base == 0)
+            << shown.join('|').toStdString();
+    }
 }
 
 } // namespace

@@ -1276,6 +1276,15 @@ TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
         click(dialog, "Cancel");
         EXPECT_EQ(dialog->formresult, 2);
     }
+    {
+        SCOPED_TRACE("a specification that cannot be read is not edited");
+        const auto spec = RefusingSpecification::create(newSpec());
+        spec->failing = true;
+        testsupport::ModalDriver driver;
+        expectHandlerError(driver);
+        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 2);
+        EXPECT_TRUE(driver.done());
+    }
 }
 
 } // namespace
