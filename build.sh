@@ -100,9 +100,12 @@ case "$cmd" in
     BOOTSTRAP_OPTIONAL=1 "$top/scripts/bootstrap" || true
     configure build-sanitize -DSANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
     build build-sanitize
+    # A host built against the sanitized libraries (the package consumer test builds one) needs
+    # the sanitizer runtime linked in first: CMake takes CXXFLAGS and LDFLAGS for a new project.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    CXXFLAGS=-fsanitize=address,undefined LDFLAGS=-fsanitize=address,undefined \
       run_tests build-sanitize
     ;;
   fuzz)

@@ -55,8 +55,7 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-template <class T>
-T* child(QWidget* window, const char* name)
+template <class T> T* child(QWidget* window, const char* name)
 {
     T* w = window->findChild<T*>(QString::fromLatin1(name));
     if (!w) {
@@ -75,8 +74,8 @@ void withSelectDays(int tries,
 {
     com::Ptr<_CriterionEditor> editor;
     com::Ptr<IDayListCriterion> criterion;
-    if (FAILED(com::createInstance(CLSID_CriterionEditor, editor))
-        || FAILED(com::createInstance(CLSID_DayListCriterion, criterion))) {
+    if (FAILED(com::createInstance(CLSID_CriterionEditor, editor)) ||
+        FAILED(com::createInstance(CLSID_DayListCriterion, criterion))) {
         std::fprintf(stderr, "cannot create a server object (is the registry set up?)\n");
         std::exit(1);
     }
@@ -130,8 +129,8 @@ const OpenFigures& openFigures()
                 selectDays->close();
             },
             [&] {
-                f.plain = std::min(f.plain,
-                                   bench_dialogs::timePlainDialog(kSelectDaysWidgets, kLongestList));
+                f.plain = std::min(
+                    f.plain, bench_dialogs::timePlainDialog(kSelectDaysWidgets, kLongestList));
             });
         return f;
     }();

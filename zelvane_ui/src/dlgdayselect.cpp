@@ -33,15 +33,24 @@ namespace zelvane_ui {
 namespace {
 
 const char* const kWeekdayClasses[] = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-    "Any Weekday (M-F)", "Any Weekend Day (Sa,Su)", "Any Business Day (M-F except holidays)",
+    "Sunday",
+    "Monday",
+    "Tuesday",
+    "Wednesday",
+    "Thursday",
+    "Friday",
+    "Saturday",
+    "Any Weekday (M-F)",
+    "Any Weekend Day (Sa,Su)",
+    "Any Business Day (M-F except holidays)",
     "Any Non-Business Day (Sa,Su, and holidays)",
 };
 
 const char* const kOccurrences[] = {
-    "Nearest", "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",  "9th",  "10th",
-    "11th",    "12th", "13th", "14th", "15th", "16th", "17th", "18th", "19th", "20th", "21st",
-    "22nd",    "23rd", "24th", "25th", "26th", "27th", "28th", "29th", "30th", "31st / Last",
+    "Nearest", "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",
+    "8th",     "9th",  "10th", "11th", "12th", "13th", "14th", "15th",
+    "16th",    "17th", "18th", "19th", "20th", "21st", "22nd", "23rd",
+    "24th",    "25th", "26th", "27th", "28th", "29th", "30th", "31st / Last",
 };
 
 constexpr int kMonths = 12;
@@ -140,8 +149,7 @@ std::optional<LONG> rowOffset(const QLineEdit* number, const QComboBox* directio
 
 // A failure that ends a handler is shown by the toolkit's handler guard; the dialog stays
 // usable.
-template <class F>
-void guarded(QWidget* window, F&& f)
+template <class F> void guarded(QWidget* window, F&& f)
 {
     ui::guardHandler(window, QStringLiteral("ZelvaneUI"), std::forward<F>(f));
 }
@@ -149,8 +157,8 @@ void guarded(QWidget* window, F&& f)
 } // namespace
 
 dlgDaySelect::dlgDaySelect(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
       m_ui(std::make_unique<::Ui::dlgDaySelect>())
 {
     m_ui->setupUi(this);
@@ -161,11 +169,10 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);
 
-    m_selectedMonths = {m_ui->selectedMonths_0, m_ui->selectedMonths_1, m_ui->selectedMonths_2,
-                        m_ui->selectedMonths_3, m_ui->selectedMonths_4, m_ui->selectedMonths_5,
-                        m_ui->selectedMonths_6, m_ui->selectedMonths_7, m_ui->selectedMonths_8,
-                        m_ui->selectedMonths_9, m_ui->selectedMonths_10,
-                        m_ui->selectedMonths_11};
+    m_selectedMonths = {m_ui->selectedMonths_0, m_ui->selectedMonths_1,  m_ui->selectedMonths_2,
+                        m_ui->selectedMonths_3, m_ui->selectedMonths_4,  m_ui->selectedMonths_5,
+                        m_ui->selectedMonths_6, m_ui->selectedMonths_7,  m_ui->selectedMonths_8,
+                        m_ui->selectedMonths_9, m_ui->selectedMonths_10, m_ui->selectedMonths_11};
     m_specificationType = {m_ui->specificationType_0, m_ui->specificationType_1,
                            m_ui->specificationType_2, m_ui->specificationType_3,
                            m_ui->specificationType_4};
@@ -256,9 +263,8 @@ void dlgDaySelect::load()
     com::check(daySpec->get_Occurrence(&occurrence));
     // 0 (and any value without an entry) shows no selection.
     const int position = occurrence - 1;
-    m_ui->occurrence->setCurrentIndex(position >= 0 && position < m_ui->occurrence->count()
-                                          ? position
-                                          : -1);
+    m_ui->occurrence->setCurrentIndex(
+        position >= 0 && position < m_ui->occurrence->count() ? position : -1);
 
     for (int i = 1; i <= kWeekdays; ++i) {
         VARIANT_BOOL set = VARIANT_FALSE;
@@ -277,7 +283,7 @@ void dlgDaySelect::load()
     com::Ptr<IDaySpecification> base;
     com::check(daySpec->get_Base(base.put()));
     if (base) {
-        // The very object, so a confirmed edit of the base reaches the specification at once.
+        // The very object, so a confirmed edit of the base reaches the day specification at once.
         offsetBase = base;
         m_ui->offsetFrom->setCurrentIndex(kFromBase);
     } else {
@@ -479,8 +485,8 @@ bool dlgDaySelect::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         auto* option = qobject_cast<QRadioButton*>(watched);
-        if (option && !option->isChecked()
-            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        if (option && !option->isChecked() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             for (QRadioButton* chosen : std::as_const(m_specificationType)) {
                 if (chosen->isChecked() && chosen->isEnabled()) {
                     chosen->setFocus(reason);
@@ -506,8 +512,11 @@ bool dlgDaySelect::event(QEvent* e)
             e->ignore();
             return false;
         }
+        // Topics move with the host's help context base, like the window's own topic.
         if (e->type() == QEvent::WhatsThis)
-            ShowHelpTopic(this, helpFilePath(), kHelpContextCommand, topic.toInt());
+            ShowHelpTopic(this, helpFilePath(), kHelpContextCommand,
+                          static_cast<LONG>(static_cast<ULONG>(topic.toInt()) +
+                                            static_cast<ULONG>(helpContextBase())));
         e->accept();
         return true;
     }
@@ -524,7 +533,7 @@ void dlgDaySelect::showEvent(QShowEvent* e)
         load();
         failed = false;
     });
-    // A specification that cannot be read cannot be edited: close as cancelled, once the
+    // A day specification that cannot be read cannot be edited: close as cancelled, once the
     // modal loop runs.
     if (failed)
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);

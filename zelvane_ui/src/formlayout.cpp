@@ -22,8 +22,8 @@ constexpr qreal kStep = 0.5;
 bool captionsFit(const QWidget* window)
 {
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)
-            || qobject_cast<const QLabel*>(w)) {
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w) ||
+            qobject_cast<const QLabel*>(w)) {
             // One pixel of slack: the styles' hints round up.
             if (w->sizeHint().width() > w->width() + 1)
                 return false;

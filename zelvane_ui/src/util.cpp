@@ -87,6 +87,9 @@ bool validateAndAccept(IUnknown* object)
 
 std::optional<double> readNumber(const QString& text)
 {
+    // The conversion reads up to the first NUL: "5<NUL>x" would pass as 5.
+    if (text.contains(QChar(u'\0')))
+        return std::nullopt;
     double value = 0;
     const com::Bstr s = toBstr(text);
     if (FAILED(VarR8FromStr(s.get() ? s.get() : u"", LOCALE_USER_DEFAULT, 0, &value)))

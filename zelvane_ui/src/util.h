@@ -38,7 +38,7 @@ SHORT showFindings(ErrorItems* errors);
 bool validateAndAccept(IUnknown* object);
 
 // The text as a number read by the user's locale (sign, decimal and grouping separators,
-// exponent); nullopt for an empty text, blanks or a word.
+// exponent); nullopt for an empty text, blanks, a word or a text holding a NUL character.
 std::optional<double> readNumber(const QString& text);
 // A number rounded to the nearest 32-bit integer, halves to even; nullopt outside the range.
 std::optional<LONG> roundToLong(double value);

@@ -65,9 +65,11 @@ TEST_F(DaySelectEditorTest, ANestedBaseEditIsKeptOnlyWhenTheListEntryEditIsConfi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto base = daytest::newSpec({.kind = 1, .days = bit(5)});
-        const auto spec = daytest::newSpec({.kind = 3, .weekdays = bit(2), .offset = 1, .occurrence = 2});
+        const auto spec =
+            daytest::newSpec({.kind = 3, .weekdays = bit(2), .offset = 1, .occurrence = 2});
         daytest::setBase(spec.get(), base.get());
-        com::Ptr<ICriterion> criterion = editortest::asCriterion(editortest::dayListCriterion({spec.get()}));
+        com::Ptr<ICriterion> criterion =
+            editortest::asCriterion(editortest::dayListCriterion({spec.get()}));
 
         QString entryBefore, entryAfter;
         driver.when(editortest::kDateTypeTitle, [&](QWidget* dialog) {
@@ -174,7 +176,8 @@ TEST_F(DaySelectEditorTest, ANewCriterionHoldsTheDaysTimesAndEndEnteredAndDescri
 
 TEST_F(DaySelectEditorTest, HelpShowsTheWindowsTopicCountedFromTheHelpContextBase)
 {
-    const QString chm = QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
+    const QString chm =
+        QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
     if (!QFile::exists(chm))
         GTEST_SKIP() << "zelvaneui.chm is not built";
     ASSERT_EQ(editor->put_HelpFileName(editortest::bstr(chm).get()), S_OK);
@@ -206,7 +209,8 @@ TEST_F(DaySelectEditorTest, HelpShowsTheWindowsTopicCountedFromTheHelpContextBas
         ASSERT_EQ(editor->EditCriterion(&raw, &result), S_OK);
         criterion = com::Ptr<ICriterion>::adopt(raw);
         EXPECT_TRUE(driver.done());
-        EXPECT_EQ(shown.join('|').contains("In this window you describe one set of days"), base == 0)
+        EXPECT_EQ(shown.join('|').contains("In this window you describe one set of days"),
+                  base == 0)
             << shown.join('|').toStdString();
     }
 }

@@ -28,8 +28,7 @@ constexpr LONG bit(int index)
 {
     return LONG{1} << (index - 1);
 }
-template <class... I>
-constexpr LONG bits(I... index)
+template <class... I> constexpr LONG bits(I... index)
 {
     return (LONG{0} | ... | bit(index));
 }
@@ -113,8 +112,7 @@ inline QString description(IDaySpecification* spec)
 }
 
 // A control of a window by its name; a missing one ends the test.
-template <class T>
-T* control(const QWidget* window, const QString& name)
+template <class T> T* control(const QWidget* window, const QString& name)
 {
     if (!window)
         throw std::runtime_error("no window to look for " + name.toStdString());

@@ -27,9 +27,9 @@ using zelvane_ui::dlgDaySelect;
 namespace {
 
 const char* const kRowControls[] = {
-    "daysOfMonth",   "specifiedWeekdaysList", "floatingOffset",     "floatingOffsetBeforeAfter",
-    "occurrence",    "floatingOffsetDayList", "eomOffset",          "eomOffsetBeforeAfter",
-    "easterOffset",  "EasterOffsetBeforeAfter", "offsetFrom",       "selectOffsetBase",
+    "daysOfMonth",  "specifiedWeekdaysList",   "floatingOffset", "floatingOffsetBeforeAfter",
+    "occurrence",   "floatingOffsetDayList",   "eomOffset",      "eomOffsetBeforeAfter",
+    "easterOffset", "EasterOffsetBeforeAfter", "offsetFrom",     "selectOffsetBase",
 };
 const char* const kTextBoxes[] = {"floatingOffset", "eomOffset", "easterOffset"};
 
@@ -78,6 +78,7 @@ struct Placement
 };
 
 // The form's table: positions in twips within the container.
+// clang-format off
 const Placement kPlacements[] = {
     {"Frame1", "QGroupBox", "Months", 120, 120, 3855, 1335, 0, 101, true, -1},
     {"Frame2", "QGroupBox", "Days", 120, 1680, 7575, 4335, 13, 0, true, -1},
@@ -120,6 +121,7 @@ const Placement kPlacements[] = {
     {"EasterOffsetBeforeAfter", "QComboBox", nullptr, 1920, 3480, 1095, 315, 34, 112, false, -1},
     {"Label7", "QLabel", "Easter", 3120, 3510, 1815, 255, 36, 0, true, -1},
 };
+// clang-format on
 
 QString captionOf(const QWidget* w)
 {
@@ -177,11 +179,11 @@ TEST_F(DaySelectTest, ControlsStandWhereTheFormPlacesThemOnEveryScreen)
             }
             // The months lie in the first frame, the rows of the kinds in the second.
             const QString name = QString::fromLatin1(p.name);
-            const char* frame = name.startsWith("selectedMonths") ? "Frame1"
-                                : name.startsWith("Frame") || name == "Help" || name == "OK"
-                                        || name == "Cancel"
-                                    ? nullptr
-                                    : "Frame2";
+            const char* frame =
+                name.startsWith("selectedMonths") ? "Frame1"
+                : name.startsWith("Frame") || name == "Help" || name == "OK" || name == "Cancel"
+                    ? nullptr
+                    : "Frame2";
             if (frame) {
                 EXPECT_EQ(w->parentWidget()->objectName(), frame);
             } else {
@@ -205,7 +207,8 @@ TEST_F(DaySelectTest, BeforeLoadingEveryValueControlIsDisabledAndEveryChoiceClea
         EXPECT_TRUE(box->text().isEmpty());
     }
     for (int i = 0; i < 5; ++i) {
-        auto* option = control<QRadioButton>(&dialog, QStringLiteral("specificationType_%1").arg(i));
+        auto* option =
+            control<QRadioButton>(&dialog, QStringLiteral("specificationType_%1").arg(i));
         EXPECT_TRUE(option->isEnabled());
         EXPECT_FALSE(option->isChecked());
     }
@@ -234,18 +237,35 @@ TEST_F(DaySelectTest, TabVisitsTheControlsInTheFormsOrderSkippingDisabledOnes)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     const QStringList expected = {
-        "selectedMonths_0", "selectedMonths_1", "selectedMonths_2", "selectedMonths_3",
-        "selectedMonths_4", "selectedMonths_5", "selectedMonths_6", "selectedMonths_7",
-        "selectedMonths_8", "selectedMonths_9", "selectedMonths_10", "selectedMonths_11",
+        "selectedMonths_0",
+        "selectedMonths_1",
+        "selectedMonths_2",
+        "selectedMonths_3",
+        "selectedMonths_4",
+        "selectedMonths_5",
+        "selectedMonths_6",
+        "selectedMonths_7",
+        "selectedMonths_8",
+        "selectedMonths_9",
+        "selectedMonths_10",
+        "selectedMonths_11",
         // One stop for the group of option buttons: the chosen one.
-        "specificationType_2", "floatingOffset", "floatingOffsetBeforeAfter", "occurrence",
-        "floatingOffsetDayList", "OK", "Cancel", "offsetFrom", "Help",
-        "selectedMonths_0", "selectedMonths_1", "selectedMonths_2",
+        "specificationType_2",
+        "floatingOffset",
+        "floatingOffsetBeforeAfter",
+        "occurrence",
+        "floatingOffsetDayList",
+        "OK",
+        "Cancel",
+        "offsetFrom",
+        "Help",
+        "selectedMonths_0",
+        "selectedMonths_1",
+        "selectedMonths_2",
     };
     EXPECT_EQ(visited.join(' ').toStdString(), expected.join(' ').toStdString());
     dialog->close();
 }
-
 
 // ---- kinds and enabling ---------------------------------------------------------------------
 
@@ -260,7 +280,10 @@ const Enabling kEnabling[] = {
     {0, {"daysOfMonth"}, true},
     {1, {"specifiedWeekdaysList"}, true},
     // "Select..." is not among them: only the choice in offsetFrom enables it.
-    {2, {"floatingOffset", "floatingOffsetBeforeAfter", "occurrence", "floatingOffsetDayList", "offsetFrom"}, true},
+    {2,
+     {"floatingOffset", "floatingOffsetBeforeAfter", "occurrence", "floatingOffsetDayList",
+      "offsetFrom"},
+     true},
     {3, {"eomOffset", "eomOffsetBeforeAfter"}, true},
     {4, {"easterOffset", "EasterOffsetBeforeAfter"}, false},
 };
@@ -290,8 +313,9 @@ TEST_F(DaySelectTest, ChoosingAKindEnablesOnlyItsRow)
         dlgDaySelect* dialog = show(spec);
         ASSERT_TRUE(enabled(dialog, "selectOffsetBase"));
         clickOption(dialog, e.option);
-        EXPECT_TRUE(control<QRadioButton>(dialog, QStringLiteral("specificationType_%1").arg(e.option))
-                        ->isChecked());
+        EXPECT_TRUE(
+            control<QRadioButton>(dialog, QStringLiteral("specificationType_%1").arg(e.option))
+                ->isChecked());
         expectRowEnabled(dialog, e);
         dialog->close();
     }
@@ -302,8 +326,9 @@ TEST_F(DaySelectTest, LoadingEnablesTheRowOfTheObjectsKind)
     for (const Enabling& e : kEnabling) {
         SCOPED_TRACE(testing::Message() << "kind " << e.option + 1);
         dlgDaySelect* dialog = show(newSpec({.kind = e.option + 1, .weekdays = bit(2)}));
-        EXPECT_TRUE(control<QRadioButton>(dialog, QStringLiteral("specificationType_%1").arg(e.option))
-                        ->isChecked());
+        EXPECT_TRUE(
+            control<QRadioButton>(dialog, QStringLiteral("specificationType_%1").arg(e.option))
+                ->isChecked());
         expectRowEnabled(dialog, e);
         dialog->close();
     }
@@ -343,7 +368,11 @@ TEST_F(DaySelectTest, RowsKeepTheirValuesWhileOtherKindsAreChosen)
 // Steps a user takes on the kind options and on offsetFrom.
 struct Step
 {
-    enum { Kind, From } what;
+    enum
+    {
+        Kind,
+        From
+    } what;
     int value;
 };
 
@@ -362,10 +391,14 @@ TEST_F(DaySelectTest, SelectFollowsTheLaterOfTheLastKindChangeAndTheLastPickInOf
         {"a specified day picked", false, {{Step::From, 1}}, true},
         {"beginning of the month picked again", false, {{Step::From, 1}, {Step::From, 0}}, false},
         {"another row and back", false, {{Step::From, 1}, {Step::Kind, 0}, {Step::Kind, 2}}, false},
-        {"another row, back, specified day picked again", false,
-         {{Step::From, 1}, {Step::Kind, 1}, {Step::Kind, 2}, {Step::From, 1}}, true},
-        {"another row, back, beginning then specified day", false,
-         {{Step::From, 1}, {Step::Kind, 3}, {Step::Kind, 2}, {Step::From, 0}, {Step::From, 1}}, true},
+        {"another row, back, specified day picked again",
+         false,
+         {{Step::From, 1}, {Step::Kind, 1}, {Step::Kind, 2}, {Step::From, 1}},
+         true},
+        {"another row, back, beginning then specified day",
+         false,
+         {{Step::From, 1}, {Step::Kind, 3}, {Step::Kind, 2}, {Step::From, 0}, {Step::From, 1}},
+         true},
         {"the chosen row clicked again", true, {{Step::Kind, 2}}, false},
         {"a row of another kind", true, {{Step::Kind, 4}}, false},
     };
@@ -396,15 +429,22 @@ TEST_F(DaySelectTest, LoadingFillsTheListsWithTheirFixedEntries)
     for (int d = 1; d <= 30; ++d)
         days << QString::number(d);
     days << "31 / Last Day";
-    const QStringList weekdays = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                  "Friday", "Saturday", "Any Weekday (M-F)",
+    const QStringList weekdays = {"Sunday",
+                                  "Monday",
+                                  "Tuesday",
+                                  "Wednesday",
+                                  "Thursday",
+                                  "Friday",
+                                  "Saturday",
+                                  "Any Weekday (M-F)",
                                   "Any Weekend Day (Sa,Su)",
                                   "Any Business Day (M-F except holidays)",
                                   "Any Non-Business Day (Sa,Su, and holidays)"};
     const QStringList occurrences = {
-        "Nearest", "1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th",
-        "11th", "12th", "13th", "14th", "15th", "16th", "17th", "18th", "19th", "20th", "21st",
-        "22nd", "23rd", "24th", "25th", "26th", "27th", "28th", "29th", "30th", "31st / Last"};
+        "Nearest", "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",
+        "8th",     "9th",  "10th", "11th", "12th", "13th", "14th", "15th",
+        "16th",    "17th", "18th", "19th", "20th", "21st", "22nd", "23rd",
+        "24th",    "25th", "26th", "27th", "28th", "29th", "30th", "31st / Last"};
     const auto listEntries = [&](const char* name) {
         QStringList entries;
         auto* list = control<QListWidget>(dialog, QString::fromLatin1(name));
@@ -425,10 +465,11 @@ TEST_F(DaySelectTest, LoadingFillsTheListsWithTheirFixedEntries)
     EXPECT_EQ(listEntries("specifiedWeekdaysList"), weekdays);
     EXPECT_EQ(comboEntries("floatingOffsetDayList"), weekdays);
     EXPECT_EQ(comboEntries("occurrence"), occurrences);
-    for (const char* name : {"floatingOffsetBeforeAfter", "eomOffsetBeforeAfter", "EasterOffsetBeforeAfter"})
+    for (const char* name :
+         {"floatingOffsetBeforeAfter", "eomOffsetBeforeAfter", "EasterOffsetBeforeAfter"})
         EXPECT_EQ(comboEntries(name), (QStringList{"After", "Before"})) << name;
-    EXPECT_EQ(comboEntries("offsetFrom"),
-              (QStringList{"relative to the beginning of the month", "relative to a specified day..."}));
+    EXPECT_EQ(comboEntries("offsetFrom"), (QStringList{"relative to the beginning of the month",
+                                                       "relative to a specified day..."}));
     dialog->close();
 }
 
@@ -451,35 +492,30 @@ TEST_F(DaySelectTest, LoadingShowsEveryFieldInEveryRow)
     };
     const QString start = "relative to the beginning of the month";
     const QString specified = "relative to a specified day...";
+    const QList<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // clang-format off
     const Case cases[] = {
-        {"days 1 and 31 of January and July",
-         {.kind = 1, .months = bits(1, 7), .days = bits(1, 31)}, false,
+        {"days 1 and 31 of January and July", {.kind = 1, .months = bits(1, 7), .days = bits(1, 31)}, false,
          {0, 6}, {0, 30}, {}, "0", "After", "Nearest", "", start, false},
-        {"weekday classes 2 and 4",
-         {.kind = 2, .weekdays = bits(2, 4)}, false,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}, {1, 3}, "0", "After", "Nearest", "Monday", start, false},
+        {"weekday classes 2 and 4", {.kind = 2, .weekdays = bits(2, 4)}, false,
+         all, {}, {1, 3}, "0", "After", "Nearest", "Monday", start, false},
         {"offset -3, the last occurrence",
          {.kind = 3, .months = bit(2), .weekdays = bit(11), .offset = -3, .occurrence = 32}, false,
          {1}, {}, {10}, "3", "Before", "31st / Last", "Any Non-Business Day (Sa,Su, and holidays)", start, false},
-        {"n-th weekday with a base",
-         {.kind = 3, .weekdays = bit(1), .offset = 7, .occurrence = 2}, true,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}, {0}, "7", "After", "1st", "Sunday", specified, true},
-        {"end of month with a base",
-         {.kind = 4, .months = 0, .offset = 365}, true,
+        {"n-th weekday with a base", {.kind = 3, .weekdays = bit(1), .offset = 7, .occurrence = 2}, true,
+         all, {}, {0}, "7", "After", "1st", "Sunday", specified, true},
+        {"end of month with a base", {.kind = 4, .months = 0, .offset = 365}, true,
          {}, {}, {}, "365", "After", "Nearest", "", specified, true},
-        {"no occurrence, no weekday class",
-         {.kind = 3, .offset = 1, .occurrence = 0}, false,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}, {}, "1", "After", "", "", start, false},
-        {"the most negative offset",
-         {.kind = 4, .offset = INT32_MIN}, false,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {}, {}, "2147483648", "Before", "Nearest", "", start, false},
-        {"the largest offset",
-         {.kind = 5, .months = 0, .offset = INT32_MAX}, false,
+        {"no occurrence, no weekday class", {.kind = 3, .offset = 1, .occurrence = 0}, false,
+         all, {}, {}, "1", "After", "", "", start, false},
+        {"the most negative offset", {.kind = 4, .offset = INT32_MIN}, false,
+         all, {}, {}, "2147483648", "Before", "Nearest", "", start, false},
+        {"the largest offset", {.kind = 5, .months = 0, .offset = INT32_MAX}, false,
          {}, {}, {}, "2147483647", "After", "Nearest", "", start, false},
-        {"Easter keeps its months, locked",
-         {.kind = 5, .months = bits(3, 4), .offset = -2}, false,
+        {"Easter keeps its months, locked", {.kind = 5, .months = bits(3, 4), .offset = -2}, false,
          {2, 3}, {}, {}, "2", "Before", "Nearest", "", start, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto spec = newSpec(c.fields);
@@ -488,7 +524,8 @@ TEST_F(DaySelectTest, LoadingShowsEveryFieldInEveryRow)
         const Fields before = read(spec.get());
         dlgDaySelect* dialog = show(spec);
         EXPECT_EQ(dialog->formresult, 2);
-        EXPECT_TRUE(control<QRadioButton>(dialog, QStringLiteral("specificationType_%1").arg(c.fields.kind - 1))
+        EXPECT_TRUE(control<QRadioButton>(
+                        dialog, QStringLiteral("specificationType_%1").arg(c.fields.kind - 1))
                         ->isChecked());
         EXPECT_EQ(checkedMonths(dialog), c.months);
         EXPECT_EQ(checkedEntries(dialog, "daysOfMonth"), c.days);
@@ -512,7 +549,6 @@ TEST_F(DaySelectTest, LoadingShowsEveryFieldInEveryRow)
         dialog->close();
     }
 }
-
 
 // ---- confirming -----------------------------------------------------------------------------
 
@@ -543,7 +579,11 @@ bool offered(QWidget* window, const char* button)
     return b && b->isVisible();
 }
 
-enum class BaseAfter { None, AsLoaded };
+enum class BaseAfter
+{
+    None,
+    AsLoaded
+};
 
 TEST_F(DaySelectTest, ConfirmingWritesTheChosenRowAndTheMonthsAndResetsTheRest)
 {
@@ -558,7 +598,8 @@ TEST_F(DaySelectTest, ConfirmingWritesTheChosenRowAndTheMonthsAndResetsTheRest)
     };
     const Case cases[] = {
         {"days 1 and 31 of January and July",
-         {.kind = 2, .months = 0, .weekdays = bit(2), .offset = -4, .occurrence = 5}, false,
+         {.kind = 2, .months = 0, .weekdays = bit(2), .offset = -4, .occurrence = 5},
+         false,
          [](QWidget* d) {
              clickOption(d, 0);
              clickMonth(d, 0);
@@ -566,17 +607,21 @@ TEST_F(DaySelectTest, ConfirmingWritesTheChosenRowAndTheMonthsAndResetsTheRest)
              toggleEntry(d, "daysOfMonth", 0);
              toggleEntry(d, "daysOfMonth", 30);
          },
-         {.kind = 1, .months = bits(1, 7), .days = bits(1, 31)}, BaseAfter::None},
+         {.kind = 1, .months = bits(1, 7), .days = bits(1, 31)},
+         BaseAfter::None},
         {"Monday and Wednesday",
-         {.kind = 1, .days = bit(5), .offset = 8}, false,
+         {.kind = 1, .days = bit(5), .offset = 8},
+         false,
          [](QWidget* d) {
              clickOption(d, 1);
              toggleEntry(d, "specifiedWeekdaysList", 1);
              toggleEntry(d, "specifiedWeekdaysList", 3);
          },
-         {.kind = 2, .weekdays = bits(2, 4)}, BaseAfter::None},
+         {.kind = 2, .weekdays = bits(2, 4)},
+         BaseAfter::None},
         {"2 days before the 1st Monday",
-         {.kind = 1, .days = bit(9)}, false,
+         {.kind = 1, .days = bit(9)},
+         false,
          [](QWidget* d) {
              clickOption(d, 2);
              typeInto(d, "floatingOffset", "2");
@@ -584,47 +629,66 @@ TEST_F(DaySelectTest, ConfirmingWritesTheChosenRowAndTheMonthsAndResetsTheRest)
              pick(d, "occurrence", 1);
              pick(d, "floatingOffsetDayList", 1);
          },
-         {.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}, BaseAfter::None},
+         {.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2},
+         BaseAfter::None},
         {"the nearest Friday",
-         {.kind = 3, .weekdays = bit(6), .offset = 4, .occurrence = 9}, false,
+         {.kind = 3, .weekdays = bit(6), .offset = 4, .occurrence = 9},
+         false,
          [](QWidget* d) { pick(d, "occurrence", 0); },
-         {.kind = 3, .weekdays = bit(6), .offset = 4, .occurrence = 1}, BaseAfter::None},
+         {.kind = 3, .weekdays = bit(6), .offset = 4, .occurrence = 1},
+         BaseAfter::None},
         {"minus 3 after is 3 before",
-         {.kind = 1, .days = bit(1)}, false,
+         {.kind = 1, .days = bit(1)},
+         false,
          [](QWidget* d) {
              clickOption(d, 3);
              typeInto(d, "eomOffset", "-3");
          },
-         {.kind = 4, .offset = -3}, BaseAfter::None},
+         {.kind = 4, .offset = -3},
+         BaseAfter::None},
         {"5 days before the last day of the month",
-         {.kind = 1, .days = bit(1)}, false,
+         {.kind = 1, .days = bit(1)},
+         false,
          [](QWidget* d) {
              clickOption(d, 3);
              typeInto(d, "eomOffset", "5");
              pick(d, "eomOffsetBeforeAfter", 1);
          },
-         {.kind = 4, .offset = -5}, BaseAfter::None},
+         {.kind = 4, .offset = -5},
+         BaseAfter::None},
         {"Easter chosen by hand writes no months",
-         {.kind = 1, .days = bit(1)}, false,
+         {.kind = 1, .days = bit(1)},
+         false,
          [](QWidget* d) {
              clickOption(d, 4);
              typeInto(d, "easterOffset", "1");
          },
-         {.kind = 5, .months = 0, .offset = 1}, BaseAfter::None},
+         {.kind = 5, .months = 0, .offset = 1},
+         BaseAfter::None},
         {"Easter loaded with months keeps them",
-         {.kind = 5, .months = bits(3, 4), .offset = -2}, false, [](QWidget*) {},
-         {.kind = 5, .months = bits(3, 4), .offset = -2}, BaseAfter::None},
+         {.kind = 5, .months = bits(3, 4), .offset = -2},
+         false,
+         [](QWidget*) {},
+         {.kind = 5, .months = bits(3, 4), .offset = -2},
+         BaseAfter::None},
         {"n-th weekday keeps its base",
-         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, true, [](QWidget*) {},
-         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, BaseAfter::AsLoaded},
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2},
+         true,
+         [](QWidget*) {},
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2},
+         BaseAfter::AsLoaded},
         {"counted from the beginning of the month: no base",
-         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, true,
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2},
+         true,
          [](QWidget* d) { pick(d, "offsetFrom", 0); },
-         {.kind = 3, .weekdays = bit(2), .occurrence = 2}, BaseAfter::None},
+         {.kind = 3, .weekdays = bit(2), .occurrence = 2},
+         BaseAfter::None},
         {"another kind: no base",
-         {.kind = 3, .weekdays = bit(2), .offset = 3, .occurrence = 2}, true,
+         {.kind = 3, .weekdays = bit(2), .offset = 3, .occurrence = 2},
+         true,
          [](QWidget* d) { clickOption(d, 3); },
-         {.kind = 4, .offset = 3}, BaseAfter::None},
+         {.kind = 4, .offset = 3},
+         BaseAfter::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -698,8 +762,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
         int direction;
     };
     const Case texts[] = {
-        {"", 0}, {"   ", 0}, {"three", 0}, {"2147483648", 0}, {"2147483648", 1},
-        {"2147483647.5", 0}, {"-2147483648", 1}, {"1e12", 0},
+        {"", 0},           {"   ", 0},          {"three", 0},       {"2147483648", 0},
+        {"2147483648", 1}, {"2147483647.5", 0}, {"-2147483648", 1}, {"1e12", 0},
     };
     const struct
     {
@@ -713,8 +777,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
     };
     for (const auto& row : rows) {
         for (const Case& c : texts) {
-            SCOPED_TRACE(testing::Message() << row.number << " \"" << c.text << "\" direction "
-                                            << c.direction);
+            SCOPED_TRACE(testing::Message()
+                         << row.number << " \"" << c.text << "\" direction " << c.direction);
             const auto spec = newSpec({.kind = 1, .days = bit(3), .weekdays = bit(2), .offset = 9});
             dlgDaySelect* dialog = show(spec);
             clickOption(dialog, row.option);
@@ -722,7 +786,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
             pick(dialog, row.direction, c.direction);
             testsupport::ModalDriver driver;
             driver.when(kViewer, [](QWidget* viewer) {
-                EXPECT_TRUE(shows(viewer, kNoNumber)) << viewerTexts(viewer).join('|').toStdString();
+                EXPECT_TRUE(shows(viewer, kNoNumber))
+                    << viewerTexts(viewer).join('|').toStdString();
                 EXPECT_FALSE(offered(viewer, "OKButton")) << "an error cannot be ignored";
                 testsupport::ModalDriver::clickButton(viewer, "CancelButton");
             });
@@ -731,8 +796,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(dialog->formresult, 2);
             // What was written before the stop stays: the reset, the months and the kind.
-            EXPECT_EQ(read(spec.get()), (Fields{.kind = row.option + 1,
-                                                .months = row.option == 4 ? 0 : kAllMonths}));
+            EXPECT_EQ(read(spec.get()),
+                      (Fields{.kind = row.option + 1, .months = row.option == 4 ? 0 : kAllMonths}));
             dialog->close();
         }
     }
@@ -766,7 +831,8 @@ TEST_F(DaySelectTest, AnNthWeekdayWithoutOccurrenceOrWeekdayStopsWithAMessage)
         dlgDaySelect* dialog = show(spec);
         testsupport::ModalDriver driver;
         driver.when(kViewer, [](QWidget* viewer) {
-            EXPECT_TRUE(shows(viewer, kNoOccurrence)) << viewerTexts(viewer).join('|').toStdString();
+            EXPECT_TRUE(shows(viewer, kNoOccurrence))
+                << viewerTexts(viewer).join('|').toStdString();
             testsupport::ModalDriver::clickButton(viewer, "CancelButton");
         });
         click(dialog, "OK");
@@ -778,7 +844,8 @@ TEST_F(DaySelectTest, AnNthWeekdayWithoutOccurrenceOrWeekdayStopsWithAMessage)
         pick(dialog, "floatingOffsetDayList", 3);
         click(dialog, "OK");
         EXPECT_EQ(dialog->formresult, 1);
-        EXPECT_EQ(read(spec.get()), (Fields{.kind = 3, .weekdays = bit(4), .offset = 1, .occurrence = 3}));
+        EXPECT_EQ(read(spec.get()),
+                  (Fields{.kind = 3, .weekdays = bit(4), .offset = 1, .occurrence = 3}));
     }
 }
 
@@ -794,8 +861,16 @@ TEST_F(DaySelectTest, WarningsCanBeIgnoredOrFixedAndErrorsOnlyClosed)
     };
     // Day 30 with February is a warning; a day list without a day an error.
     const Case cases[] = {
-        {"warning, Ignore", {.kind = 1, .months = bits(2, 3), .days = bit(30)}, "OKButton", true, 1},
-        {"warning, Fix", {.kind = 1, .months = bits(2, 3), .days = bit(30)}, "CancelButton", true, 2},
+        {"warning, Ignore",
+         {.kind = 1, .months = bits(2, 3), .days = bit(30)},
+         "OKButton",
+         true,
+         1},
+        {"warning, Fix",
+         {.kind = 1, .months = bits(2, 3), .days = bit(30)},
+         "CancelButton",
+         true,
+         2},
         {"error, Close", {.kind = 1, .months = bits(2, 3), .days = 0}, "CancelButton", false, 2},
     };
     for (const Case& c : cases) {
@@ -820,7 +895,6 @@ TEST_F(DaySelectTest, WarningsCanBeIgnoredOrFixedAndErrorsOnlyClosed)
     }
 }
 
-
 // ---- opening and closing --------------------------------------------------------------------
 
 constexpr const char* kSelectDays = "Select Days";
@@ -834,14 +908,16 @@ TEST_F(DaySelectTest, CancelTheCloseBoxAndEscapeWriteNothingAndAnswerTwo)
     } closers[] = {
         {"Cancel", [](QWidget* d) { click(d, "Cancel"); }},
         {"close box", [](QWidget* d) { d->close(); }},
-        {"Escape", [](QWidget* d) {
+        {"Escape",
+         [](QWidget* d) {
              control<QCheckBox>(d, QStringLiteral("selectedMonths_0"))->setFocus();
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
          }},
     };
     for (const auto& closer : closers) {
         SCOPED_TRACE(closer.name);
-        const Fields loaded{.kind = 3, .months = bits(4, 5), .weekdays = bit(7), .offset = -6, .occurrence = 4};
+        const Fields loaded{
+            .kind = 3, .months = bits(4, 5), .weekdays = bit(7), .offset = -6, .occurrence = 4};
         const auto spec = newSpec(loaded);
         testsupport::ModalDriver driver;
         driver.when(kSelectDays, [&](QWidget* d) {
@@ -891,7 +967,8 @@ void expectHelpNotAvailable(testsupport::ModalDriver& driver)
         QStringList texts;
         for (QLabel* label : box->findChildren<QLabel*>())
             texts << label->text();
-        EXPECT_TRUE(texts.contains("The help file could not be found.")) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains("The help file could not be found."))
+            << texts.join('|').toStdString();
         testsupport::ModalDriver::accept(box);
     });
 }
@@ -899,7 +976,8 @@ void expectHelpNotAvailable(testsupport::ModalDriver& driver)
 TEST_F(DaySelectTest, EnterPressesHelpUnlessTheFocusIsOnAnotherButton)
 {
     const NoHelpFile noHelp;
-    const char* const focused[] = {"selectedMonths_3", "specificationType_0", "daysOfMonth", "Help"};
+    const char* const focused[] = {"selectedMonths_3", "specificationType_0", "daysOfMonth",
+                                   "Help"};
     for (const char* name : focused) {
         SCOPED_TRACE(name);
         dlgDaySelect* dialog = show(newSpec({.kind = 1, .days = bit(1)}));
@@ -998,7 +1076,8 @@ TEST_F(DaySelectTest, SelectOpensANestedDialogOnACopyOfTheBase)
             EXPECT_NE(nested, outerWindow);
             EXPECT_EQ(nested->parentWidget(), nullptr);
             EXPECT_TRUE(nested->isModal());
-            EXPECT_TRUE(control<QRadioButton>(nested, QStringLiteral("specificationType_0"))->isChecked());
+            EXPECT_TRUE(
+                control<QRadioButton>(nested, QStringLiteral("specificationType_0"))->isChecked());
             EXPECT_EQ(checkedMonths(nested), QList<int>{0});
             EXPECT_EQ(checkedEntries(nested, "daysOfMonth"), QList<int>{4});
             toggleEntry(nested, "daysOfMonth", 5);
@@ -1027,8 +1106,9 @@ TEST_F(DaySelectTest, ABaseBuiltInTheNestedDialogIsStoredWhenCountingFromASpecif
         click(outer, "OK");
     });
     driver.when(kSelectDays, [](QWidget* nested) {
-        // A new specification with the engine's defaults: days of the month in every month.
-        EXPECT_TRUE(control<QRadioButton>(nested, QStringLiteral("specificationType_0"))->isChecked());
+        // A new day specification with the engine's defaults: days of the month in every month.
+        EXPECT_TRUE(
+            control<QRadioButton>(nested, QStringLiteral("specificationType_0"))->isChecked());
         EXPECT_EQ(checkedMonths(nested).size(), 12);
         EXPECT_TRUE(checkedEntries(nested, "daysOfMonth").isEmpty());
         EXPECT_EQ(selectedText(nested, "offsetFrom"), "relative to the beginning of the month");
@@ -1094,10 +1174,12 @@ TEST_F(DaySelectTest, ThreeNestedDialogsConfirmedFromTheInnermostOutwardStoreACh
     EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
     EXPECT_TRUE(driver.done());
 
-    EXPECT_EQ(read(spec.get()), (Fields{.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}));
+    EXPECT_EQ(read(spec.get()),
+              (Fields{.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}));
     const auto first = baseOf(spec.get());
     ASSERT_TRUE(first);
-    EXPECT_EQ(read(first.get()), (Fields{.kind = 3, .weekdays = bit(6), .offset = 1, .occurrence = 3}));
+    EXPECT_EQ(read(first.get()),
+              (Fields{.kind = 3, .weekdays = bit(6), .offset = 1, .occurrence = 3}));
     const auto second = baseOf(first.get());
     ASSERT_TRUE(second);
     EXPECT_EQ(read(second.get()), (Fields{.kind = 1, .days = bit(15)}));
@@ -1147,7 +1229,6 @@ TEST_F(DaySelectTest, AnEditedBaseIsStoredOnlyForAnNthWeekdayCountedFromASpecifi
     }
 }
 
-
 // ---- failures -------------------------------------------------------------------------------
 
 // A day specification of another implementation that refuses to be written or read once
@@ -1158,7 +1239,10 @@ public:
     explicit RefusingSpecification(com::Ptr<IDaySpecification> inner) : m_inner(std::move(inner)) {}
     bool failing = false;
 
-    HRESULT GetTypeInfoCount(UINT* count) override { return count ? (*count = 0, S_OK) : E_POINTER; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        return count ? (*count = 0, S_OK) : E_POINTER;
+    }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
@@ -1166,29 +1250,98 @@ public:
         return E_NOTIMPL;
     }
 
-    HRESULT put_FlagWordA(LONG v) override { return pass([&] { return m_inner->put_FlagWordA(v); }); }
-    HRESULT put_EditMark(LONG v) override { return pass([&] { return m_inner->put_EditMark(v); }); }
-    HRESULT put_FlagWordB(LONG v) override { return pass([&] { return m_inner->put_FlagWordB(v); }); }
-    HRESULT get_Month(LONG i, VARIANT_BOOL* v) override { return pass([&] { return m_inner->get_Month(i, v); }); }
-    HRESULT put_Month(LONG i, VARIANT_BOOL v) override { return pass([&] { return m_inner->put_Month(i, v); }); }
-    HRESULT get_DayOfMonth(LONG i, VARIANT_BOOL* v) override { return pass([&] { return m_inner->get_DayOfMonth(i, v); }); }
-    HRESULT put_DayOfMonth(LONG i, VARIANT_BOOL v) override { return pass([&] { return m_inner->put_DayOfMonth(i, v); }); }
-    HRESULT get_Weekday(LONG i, VARIANT_BOOL* v) override { return pass([&] { return m_inner->get_Weekday(i, v); }); }
-    HRESULT put_Weekday(LONG i, VARIANT_BOOL v) override { return pass([&] { return m_inner->put_Weekday(i, v); }); }
-    HRESULT get_Kind(LONG* v) override { return pass([&] { return m_inner->get_Kind(v); }); }
-    HRESULT put_Kind(LONG v) override { return pass([&] { return m_inner->put_Kind(v); }); }
-    HRESULT get_Offset(LONG* v) override { return pass([&] { return m_inner->get_Offset(v); }); }
-    HRESULT put_Offset(LONG v) override { return pass([&] { return m_inner->put_Offset(v); }); }
-    HRESULT get_Occurrence(LONG* v) override { return pass([&] { return m_inner->get_Occurrence(v); }); }
-    HRESULT put_Occurrence(LONG v) override { return pass([&] { return m_inner->put_Occurrence(v); }); }
-    HRESULT get_Base(IDaySpecification** v) override { return pass([&] { return m_inner->get_Base(v); }); }
-    HRESULT putref_Base(IDaySpecification* v) override { return pass([&] { return m_inner->putref_Base(v); }); }
-    HRESULT get_Description(BSTR* v) override { return pass([&] { return m_inner->get_Description(v); }); }
-    HRESULT CopyFrom(IDaySpecification* v) override { return pass([&] { return m_inner->CopyFrom(v); }); }
-    HRESULT get_FlagWordA(LONG* v) override { return pass([&] { return m_inner->get_FlagWordA(v); }); }
-    HRESULT get_EditMark(LONG* v) override { return pass([&] { return m_inner->get_EditMark(v); }); }
-    HRESULT get_FlagWordB(LONG* v) override { return pass([&] { return m_inner->get_FlagWordB(v); }); }
-    HRESULT Clone(IDaySpecification** v) override { return pass([&] { return m_inner->Clone(v); }); }
+    HRESULT put_FlagWordA(LONG v) override
+    {
+        return pass([&] { return m_inner->put_FlagWordA(v); });
+    }
+    HRESULT put_EditMark(LONG v) override
+    {
+        return pass([&] { return m_inner->put_EditMark(v); });
+    }
+    HRESULT put_FlagWordB(LONG v) override
+    {
+        return pass([&] { return m_inner->put_FlagWordB(v); });
+    }
+    HRESULT get_Month(LONG i, VARIANT_BOOL* v) override
+    {
+        return pass([&] { return m_inner->get_Month(i, v); });
+    }
+    HRESULT put_Month(LONG i, VARIANT_BOOL v) override
+    {
+        return pass([&] { return m_inner->put_Month(i, v); });
+    }
+    HRESULT get_DayOfMonth(LONG i, VARIANT_BOOL* v) override
+    {
+        return pass([&] { return m_inner->get_DayOfMonth(i, v); });
+    }
+    HRESULT put_DayOfMonth(LONG i, VARIANT_BOOL v) override
+    {
+        return pass([&] { return m_inner->put_DayOfMonth(i, v); });
+    }
+    HRESULT get_Weekday(LONG i, VARIANT_BOOL* v) override
+    {
+        return pass([&] { return m_inner->get_Weekday(i, v); });
+    }
+    HRESULT put_Weekday(LONG i, VARIANT_BOOL v) override
+    {
+        return pass([&] { return m_inner->put_Weekday(i, v); });
+    }
+    HRESULT get_Kind(LONG* v) override
+    {
+        return pass([&] { return m_inner->get_Kind(v); });
+    }
+    HRESULT put_Kind(LONG v) override
+    {
+        return pass([&] { return m_inner->put_Kind(v); });
+    }
+    HRESULT get_Offset(LONG* v) override
+    {
+        return pass([&] { return m_inner->get_Offset(v); });
+    }
+    HRESULT put_Offset(LONG v) override
+    {
+        return pass([&] { return m_inner->put_Offset(v); });
+    }
+    HRESULT get_Occurrence(LONG* v) override
+    {
+        return pass([&] { return m_inner->get_Occurrence(v); });
+    }
+    HRESULT put_Occurrence(LONG v) override
+    {
+        return pass([&] { return m_inner->put_Occurrence(v); });
+    }
+    HRESULT get_Base(IDaySpecification** v) override
+    {
+        return pass([&] { return m_inner->get_Base(v); });
+    }
+    HRESULT putref_Base(IDaySpecification* v) override
+    {
+        return pass([&] { return m_inner->putref_Base(v); });
+    }
+    HRESULT get_Description(BSTR* v) override
+    {
+        return pass([&] { return m_inner->get_Description(v); });
+    }
+    HRESULT CopyFrom(IDaySpecification* v) override
+    {
+        return pass([&] { return m_inner->CopyFrom(v); });
+    }
+    HRESULT get_FlagWordA(LONG* v) override
+    {
+        return pass([&] { return m_inner->get_FlagWordA(v); });
+    }
+    HRESULT get_EditMark(LONG* v) override
+    {
+        return pass([&] { return m_inner->get_EditMark(v); });
+    }
+    HRESULT get_FlagWordB(LONG* v) override
+    {
+        return pass([&] { return m_inner->get_FlagWordB(v); });
+    }
+    HRESULT Clone(IDaySpecification** v) override
+    {
+        return pass([&] { return m_inner->Clone(v); });
+    }
 
     // ISelfValidating, as a part of this object that shares its count.
     bool queryExtra(REFIID riid, void** ppv)
@@ -1204,24 +1357,28 @@ private:
     {
         explicit Validating(RefusingSpecification* owner) : self(owner) {}
         RefusingSpecification* self;
-        HRESULT QueryInterface(REFIID riid, void** ppv) override { return self->QueryInterface(riid, ppv); }
+        HRESULT QueryInterface(REFIID riid, void** ppv) override
+        {
+            return self->QueryInterface(riid, ppv);
+        }
         ULONG AddRef() override { return self->AddRef(); }
         ULONG Release() override { return self->Release(); }
         HRESULT GetTypeInfoCount(UINT* count) override { return self->GetTypeInfoCount(count); }
         HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
         HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-        HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+        HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                       UINT*) override
         {
             return E_NOTIMPL;
         }
         HRESULT Validate(ErrorItems* errors, LONG* added) override
         {
-            return self->pass([&] { return self->m_inner.as<ISelfValidating>()->Validate(errors, added); });
+            return self->pass(
+                [&] { return self->m_inner.as<ISelfValidating>()->Validate(errors, added); });
         }
     };
 
-    template <class F>
-    HRESULT pass(F&& f)
+    template <class F> HRESULT pass(F&& f)
     {
         if (failing)
             return com::setError(E_ACCESSDENIED, u"The day specification is locked.");
@@ -1246,7 +1403,7 @@ void expectHandlerError(testsupport::ModalDriver& driver)
 TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
 {
     {
-        SCOPED_TRACE("OK on a specification that cannot be written");
+        SCOPED_TRACE("OK on a day specification that cannot be written");
         const auto spec = RefusingSpecification::create(newSpec({.kind = 1, .days = bit(2)}));
         dlgDaySelect* dialog = show(spec.get());
         spec->failing = true;
@@ -1277,7 +1434,7 @@ TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
         EXPECT_EQ(dialog->formresult, 2);
     }
     {
-        SCOPED_TRACE("a specification that cannot be read is not edited");
+        SCOPED_TRACE("a day specification that cannot be read is not edited");
         const auto spec = RefusingSpecification::create(newSpec());
         spec->failing = true;
         testsupport::ModalDriver driver;
