@@ -1,7 +1,7 @@
 // The ordered, 1-based collection of errors (class "Faultkit.ErrorItems").
 #pragma once
 
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 #include <faultkit/faultkit.h>
@@ -11,7 +11,7 @@
 namespace faultkit {
 
 class ErrorCollection final
-    : public com::Object<ErrorCollection, ErrorItems, SupportsErrorInfo<ErrorCollection>>
+    : public com::Object<ErrorCollection, ErrorItems, com::SupportsErrorInfo<ErrorCollection>>
 {
 public:
     COM_DISPATCH_MEMBERS(ErrorCollection)

@@ -1,7 +1,7 @@
 // One error of the error-handling library (class "Faultkit.ErrorItem").
 #pragma once
 
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/bstr.h>
 #include <com/dispatch.h>
@@ -10,7 +10,7 @@
 namespace faultkit {
 
 class ErrorObject final
-    : public com::Object<ErrorObject, _ErrorItem, SupportsErrorInfo<ErrorObject>>
+    : public com::Object<ErrorObject, _ErrorItem, com::SupportsErrorInfo<ErrorObject>>
 {
 public:
     COM_DISPATCH_MEMBERS(ErrorObject)

@@ -6,7 +6,7 @@
 #include "description.h"
 #include "facet.h"
 #include "findings.h"
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 #include "text.h"
 #include "timepart.h"
 
@@ -17,7 +17,7 @@
 namespace zelvane {
 
 template <class Derived, class Interface>
-class CriterionObject : public com::Object<Derived, Interface, SupportsErrorInfo<Derived>>
+class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>
 {
 public:
     bool queryExtra(REFIID riid, void** ppv) { return m_validating.answer(riid, ppv); }

@@ -3,14 +3,14 @@
 
 #include "daychain.h"
 #include "facet.h"
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 
 namespace zelvane {
 
 class DaySpecification final
-    : public com::Object<DaySpecification, IDaySpecification, SupportsErrorInfo<DaySpecification>>
+    : public com::Object<DaySpecification, IDaySpecification, com::SupportsErrorInfo<DaySpecification>>
 {
 public:
     DaySpecification() = default;

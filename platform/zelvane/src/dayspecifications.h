@@ -1,7 +1,7 @@
 // The ordered collection of day specifications of a specific-days criterion.
 #pragma once
 
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 #include <zelvane/zelvane.h>
@@ -11,7 +11,7 @@
 namespace zelvane {
 
 class DaySpecifications final : public com::Object<DaySpecifications, IDaySpecifications,
-                                                   SupportsErrorInfo<DaySpecifications>>
+                                                   com::SupportsErrorInfo<DaySpecifications>>
 {
 public:
     COM_DISPATCH_MEMBERS(DaySpecifications)

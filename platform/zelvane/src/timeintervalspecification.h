@@ -2,7 +2,7 @@
 #pragma once
 
 #include "facet.h"
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 #include "timepart.h"
 
 #include <com/dispatch.h>
@@ -11,7 +11,7 @@ namespace zelvane {
 
 class TimeIntervalSpecification final
     : public com::Object<TimeIntervalSpecification, ITimeInterval,
-                         SupportsErrorInfo<TimeIntervalSpecification>>
+                         com::SupportsErrorInfo<TimeIntervalSpecification>>
 {
 public:
     COM_DISPATCH_MEMBERS(TimeIntervalSpecification)

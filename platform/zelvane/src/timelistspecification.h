@@ -2,7 +2,7 @@
 #pragma once
 
 #include "facet.h"
-#include "supportserrorinfo.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 
@@ -11,7 +11,7 @@
 namespace zelvane {
 
 class TimeListSpecification final
-    : public com::Object<TimeListSpecification, ITimeList, SupportsErrorInfo<TimeListSpecification>>
+    : public com::Object<TimeListSpecification, ITimeList, com::SupportsErrorInfo<TimeListSpecification>>
 {
 public:
     COM_DISPATCH_MEMBERS(TimeListSpecification)

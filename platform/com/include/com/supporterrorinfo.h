@@ -1,10 +1,10 @@
-// ISupportErrorInfo for every interface an object answers to: all members of this library set
-// error info when they fail.
+// ISupportErrorInfo for every interface an object answers to, for a library whose members all set
+// error info when they fail. Listed among the interfaces of com::Object (or mixed in).
 #pragma once
 
 #include <com/ptr.h>
 
-namespace faultkit {
+namespace com {
 
 template <class Derived> struct SupportsErrorInfo : ISupportErrorInfo
 {
@@ -24,4 +24,4 @@ protected:
     ~SupportsErrorInfo() = default;
 };
 
-} // namespace faultkit
+} // namespace com
