@@ -316,6 +316,9 @@ void ErrorList::unload()
     if (!m_loaded || m_unloaded)
         return;
     m_unloaded = true;
+    // The host's event handler may show this viewer again, even modally: the viewer then lets
+    // go of this window, and a nested event loop must not delete it before it has closed.
+    m_closing = true;
     if (m_popup->isVisible())
         m_popup->close();
     if (m_owner) {
@@ -326,9 +329,9 @@ void ErrorList::unload()
     // Having notified, the window needs its owner no more; keeping it would leave the two
     // holding each other after the host let go of the viewer.
     com::Ptr<IErrorListOwner> owner = std::move(m_owner);
-    const bool released = m_released;
     owner.reset();
-    if (released)
+    m_closing = false;
+    if (m_released)
         deleteLater();
 }
 
@@ -337,7 +340,10 @@ void ErrorList::release()
     if (m_released)
         return;
     m_released = true;
-    // An open window stays until the user closes it; unload() then deletes it.
+    // An open window stays until the user closes it, and a closing one until it has closed;
+    // unload() then deletes it.
+    if (m_closing)
+        return;
     if (!(m_loaded && !m_unloaded && isVisible()))
         deleteLater();
 }

@@ -109,6 +109,7 @@ private:
     bool m_loaded = false;
     bool m_loading = false;
     bool m_unloaded = false;
+    bool m_closing = false; // inside unload(), notifying the owner
     bool m_released = false;
 };
 

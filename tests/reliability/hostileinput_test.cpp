@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 using namespace reliability;
 
@@ -22,12 +23,30 @@ namespace {
 
 constexpr const char* kEnglish = "en_US.UTF-8";
 constexpr const char* kGerman = "de_DE.UTF-8";
+// The same locale named only by LANG, as most desktop sessions do.
+constexpr const char* kGermanByLang = "LANG=de_DE.UTF-8";
+
+// The user's locale for the number conversions: LC_ALL, or LANG alone.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const char* locale)
+        : m_lcAll("LC_ALL", isLang(locale) ? nullptr : locale),
+          m_lcNumeric("LC_NUMERIC", nullptr),
+          m_lang("LANG", isLang(locale) ? locale + 5 : "C")
+    {
+    }
+
+private:
+    static bool isLang(const char* locale) { return std::strncmp(locale, "LANG=", 5) == 0; }
+    EnvironmentScope m_lcAll, m_lcNumeric, m_lang;
+};
 
 struct Input
 {
     const char* name;
     QString text;
-    const char* locale = kEnglish; // LC_ALL while the dialog runs
+    const char* locale = kEnglish; // the user's locale while the dialog runs
     bool paste = false;            // the keyboard cannot enter it
     // What the text reads as, rounded to a 32-bit integer; none when it is no such number.
     std::optional<LONG> number = std::nullopt;
@@ -55,6 +74,7 @@ std::vector<Input> hostileInputs()
         {"zero", QStringLiteral("0"), kEnglish, false, 0},
         {"grouped, en-US", QStringLiteral("1,000"), kEnglish, false, 1000},
         {"grouped, de-DE", QStringLiteral("1.000"), kGerman, false, 1000},
+        {"grouped, de-DE by LANG", QStringLiteral("1.000"), kGermanByLang, false, 1000},
         {"decimal comma, de-DE", QStringLiteral("1,000"), kGerman, false, 1},
         {"decimal point, en-US", QStringLiteral("1.000"), kEnglish, false, 1},
         {"C hexadecimal", QStringLiteral("0x10")},
@@ -146,7 +166,7 @@ TEST_F(HostileInputTest, DateAndTimeSelectionNumberBoxes)
         const bool days = QLatin1String(box) == QLatin1String("daysX");
         for (const Input& input : hostileInputs()) {
             SCOPED_TRACE(std::string(box) + ": " + input.name);
-            EnvironmentScope locale("LC_ALL", input.locale);
+            LocaleScope locale(input.locale);
 
             auto criterion = create<IDayIntervalCriterion>(u"Zelvane.DayIntervalCriterion");
             auto interval = create<ITimeInterval>(u"Zelvane.TimeIntervalSpecification");
@@ -246,7 +266,7 @@ TEST_F(HostileInputTest, SelectDaysOffsetBoxes)
     for (const Row& row : rows) {
         for (const Input& input : hostileInputs()) {
             SCOPED_TRACE(std::string(row.box) + ": " + input.name);
-            EnvironmentScope locale("LC_ALL", input.locale);
+            LocaleScope locale(input.locale);
             com::Ptr<IDaySpecification> spec = daySpecification(row.loaded);
             ASSERT_TRUE(spec);
 

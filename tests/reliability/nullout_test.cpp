@@ -291,5 +291,6 @@ TEST_F(NullOutParameterTest, EveryOutParameterAnswersEPointer)
     EXPECT_EQ(errors->get_Count(&count), S_OK);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(point->Unadvise(cookie), S_OK);
+    connections = nullptr; // its snapshot holds the sink
     EXPECT_EQ(refCount(sink->identity()), 1u) << "a refused Advise kept the sink";
 }

@@ -71,7 +71,10 @@ EnvironmentScope::EnvironmentScope(const char* name, const char* value) : m_name
 {
     if (const char* old = std::getenv(name))
         m_previous = old;
-    setenv(name, value, 1);
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 EnvironmentScope::~EnvironmentScope()

@@ -60,7 +60,8 @@ HRESULT invoke(IDispatch* object, DISPID id, WORD flags, std::vector<com::Varian
 // The thread's error info description (taken, so the info is cleared).
 QString takeErrorDescription();
 
-// An environment variable set while the object lives; the earlier value comes back after.
+// An environment variable set (or, for a null value, removed) while the object lives; the
+// earlier value comes back after.
 class EnvironmentScope
 {
 public:
