@@ -7,6 +7,7 @@
 // An entry anyone but its owner may change must be ignored; an entry that is taken must be for
 // that class, name an absolute library, and be what the class lookups of the runtime find.
 #include "fuzzinput.h"
+#include "tempdir.h"
 
 #include <com/api.h>
 #include <com/bstr.h>
@@ -26,12 +27,6 @@ constexpr CLSID kClass{0x5A1F0C3E, 0x7B2D, 0x4E69, {0xA8, 0xC4, 0x3D, 0x2E, 0x1F
 
 std::string g_directory;
 
-void removeDirectory()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_directory, ec);
-}
-
 void clearDirectory()
 {
     std::error_code ec;
@@ -43,11 +38,7 @@ void clearDirectory()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char pattern[] = "/tmp/zelvane-fuzz-registry-XXXXXX";
-    if (!mkdtemp(pattern))
-        fuzz::fail("cannot make the registry directory");
-    g_directory = pattern;
-    std::atexit(removeDirectory);
+    g_directory = fuzz::makeTempDirectory("registry");
     setenv("COM_REGISTRY_PATH", g_directory.c_str(), 1);
     return 0;
 }

@@ -64,7 +64,11 @@ bool Viewer::queryExtra(REFIID riid, void** ppv)
 
 HRESULT Viewer::getText(const com::Bstr& text, BSTR* value)
 {
-    return call([&] { *com::out(value) = text.copy(); });
+    return call([&] {
+        // The pointer is checked before the copy is made: a copy made first would leak.
+        BSTR* out = com::out(value);
+        *out = text.copy();
+    });
 }
 
 HRESULT Viewer::putText(com::Bstr& text, BSTR value)

@@ -11,13 +11,12 @@
 #pragma once
 
 #include "fuzzinput.h"
+#include "tempdir.h"
 
 #include <com/api.h>
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,15 +28,8 @@ class Servers
 public:
     void start(const std::vector<std::string>& names)
     {
-        char pattern[] = "/tmp/zelvane-fuzz-servers-XXXXXX";
-        if (!mkdtemp(pattern))
-            fail("cannot make the registry directory");
-        directory() = pattern;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(directory(), ec);
-        });
-        setenv("COM_REGISTRY_PATH", directory().c_str(), 1);
+        const std::string directory = makeTempDirectory("servers");
+        setenv("COM_REGISTRY_PATH", directory.c_str(), 1);
         if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
             fail("CoInitializeEx failed");
 
@@ -66,11 +58,6 @@ public:
     }
 
 private:
-    static std::string& directory()
-    {
-        static std::string d;
-        return d;
-    }
     std::map<std::string, PFN_DllCanUnloadNow> m_canUnload;
 };
 

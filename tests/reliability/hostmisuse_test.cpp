@@ -4,14 +4,10 @@
 
 #include "dlgdayselect.h"
 
-#include <com/variant.h>
-
 #include <QAction>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTest>
 
 using namespace reliability;
 

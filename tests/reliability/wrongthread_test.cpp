@@ -5,7 +5,6 @@
 
 #include <com/variant.h>
 
-#include <QApplication>
 
 using namespace reliability;
 
