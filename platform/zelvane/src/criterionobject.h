@@ -125,7 +125,7 @@ protected:
     Core m_core;
 
 private:
-    ValidatingFacet<Derived> m_validating{static_cast<Derived&>(*this)};
+    ValidatingFacet<Derived, CriterionObject> m_validating{*this};
 };
 
 } // namespace zelvane

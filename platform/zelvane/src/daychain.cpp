@@ -54,6 +54,11 @@ DayChain walkChain(IDaySpecification* top, Follow follow)
         chain.nodes.push_back(std::move(node));
         if (!follows)
             break;
+        // A foreign implementation may hand out a new base object on every call: such a chain
+        // never loops back, and would be walked until memory runs out.
+        if (chain.nodes.size() >= kMaxChainLength)
+            throw com::Error(E_INVALIDARG,
+                             u"The base days of a day specification are nested too deeply.");
 
         if (auto it = seen.find(identityOf(base.get())); it != seen.end()) {
             chain.loopsTo = it->second;

@@ -15,6 +15,8 @@ namespace zelvane {
 inline constexpr std::uint32_t kMonthBits = 0xFFFu;    // 12 months
 inline constexpr std::uint32_t kDayBits = 0x7FFFFFFFu; // 31 days
 inline constexpr std::uint32_t kWeekdayBits = 0x7FFu;  // 11 weekday classes
+// The deepest chain of base days that is walked.
+inline constexpr std::size_t kMaxChainLength = 100000;
 
 struct DayFields
 {

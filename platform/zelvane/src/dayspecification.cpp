@@ -1,10 +1,34 @@
 #include "dayspecification.h"
 
+#include <vector>
+
 #include "description.h"
 #include "findings.h"
 #include "text.h"
 
 namespace zelvane {
+
+// Releasing a base chain destructor inside destructor would overflow the stack on long chains:
+// the outermost destructor releases the chain one day after the other instead.
+DaySpecification::~DaySpecification()
+{
+    static thread_local std::vector<com::Ptr<IDaySpecification>>* releasing = nullptr;
+    if (!m_base)
+        return;
+    if (releasing) {
+        releasing->push_back(std::move(m_base));
+        return;
+    }
+    std::vector<com::Ptr<IDaySpecification>> pending;
+    releasing = &pending;
+    pending.push_back(std::move(m_base));
+    while (!pending.empty()) {
+        com::Ptr<IDaySpecification> next = std::move(pending.back());
+        pending.pop_back();
+        next = nullptr; // may add that day's own base to `pending`
+    }
+    releasing = nullptr;
+}
 
 std::span<const com::disp::Entry> DaySpecification::dispatchEntries()
 {

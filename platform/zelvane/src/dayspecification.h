@@ -14,6 +14,7 @@ class DaySpecification final
 {
 public:
     DaySpecification() = default;
+    ~DaySpecification();
 
     COM_DISPATCH_MEMBERS(DaySpecification)
     static std::span<const com::disp::Entry> dispatchEntries();

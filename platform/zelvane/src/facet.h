@@ -8,32 +8,34 @@
 
 namespace zelvane {
 
-template <class Owner, class I> class Facet : public I
+// Holder is the class that has the facet as a member; it may be a base of Owner that is built
+// before Owner, so the facet turns it into Owner only when it is called.
+template <class Owner, class I, class Holder = Owner> class Facet : public I
 {
 public:
-    explicit Facet(Owner& owner) noexcept : m_owner(owner) {}
+    explicit Facet(Holder& holder) noexcept : m_holder(holder) {}
     Facet(const Facet&) = delete;
     Facet& operator=(const Facet&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
-        return m_owner.QueryInterface(riid, ppv);
+        return owner().QueryInterface(riid, ppv);
     }
-    ULONG AddRef() override { return m_owner.AddRef(); }
-    ULONG Release() override { return m_owner.Release(); }
-    HRESULT GetTypeInfoCount(UINT* count) override { return m_owner.GetTypeInfoCount(count); }
+    ULONG AddRef() override { return owner().AddRef(); }
+    ULONG Release() override { return owner().Release(); }
+    HRESULT GetTypeInfoCount(UINT* count) override { return owner().GetTypeInfoCount(count); }
     HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
     {
-        return m_owner.GetTypeInfo(index, lcid, info);
+        return owner().GetTypeInfo(index, lcid, info);
     }
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override
     {
-        return m_owner.GetIDsOfNames(riid, names, count, lcid, ids);
+        return owner().GetIDsOfNames(riid, names, count, lcid, ids);
     }
     HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                    VARIANT* result, EXCEPINFO* info, UINT* argErr) override
     {
-        return m_owner.Invoke(id, riid, lcid, flags, params, result, info, argErr);
+        return owner().Invoke(id, riid, lcid, flags, params, result, info, argErr);
     }
 
     // Answers QueryInterface for I on the owner's behalf.
@@ -47,17 +49,21 @@ public:
 
 protected:
     ~Facet() = default;
-    Owner& m_owner;
+    Owner& owner() noexcept { return static_cast<Owner&>(m_holder); }
+
+private:
+    Holder& m_holder;
 };
 
 // ISelfValidating, forwarded to the owner's Validate.
-template <class Owner> class ValidatingFacet final : public Facet<Owner, ISelfValidating>
+template <class Owner, class Holder = Owner>
+class ValidatingFacet final : public Facet<Owner, ISelfValidating, Holder>
 {
 public:
-    using Facet<Owner, ISelfValidating>::Facet;
+    using Facet<Owner, ISelfValidating, Holder>::Facet;
     HRESULT Validate(ErrorItems* errors, LONG* result) override
     {
-        return this->m_owner.Validate(errors, result);
+        return this->owner().Validate(errors, result);
     }
 };
 

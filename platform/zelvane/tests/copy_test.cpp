@@ -265,3 +265,34 @@ TEST_F(CopyTest, CloneOfAListCriterionWithALoopIsCut)
 
 } // namespace
 } // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The engine's limit on the depth of a chain of base days.
+constexpr std::size_t zelvaneChainLimit = 100000;
+
+// Deep chains a host may build: releasing them must not recurse once per day, and walking a
+// chain stops at a depth limit instead of running out of memory.
+TEST_F(CopyTest, VeryLongChainsAreReleasedAndRefusedBeyondTheLimit)
+{
+    com::Ptr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_DaySpecification, CLSCTX_INPROC_SERVER, nullptr,
+                               IClassFactory::iid, factory.putVoid()),
+              S_OK);
+    com::Ptr<IDaySpecification> top;
+    for (std::size_t i = 0; i < zelvaneChainLimit + 100000; ++i) {
+        com::Ptr<IDaySpecification> day;
+        ASSERT_EQ(factory->CreateInstance(nullptr, IDaySpecification::iid, day.putVoid()), S_OK);
+        ASSERT_EQ(day->putref_Base(top.get()), S_OK);
+        top = std::move(day);
+    }
+    // Every base is followed by copies; the walk stops at the limit with a clear error.
+    com::Ptr<IDaySpecification> copy;
+    EXPECT_EQ(top->Clone(copy.put()), E_INVALIDARG);
+    EXPECT_FALSE(copy);
+    top = nullptr; // would overflow the stack if each day released the next from its destructor
+}
+
+} // namespace
+} // namespace enginetest
