@@ -97,7 +97,6 @@ case "$cmd" in
     ;;
   sanitize)
     bootstrap
-    BOOTSTRAP_OPTIONAL=1 "$top/scripts/bootstrap" || true
     configure build-sanitize -DSANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug
     build build-sanitize
     # A host built against the sanitized libraries (the package consumer test builds one) needs
