@@ -91,7 +91,9 @@ case "$cmd" in
     for b in build-bench/bin/bench_*; do
       [ -x "$b" ] || continue
       say "running $(basename "$b")"
-      COM_REGISTRY_PATH="$top/build-bench/registry" QT_QPA_PLATFORM=offscreen "$b" "$@" || status=1
+      # No colours: the figures must start their lines for scripts that read them.
+      COM_REGISTRY_PATH="$top/build-bench/registry" QT_QPA_PLATFORM=offscreen "$b" \
+        --benchmark_color=false "$@" || status=1
     done
     exit $status
     ;;
