@@ -29,11 +29,11 @@ com::Ptr<ICriterion> dayListWithSpecifications(int count)
     com::Ptr<IDaySpecifications> specs;
     criterion->get_DaySpecifications(specs.put());
     for (int i = 0; i < count; ++i) {
-        auto spec = make<IDaySpecification>(CLSID_DaySpecification);
-        spec->put_Kind(zelvane::KindDaysOfMonth);
-        spec->put_DayOfMonth(1 + i, VARIANT_TRUE);
-        spec->put_Month(1 + i % 12, VARIANT_TRUE);
-        specs->Add(spec.get());
+        auto daySpec = make<IDaySpecification>(CLSID_DaySpecification);
+        daySpec->put_Kind(zelvane::KindDaysOfMonth);
+        daySpec->put_DayOfMonth(1 + i, VARIANT_TRUE);
+        daySpec->put_Month(1 + i % 12, VARIANT_TRUE);
+        specs->Add(daySpec.get());
     }
     return com::Ptr<ICriterion>(criterion.get());
 }

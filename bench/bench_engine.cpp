@@ -72,15 +72,15 @@ template <class T> com::Ptr<T> create(const CLSID& clsid)
 com::Ptr<IDaySpecification> day(LONG kind, LONG months, LONG days, LONG weekdays, LONG offset,
                                 LONG occurrence, IDaySpecification* base = nullptr)
 {
-    auto spec = create<IDaySpecification>(CLSID_DaySpecification);
-    com::check(spec->put_Kind(kind));
-    com::check(spec->put_FlagWordA(months));
-    com::check(spec->put_EditMark(days));
-    com::check(spec->put_FlagWordB(weekdays));
-    com::check(spec->put_Offset(offset));
-    com::check(spec->put_Occurrence(occurrence));
-    com::check(spec->putref_Base(base));
-    return spec;
+    auto daySpec = create<IDaySpecification>(CLSID_DaySpecification);
+    com::check(daySpec->put_Kind(kind));
+    com::check(daySpec->put_FlagWordA(months));
+    com::check(daySpec->put_EditMark(days));
+    com::check(daySpec->put_FlagWordB(weekdays));
+    com::check(daySpec->put_Offset(offset));
+    com::check(daySpec->put_Occurrence(occurrence));
+    com::check(daySpec->putref_Base(base));
+    return daySpec;
 }
 
 // Day specifications of every kind; every fifth gives a warning, so findings are made too.
@@ -90,26 +90,26 @@ com::Ptr<IDayListCriterion> criterionWith(int count)
     com::Ptr<IDaySpecifications> specs;
     com::check(criterion->get_DaySpecifications(specs.put()));
     for (int i = 0; i < count; ++i) {
-        com::Ptr<IDaySpecification> spec;
+        com::Ptr<IDaySpecification> daySpec;
         switch (i % 5) {
         case 0:
-            spec = day(zelvane::KindDaysOfMonth, 0x041, 0x40004001, 0, 0, 1);
+            daySpec = day(zelvane::KindDaysOfMonth, 0x041, 0x40004001, 0, 0, 1);
             break;
         case 1:
-            spec = day(zelvane::KindWeekdays, 0xFFF, 0, 0x00A, 0, 1);
+            daySpec = day(zelvane::KindWeekdays, 0xFFF, 0, 0x00A, 0, 1);
             break;
         case 2:
-            spec = day(zelvane::KindFloating, 0x249, 0, 0x002, -2, 2);
+            daySpec = day(zelvane::KindFloating, 0x249, 0, 0x002, -2, 2);
             break;
         case 3:
-            spec = day(zelvane::KindFloating, 0xFFF, 0, 0x020, 0, 1,
+            daySpec = day(zelvane::KindFloating, 0xFFF, 0, 0x020, 0, 1,
                        day(zelvane::KindEaster, 0xFFF, 0, 0, 3, 1).get());
             break;
         default:
-            spec = day(zelvane::KindEndOfMonth, 0x924, 0, 0, 400, 1);
+            daySpec = day(zelvane::KindEndOfMonth, 0x924, 0, 0, 400, 1);
             break;
         }
-        com::check(specs->Add(spec.get()));
+        com::check(specs->Add(daySpec.get()));
     }
     return criterion;
 }
@@ -117,11 +117,11 @@ com::Ptr<IDayListCriterion> criterionWith(int count)
 // An n-th weekday counted from `depth` base days, the last of which gives a warning.
 com::Ptr<IDaySpecification> chainOf(int depth)
 {
-    com::Ptr<IDaySpecification> spec = day(zelvane::KindEaster, 0xFFF, 0, 0, -400, 1);
+    com::Ptr<IDaySpecification> daySpec = day(zelvane::KindEaster, 0xFFF, 0, 0, -400, 1);
     for (int i = 0; i < depth; ++i)
-        spec =
-            day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32, spec.get());
-    return spec;
+        daySpec =
+            day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32, daySpec.get());
+    return daySpec;
 }
 
 template <class Object>

@@ -267,8 +267,8 @@ TEST_F(HostileInputTest, SelectDaysOffsetBoxes)
         for (const Input& input : hostileInputs()) {
             SCOPED_TRACE(std::string(row.box) + ": " + input.name);
             LocaleScope locale(input.locale);
-            com::Ptr<IDaySpecification> spec = daySpecification(row.loaded);
-            ASSERT_TRUE(spec);
+            com::Ptr<IDaySpecification> daySpec = daySpecification(row.loaded);
+            ASSERT_TRUE(daySpec);
 
             // The direction lists show "After" for the loaded offset, so the number is the offset.
             const bool accepted = input.number.has_value();
@@ -299,7 +299,7 @@ TEST_F(HostileInputTest, SelectDaysOffsetBoxes)
                 });
             }
             LONG result = 0;
-            EXPECT_NO_THROW(result = zelvane_ui::openDaySelect(spec.get()));
+            EXPECT_NO_THROW(result = zelvane_ui::openDaySelect(daySpec.get()));
             EXPECT_TRUE(driver.done());
 
             DayFields expected{row.loaded.kind, row.monthsEditable ? 0xFFE : 0, 0, 0, 0, 1};
@@ -320,9 +320,9 @@ TEST_F(HostileInputTest, SelectDaysOffsetBoxes)
                 EXPECT_EQ(shown, QStringList({message}));
             }
             // A refused number leaves the reset, the months and the kind: nothing else.
-            EXPECT_EQ(fieldsOf(spec.get()), expected);
+            EXPECT_EQ(fieldsOf(daySpec.get()), expected);
             com::Ptr<IDaySpecification> base;
-            EXPECT_EQ(spec->get_Base(base.put()), S_OK);
+            EXPECT_EQ(daySpec->get_Base(base.put()), S_OK);
             EXPECT_FALSE(base);
         }
     }

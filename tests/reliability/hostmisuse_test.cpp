@@ -42,8 +42,8 @@ com::Ptr<ICriterion> specificDays()
     auto c = create<IDayListCriterion>(u"Zelvane.DayListCriterion");
     com::Ptr<IDaySpecifications> list;
     EXPECT_EQ(c->get_DaySpecifications(list.put()), S_OK);
-    auto spec = daySpecification({zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1});
-    EXPECT_EQ(list->Add(spec.get()), S_OK);
+    auto daySpec = daySpecification({zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1});
+    EXPECT_EQ(list->Add(daySpec.get()), S_OK);
     return com::Ptr<ICriterion>(c.get());
 }
 
@@ -348,8 +348,8 @@ TEST_F(HostMisuseTest, FiftyNestedSelectDaysDialogsOpenAndClose)
 {
     constexpr int kDepth = 50;
     const LONG monday = LONG{1} << (zelvane::Monday - 1);
-    com::Ptr<IDaySpecification> spec = daySpecification({zelvane::KindFloating, 0xFFF, 0, monday, 0, 2});
-    ASSERT_TRUE(spec);
+    com::Ptr<IDaySpecification> daySpec = daySpecification({zelvane::KindFloating, 0xFFF, 0, monday, 0, 2});
+    ASSERT_TRUE(daySpec);
 
     testsupport::ModalDriver driver;
     int deepest = 0;
@@ -373,12 +373,12 @@ TEST_F(HostMisuseTest, FiftyNestedSelectDaysDialogsOpenAndClose)
             EXPECT_FALSE(w->isVisible()) << "level " << level << " did not close";
         });
     }
-    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_EQ(zelvane_ui::openDaySelect(daySpec.get()), 1);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(deepest, kDepth);
 
     // Each level's base is the one confirmed below it.
-    com::Ptr<IDaySpecification> day = spec;
+    com::Ptr<IDaySpecification> day = daySpec;
     for (int level = 1; level < kDepth; ++level) {
         SCOPED_TRACE(level);
         DayFields f = fieldsOf(day.get());

@@ -259,27 +259,27 @@ std::ostream& operator<<(std::ostream& os, const DayFields& f)
 
 com::Ptr<IDaySpecification> daySpecification(const DayFields& f)
 {
-    auto spec = create<IDaySpecification>(u"Zelvane.DaySpecification");
-    if (!spec)
-        return spec;
-    EXPECT_EQ(spec->put_Kind(f.kind), S_OK);
-    EXPECT_EQ(spec->put_FlagWordA(f.months), S_OK);
-    EXPECT_EQ(spec->put_EditMark(f.days), S_OK);
-    EXPECT_EQ(spec->put_FlagWordB(f.weekdays), S_OK);
-    EXPECT_EQ(spec->put_Offset(f.offset), S_OK);
-    EXPECT_EQ(spec->put_Occurrence(f.occurrence), S_OK);
-    return spec;
+    auto day = create<IDaySpecification>(u"Zelvane.DaySpecification");
+    if (!day)
+        return day;
+    EXPECT_EQ(day->put_Kind(f.kind), S_OK);
+    EXPECT_EQ(day->put_FlagWordA(f.months), S_OK);
+    EXPECT_EQ(day->put_EditMark(f.days), S_OK);
+    EXPECT_EQ(day->put_FlagWordB(f.weekdays), S_OK);
+    EXPECT_EQ(day->put_Offset(f.offset), S_OK);
+    EXPECT_EQ(day->put_Occurrence(f.occurrence), S_OK);
+    return day;
 }
 
-DayFields fieldsOf(IDaySpecification* spec)
+DayFields fieldsOf(IDaySpecification* day)
 {
     DayFields f;
-    EXPECT_EQ(spec->get_Kind(&f.kind), S_OK);
-    EXPECT_EQ(spec->get_FlagWordA(&f.months), S_OK);
-    EXPECT_EQ(spec->get_EditMark(&f.days), S_OK);
-    EXPECT_EQ(spec->get_FlagWordB(&f.weekdays), S_OK);
-    EXPECT_EQ(spec->get_Offset(&f.offset), S_OK);
-    EXPECT_EQ(spec->get_Occurrence(&f.occurrence), S_OK);
+    EXPECT_EQ(day->get_Kind(&f.kind), S_OK);
+    EXPECT_EQ(day->get_FlagWordA(&f.months), S_OK);
+    EXPECT_EQ(day->get_EditMark(&f.days), S_OK);
+    EXPECT_EQ(day->get_FlagWordB(&f.weekdays), S_OK);
+    EXPECT_EQ(day->get_Offset(&f.offset), S_OK);
+    EXPECT_EQ(day->get_Occurrence(&f.occurrence), S_OK);
     return f;
 }
 

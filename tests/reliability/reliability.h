@@ -134,7 +134,7 @@ struct DayFields
 };
 std::ostream& operator<<(std::ostream& os, const DayFields& f);
 com::Ptr<IDaySpecification> daySpecification(const DayFields& f);
-DayFields fieldsOf(IDaySpecification* spec);
+DayFields fieldsOf(IDaySpecification* day);
 
 // The registry with the editor, the engine, the error library and the viewer; every test ends
 // with no window open.

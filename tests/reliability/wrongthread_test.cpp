@@ -113,7 +113,7 @@ class WrongThreadTest : public ServerTest
 TEST_F(WrongThreadTest, EveryClassRefusesAndKeepsItsState)
 {
     // Objects handed in as arguments, made on the owner thread.
-    com::Ptr<IDaySpecification> spec = create<IDaySpecification>(u"Zelvane.DaySpecification");
+    com::Ptr<IDaySpecification> day = create<IDaySpecification>(u"Zelvane.DaySpecification");
     com::Ptr<ErrorItem> item = create<ErrorItem>(u"Faultkit.ErrorItem");
     com::Ptr<ClosedSink> sink = ClosedSink::create();
     const DATE noon = 0.5;
@@ -152,9 +152,9 @@ TEST_F(WrongThreadTest, EveryClassRefusesAndKeepsItsState)
              return numberOf(c, &IDateTimeCriterion::get_HolidayTreatment);
          })},
         {"DaySpecifications", daySpecificationList,
-         with<IDaySpecifications>([&](IDaySpecifications* l) { return l->Add(spec.get()); }),
+         with<IDaySpecifications>([&](IDaySpecifications* l) { return l->Add(day.get()); }),
          zelvane::DISPID_Add, DISPATCH_METHOD,
-         [&] { return std::vector{dispatchOf(spec.get())}; },
+         [&] { return std::vector{dispatchOf(day.get())}; },
          read<IDaySpecifications>(
              [](IDaySpecifications* l) { return numberOf(l, &IDaySpecifications::get_Count); })},
         {"TimeIntervalSpecification", made<ITimeInterval>(u"Zelvane.TimeIntervalSpecification"),

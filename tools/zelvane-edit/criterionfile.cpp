@@ -113,25 +113,25 @@ public:
         if (depth > kMaxBaseDepth)
             throw FileError(place, "base days are nested too deeply");
         QJsonObject o = object(v, place);
-        auto spec = create<IDaySpecification>(CLSID_DaySpecification);
+        auto dayEntry = create<IDaySpecification>(CLSID_DaySpecification);
         // Start from empty flag sets: the file lists every flag that is set.
-        com::check(spec->put_FlagWordA(0));
-        com::check(spec->put_EditMark(0));
-        com::check(spec->put_FlagWordB(0));
-        com::check(spec->put_Kind(integer(o, "kind", place, 1, 5)));
-        flags(o, "months", place, 12, [&](LONG i, VARIANT_BOOL b) { return spec->put_Month(i, b); });
+        com::check(dayEntry->put_FlagWordA(0));
+        com::check(dayEntry->put_EditMark(0));
+        com::check(dayEntry->put_FlagWordB(0));
+        com::check(dayEntry->put_Kind(integer(o, "kind", place, 1, 5)));
+        flags(o, "months", place, 12, [&](LONG i, VARIANT_BOOL b) { return dayEntry->put_Month(i, b); });
         flags(o, "daysOfMonth", place, 31,
-              [&](LONG i, VARIANT_BOOL b) { return spec->put_DayOfMonth(i, b); });
+              [&](LONG i, VARIANT_BOOL b) { return dayEntry->put_DayOfMonth(i, b); });
         flags(o, "weekdays", place, 11,
-              [&](LONG i, VARIANT_BOOL b) { return spec->put_Weekday(i, b); });
-        com::check(spec->put_Offset(integer(o, "offset", place, INT32_MIN, INT32_MAX, 0)));
-        com::check(spec->put_Occurrence(integer(o, "occurrence", place, 1, 32, 1)));
+              [&](LONG i, VARIANT_BOOL b) { return dayEntry->put_Weekday(i, b); });
+        com::check(dayEntry->put_Offset(integer(o, "offset", place, INT32_MIN, INT32_MAX, 0)));
+        com::check(dayEntry->put_Occurrence(integer(o, "occurrence", place, 1, 32, 1)));
         QJsonValue base = o.value("base");
         if (!base.isUndefined() && !base.isNull()) {
             auto b = daySpec(base, place + ".base", depth + 1);
-            com::check(spec->putref_Base(b.get()));
+            com::check(dayEntry->putref_Base(b.get()));
         }
-        return spec;
+        return dayEntry;
     }
 
     void timePart(IDateTimeCriterion* criterion, const QJsonValue& v, const QString& place)
@@ -183,8 +183,8 @@ public:
             com::check(c->get_DaySpecifications(specs.put()));
             const QJsonArray days = array(o, "days", "criterion");
             for (int i = 0; i < days.size(); ++i) {
-                auto spec = daySpec(days[i], QString("criterion.days[%1]").arg(i), 0);
-                com::check(specs->Add(spec.get()));
+                auto dayEntry = daySpec(days[i], QString("criterion.days[%1]").arg(i), 0);
+                com::check(specs->Add(dayEntry.get()));
             }
             dt = query<IDateTimeCriterion>(c.get());
         } else {
@@ -230,25 +230,25 @@ QJsonArray flagList(LONG max, const std::function<HRESULT(LONG, VARIANT_BOOL*)>&
     return list;
 }
 
-QJsonObject daySpecToJson(IDaySpecification* spec, std::unordered_set<IUnknown*>& seen)
+QJsonObject daySpecToJson(IDaySpecification* dayEntry, std::unordered_set<IUnknown*>& seen)
 {
-    com::Ptr<IUnknown> id = query<IUnknown>(spec);
+    com::Ptr<IUnknown> id = query<IUnknown>(dayEntry);
     if (!seen.insert(id.get()).second)
         throw com::Error(E_INVALIDARG, u"The base days of a day specification loop back on themselves.");
     QJsonObject o;
     LONG kind = 0, offset = 0, occurrence = 0;
-    com::check(spec->get_Kind(&kind));
-    com::check(spec->get_Offset(&offset));
-    com::check(spec->get_Occurrence(&occurrence));
+    com::check(dayEntry->get_Kind(&kind));
+    com::check(dayEntry->get_Offset(&offset));
+    com::check(dayEntry->get_Occurrence(&occurrence));
     o["kind"] = static_cast<int>(kind);
-    o["months"] = flagList(12, [&](LONG i, VARIANT_BOOL* b) { return spec->get_Month(i, b); });
+    o["months"] = flagList(12, [&](LONG i, VARIANT_BOOL* b) { return dayEntry->get_Month(i, b); });
     o["daysOfMonth"] =
-        flagList(31, [&](LONG i, VARIANT_BOOL* b) { return spec->get_DayOfMonth(i, b); });
-    o["weekdays"] = flagList(11, [&](LONG i, VARIANT_BOOL* b) { return spec->get_Weekday(i, b); });
+        flagList(31, [&](LONG i, VARIANT_BOOL* b) { return dayEntry->get_DayOfMonth(i, b); });
+    o["weekdays"] = flagList(11, [&](LONG i, VARIANT_BOOL* b) { return dayEntry->get_Weekday(i, b); });
     o["offset"] = static_cast<double>(offset);
     o["occurrence"] = static_cast<int>(occurrence);
     com::Ptr<IDaySpecification> base;
-    com::check(spec->get_Base(base.put()));
+    com::check(dayEntry->get_Base(base.put()));
     o["base"] = base ? QJsonValue(daySpecToJson(base.get(), seen)) : QJsonValue(QJsonValue::Null);
     return o;
 }
@@ -339,10 +339,10 @@ QByteArray criterionToJson(ICriterion* criterion)
         com::check(specs->get_Count(&n));
         QJsonArray days;
         for (LONG i = 1; i <= n; ++i) {
-            com::Ptr<IDaySpecification> spec;
-            com::check(specs->get_Item(i, spec.put()));
+            com::Ptr<IDaySpecification> dayEntry;
+            com::check(specs->get_Item(i, dayEntry.put()));
             std::unordered_set<IUnknown*> seen;
-            days.append(daySpecToJson(spec.get(), seen));
+            days.append(daySpecToJson(dayEntry.get(), seen));
         }
         o["days"] = days;
     } else {

@@ -203,12 +203,12 @@ void dlgDateType::load()
         LONG count = 0;
         com::check(specs->get_Count(&count));
         for (LONG n = 1; n <= count; ++n) {
-            com::Ptr<IDaySpecification> spec;
-            com::check(specs->get_Item(n, spec.put()));
-            if (!spec)
+            com::Ptr<IDaySpecification> daySpec;
+            com::check(specs->get_Item(n, daySpec.put()));
+            if (!daySpec)
                 throw com::Error(E_POINTER, u"The criterion holds an empty day specification.");
             com::Bstr description;
-            com::check(spec->get_Description(description.put()));
+            com::check(daySpec->get_Description(description.put()));
             m_ui->daySpecificationList->addItem(toQString(description));
         }
     } else {
@@ -323,12 +323,12 @@ void dlgDateType::daySpecificationListClick()
 
 void dlgDateType::daySpecAddClick()
 {
-    com::Ptr<IDaySpecification> spec = createObject<IDaySpecification>(CLSID_DaySpecification);
-    if (openDaySelect(spec.get()) != 1)
+    com::Ptr<IDaySpecification> daySpec = createObject<IDaySpecification>(CLSID_DaySpecification);
+    if (openDaySelect(daySpec.get()) != 1)
         return;
-    com::check(daySpecifications()->Add(spec.get()));
+    com::check(daySpecifications()->Add(daySpec.get()));
     com::Bstr description;
-    com::check(spec->get_Description(description.put()));
+    com::check(daySpec->get_Description(description.put()));
     m_ui->daySpecificationList->addItem(toQString(description));
 }
 
@@ -337,20 +337,20 @@ void dlgDateType::daySpecEditClick()
     const int k = selectedRow(m_ui->daySpecificationList);
     if (k < 0)
         return;
-    com::Ptr<IDaySpecification> spec;
-    com::check(daySpecifications()->get_Item(k + 1, spec.put()));
-    if (!spec)
+    com::Ptr<IDaySpecification> daySpec;
+    com::check(daySpecifications()->get_Item(k + 1, daySpec.put()));
+    if (!daySpec)
         throw com::Error(E_POINTER, u"The criterion holds an empty day specification.");
     // The Select Days dialog writes what it edits: it gets a working copy, taken over only
     // when confirmed.
     com::Ptr<IDaySpecification> work = createObject<IDaySpecification>(CLSID_DaySpecification);
     com::check(work->put_EditMark(1));
-    com::check(work->CopyFrom(spec.get()));
+    com::check(work->CopyFrom(daySpec.get()));
     if (openDaySelect(work.get()) != 1)
         return;
-    com::check(spec->CopyFrom(work.get()));
+    com::check(daySpec->CopyFrom(work.get()));
     com::Bstr description;
-    com::check(spec->get_Description(description.put()));
+    com::check(daySpec->get_Description(description.put()));
     if (QListWidgetItem* item = m_ui->daySpecificationList->item(k))
         item->setText(toQString(description));
 }

@@ -74,9 +74,9 @@ bool isTrue(VARIANT_BOOL value)
 
 com::Ptr<IDaySpecification> newDaySpecification()
 {
-    com::Ptr<IDaySpecification> spec;
-    com::check(com::createInstance(CLSID_DaySpecification, spec));
-    return spec;
+    com::Ptr<IDaySpecification> dayEntry;
+    com::check(com::createInstance(CLSID_DaySpecification, dayEntry));
+    return dayEntry;
 }
 
 void fillCheckList(QListWidget* list, const QStringList& entries)
@@ -354,22 +354,22 @@ void dlgDaySelect::offsetFromClick()
 bool dlgDaySelect::confirm()
 {
     Ui::dlgDaySelect& form = *m_ui;
-    IDaySpecification* spec = daySpec.get();
-    if (!spec)
+    IDaySpecification* dayEntry = daySpec.get();
+    if (!dayEntry)
         throw com::Error(E_POINTER, u"No day specification was given to the dialog.");
 
     // The three flag words empty the month, day and weekday sets, so only true flags are
     // written below.
-    com::check(spec->put_EditMark(0));
-    com::check(spec->put_FlagWordA(0));
-    com::check(spec->put_Occurrence(1));
-    com::check(spec->putref_Base(nullptr));
-    com::check(spec->put_Offset(0));
-    com::check(spec->put_FlagWordB(0));
+    com::check(dayEntry->put_EditMark(0));
+    com::check(dayEntry->put_FlagWordA(0));
+    com::check(dayEntry->put_Occurrence(1));
+    com::check(dayEntry->putref_Base(nullptr));
+    com::check(dayEntry->put_Offset(0));
+    com::check(dayEntry->put_FlagWordB(0));
 
     for (int i = 1; i <= kMonths; ++i) {
         if (m_selectedMonths[i - 1]->checkState() != Qt::Unchecked)
-            com::check(spec->put_Month(i, VARIANT_TRUE));
+            com::check(dayEntry->put_Month(i, VARIANT_TRUE));
     }
 
     int option = -1;
@@ -384,27 +384,27 @@ bool dlgDaySelect::confirm()
             ReportError(QString::fromLatin1(kNoNumber), 0);
             return false;
         }
-        com::check(spec->put_Offset(*offset));
+        com::check(dayEntry->put_Offset(*offset));
         return true;
     };
 
     switch (option) {
     case 0:
-        com::check(spec->put_Kind(zelvane::KindDaysOfMonth));
+        com::check(dayEntry->put_Kind(zelvane::KindDaysOfMonth));
         for (int i = 1; i <= kDaysOfMonth; ++i) {
             if (isChecked(form.daysOfMonth, i - 1))
-                com::check(spec->put_DayOfMonth(i, VARIANT_TRUE));
+                com::check(dayEntry->put_DayOfMonth(i, VARIANT_TRUE));
         }
         break;
     case 1:
-        com::check(spec->put_Kind(zelvane::KindWeekdays));
+        com::check(dayEntry->put_Kind(zelvane::KindWeekdays));
         for (int p = 0; p < kWeekdays; ++p) {
             if (isChecked(form.specifiedWeekdaysList, p))
-                com::check(spec->put_Weekday(p + 1, VARIANT_TRUE));
+                com::check(dayEntry->put_Weekday(p + 1, VARIANT_TRUE));
         }
         break;
     case 2: {
-        com::check(spec->put_Kind(zelvane::KindFloating));
+        com::check(dayEntry->put_Kind(zelvane::KindFloating));
         if (!writeOffset(form.floatingOffset, form.floatingOffsetBeforeAfter))
             return false;
         const int occurrence = form.occurrence->currentIndex();
@@ -414,19 +414,19 @@ bool dlgDaySelect::confirm()
             ReportError(QString::fromLatin1(kNoOccurrence), 0);
             return false;
         }
-        com::check(spec->put_Occurrence(occurrence + 1));
-        com::check(spec->put_Weekday(weekday + 1, VARIANT_TRUE));
+        com::check(dayEntry->put_Occurrence(occurrence + 1));
+        com::check(dayEntry->put_Weekday(weekday + 1, VARIANT_TRUE));
         if (form.offsetFrom->currentIndex() == kFromBase)
-            com::check(spec->putref_Base(offsetBase.get()));
+            com::check(dayEntry->putref_Base(offsetBase.get()));
         break;
     }
     case 3:
-        com::check(spec->put_Kind(zelvane::KindEndOfMonth));
+        com::check(dayEntry->put_Kind(zelvane::KindEndOfMonth));
         if (!writeOffset(form.eomOffset, form.eomOffsetBeforeAfter))
             return false;
         break;
     case 4:
-        com::check(spec->put_Kind(zelvane::KindEaster));
+        com::check(dayEntry->put_Kind(zelvane::KindEaster));
         if (!writeOffset(form.easterOffset, form.EasterOffsetBeforeAfter))
             return false;
         break;
@@ -434,7 +434,7 @@ bool dlgDaySelect::confirm()
         break;
     }
 
-    return validateAndAccept(spec);
+    return validateAndAccept(dayEntry);
 }
 
 void dlgDaySelect::okClick()

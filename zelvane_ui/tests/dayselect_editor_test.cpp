@@ -34,10 +34,10 @@ com::Ptr<IDaySpecifications> specificationsOf(ICriterion* criterion)
 
 com::Ptr<IDaySpecification> item(ICriterion* criterion, LONG index)
 {
-    com::Ptr<IDaySpecification> spec;
+    com::Ptr<IDaySpecification> daySpec;
     if (const auto specs = specificationsOf(criterion))
-        specs->get_Item(index, spec.put());
-    return spec;
+        specs->get_Item(index, daySpec.put());
+    return daySpec;
 }
 
 LONG countOf(ICriterion* criterion)
@@ -65,11 +65,11 @@ TEST_F(DaySelectEditorTest, ANestedBaseEditIsKeptOnlyWhenTheListEntryEditIsConfi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto base = daytest::newSpec({.kind = 1, .days = bit(5)});
-        const auto spec =
+        const auto daySpec =
             daytest::newSpec({.kind = 3, .weekdays = bit(2), .offset = 1, .occurrence = 2});
-        daytest::setBase(spec.get(), base.get());
+        daytest::setBase(daySpec.get(), base.get());
         com::Ptr<ICriterion> criterion =
-            editortest::asCriterion(editortest::dayListCriterion({spec.get()}));
+            editortest::asCriterion(editortest::dayListCriterion({daySpec.get()}));
 
         QString entryBefore, entryAfter;
         driver.when(editortest::kDateTypeTitle, [&](QWidget* dialog) {
@@ -151,10 +151,10 @@ TEST_F(DaySelectEditorTest, ANewCriterionHoldsTheDaysTimesAndEndEnteredAndDescri
     ASSERT_EQ(result, zelvane_ui::kConfirmed);
 
     ASSERT_EQ(countOf(criterion.get()), 1);
-    const auto spec = item(criterion.get(), 1);
-    EXPECT_EQ(daytest::read(spec.get()),
+    const auto daySpec = item(criterion.get(), 1);
+    EXPECT_EQ(daytest::read(daySpec.get()),
               (Fields{.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}));
-    const auto base = daytest::baseOf(spec.get());
+    const auto base = daytest::baseOf(daySpec.get());
     ASSERT_TRUE(base);
     EXPECT_EQ(daytest::read(base.get()), (Fields{.kind = 1, .days = bit(15)}));
     EXPECT_FALSE(daytest::baseOf(base.get()));

@@ -56,56 +56,56 @@ inline std::ostream& operator<<(std::ostream& os, const Fields& f)
 
 inline com::Ptr<IDaySpecification> newSpec()
 {
-    com::Ptr<IDaySpecification> spec;
-    com::check(com::createInstance(CLSID_DaySpecification, spec));
-    return spec;
+    com::Ptr<IDaySpecification> daySpec;
+    com::check(com::createInstance(CLSID_DaySpecification, daySpec));
+    return daySpec;
 }
 
-inline void write(IDaySpecification* spec, const Fields& f)
+inline void write(IDaySpecification* daySpec, const Fields& f)
 {
-    com::check(spec->put_Kind(f.kind));
-    com::check(spec->put_FlagWordA(f.months));
-    com::check(spec->put_EditMark(f.days));
-    com::check(spec->put_FlagWordB(f.weekdays));
-    com::check(spec->put_Offset(f.offset));
-    com::check(spec->put_Occurrence(f.occurrence));
+    com::check(daySpec->put_Kind(f.kind));
+    com::check(daySpec->put_FlagWordA(f.months));
+    com::check(daySpec->put_EditMark(f.days));
+    com::check(daySpec->put_FlagWordB(f.weekdays));
+    com::check(daySpec->put_Offset(f.offset));
+    com::check(daySpec->put_Occurrence(f.occurrence));
 }
 
 inline com::Ptr<IDaySpecification> newSpec(const Fields& f)
 {
-    com::Ptr<IDaySpecification> spec = newSpec();
-    write(spec.get(), f);
-    return spec;
+    com::Ptr<IDaySpecification> daySpec = newSpec();
+    write(daySpec.get(), f);
+    return daySpec;
 }
 
-inline Fields read(IDaySpecification* spec)
+inline Fields read(IDaySpecification* daySpec)
 {
     Fields f;
-    com::check(spec->get_Kind(&f.kind));
-    com::check(spec->get_FlagWordA(&f.months));
-    com::check(spec->get_EditMark(&f.days));
-    com::check(spec->get_FlagWordB(&f.weekdays));
-    com::check(spec->get_Offset(&f.offset));
-    com::check(spec->get_Occurrence(&f.occurrence));
+    com::check(daySpec->get_Kind(&f.kind));
+    com::check(daySpec->get_FlagWordA(&f.months));
+    com::check(daySpec->get_EditMark(&f.days));
+    com::check(daySpec->get_FlagWordB(&f.weekdays));
+    com::check(daySpec->get_Offset(&f.offset));
+    com::check(daySpec->get_Occurrence(&f.occurrence));
     return f;
 }
 
-inline com::Ptr<IDaySpecification> baseOf(IDaySpecification* spec)
+inline com::Ptr<IDaySpecification> baseOf(IDaySpecification* daySpec)
 {
     com::Ptr<IDaySpecification> base;
-    com::check(spec->get_Base(base.put()));
+    com::check(daySpec->get_Base(base.put()));
     return base;
 }
 
-inline void setBase(IDaySpecification* spec, IDaySpecification* base)
+inline void setBase(IDaySpecification* daySpec, IDaySpecification* base)
 {
-    com::check(spec->putref_Base(base));
+    com::check(daySpec->putref_Base(base));
 }
 
-inline QString description(IDaySpecification* spec)
+inline QString description(IDaySpecification* daySpec)
 {
     BSTR text = nullptr;
-    com::check(spec->get_Description(&text));
+    com::check(daySpec->get_Description(&text));
     const QString result = QString::fromUtf16(text ? text : u"");
     SysFreeString(text);
     return result;

@@ -41,9 +41,9 @@ protected:
         LONG count = 0;
         specs->get_Count(&count);
         for (LONG i = 1; i <= count; ++i) {
-            com::Ptr<IDaySpecification> spec;
-            specs->get_Item(i, spec.put());
-            texts << description(spec.get());
+            com::Ptr<IDaySpecification> daySpec;
+            specs->get_Item(i, daySpec.put());
+            texts << description(daySpec.get());
         }
         return texts;
     }

@@ -558,8 +558,8 @@ TEST_F(DateTypeDialogTest, WarningsMayBeIgnoredErrorsMayNot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = daysOfMonth(c.days, c.months);
-        auto original = dayListCriterion({spec.get()});
+        auto daySpec = daysOfMonth(c.days, c.months);
+        auto original = dayListCriterion({daySpec.get()});
         com::Ptr<ICriterion> ref = asCriterion(original);
         bool offered = !c.ignoreOffered;
         onDialog([&](QWidget* dialog) {

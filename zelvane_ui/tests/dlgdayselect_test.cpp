@@ -49,15 +49,15 @@ protected:
         EXPECT_TRUE(testsupport::expectNoTopLevelWindows());
     }
 
-    // A dialog shown (and so loaded) on spec, without a modal loop.
-    dlgDaySelect* show(IDaySpecification* spec)
+    // A dialog shown (and so loaded) on dayEntry, without a modal loop.
+    dlgDaySelect* show(IDaySpecification* dayEntry)
     {
         m_dialog = std::make_unique<dlgDaySelect>();
-        m_dialog->daySpec = com::Ptr<IDaySpecification>(spec);
+        m_dialog->daySpec = com::Ptr<IDaySpecification>(dayEntry);
         m_dialog->show();
         return m_dialog.get();
     }
-    dlgDaySelect* show(const com::Ptr<IDaySpecification>& spec) { return show(spec.get()); }
+    dlgDaySelect* show(const com::Ptr<IDaySpecification>& dayEntry) { return show(dayEntry.get()); }
 
     static inline std::unique_ptr<testsupport::TempRegistry> s_registry;
     std::unique_ptr<dlgDaySelect> m_dialog;
@@ -306,11 +306,11 @@ void expectRowEnabled(const QWidget* dialog, const Enabling& e)
 TEST_F(DaySelectTest, ChoosingAKindEnablesOnlyItsRow)
 {
     // Loaded with a base, so "Select..." starts enabled and every kind change must disable it.
-    const auto spec = newSpec({.kind = zelvane::KindDaysOfMonth, .days = bit(1)});
-    setBase(spec.get(), newSpec().get());
+    const auto dayEntry = newSpec({.kind = zelvane::KindDaysOfMonth, .days = bit(1)});
+    setBase(dayEntry.get(), newSpec().get());
     for (const Enabling& e : kEnabling) {
         SCOPED_TRACE(testing::Message() << "option " << e.option);
-        dlgDaySelect* dialog = show(spec);
+        dlgDaySelect* dialog = show(dayEntry);
         ASSERT_TRUE(enabled(dialog, "selectOffsetBase"));
         clickOption(dialog, e.option);
         EXPECT_TRUE(
@@ -404,10 +404,10 @@ TEST_F(DaySelectTest, SelectFollowsTheLaterOfTheLastKindChangeAndTheLastPickInOf
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto spec = newSpec({.kind = zelvane::KindFloating, .weekdays = bit(2)});
+        const auto dayEntry = newSpec({.kind = zelvane::KindFloating, .weekdays = bit(2)});
         if (c.withBase)
-            setBase(spec.get(), newSpec().get());
-        dlgDaySelect* dialog = show(spec);
+            setBase(dayEntry.get(), newSpec().get());
+        dlgDaySelect* dialog = show(dayEntry);
         for (const Step& step : c.steps) {
             if (step.what == Step::Kind)
                 clickOption(dialog, step.value);
@@ -518,11 +518,11 @@ TEST_F(DaySelectTest, LoadingShowsEveryFieldInEveryRow)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto spec = newSpec(c.fields);
+        const auto dayEntry = newSpec(c.fields);
         if (c.withBase)
-            setBase(spec.get(), newSpec().get());
-        const Fields before = read(spec.get());
-        dlgDaySelect* dialog = show(spec);
+            setBase(dayEntry.get(), newSpec().get());
+        const Fields before = read(dayEntry.get());
+        dlgDaySelect* dialog = show(dayEntry);
         EXPECT_EQ(dialog->formresult, 2);
         EXPECT_TRUE(control<QRadioButton>(
                         dialog, QStringLiteral("specificationType_%1").arg(c.fields.kind - 1))
@@ -545,7 +545,7 @@ TEST_F(DaySelectTest, LoadingShowsEveryFieldInEveryRow)
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(enabled(dialog, qPrintable(QStringLiteral("selectedMonths_%1").arg(i))),
                       c.fields.kind != zelvane::KindEaster);
-        EXPECT_EQ(read(spec.get()), before) << "loading writes nothing";
+        EXPECT_EQ(read(dayEntry.get()), before) << "loading writes nothing";
         dialog->close();
     }
 }
@@ -692,17 +692,17 @@ TEST_F(DaySelectTest, ConfirmingWritesTheChosenRowAndTheMonthsAndResetsTheRest)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto spec = newSpec(c.loaded);
+        const auto dayEntry = newSpec(c.loaded);
         const auto loadedBase = newSpec({.days = bit(1)});
         if (c.withBase)
-            setBase(spec.get(), loadedBase.get());
-        dlgDaySelect* dialog = show(spec);
+            setBase(dayEntry.get(), loadedBase.get());
+        dlgDaySelect* dialog = show(dayEntry);
         c.edit(dialog);
         click(dialog, "OK");
         EXPECT_EQ(dialog->formresult, 1);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(read(spec.get()), c.written);
-        const auto base = baseOf(spec.get());
+        EXPECT_EQ(read(dayEntry.get()), c.written);
+        const auto base = baseOf(dayEntry.get());
         if (c.base == BaseAfter::None) {
             EXPECT_FALSE(base);
         } else {
@@ -736,8 +736,8 @@ TEST_F(DaySelectTest, NumbersRoundHalvesToEvenAndTheDirectionSetsTheSign)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" direction " << c.direction);
-        const auto spec = newSpec({.kind = zelvane::KindEndOfMonth});
-        dlgDaySelect* dialog = show(spec);
+        const auto dayEntry = newSpec({.kind = zelvane::KindEndOfMonth});
+        dlgDaySelect* dialog = show(dayEntry);
         typeInto(dialog, "eomOffset", QString::fromLatin1(c.text));
         pick(dialog, "eomOffsetBeforeAfter", c.direction);
         testsupport::ModalDriver driver;
@@ -750,7 +750,7 @@ TEST_F(DaySelectTest, NumbersRoundHalvesToEvenAndTheDirectionSetsTheSign)
         click(dialog, "OK");
         EXPECT_TRUE(driver.done());
         EXPECT_EQ(dialog->formresult, 1);
-        EXPECT_EQ(read(spec.get()).offset, c.offset);
+        EXPECT_EQ(read(dayEntry.get()).offset, c.offset);
     }
 }
 
@@ -779,8 +779,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
         for (const Case& c : texts) {
             SCOPED_TRACE(testing::Message()
                          << row.number << " \"" << c.text << "\" direction " << c.direction);
-            const auto spec = newSpec({.kind = 1, .days = bit(3), .weekdays = bit(2), .offset = 9});
-            dlgDaySelect* dialog = show(spec);
+            const auto dayEntry = newSpec({.kind = 1, .days = bit(3), .weekdays = bit(2), .offset = 9});
+            dlgDaySelect* dialog = show(dayEntry);
             clickOption(dialog, row.option);
             typeInto(dialog, row.number, QString::fromLatin1(c.text));
             pick(dialog, row.direction, c.direction);
@@ -796,7 +796,7 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(dialog->formresult, 2);
             // What was written before the stop stays: the reset, the months and the kind.
-            EXPECT_EQ(read(spec.get()),
+            EXPECT_EQ(read(dayEntry.get()),
                       (Fields{.kind = row.option + 1, .months = row.option == 4 ? 0 : kAllMonths}));
             dialog->close();
         }
@@ -805,8 +805,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
 
 TEST_F(DaySelectTest, AnEmptyNumberCountsOnlyInTheChosenRow)
 {
-    const auto spec = newSpec({.kind = 1, .days = bit(3), .offset = 9});
-    dlgDaySelect* dialog = show(spec);
+    const auto dayEntry = newSpec({.kind = 1, .days = bit(3), .offset = 9});
+    dlgDaySelect* dialog = show(dayEntry);
     for (const auto& [option, number] : {std::pair{2, "floatingOffset"}, std::pair{3, "eomOffset"},
                                          std::pair{4, "easterOffset"}}) {
         clickOption(dialog, option);
@@ -816,7 +816,7 @@ TEST_F(DaySelectTest, AnEmptyNumberCountsOnlyInTheChosenRow)
     clickMonth(dialog, 0); // Easter cleared the months
     click(dialog, "OK");
     EXPECT_EQ(dialog->formresult, 1);
-    EXPECT_EQ(read(spec.get()), (Fields{.kind = 1, .months = bit(1), .days = bit(3)}));
+    EXPECT_EQ(read(dayEntry.get()), (Fields{.kind = 1, .months = bit(1), .days = bit(3)}));
 }
 
 TEST_F(DaySelectTest, AnNthWeekdayWithoutOccurrenceOrWeekdayStopsWithAMessage)
@@ -827,8 +827,8 @@ TEST_F(DaySelectTest, AnNthWeekdayWithoutOccurrenceOrWeekdayStopsWithAMessage)
     };
     for (const Fields& f : cases) {
         SCOPED_TRACE(testing::Message() << f);
-        const auto spec = newSpec(f);
-        dlgDaySelect* dialog = show(spec);
+        const auto dayEntry = newSpec(f);
+        dlgDaySelect* dialog = show(dayEntry);
         testsupport::ModalDriver driver;
         driver.when(kViewer, [](QWidget* viewer) {
             EXPECT_TRUE(shows(viewer, kNoOccurrence))
@@ -844,7 +844,7 @@ TEST_F(DaySelectTest, AnNthWeekdayWithoutOccurrenceOrWeekdayStopsWithAMessage)
         pick(dialog, "floatingOffsetDayList", 3);
         click(dialog, "OK");
         EXPECT_EQ(dialog->formresult, 1);
-        EXPECT_EQ(read(spec.get()),
+        EXPECT_EQ(read(dayEntry.get()),
                   (Fields{.kind = 3, .weekdays = bit(4), .offset = 1, .occurrence = 3}));
     }
 }
@@ -875,9 +875,9 @@ TEST_F(DaySelectTest, WarningsCanBeIgnoredOrFixedAndErrorsOnlyClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto spec = newSpec({.kind = 2, .weekdays = bit(1)});
+        const auto dayEntry = newSpec({.kind = 2, .weekdays = bit(1)});
         dlgDaySelect* dialog = show(newSpec(c.loaded));
-        dialog->daySpec = spec; // confirm into another object than the one loaded
+        dialog->daySpec = dayEntry; // confirm into another object than the one loaded
         testsupport::ModalDriver driver;
         driver.when(kViewer, [&](QWidget* viewer) {
             EXPECT_EQ(offered(viewer, "OKButton"), c.ignoreOffered);
@@ -891,7 +891,7 @@ TEST_F(DaySelectTest, WarningsCanBeIgnoredOrFixedAndErrorsOnlyClosed)
         if (dialog->isVisible())
             click(dialog, "Cancel");
         EXPECT_EQ(dialog->formresult, c.formresult);
-        EXPECT_EQ(read(spec.get()), c.loaded);
+        EXPECT_EQ(read(dayEntry.get()), c.loaded);
     }
 }
 
@@ -918,7 +918,7 @@ TEST_F(DaySelectTest, CancelTheCloseBoxAndEscapeWriteNothingAndAnswerTwo)
         SCOPED_TRACE(closer.name);
         const Fields loaded{
             .kind = 3, .months = bits(4, 5), .weekdays = bit(7), .offset = -6, .occurrence = 4};
-        const auto spec = newSpec(loaded);
+        const auto dayEntry = newSpec(loaded);
         testsupport::ModalDriver driver;
         driver.when(kSelectDays, [&](QWidget* d) {
             // Every row changed first.
@@ -929,24 +929,24 @@ TEST_F(DaySelectTest, CancelTheCloseBoxAndEscapeWriteNothingAndAnswerTwo)
             typeInto(d, "easterOffset", "40");
             closer.close(d);
         });
-        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 2);
+        EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 2);
         EXPECT_TRUE(driver.done());
-        EXPECT_EQ(read(spec.get()), loaded);
-        EXPECT_FALSE(baseOf(spec.get()));
+        EXPECT_EQ(read(dayEntry.get()), loaded);
+        EXPECT_FALSE(baseOf(dayEntry.get()));
     }
 }
 
 TEST_F(DaySelectTest, OpenerReadsOneAfterAnAcceptedConfirmation)
 {
-    const auto spec = newSpec({.kind = 1, .days = bit(1)});
+    const auto dayEntry = newSpec({.kind = 1, .days = bit(1)});
     testsupport::ModalDriver driver;
     driver.when(kSelectDays, [](QWidget* d) {
         toggleEntry(d, "daysOfMonth", 1);
         click(d, "OK");
     });
-    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 1);
     EXPECT_TRUE(driver.done());
-    EXPECT_EQ(read(spec.get()).days, bits(1, 2));
+    EXPECT_EQ(read(dayEntry.get()).days, bits(1, 2));
 }
 
 // The component's help-file path, emptied for a test and put back afterwards.
@@ -1055,8 +1055,8 @@ TEST_F(DaySelectTest, SelectOpensANestedDialogOnACopyOfTheBase)
         const Fields baseFields{.kind = 1, .months = bit(1), .days = bit(5)};
         const auto base = newSpec(baseFields);
         const Fields loaded{.kind = 3, .weekdays = bit(2), .offset = 2, .occurrence = 2};
-        const auto spec = newSpec(loaded);
-        setBase(spec.get(), base.get());
+        const auto dayEntry = newSpec(loaded);
+        setBase(dayEntry.get(), base.get());
 
         testsupport::ModalDriver driver;
         QWidget* outerWindow = nullptr;
@@ -1083,12 +1083,12 @@ TEST_F(DaySelectTest, SelectOpensANestedDialogOnACopyOfTheBase)
             toggleEntry(nested, "daysOfMonth", 5);
             c.endNested(nested);
         });
-        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 2);
+        EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 2);
         EXPECT_TRUE(driver.done());
         // Cancelling the outer dialog does not take back a confirmed base edit: the base is the
         // specification's own object.
-        EXPECT_EQ(read(spec.get()), loaded);
-        EXPECT_TRUE(com::sameObject(baseOf(spec.get()).get(), base.get()));
+        EXPECT_EQ(read(dayEntry.get()), loaded);
+        EXPECT_TRUE(com::sameObject(baseOf(dayEntry.get()).get(), base.get()));
         Fields expected = baseFields;
         if (c.baseChanged)
             expected.days = bits(5, 6);
@@ -1098,7 +1098,7 @@ TEST_F(DaySelectTest, SelectOpensANestedDialogOnACopyOfTheBase)
 
 TEST_F(DaySelectTest, ABaseBuiltInTheNestedDialogIsStoredWhenCountingFromASpecifiedDay)
 {
-    const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .offset = 2, .occurrence = 2});
+    const auto dayEntry = newSpec({.kind = 3, .weekdays = bit(2), .offset = 2, .occurrence = 2});
     testsupport::ModalDriver driver;
     driver.when(kSelectDays, [](QWidget* outer) {
         pick(outer, "offsetFrom", 1);
@@ -1116,9 +1116,9 @@ TEST_F(DaySelectTest, ABaseBuiltInTheNestedDialogIsStoredWhenCountingFromASpecif
         toggleEntry(nested, "specifiedWeekdaysList", 0);
         click(nested, "OK");
     });
-    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 1);
     EXPECT_TRUE(driver.done());
-    const auto base = baseOf(spec.get());
+    const auto base = baseOf(dayEntry.get());
     ASSERT_TRUE(base);
     EXPECT_EQ(read(base.get()), (Fields{.kind = 2, .weekdays = bit(1)}));
     EXPECT_FALSE(baseOf(base.get()));
@@ -1126,7 +1126,7 @@ TEST_F(DaySelectTest, ABaseBuiltInTheNestedDialogIsStoredWhenCountingFromASpecif
 
 TEST_F(DaySelectTest, ANestedConfirmationAfterIgnoringWarningsCounts)
 {
-    const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
+    const auto dayEntry = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
     testsupport::ModalDriver driver;
     driver.when(kSelectDays, [](QWidget* outer) {
         pick(outer, "offsetFrom", 1);
@@ -1143,16 +1143,16 @@ TEST_F(DaySelectTest, ANestedConfirmationAfterIgnoringWarningsCounts)
     };
     driver.when(kViewer, ignore); // the nested dialog's findings
     driver.when(kViewer, ignore); // the same warning, found again in the outer one's base
-    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 1);
     EXPECT_TRUE(driver.done());
-    const auto base = baseOf(spec.get());
+    const auto base = baseOf(dayEntry.get());
     ASSERT_TRUE(base);
     EXPECT_EQ(read(base.get()).days, bit(30));
 }
 
 TEST_F(DaySelectTest, ThreeNestedDialogsConfirmedFromTheInnermostOutwardStoreAChainOfTwoBases)
 {
-    const auto spec = newSpec({.kind = 1, .days = bit(1)});
+    const auto dayEntry = newSpec({.kind = 1, .days = bit(1)});
     const auto countFromBase = [](QWidget* d, const char* days, int direction, int occurrence,
                                   int weekday) {
         clickOption(d, 2);
@@ -1171,12 +1171,12 @@ TEST_F(DaySelectTest, ThreeNestedDialogsConfirmedFromTheInnermostOutwardStoreACh
         toggleEntry(d, "daysOfMonth", 14);
         click(d, "OK");
     });
-    EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+    EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 1);
     EXPECT_TRUE(driver.done());
 
-    EXPECT_EQ(read(spec.get()),
+    EXPECT_EQ(read(dayEntry.get()),
               (Fields{.kind = 3, .weekdays = bit(2), .offset = -2, .occurrence = 2}));
-    const auto first = baseOf(spec.get());
+    const auto first = baseOf(dayEntry.get());
     ASSERT_TRUE(first);
     EXPECT_EQ(read(first.get()),
               (Fields{.kind = 3, .weekdays = bit(6), .offset = 1, .occurrence = 3}));
@@ -1207,7 +1207,7 @@ TEST_F(DaySelectTest, AnEditedBaseIsStoredOnlyForAnNthWeekdayCountedFromASpecifi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
+        const auto dayEntry = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
         testsupport::ModalDriver driver;
         driver.when(kSelectDays, [&](QWidget* outer) {
             pick(outer, "offsetFrom", 1);
@@ -1219,9 +1219,9 @@ TEST_F(DaySelectTest, AnEditedBaseIsStoredOnlyForAnNthWeekdayCountedFromASpecifi
             toggleEntry(nested, "daysOfMonth", 6);
             click(nested, "OK");
         });
-        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 1);
+        EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 1);
         EXPECT_TRUE(driver.done());
-        const auto base = baseOf(spec.get());
+        const auto base = baseOf(dayEntry.get());
         EXPECT_EQ(static_cast<bool>(base), c.stored);
         if (base) {
             EXPECT_EQ(read(base.get()).days, bit(7));
@@ -1404,9 +1404,9 @@ TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
 {
     {
         SCOPED_TRACE("OK on a day specification that cannot be written");
-        const auto spec = RefusingSpecification::create(newSpec({.kind = 1, .days = bit(2)}));
-        dlgDaySelect* dialog = show(spec.get());
-        spec->failing = true;
+        const auto dayEntry = RefusingSpecification::create(newSpec({.kind = 1, .days = bit(2)}));
+        dlgDaySelect* dialog = show(dayEntry.get());
+        dayEntry->failing = true;
         testsupport::ModalDriver driver;
         expectHandlerError(driver);
         click(dialog, "OK");
@@ -1414,16 +1414,16 @@ TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->formresult, 2);
         // Usable afterwards: once the object takes writes again, OK goes through.
-        spec->failing = false;
+        dayEntry->failing = false;
         click(dialog, "OK");
         EXPECT_EQ(dialog->formresult, 1);
     }
     {
         SCOPED_TRACE("Select... on a base that cannot be read");
         const auto base = RefusingSpecification::create(newSpec({.days = bit(2)}));
-        const auto spec = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
-        setBase(spec.get(), base.get());
-        dlgDaySelect* dialog = show(spec);
+        const auto dayEntry = newSpec({.kind = 3, .weekdays = bit(2), .occurrence = 2});
+        setBase(dayEntry.get(), base.get());
+        dlgDaySelect* dialog = show(dayEntry);
         base->failing = true;
         testsupport::ModalDriver driver;
         expectHandlerError(driver);
@@ -1435,11 +1435,11 @@ TEST_F(DaySelectTest, AFailingEngineCallEndsTheHandlerAndTheDialogStaysUsable)
     }
     {
         SCOPED_TRACE("a day specification that cannot be read is not edited");
-        const auto spec = RefusingSpecification::create(newSpec());
-        spec->failing = true;
+        const auto dayEntry = RefusingSpecification::create(newSpec());
+        dayEntry->failing = true;
         testsupport::ModalDriver driver;
         expectHandlerError(driver);
-        EXPECT_EQ(zelvane_ui::openDaySelect(spec.get()), 2);
+        EXPECT_EQ(zelvane_ui::openDaySelect(dayEntry.get()), 2);
         EXPECT_TRUE(driver.done());
     }
 }

@@ -46,16 +46,16 @@ com::Ptr<IDayIntervalCriterion> intervalCriterion(LONG dayInterval, DATE activeS
 com::Ptr<IDaySpecification> daysOfMonth(std::initializer_list<int> days,
                                         std::initializer_list<int> months)
 {
-    auto spec = make<IDaySpecification>(CLSID_DaySpecification);
-    EXPECT_EQ(spec->put_Kind(zelvane::KindDaysOfMonth), S_OK);
-    EXPECT_EQ(spec->put_FlagWordA(0), S_OK);
+    auto daySpec = make<IDaySpecification>(CLSID_DaySpecification);
+    EXPECT_EQ(daySpec->put_Kind(zelvane::KindDaysOfMonth), S_OK);
+    EXPECT_EQ(daySpec->put_FlagWordA(0), S_OK);
     for (int m : months) {
-        EXPECT_EQ(spec->put_Month(m, VARIANT_TRUE), S_OK);
+        EXPECT_EQ(daySpec->put_Month(m, VARIANT_TRUE), S_OK);
     }
     for (int d : days) {
-        EXPECT_EQ(spec->put_DayOfMonth(d, VARIANT_TRUE), S_OK);
+        EXPECT_EQ(daySpec->put_DayOfMonth(d, VARIANT_TRUE), S_OK);
     }
-    return spec;
+    return daySpec;
 }
 
 com::Ptr<IDayListCriterion> dayListCriterion(std::initializer_list<IDaySpecification*> specs)
@@ -80,25 +80,25 @@ com::Ptr<ITimeList> timeList(std::initializer_list<DATE> times)
 
 com::Ptr<ITimeInterval> timeInterval(LONG interval, LONG unit, DATE start, DATE end)
 {
-    auto spec = make<ITimeInterval>(CLSID_TimeIntervalSpecification);
-    EXPECT_EQ(spec->put_Interval(interval), S_OK);
-    EXPECT_EQ(spec->put_IntervalUnit(unit), S_OK);
-    EXPECT_EQ(spec->put_RangeStart(com::Variant::fromDate(start)), S_OK);
-    EXPECT_EQ(spec->put_RangeEnd(com::Variant::fromDate(end)), S_OK);
-    return spec;
+    auto daySpec = make<ITimeInterval>(CLSID_TimeIntervalSpecification);
+    EXPECT_EQ(daySpec->put_Interval(interval), S_OK);
+    EXPECT_EQ(daySpec->put_IntervalUnit(unit), S_OK);
+    EXPECT_EQ(daySpec->put_RangeStart(com::Variant::fromDate(start)), S_OK);
+    EXPECT_EQ(daySpec->put_RangeEnd(com::Variant::fromDate(end)), S_OK);
+    return daySpec;
 }
 
 void setTimePart(IDateTimeCriterion* criterion, IDispatch* part)
 {
-    com::Ptr<ITimeSpecification> spec;
-    ASSERT_EQ(part->QueryInterface(ITimeSpecification::iid, spec.putVoid()), S_OK);
-    EXPECT_EQ(criterion->putref_TimePart(spec.get()), S_OK);
+    com::Ptr<ITimeSpecification> daySpec;
+    ASSERT_EQ(part->QueryInterface(ITimeSpecification::iid, daySpec.putVoid()), S_OK);
+    EXPECT_EQ(criterion->putref_TimePart(daySpec.get()), S_OK);
 }
 
-QString description(IDaySpecification* spec)
+QString description(IDaySpecification* daySpec)
 {
     com::Bstr text;
-    EXPECT_EQ(spec->get_Description(text.put()), S_OK);
+    EXPECT_EQ(daySpec->get_Description(text.put()), S_OK);
     return qstr(text);
 }
 

@@ -73,7 +73,7 @@ com::Ptr<ITimeInterval> timeInterval(LONG interval, LONG unit, DATE start, DATE 
 void setTimePart(IDateTimeCriterion* criterion, IDispatch* part);
 
 // Reading engine objects back.
-QString description(IDaySpecification* spec);
+QString description(IDaySpecification* daySpec);
 LONG dayInterval(ICriterion* criterion);
 DATE dateOf(const VARIANT& v);
 std::vector<DATE> timesOf(ICriterion* criterion); // of its time list, empty without one

@@ -6,16 +6,16 @@
 
 namespace zelvane {
 
-DayFields readFields(IDaySpecification* spec)
+DayFields readFields(IDaySpecification* daySpec)
 {
     DayFields f;
     LONG months = 0, days = 0, weekdays = 0;
-    com::check(spec->get_Kind(&f.kind));
-    com::check(spec->get_FlagWordA(&months));
-    com::check(spec->get_EditMark(&days));
-    com::check(spec->get_FlagWordB(&weekdays));
-    com::check(spec->get_Offset(&f.offset));
-    com::check(spec->get_Occurrence(&f.occurrence));
+    com::check(daySpec->get_Kind(&f.kind));
+    com::check(daySpec->get_FlagWordA(&months));
+    com::check(daySpec->get_EditMark(&days));
+    com::check(daySpec->get_FlagWordB(&weekdays));
+    com::check(daySpec->get_Offset(&f.offset));
+    com::check(daySpec->get_Occurrence(&f.occurrence));
     f.months = static_cast<std::uint32_t>(months) & kMonthBits;
     f.days = static_cast<std::uint32_t>(days) & kDayBits;
     f.weekdays = static_cast<std::uint32_t>(weekdays) & kWeekdayBits;
@@ -25,10 +25,10 @@ DayFields readFields(IDaySpecification* spec)
 namespace {
 
 // The identity of an object; the caller keeps the object alive while it uses the pointer.
-IUnknown* identityOf(IDaySpecification* spec)
+IUnknown* identityOf(IDaySpecification* daySpec)
 {
     com::Ptr<IUnknown> unknown;
-    com::check(spec->QueryInterface(IUnknown::iid, unknown.putVoid()));
+    com::check(daySpec->QueryInterface(IUnknown::iid, unknown.putVoid()));
     return unknown.get();
 }
 

@@ -58,7 +58,7 @@ enum class Follow
 };
 
 // Throws com::Error when a member of a day specification fails.
-DayFields readFields(IDaySpecification* spec);
+DayFields readFields(IDaySpecification* daySpec);
 DayChain walkChain(IDaySpecification* top, Follow follow);
 
 } // namespace zelvane

@@ -32,9 +32,9 @@ HRESULT DayListCriterion::Clone(ICriterionBase** copy)
         com::Ptr<DayListCriterion> clone = create();
         clone->m_core = copyCore();
         bool anyCut = false;
-        for (const auto& spec : m_specifications->items()) {
+        for (const auto& day : m_specifications->items()) {
             bool cut = false;
-            clone->m_specifications->append(DaySpecification::copyChain(spec.get(), cut));
+            clone->m_specifications->append(DaySpecification::copyChain(day.get(), cut));
             anyCut = anyCut || cut;
         }
         *copy = static_cast<IDayListCriterion*>(clone.detach());
@@ -50,10 +50,10 @@ HRESULT DayListCriterion::get_DaySpecifications(IDaySpecifications** value)
 std::u16string DayListCriterion::description() const
 {
     std::u16string days;
-    for (const auto& spec : m_specifications->items()) {
+    for (const auto& day : m_specifications->items()) {
         if (!days.empty())
             days += u"; ";
-        days += describeChain(walkChain(spec.get(), Follow::UsedBases));
+        days += describeChain(walkChain(day.get(), Follow::UsedBases));
     }
     return describe(days.empty() ? std::u16string(u"no days") : std::move(days), u"; ");
 }

@@ -10,45 +10,45 @@ namespace zelvane {
 
 namespace {
 
-DATE readDate(HRESULT (ITimeInterval::*get)(VARIANT*), ITimeInterval* spec)
+DATE readDate(HRESULT (ITimeInterval::*get)(VARIANT*), ITimeInterval* timeSpec)
 {
     com::Variant value;
-    com::check((spec->*get)(value.put()));
+    com::check((timeSpec->*get)(value.put()));
     return dates::fromVariant(value);
 }
 
 } // namespace
 
-TimeIntervalFields readInterval(ITimeInterval* spec)
+TimeIntervalFields readInterval(ITimeInterval* timeSpec)
 {
     TimeIntervalFields f;
-    com::check(spec->get_IntervalUnit(&f.unit));
-    com::check(spec->get_Interval(&f.interval));
-    f.start = readDate(&ITimeInterval::get_RangeStart, spec);
-    f.end = readDate(&ITimeInterval::get_RangeEnd, spec);
+    com::check(timeSpec->get_IntervalUnit(&f.unit));
+    com::check(timeSpec->get_Interval(&f.interval));
+    f.start = readDate(&ITimeInterval::get_RangeStart, timeSpec);
+    f.end = readDate(&ITimeInterval::get_RangeEnd, timeSpec);
     return f;
 }
 
-std::vector<DATE> readTimes(ITimeList* spec)
+std::vector<DATE> readTimes(ITimeList* timeSpec)
 {
     LONG count = 0;
-    com::check(spec->get_Count(&count));
+    com::check(timeSpec->get_Count(&count));
     std::vector<DATE> times;
     times.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
     for (LONG i = 1; i <= count; ++i) {
         com::Variant value;
-        com::check(spec->get_Item(i, value.put()));
+        com::check(timeSpec->get_Item(i, value.put()));
         times.push_back(dates::fromVariant(value));
     }
     return times;
 }
 
-TimePartFields readTimePart(ITimeSpecification* spec)
+TimePartFields readTimePart(ITimeSpecification* timeSpec)
 {
     TimePartFields f;
-    if (!spec)
+    if (!timeSpec)
         return f;
-    com::Ptr<ITimeSpecification> part(spec);
+    com::Ptr<ITimeSpecification> part(timeSpec);
     if (auto interval = part.as<ITimeInterval>()) {
         f.kind = TimePartFields::Kind::Interval;
         f.interval = readInterval(interval.get());

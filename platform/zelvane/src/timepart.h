@@ -31,10 +31,10 @@ struct TimePartFields
 };
 
 // Both throw com::Error when a member fails.
-TimeIntervalFields readInterval(ITimeInterval* spec);
-std::vector<DATE> readTimes(ITimeList* spec);
+TimeIntervalFields readInterval(ITimeInterval* timeSpec);
+std::vector<DATE> readTimes(ITimeList* timeSpec);
 // Kind::None for an empty reference; E_INVALIDARG for an object of neither kind.
-TimePartFields readTimePart(ITimeSpecification* spec);
+TimePartFields readTimePart(ITimeSpecification* timeSpec);
 // A new object of this engine holding the fields (empty for Kind::None).
 com::Ptr<ITimeSpecification> makeTimePart(const TimePartFields& fields);
 

@@ -9,12 +9,12 @@ using namespace zelvane;
 class CopyTest : public EngineTest
 {
 protected:
-    // The chain of spec, spec's base, ... (at most `limit` long, so a loop cannot hang a test).
-    static std::vector<com::Ptr<IDaySpecification>> chainOf(IDaySpecification* spec,
+    // The chain of daySpec, daySpec's base, ... (at most `limit` long, so a loop cannot hang a test).
+    static std::vector<com::Ptr<IDaySpecification>> chainOf(IDaySpecification* daySpec,
                                                             std::size_t limit = 16)
     {
         std::vector<com::Ptr<IDaySpecification>> chain;
-        for (com::Ptr<IDaySpecification> p(spec); p && chain.size() < limit; p = baseOf(p.get()))
+        for (com::Ptr<IDaySpecification> p(daySpec); p && chain.size() < limit; p = baseOf(p.get()))
             chain.push_back(p);
         return chain;
     }

@@ -110,10 +110,10 @@ TEST_F(DescriptionTest, BaseDaysFollowTheRow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        com::Ptr<IDaySpecification> spec;
+        com::Ptr<IDaySpecification> daySpec;
         for (auto it = c.chain.rbegin(); it != c.chain.rend(); ++it)
-            spec = makeDay(*it, spec.get());
-        EXPECT_EQ(description(spec.get()), c.text);
+            daySpec = makeDay(*it, daySpec.get());
+        EXPECT_EQ(description(daySpec.get()), c.text);
     }
 }
 

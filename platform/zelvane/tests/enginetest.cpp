@@ -46,27 +46,27 @@ com::Ptr<IDaySpecification> EngineTest::newDay()
 
 com::Ptr<IDaySpecification> EngineTest::makeDay(const Day& day, IDaySpecification* base)
 {
-    auto spec = newDay();
-    EXPECT_EQ(spec->put_Kind(day.kind), S_OK);
-    EXPECT_EQ(spec->put_FlagWordA(0), S_OK);
-    EXPECT_EQ(spec->put_EditMark(0), S_OK);
-    EXPECT_EQ(spec->put_FlagWordB(0), S_OK);
+    auto daySpec = newDay();
+    EXPECT_EQ(daySpec->put_Kind(day.kind), S_OK);
+    EXPECT_EQ(daySpec->put_FlagWordA(0), S_OK);
+    EXPECT_EQ(daySpec->put_EditMark(0), S_OK);
+    EXPECT_EQ(daySpec->put_FlagWordB(0), S_OK);
     for (LONG i = 1; i <= 12; ++i)
         if (day.months & (1u << (i - 1))) {
-            EXPECT_EQ(spec->put_Month(i, VARIANT_TRUE), S_OK);
+            EXPECT_EQ(daySpec->put_Month(i, VARIANT_TRUE), S_OK);
         }
     for (LONG i = 1; i <= 31; ++i)
         if (day.days & (1u << (i - 1))) {
-            EXPECT_EQ(spec->put_DayOfMonth(i, VARIANT_TRUE), S_OK);
+            EXPECT_EQ(daySpec->put_DayOfMonth(i, VARIANT_TRUE), S_OK);
         }
     for (LONG i = 1; i <= 11; ++i)
         if (day.weekdays & (1u << (i - 1))) {
-            EXPECT_EQ(spec->put_Weekday(i, VARIANT_TRUE), S_OK);
+            EXPECT_EQ(daySpec->put_Weekday(i, VARIANT_TRUE), S_OK);
         }
-    EXPECT_EQ(spec->put_Offset(day.offset), S_OK);
-    EXPECT_EQ(spec->put_Occurrence(day.occurrence), S_OK);
-    EXPECT_EQ(spec->putref_Base(base), S_OK);
-    return spec;
+    EXPECT_EQ(daySpec->put_Offset(day.offset), S_OK);
+    EXPECT_EQ(daySpec->put_Occurrence(day.occurrence), S_OK);
+    EXPECT_EQ(daySpec->putref_Base(base), S_OK);
+    return daySpec;
 }
 
 com::Ptr<IDayIntervalCriterion> EngineTest::newIntervalCriterion()
@@ -94,16 +94,16 @@ com::Ptr<ErrorItems> EngineTest::newErrors()
     return create<ErrorItems>(u"Faultkit.ErrorItems");
 }
 
-Day EngineTest::readDay(IDaySpecification* spec)
+Day EngineTest::readDay(IDaySpecification* daySpec)
 {
     Day d;
     d.months = d.days = d.weekdays = 0;
-    EXPECT_EQ(spec->get_Kind(&d.kind), S_OK);
+    EXPECT_EQ(daySpec->get_Kind(&d.kind), S_OK);
     auto readBits = [&](HRESULT (IDaySpecification::*get)(LONG, VARIANT_BOOL*), LONG count) {
         std::uint32_t b = 0;
         for (LONG i = 1; i <= count; ++i) {
             VARIANT_BOOL value = VARIANT_FALSE;
-            EXPECT_EQ((spec->*get)(i, &value), S_OK);
+            EXPECT_EQ((daySpec->*get)(i, &value), S_OK);
             if (value)
                 b |= 1u << (i - 1);
         }
@@ -112,22 +112,22 @@ Day EngineTest::readDay(IDaySpecification* spec)
     d.months = readBits(&IDaySpecification::get_Month, 12);
     d.days = readBits(&IDaySpecification::get_DayOfMonth, 31);
     d.weekdays = readBits(&IDaySpecification::get_Weekday, 11);
-    EXPECT_EQ(spec->get_Offset(&d.offset), S_OK);
-    EXPECT_EQ(spec->get_Occurrence(&d.occurrence), S_OK);
+    EXPECT_EQ(daySpec->get_Offset(&d.offset), S_OK);
+    EXPECT_EQ(daySpec->get_Occurrence(&d.occurrence), S_OK);
     return d;
 }
 
-com::Ptr<IDaySpecification> EngineTest::baseOf(IDaySpecification* spec)
+com::Ptr<IDaySpecification> EngineTest::baseOf(IDaySpecification* daySpec)
 {
     com::Ptr<IDaySpecification> base;
-    EXPECT_EQ(spec->get_Base(base.put()), S_OK);
+    EXPECT_EQ(daySpec->get_Base(base.put()), S_OK);
     return base;
 }
 
-std::u16string EngineTest::description(IDaySpecification* spec)
+std::u16string EngineTest::description(IDaySpecification* daySpec)
 {
     com::Bstr text;
-    EXPECT_EQ(spec->get_Description(text.put()), S_OK);
+    EXPECT_EQ(daySpec->get_Description(text.put()), S_OK);
     return text.str();
 }
 

@@ -67,10 +67,10 @@ protected:
     static com::Ptr<ErrorItems> newErrors();
 
     // Reads the fields back through the indexed flags.
-    static Day readDay(IDaySpecification* spec);
-    static com::Ptr<IDaySpecification> baseOf(IDaySpecification* spec);
+    static Day readDay(IDaySpecification* daySpec);
+    static com::Ptr<IDaySpecification> baseOf(IDaySpecification* daySpec);
 
-    static std::u16string description(IDaySpecification* spec);
+    static std::u16string description(IDaySpecification* daySpec);
     static std::u16string description(IUnknown* criterionOrTimePart);
 
     // Validate through ISelfValidating into a new collection; `result` gets Validate's answer.

@@ -145,7 +145,7 @@ TEST_F(ObjectsTest, IndexesOutsideTheirRangeAreRefused)
 
     VARIANT_BOOL flag = VARIANT_TRUE;
     com::Variant item;
-    com::Ptr<IDaySpecification> spec;
+    com::Ptr<IDaySpecification> daySpec;
     struct Case
     {
         const char* name;
@@ -166,10 +166,10 @@ TEST_F(ObjectsTest, IndexesOutsideTheirRangeAreRefused)
         {"time Item(0)", [&] { return times->get_Item(0, item.put()); }},
         {"time Item(2)", [&] { return times->get_Item(2, item.put()); }},
         {"time Remove(2)", [&] { return times->Remove(2); }},
-        {"spec Item(0)", [&] { return specs->get_Item(0, spec.put()); }},
-        {"spec Item(2)", [&] { return specs->get_Item(2, spec.put()); }},
-        {"spec Remove(0)", [&] { return specs->Remove(0); }},
-        {"spec Remove(INT_MAX)", [&] { return specs->Remove(INT32_MAX); }},
+        {"daySpec Item(0)", [&] { return specs->get_Item(0, daySpec.put()); }},
+        {"daySpec Item(2)", [&] { return specs->get_Item(2, daySpec.put()); }},
+        {"daySpec Remove(0)", [&] { return specs->Remove(0); }},
+        {"daySpec Remove(INT_MAX)", [&] { return specs->Remove(INT32_MAX); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +178,7 @@ TEST_F(ObjectsTest, IndexesOutsideTheirRangeAreRefused)
         EXPECT_EQ(GetErrorInfo(0, info.put()), S_OK);
     }
     EXPECT_EQ(flag, VARIANT_FALSE);
-    EXPECT_FALSE(spec);
+    EXPECT_FALSE(daySpec);
     // Nothing changed.
     EXPECT_EQ(readDay(day.get()), Day{});
     LONG count = 0;
@@ -429,9 +429,9 @@ TEST_F(ObjectsTest, CollectionsKeepOrderAndCloseGaps)
     ASSERT_EQ(specs->get_Count(&count), S_OK);
     ASSERT_EQ(count, 2);
     for (LONG i = 1; i <= 2; ++i) {
-        com::Ptr<IDaySpecification> spec;
-        ASSERT_EQ(specs->get_Item(i, spec.put()), S_OK);
-        EXPECT_TRUE(com::sameObject(spec.get(), added[i == 1 ? 1 : 3].get())) << i;
+        com::Ptr<IDaySpecification> daySpec;
+        ASSERT_EQ(specs->get_Item(i, daySpec.put()), S_OK);
+        EXPECT_TRUE(com::sameObject(daySpec.get(), added[i == 1 ? 1 : 3].get())) << i;
     }
 
     auto times = newTimeList();

@@ -108,13 +108,13 @@ TEST_F(ValidateTest, DaySpecificationRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto spec = makeDay(c.day);
+        auto daySpec = makeDay(c.day);
         LONG result = -1;
-        const auto found = validate(spec.get(), &result);
+        const auto found = validate(daySpec.get(), &result);
         expectFindings(found, c.want);
         EXPECT_EQ(result, static_cast<LONG>(c.want.size()));
         for (const auto& f : found)
-            EXPECT_EQ(f.appliesTo, description(spec.get()));
+            EXPECT_EQ(f.appliesTo, description(daySpec.get()));
         if (c.detail && !found.empty()) {
             EXPECT_EQ(found[0].detail, c.detail);
         }
@@ -128,9 +128,9 @@ TEST_F(ValidateTest, FindingsAreAddedAfterWhatTheCollectionHolds)
     ASSERT_EQ(earlier->put_Message(com::Bstr(u"earlier").get()), S_OK);
     ASSERT_EQ(errors->Add(earlier.get()), S_OK);
 
-    auto spec = makeDay({KindDaysOfMonth, 0, 0});
+    auto daySpec = makeDay({KindDaysOfMonth, 0, 0});
     LONG result = -1;
-    ASSERT_EQ(spec.as<ISelfValidating>()->Validate(errors.get(), &result), S_OK);
+    ASSERT_EQ(daySpec.as<ISelfValidating>()->Validate(errors.get(), &result), S_OK);
     EXPECT_EQ(result, 2);
     LONG count = 0;
     ASSERT_EQ(errors->get_Count(&count), S_OK);
@@ -144,8 +144,8 @@ TEST_F(ValidateTest, FindingsAreAddedAfterWhatTheCollectionHolds)
     EXPECT_TRUE(second.as<_ErrorItem>());
     EXPECT_FALSE(com::sameObject(second.get(), earlier.get()));
 
-    EXPECT_EQ(spec.as<ISelfValidating>()->Validate(nullptr, &result), E_POINTER);
-    EXPECT_EQ(spec.as<ISelfValidating>()->Validate(errors.get(), nullptr), E_POINTER);
+    EXPECT_EQ(daySpec.as<ISelfValidating>()->Validate(nullptr, &result), E_POINTER);
+    EXPECT_EQ(daySpec.as<ISelfValidating>()->Validate(errors.get(), nullptr), E_POINTER);
     ASSERT_EQ(errors->get_Count(&count), S_OK);
     EXPECT_EQ(count, 3);
 }

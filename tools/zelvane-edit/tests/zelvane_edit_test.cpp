@@ -54,9 +54,9 @@ protected:
 QJsonObject parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
 
 // A criterion with one day specification of the given JSON text.
-QByteArray dayList(const char* spec, const char* time = "null")
+QByteArray dayList(const char* daySpec, const char* time = "null")
 {
-    return QByteArray(R"({"kind": "dayList", "days": [)") + spec +
+    return QByteArray(R"({"kind": "dayList", "days": [)") + daySpec +
            R"(], "activeStart": "2027-03-01T06:30:00", "activeEnd": null, "holidayTreatment": 2, "time": )" +
            time + "}";
 }

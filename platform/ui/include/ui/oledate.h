@@ -13,7 +13,7 @@ namespace ui {
 
 // Rounded to the millisecond; invalid for NaN or infinity.
 UI_EXPORT QDateTime dateTimeFromOle(DATE date);
-// Takes the date and time fields as they are, whatever the time spec; NaN for an invalid value.
+// Takes the date and time fields as they are, whatever their time zone; NaN for an invalid value.
 UI_EXPORT DATE oleFromDateTime(const QDateTime& dateTime);
 
 } // namespace ui
