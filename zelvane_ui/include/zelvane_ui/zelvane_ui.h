@@ -17,6 +17,16 @@ enum CriterionEditorDispid : DISPID {
     DISPID_NewCriterion = 0x60030007,
 };
 
+enum CriterionEditorOptionsDispid : DISPID {
+    DISPID_ShowPreview = 1,
+    DISPID_Holidays = 2,
+    DISPID_PreviewCount = 3,
+};
+// ICriterionEditorOptions::PreviewCount: the default and the accepted range.
+inline constexpr LONG kDefaultPreviewCount = 10;
+inline constexpr LONG kMinPreviewCount = 1;
+inline constexpr LONG kMaxPreviewCount = 100;
+
 // EditCriterion refuses anything but an every-N-days or specific-days criterion with this
 // error ("Invalid criterion type specified").
 inline constexpr HRESULT kErrInvalidCriterionType = static_cast<HRESULT>(0xC000A416);
@@ -41,6 +51,26 @@ struct _CriterionEditor : IDispatch
 
 protected:
     ~_CriterionEditor() = default;
+};
+
+// Options of the editor, answered by CriterionEditor. Like the help settings they belong to the
+// calling thread, not to one instance.
+struct ICriterionEditorOptions : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid {0x703702DE, 0x43A1, 0x46DC, {0x8E, 0x44, 0x59, 0x3A, 0x5F, 0xFB, 0xC2, 0x40}};
+    // False (the default): the dialogs show no preview.
+    virtual HRESULT get_ShowPreview(VARIANT_BOOL* value) = 0;
+    virtual HRESULT put_ShowPreview(VARIANT_BOOL value) = 0;
+    // The holidays of criteria that have none of their own; may be empty.
+    virtual HRESULT get_Holidays(IHolidayCalendar** value) = 0;
+    virtual HRESULT putref_Holidays(IHolidayCalendar* value) = 0;
+    // How many occurrences the preview lists, 1 to 100 (E_INVALIDARG otherwise); 10 by default.
+    virtual HRESULT get_PreviewCount(LONG* value) = 0;
+    virtual HRESULT put_PreviewCount(LONG value) = 0;
+
+protected:
+    ~ICriterionEditorOptions() = default;
 };
 
 // Class "ZelvaneUI.CriterionEditor".

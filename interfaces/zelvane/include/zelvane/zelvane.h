@@ -65,6 +65,15 @@ enum Dispid : DISPID {
     DISPID_Remove = 51,
     DISPID_Add = 52,
     DISPID_Validate = 60,
+    DISPID_NextOccurrence = 70,
+    DISPID_NextOccurrences = 71,
+    DISPID_OccurrencesBetween = 72,
+    DISPID_Holidays = 73,
+    DISPID_IsHoliday = 80,
+    DISPID_HolidayName = 81,
+    DISPID_CoverageStart = 82,
+    DISPID_CoverageEnd = 83,
+    DISPID_LoadICalendar = 84,
 };
 
 // ErrorCode of the findings ISelfValidating::Validate adds. Errors (severity 8) describe what
@@ -90,6 +99,8 @@ inline constexpr LONG DayMissingInFebruary = static_cast<LONG>(0x80047A41);    /
 inline constexpr LONG DuplicateTime = static_cast<LONG>(0x80047A42);           // warning
 inline constexpr LONG OffsetBeyondYear = static_cast<LONG>(0x80047A43);        // warning
 inline constexpr LONG BaseNotUsed = static_cast<LONG>(0x80047A44);             // warning
+inline constexpr LONG NeverFires = static_cast<LONG>(0x80047A45);              // warning
+inline constexpr LONG BeyondHolidayCoverage = static_cast<LONG>(0x80047A46);   // warning
 } // namespace findings
 } // namespace zelvane
 
@@ -273,9 +284,79 @@ protected:
     ~ISelfValidating() = default;
 };
 
+// Holidays as a host or the engine's HolidayCalendar knows them. Days are VT_DATE values whose
+// time part is ignored. Outside [CoverageStart, CoverageEnd] no day is a holiday.
+struct IHolidayCalendar : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid {0x3D9C2827, 0xA6BD, 0x4655, {0x8A, 0x47, 0x43, 0x6B, 0x96, 0xD7, 0xED, 0x7F}};
+    virtual HRESULT IsHoliday(DATE day, VARIANT_BOOL* result) = 0;
+    // Empty when the day is no holiday.
+    virtual HRESULT HolidayName(DATE day, BSTR* name) = 0;
+    virtual HRESULT get_CoverageStart(DATE* value) = 0;
+    virtual HRESULT get_CoverageEnd(DATE* value) = 0;
+
+protected:
+    ~IHolidayCalendar() = default;
+};
+
+// The editable list behind Zelvane.HolidayCalendar, ordered by day.
+struct IHolidayList : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid {0xEC9C5177, 0xBCA8, 0x49E7, {0x88, 0x35, 0x1F, 0xC3, 0x67, 0x18, 0x50, 0x20}};
+    // A day already listed gets the new name.
+    virtual HRESULT Add(DATE day, BSTR name) = 0;
+    virtual HRESULT Remove(DATE day) = 0;
+    virtual HRESULT get_Count(LONG* count) = 0;
+    // The index-th day (1-based); DISP_E_BADINDEX outside 1..Count.
+    virtual HRESULT get_Item(LONG index, DATE* day) = 0;
+    // Replaces the list with the all-day events of an iCalendar file; on failure the list
+    // stays as it was and the error info names the place of the fault.
+    virtual HRESULT LoadICalendar(BSTR path) = 0;
+
+protected:
+    ~IHolidayList() = default;
+};
+
+// When a criterion fires: answered by DayIntervalCriterion and DayListCriterion.
+struct IOccurrences : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid {0x46E82F87, 0x5FD1, 0x4B30, {0xA1, 0xDD, 0xB4, 0x50, 0x16, 0x6D, 0x09, 0x39}};
+    // The first occurrence strictly after `after` (VT_DATE), or VT_NULL when there is none.
+    virtual HRESULT NextOccurrence(DATE after, VARIANT* result) = 0;
+    // VT_ARRAY | VT_DATE, lower bound 0, at most count elements (fewer when the rule ends).
+    virtual HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result) = 0;
+    // VT_ARRAY | VT_DATE of the occurrences t with from <= t <= to, at most maxCount.
+    virtual HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result) = 0;
+    // May be empty: no holidays.
+    virtual HRESULT get_Holidays(IHolidayCalendar** value) = 0;
+    virtual HRESULT putref_Holidays(IHolidayCalendar* value) = 0;
+
+protected:
+    ~IOccurrences() = default;
+};
+
+// The days of one DaySpecification, with the same members; the Dates have no time part.
+struct IDayOccurrences : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid {0xEAA81E1A, 0x71C5, 0x43DB, {0x98, 0xD8, 0xCA, 0xCD, 0xC1, 0x30, 0xB1, 0x13}};
+    virtual HRESULT NextOccurrence(DATE after, VARIANT* result) = 0;
+    virtual HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result) = 0;
+    virtual HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result) = 0;
+    virtual HRESULT get_Holidays(IHolidayCalendar** value) = 0;
+    virtual HRESULT putref_Holidays(IHolidayCalendar* value) = 0;
+
+protected:
+    ~IDayOccurrences() = default;
+};
+
 // Creatable classes (ProgID "Zelvane.<name>"; default interface in brackets).
 inline constexpr CLSID CLSID_DayIntervalCriterion {0x3FAA0C7F, 0xE6C6, 0x409D, {0x96, 0x37, 0xC0, 0x10, 0x03, 0x32, 0x1D, 0x59}};      // IDayIntervalCriterion
 inline constexpr CLSID CLSID_DayListCriterion {0x03CBCF06, 0xAF13, 0x4E15, {0xB7, 0x2F, 0x6F, 0xA1, 0xFD, 0xD3, 0x6B, 0xA8}};          // IDayListCriterion
 inline constexpr CLSID CLSID_TimeIntervalSpecification {0xA8CB2D75, 0xFFAE, 0x4C8F, {0xA0, 0x0F, 0xE5, 0x6E, 0x15, 0xDC, 0x14, 0x6F}}; // ITimeInterval
 inline constexpr CLSID CLSID_TimeListSpecification {0x40F441D5, 0x6921, 0x4A95, {0x92, 0xE0, 0xB8, 0x22, 0x7E, 0x8D, 0x97, 0xBB}};     // ITimeList
 inline constexpr CLSID CLSID_DaySpecification {0x67CA54D8, 0x5149, 0x4DBA, {0xAE, 0x80, 0x1F, 0x14, 0x55, 0xCB, 0xC1, 0x26}};          // IDaySpecification
+inline constexpr CLSID CLSID_HolidayCalendar {0x7CDCA41C, 0x06E7, 0x47E4, {0xB4, 0xBE, 0x55, 0x25, 0x76, 0xA4, 0x2C, 0xDE}};          // IHolidayCalendar, IHolidayList

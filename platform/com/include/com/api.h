@@ -25,6 +25,25 @@ COM_API void SysFreeString(BSTR bstr);
 COM_API UINT SysStringLen(BSTR bstr);
 COM_API UINT SysStringByteLen(BSTR bstr);
 
+// --- SAFEARRAY ------------------------------------------------------------------------------
+// One-dimensional arrays (and the bounds of any) of VT_DATE, VT_VARIANT, VT_BSTR, VT_I4,
+// VT_R8, VT_BOOL, VT_UNKNOWN and VT_DISPATCH elements. Elements are copied in and out by
+// SafeArrayGetElement/SafeArrayPutElement; AccessData locks the array until UnaccessData, and
+// a locked array cannot be destroyed (DISP_E_ARRAYISLOCKED).
+COM_API SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
+COM_API SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, SAFEARRAYBOUND* bounds);
+COM_API HRESULT SafeArrayDestroy(SAFEARRAY* array);
+COM_API UINT SafeArrayGetDim(SAFEARRAY* array);
+COM_API UINT SafeArrayGetElemsize(SAFEARRAY* array);
+COM_API HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt);
+COM_API HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dim, LONG* lowerBound);
+COM_API HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* upperBound);
+COM_API HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);
+COM_API HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value);
+COM_API HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
+COM_API HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
+COM_API HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy);
+
 // --- VARIANT --------------------------------------------------------------------------------
 inline constexpr USHORT VARIANT_NOVALUEPROP = 0x1; // do not ask an object for its value
 inline constexpr USHORT VARIANT_ALPHABOOL = 0x2;   // Booleans as "True"/"False", not "-1"/"0"

@@ -41,6 +41,28 @@ enum VARENUM : VARTYPE {
 struct IUnknown;
 struct IDispatch;
 
+struct SAFEARRAYBOUND
+{
+    ULONG cElements;
+    LONG lLbound;
+};
+
+// A counted array; fFeatures says how its elements are released.
+struct SAFEARRAY
+{
+    USHORT cDims;
+    USHORT fFeatures;
+    ULONG cbElements;
+    ULONG cLocks;
+    void* pvData;
+    SAFEARRAYBOUND rgsabound[1];
+};
+inline constexpr USHORT FADF_BSTR = 0x0100;
+inline constexpr USHORT FADF_UNKNOWN = 0x0200;
+inline constexpr USHORT FADF_DISPATCH = 0x0400;
+inline constexpr USHORT FADF_VARIANT = 0x0800;
+inline constexpr USHORT FADF_HAVEVARTYPE = 0x0080;
+
 struct VARIANT
 {
     VARTYPE vt;
@@ -71,6 +93,8 @@ struct VARIANT
         IUnknown** ppunkVal;
         IDispatch** ppdispVal;
         VARIANT* pvarVal;
+        SAFEARRAY* parray;
+        SAFEARRAY** pparray;
         void* byref;
         struct
         {
