@@ -84,3 +84,8 @@ protected:
 
 // Class "Faultlens.Viewer".
 inline constexpr CLSID CLSID_Viewer {0x8E8725E6, 0xE2D9, 0x420B, {0x8E, 0x74, 0x8E, 0x66, 0xD1, 0xFB, 0x0D, 0x22}};
+
+// The interfaces' identifiers under their usual COM names.
+inline constexpr IID IID__Viewer = _Viewer::iid;
+inline constexpr IID IID_Viewer___v0 = Viewer___v0::iid;
+inline constexpr IID IID___Viewer = __Viewer::iid;

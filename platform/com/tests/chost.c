@@ -6,16 +6,7 @@
 
 static const IID kIID_ICounter = {
     0x628F4032, 0x0AA1, 0x4C69, {0x86, 0x8F, 0x0B, 0xD5, 0x2C, 0x95, 0xFE, 0xCD}};
-static const IID kIID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-enum
-{
-    COINIT_APARTMENTTHREADED = 2,
-    CLSCTX_INPROC_SERVER = 1,
-    VT_I4 = 3,
-    DISPATCH_PROPERTYGET = 2,
-    DISPATCH_METHOD = 1
-};
 
 #define FAIL(n, ...)                                                                               \
     do {                                                                                           \
@@ -67,15 +58,15 @@ int comtest_run_c_host(const OLECHAR* progId, char* message, unsigned messageSiz
     /* Late bound: Add(8) through Invoke, slot 6. */
     VariantInit(&arg);
     arg.vt = VT_I4;
-    arg.u.lVal = 8;
+    arg.lVal = 8;
     params.rgvarg = &arg;
     params.rgdispidNamedArgs = NULL;
     params.cArgs = 1;
     params.cNamedArgs = 0;
-    hr = counter->lpVtbl->Invoke(counter, 3, &kIID_NULL, 0x409, DISPATCH_METHOD, &params, &out,
+    hr = counter->lpVtbl->Invoke(counter, 3, &GUID_NULL, 0x409, DISPATCH_METHOD, &params, &out,
                                  NULL, NULL);
-    if (hr < 0 || out.vt != VT_I4 || out.u.lVal != 50)
-        FAIL(9, "Invoke(Add) gave 0x%08X, vt %u, %d", (unsigned)hr, out.vt, (int)out.u.lVal);
+    if (hr < 0 || out.vt != VT_I4 || out.lVal != 50)
+        FAIL(9, "Invoke(Add) gave 0x%08X, vt %u, %d", (unsigned)hr, out.vt, (int)out.lVal);
 
 done:
     VariantClear(&out);

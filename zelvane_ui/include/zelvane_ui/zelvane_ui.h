@@ -75,3 +75,7 @@ protected:
 
 // Class "ZelvaneUI.CriterionEditor".
 inline constexpr CLSID CLSID_CriterionEditor {0xEEBED3AC, 0x7A19, 0x4D07, {0x87, 0x93, 0xDC, 0x34, 0xAE, 0x7F, 0xC7, 0x1B}};
+
+// The interfaces' identifiers under their usual COM names.
+inline constexpr IID IID__CriterionEditor = _CriterionEditor::iid;
+inline constexpr IID IID_ICriterionEditorOptions = ICriterionEditorOptions::iid;

@@ -112,3 +112,8 @@ protected:
 // "Faultkit.ErrorItems" (default interface ErrorItems).
 inline constexpr CLSID CLSID_ErrorItem {0x78E7DBBA, 0x64C7, 0x48BC, {0x9D, 0x5F, 0x68, 0x14, 0x3D, 0xC7, 0x90, 0x58}};
 inline constexpr CLSID CLSID_ErrorItems {0xD455C21B, 0x355B, 0x4801, {0xAA, 0xC6, 0xEE, 0x34, 0x00, 0x5F, 0x5F, 0xDD}};
+
+// The interfaces' identifiers under their usual COM names.
+inline constexpr IID IID_ErrorItem = ErrorItem::iid;
+inline constexpr IID IID__ErrorItem = _ErrorItem::iid;
+inline constexpr IID IID_ErrorItems = ErrorItems::iid;

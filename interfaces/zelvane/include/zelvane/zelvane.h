@@ -360,3 +360,20 @@ inline constexpr CLSID CLSID_TimeIntervalSpecification {0xA8CB2D75, 0xFFAE, 0x4C
 inline constexpr CLSID CLSID_TimeListSpecification {0x40F441D5, 0x6921, 0x4A95, {0x92, 0xE0, 0xB8, 0x22, 0x7E, 0x8D, 0x97, 0xBB}};     // ITimeList
 inline constexpr CLSID CLSID_DaySpecification {0x67CA54D8, 0x5149, 0x4DBA, {0xAE, 0x80, 0x1F, 0x14, 0x55, 0xCB, 0xC1, 0x26}};          // IDaySpecification
 inline constexpr CLSID CLSID_HolidayCalendar {0x7CDCA41C, 0x06E7, 0x47E4, {0xB4, 0xBE, 0x55, 0x25, 0x76, 0xA4, 0x2C, 0xDE}};          // IHolidayCalendar, IHolidayList
+
+// The interfaces' identifiers under their usual COM names.
+inline constexpr IID IID_ICriterionBase = ICriterionBase::iid;
+inline constexpr IID IID_ICriterion = ICriterion::iid;
+inline constexpr IID IID_IDateTimeCriterion = IDateTimeCriterion::iid;
+inline constexpr IID IID_IDayIntervalCriterion = IDayIntervalCriterion::iid;
+inline constexpr IID IID_IDaySpecifications = IDaySpecifications::iid;
+inline constexpr IID IID_IDayListCriterion = IDayListCriterion::iid;
+inline constexpr IID IID_IDaySpecification = IDaySpecification::iid;
+inline constexpr IID IID_ITimeSpecification = ITimeSpecification::iid;
+inline constexpr IID IID_ITimeInterval = ITimeInterval::iid;
+inline constexpr IID IID_ITimeList = ITimeList::iid;
+inline constexpr IID IID_ISelfValidating = ISelfValidating::iid;
+inline constexpr IID IID_IHolidayCalendar = IHolidayCalendar::iid;
+inline constexpr IID IID_IHolidayList = IHolidayList::iid;
+inline constexpr IID IID_IOccurrences = IOccurrences::iid;
+inline constexpr IID IID_IDayOccurrences = IDayOccurrences::iid;

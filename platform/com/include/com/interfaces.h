@@ -5,6 +5,8 @@
 
 #include <com/types.h>
 
+#include <type_traits>
+
 using BOOL = std::int32_t;
 
 struct ITypeInfo; // never provided: GetTypeInfo answers E_NOTIMPL
@@ -272,3 +274,27 @@ struct ICreateErrorInfo : IUnknown
 protected:
     ~ICreateErrorInfo() = default;
 };
+
+// The interfaces' identifiers under their usual COM names.
+inline constexpr IID IID_IUnknown = IUnknown::iid;
+inline constexpr IID IID_IDispatch = IDispatch::iid;
+inline constexpr IID IID_IClassFactory = IClassFactory::iid;
+inline constexpr IID IID_IEnumConnections = IEnumConnections::iid;
+inline constexpr IID IID_IEnumConnectionPoints = IEnumConnectionPoints::iid;
+inline constexpr IID IID_IConnectionPoint = IConnectionPoint::iid;
+inline constexpr IID IID_IConnectionPointContainer = IConnectionPointContainer::iid;
+inline constexpr IID IID_ISupportErrorInfo = ISupportErrorInfo::iid;
+inline constexpr IID IID_IErrorInfo = IErrorInfo::iid;
+inline constexpr IID IID_ICreateErrorInfo = ICreateErrorInfo::iid;
+
+namespace com::detail {
+template <typename T>
+void** ppvArgs(T** pp) noexcept
+{
+    static_assert(std::is_base_of_v<IUnknown, T>, "IID_PPV_ARGS needs a pointer to an interface pointer");
+    return reinterpret_cast<void**>(pp);
+}
+} // namespace com::detail
+// QueryInterface(IID_PPV_ARGS(&p)) and CoCreateInstance(clsid, nullptr, ctx, IID_PPV_ARGS(&p)):
+// the interface's identifier and the pointer, typed from p so that the two cannot disagree.
+#define IID_PPV_ARGS(pp) std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>::iid, ::com::detail::ppvArgs(pp)
