@@ -47,7 +47,7 @@ class ClassesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        factory = com::ClassFactory<Sample>::create();
+        ASSERT_EQ(com::server::factory<Sample>(IClassFactory::iid, factory.putVoid()), S_OK);
         ASSERT_EQ(CoRegisterClassObject(CLSID_Sample, factory.get(), CLSCTX_INPROC_SERVER,
                                         REGCLS_MULTIPLEUSE, &cookie),
                   S_OK);
@@ -58,7 +58,7 @@ protected:
             CoRevokeClassObject(cookie);
     }
 
-    com::Ptr<com::ClassFactory<Sample>> factory;
+    com::Ptr<IClassFactory> factory;
     DWORD cookie = 0;
 };
 

@@ -1,5 +1,6 @@
-// Reference counting and the QueryInterface rules of com::Object, and com::ClassFactory.
+// Reference counting and the QueryInterface rules of com::Object, and the servers' class factory.
 #include <com/object.h>
+#include <com/server.h>
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,8 @@ TEST(ObjectTest, PtrCopiesMovesAndAdoptsWithTheRightCounts)
 TEST(ObjectTest, ClassFactoryCreatesRefusesAggregationAndLocks)
 {
     const long baseline = com::module::objectCount();
-    com::Ptr<com::ClassFactory<Thing>> factory = com::ClassFactory<Thing>::create();
+    com::Ptr<IClassFactory> factory;
+    ASSERT_EQ(com::server::factory<Thing>(IClassFactory::iid, factory.putVoid()), S_OK);
     const long objects = com::module::objectCount();
 
     void* out = nullptr;
@@ -245,7 +247,9 @@ TEST(ObjectTest, ClassFactoryCreatesRefusesAggregationAndLocks)
     EXPECT_EQ(factory->LockServer(1), S_OK);
     factory = nullptr;
     EXPECT_FALSE(com::module::canUnload());
-    com::ClassFactory<Thing>::create()->LockServer(0);
+    ASSERT_EQ(com::server::factory<Thing>(IClassFactory::iid, factory.putVoid()), S_OK);
+    factory->LockServer(0);
+    factory = nullptr;
     EXPECT_TRUE(com::module::canUnload());
 }
 

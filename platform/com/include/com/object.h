@@ -153,28 +153,4 @@ HRESULT giveOut(T* p, I** out) noexcept
     return S_OK;
 }
 
-// A class factory for Derived, created with `new Derived()`.
-template <class T>
-class ClassFactory final : public Object<ClassFactory<T>, IClassFactory>
-{
-public:
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        return guard([&] {
-            Ptr<T> obj = Ptr<T>::adopt(new T());
-            return obj->QueryInterface(riid, ppv);
-        });
-    }
-    HRESULT LockServer(BOOL lock) override
-    {
-        lock ? module::lock() : module::unlock();
-        return S_OK;
-    }
-};
-
 } // namespace com
