@@ -178,8 +178,7 @@ TEST_F(DaySelectEditorTest, HelpShowsTheWindowsTopicCountedFromTheHelpContextBas
 {
     const QString chm =
         QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
-    if (!QFile::exists(chm))
-        GTEST_SKIP() << "zelvaneui.chm is not built";
+    ASSERT_TRUE(QFile::exists(chm)) << chm.toStdString();
     ASSERT_EQ(editor->put_HelpFileName(editortest::bstr(chm).get()), S_OK);
     // The base is read when Help is pressed; one that moves 502 off every topic shows nothing.
     for (const LONG base : {0, 5000}) {

@@ -388,43 +388,4 @@ TEST_F(DateTypeLayoutTest, AStartThatIsNotADateLoadsTheFirstValues)
         EXPECT_FALSE(control<QAbstractButton>(&dialog, option)->isChecked()) << option;
 }
 
-// Grabs the dialog for the documentation when ZELVANE_SCREENSHOT_DIR names a folder.
-TEST_F(DateTypeLayoutTest, Screenshots)
-{
-    const QString folder = qEnvironmentVariable("ZELVANE_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "ZELVANE_SCREENSHOT_DIR is not set";
-    QDir().mkpath(folder);
-    // The look of a typical desktop: its short date fits the picker as the short dates of
-    // most locales do.
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-
-    auto interval = intervalCriterion(3, date(2001, 6, 8, 9, 0), date(2001, 12, 31, 18, 0), 1);
-    setTimePart(interval.get(),
-                timeInterval(30, zelvane::kUnitMinutes, timeOfDay(8, 0), timeOfDay(17, 30)).get());
-    auto first = daysOfMonth({1, 15}, {1, 4, 7, 10});
-    auto second = daysOfMonth({31}, {12});
-    auto list = dayListCriterion({first.get(), second.get()});
-    setTimePart(list.get(),
-                timeList({timeOfDay(8, 0), timeOfDay(12, 30), timeOfDay(17, 15)}).get());
-
-    struct Shot
-    {
-        const char* file;
-        IDateTimeCriterion* criterion;
-    } shots[] = {{"date-time-selection.png", interval.get()},
-                 {"date-time-selection-daylist.png", list.get()}};
-    for (const Shot& s : shots) {
-        dlgDateType dialog;
-        dialog.criterion = com::Ptr<IDateTimeCriterion>(s.criterion);
-        dialog.load();
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        EXPECT_TRUE(dialog.grab().save(folder + "/" + s.file));
-        dialog.reject();
-    }
-    QLocale::setDefault(saved);
-}
-
 } // namespace

@@ -644,8 +644,8 @@ TEST_F(DateTypeDialogTest, HelpWithAPathOpensTheHelpWindowWithoutMessage)
                  {"the component's file", chm, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.window && !QFile::exists(chm))
-            GTEST_SKIP() << "zelvaneui.chm is not built";
+        // The build always makes the help file beside the component.
+        ASSERT_TRUE(QFile::exists(chm)) << chm.toStdString();
         ASSERT_EQ(editor->put_HelpFileName(bstr(c.helpFile).get()), S_OK);
         QList<QPointer<QWidget>> opened;
         inspect(asCriterion(intervalCriterion()), [&](QWidget* dialog) {
