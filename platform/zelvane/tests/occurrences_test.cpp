@@ -196,6 +196,21 @@ TEST_F(OccurrencesTest, TimesAreExactToTheSecond)
     EXPECT_EQ(next(criterion.get(), ymd(2024, 1, 1, 8, 58), 4),
               (std::vector<std::string>{"2024-01-01 09:00:00", "2024-01-04 08:00:00",
                                         "2024-01-04 08:05:00", "2024-01-04 08:10:00"}));
+    // Every 7 hours starts again at 00:00 each day instead of running on into the next.
+    ASSERT_EQ(criterion->put_DayInterval(1), S_OK);
+    ASSERT_EQ(interval->put_IntervalUnit(kUnitHours), S_OK);
+    ASSERT_EQ(interval->put_Interval(7), S_OK);
+    ASSERT_EQ(interval->put_RangeStart(com::Variant::fromDate(time(0, 0))), S_OK);
+    ASSERT_EQ(interval->put_RangeEnd(com::Variant::fromDate(time(23, 59))), S_OK);
+    EXPECT_EQ(next(criterion.get(), ymd(2024, 1, 1, 22, 0), 5),
+              (std::vector<std::string>{"2024-01-02 00:00:00", "2024-01-02 07:00:00",
+                                        "2024-01-02 14:00:00", "2024-01-02 21:00:00",
+                                        "2024-01-03 00:00:00"}));
+    ASSERT_EQ(interval->put_IntervalUnit(kUnitMinutes), S_OK);
+    ASSERT_EQ(interval->put_Interval(5), S_OK);
+    ASSERT_EQ(interval->put_RangeStart(com::Variant::fromDate(time(8, 0))), S_OK);
+    ASSERT_EQ(interval->put_RangeEnd(com::Variant::fromDate(time(9, 0))), S_OK);
+
     // The value itself is the exact second, not a day fraction a hair before it, in every year.
     auto occurrences = criterion.as<IOccurrences>();
     for (int year : {1900, 2024, 5000, 9999}) {
