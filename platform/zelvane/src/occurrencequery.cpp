@@ -66,7 +66,7 @@ std::size_t countArgument(LONG count)
 {
     if (count < 0)
         throw com::Error(E_INVALIDARG, u"The number of occurrences must not be negative.");
-    return static_cast<std::size_t>(count);
+    return std::min(static_cast<std::size_t>(count), kMostAtOnce + 1);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <faultkit/faultkit.h>
 
+#include <limits>
 #include <cmath>
 
 using namespace enginetest;
@@ -389,6 +390,13 @@ TEST_F(OccurrencesTest, ArgumentsAreChecked)
     SafeArrayGetElement(v.parray, &hi, &last);
     // 1,000,000 minutes = 694 days and 640 minutes.
     EXPECT_EQ(text(last), "2025-11-25 10:39:00");
+
+    // "All of them" in one array: day 1 of every month from 100 to 9999 fits; every minute of
+    // those years does not, and says so instead of running out of memory.
+    ASSERT_EQ(dayOccurrences->OccurrencesBetween(DATE_MIN, DATE_MAX, std::numeric_limits<LONG>::max(), v.put()), S_OK);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    EXPECT_EQ(hi + 1, 9900 * 12);
+    EXPECT_EQ(occurrences->OccurrencesBetween(DATE_MIN, DATE_MAX, std::numeric_limits<LONG>::max(), v.put()), E_OUTOFMEMORY);
 
     // Before 1900 and at the end of the range.
     EXPECT_EQ(dayOccurrences->NextOccurrences(ymd(1752, 9, 1), 2, v.put()), S_OK);
