@@ -78,20 +78,20 @@ std::vector<Expressible> expressibleRules(std::mt19937& rnd)
         switch (i % 4) {
         case 0: {
             const int d = 1 + static_cast<int>(rnd() % 28);
-            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) +
-                                 ";BYMONTHDAY=" + std::to_string(d),
-                             start, onDays({1, mb, 1u << (d - 1), 0, 0, 1})});
+            rules.push_back(
+                {"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=" + std::to_string(d),
+                 start, onDays({1, mb, 1u << (d - 1), 0, 0, 1})});
             break;
         }
         case 1:
-            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=-1",
-                             start, onDays({1, mb, 1u << 30, 0, 0, 1})});
+            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=-1", start,
+                             onDays({1, mb, 1u << 30, 0, 0, 1})});
             break;
         case 2: {
             const int k = 1 + static_cast<int>(rnd() % 5); // 5 = the last
             const int w = static_cast<int>(rnd() % 7);
-            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYDAY=" +
-                                 (k == 5 ? "-1" : std::to_string(k)) + days[w],
+            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) +
+                                 ";BYDAY=" + (k == 5 ? "-1" : std::to_string(k)) + days[w],
                              start, onDays({3, mb, 0, 1u << w, 0, k == 5 ? 32 : k + 1})});
             break;
         }
@@ -313,7 +313,7 @@ double millionCriteria(long* fired)
             sc.dayInterval = s.interval;
         } else {
             sc.days = Schedule::Days::List;
-            DayRule r{static_cast<int>(s.kind), s.months, s.days, s.weekday, s.offset,
+            DayRule r{static_cast<int>(s.kind),      s.months, s.days, s.weekday, s.offset,
                       static_cast<int>(s.occurrence)};
             if (s.kind == 2)
                 r.weekdays = s.weekday | (s.weekday << 1 & 0x7FF);
@@ -374,20 +374,23 @@ int main(int argc, char** argv)
     const std::vector<Occurrences> never = neverOrFiring(true);
     const std::vector<Occurrences> firing = neverOrFiring(false);
 
-    benchmark::RegisterBenchmark("next/ours", [](benchmark::State& s) { nextOurs(s, g_fixture->near); })
-        ->Repetitions(5);
+    benchmark::RegisterBenchmark("next/ours", [](benchmark::State& s) {
+        nextOurs(s, g_fixture->near);
+    })->Repetitions(5);
     benchmark::RegisterBenchmark("next/libical", nextLibical)->Repetitions(5);
     benchmark::RegisterBenchmark("next/libical_fresh", nextLibicalFresh)->Repetitions(5);
-    benchmark::RegisterBenchmark("horizon/tomorrow",
-                                 [](benchmark::State& s) { nextOurs(s, g_fixture->tomorrow); })
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("horizon/400_years",
-                                 [](benchmark::State& s) { nextOurs(s, g_fixture->in400Years); })
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("rules/never", [&](benchmark::State& s) { nextOf(s, never); })
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("rules/firing", [&](benchmark::State& s) { nextOf(s, firing); })
-        ->Repetitions(5);
+    benchmark::RegisterBenchmark("horizon/tomorrow", [](benchmark::State& s) {
+        nextOurs(s, g_fixture->tomorrow);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("horizon/400_years", [](benchmark::State& s) {
+        nextOurs(s, g_fixture->in400Years);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("rules/never", [&](benchmark::State& s) {
+        nextOf(s, never);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("rules/firing", [&](benchmark::State& s) {
+        nextOf(s, firing);
+    })->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

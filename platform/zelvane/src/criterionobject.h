@@ -7,9 +7,9 @@
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
-#include <com/supporterrorinfo.h>
 #include "text.h"
 #include "timepart.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 

@@ -98,7 +98,8 @@ com::Variant timeOrNull(const std::optional<occ::Seconds>& t)
 
 com::Variant timesArray(const std::vector<occ::Seconds>& times)
 {
-    return datesVariant(times.size(), [&](std::size_t i) { return occ::dateFromSeconds(times[i]); });
+    return datesVariant(times.size(),
+                        [&](std::size_t i) { return occ::dateFromSeconds(times[i]); });
 }
 
 com::Variant dayOrNull(const std::optional<occ::Day>& d)

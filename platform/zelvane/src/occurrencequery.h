@@ -51,7 +51,8 @@ std::size_t countArgument(LONG count);
 template <class V> const V& checkedSize(const V& list)
 {
     if (list.size() > kMostAtOnce)
-        throw com::Error(E_OUTOFMEMORY, u"More than 16,777,216 occurrences were asked for at once.");
+        throw com::Error(E_OUTOFMEMORY,
+                         u"More than 16,777,216 occurrences were asked for at once.");
     return list;
 }
 com::Variant timeOrNull(const std::optional<occ::Seconds>& t);
