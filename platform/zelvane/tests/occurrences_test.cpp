@@ -402,6 +402,13 @@ TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
     EXPECT_EQ(next(criterion.get(), ymd(2024, 12, 23), 3),
               (std::vector<std::string>{"2024-12-24 00:00:00", "2024-12-27 00:00:00",
                                         "2024-12-30 00:00:00"}));
+    // A day specification's own calendar comes before the criterion's: here 24 December is
+    // the holiday, Christmas is not.
+    ASSERT_EQ(business.as<IDayOccurrences>()->putref_Holidays(calendar({ymd(2024, 12, 24)}).get()),
+              S_OK);
+    EXPECT_EQ(next(criterion.get(), ymd(2024, 12, 23), 3),
+              (std::vector<std::string>{"2024-12-25 00:00:00", "2024-12-26 00:00:00",
+                                        "2024-12-27 00:00:00"}));
 }
 
 TEST_F(OccurrencesTest, ArgumentsAreChecked)
@@ -476,6 +483,15 @@ TEST_F(OccurrencesTest, LateBoundCallersGetArrays)
               S_OK);
     ASSERT_EQ(result.vt, VT_DATE);
     EXPECT_EQ(text(result.date), "2024-07-31 00:00:00");
+
+    // Holidays set and read late bound.
+    auto holidays = calendar({ymd(2024, 7, 31)});
+    ASSERT_EQ(invoke(dispatch.get(), u"Holidays", DISPATCH_PROPERTYPUTREF,
+                     {com::Variant::fromDispatch(holidays.as<IDispatch>().get())}),
+              S_OK);
+    ASSERT_EQ(invoke(dispatch.get(), u"Holidays", DISPATCH_PROPERTYGET, {}, result.put()), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    EXPECT_TRUE(com::sameObject(result.pdispVal, holidays.get()));
 
     auto criterion = newIntervalCriterion();
     ASSERT_EQ(invoke(criterion.as<IDispatch>().get(), u"OccurrencesBetween", DISPATCH_METHOD,
