@@ -185,13 +185,13 @@ void ErrorList::ReSizeCellHeight(const LONG& MyRow, const LONG& MyCol)
         m_measureFontSource = gridFont;
         m_measureFont = gridFont;
         m_ui->Text1->setFont(m_measureFont);
-        m_measure = &ui::TextMeasure::shared(m_measureFont);
     }
+    const ui::TextMeasure& measure = ui::TextMeasure::shared(m_measureFont);
 
     const QString text = grid->text();
-    const qint64 lineHeight = qRound(m_measure->lineHeight() * double(ui::twipsPerPixel()));
+    const qint64 lineHeight = qRound(measure.lineHeight() * double(ui::twipsPerPixel()));
     // Lines as an edit control of the column's width wraps them, hard breaks included.
-    const qint64 lines = m_measure->lineCount(text, grid->textWrapWidth(MyCol));
+    const qint64 lines = measure.lineCount(text, grid->textWrapWidth(MyCol));
     const qint64 needed = lines * lineHeight + 100;
     if (needed > std::numeric_limits<LONG>::max())
         throw com::Error(DISP_E_OVERFLOW, u"Overflow");

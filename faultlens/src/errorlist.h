@@ -104,7 +104,6 @@ private:
     // The font text is measured in for row heights (the grid's, copied as rows are fitted).
     QFont m_measureFont;
     QFont m_measureFontSource;
-    ui::TextMeasure* m_measure = nullptr;
 
     bool m_loaded = false;
     bool m_loading = false;
