@@ -157,7 +157,7 @@ void ErrorList::load()
             const LONG row = i - 1;
             const LONG col = 1;
             grid->setCurrentCell(row, col);
-            grid->setText(getString(error.get(), &ErrorItem::get_Message));
+            grid->setText(getShownMessage(error.get()));
             grid->setCurrentCell(row, 0);
             // A severity the table does not know has no picture: the cell stays empty.
             grid->setCellPicture(

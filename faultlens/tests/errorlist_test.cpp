@@ -1,5 +1,6 @@
 // The error list window on its own: loading, row heights, the selection rule, help, the popup
 // menu, details and closing, with error objects whose failures the tests choose.
+#include "errorinfo.h"
 #include "errorlist.h"
 #include "fakehelp.h"
 #include "fakes.h"
@@ -213,6 +214,54 @@ TEST_F(ErrorListTest, RowsAreAsTallAsTheirWrappedLinesPlus100Twips)
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(grid->rowHeight(i), cases[i].lines * line + 100);
     }
+}
+
+TEST_F(ErrorListTest, HugeMessagesShowTheirHeadAndBidiControlsShowAsCodes)
+{
+    const QString head(65536, u'w');
+    struct Case
+    {
+        const char* name;
+        QString message;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"64 KB exactly, as it is", head, head},
+        {"longer: the head and how much is left", head + QString(4464, u'z'),
+         head + QStringLiteral("... (4464 more characters)")},
+        {"a character of two code units is not cut", QString(65535, u'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("bc"),
+         QString(65535, u'a') + QStringLiteral("... (4 more characters)")},
+        {"overrides and isolates do not act",
+         QStringLiteral("file \u202Etxt.exe\u202C and \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"),
+         QStringLiteral("file <U+202E>txt.exe<U+202C> and <U+2066>x<U+2069> <U+202A><U+202B><U+202D><U+2067><U+2068>")},
+        {"line breaks, tabs and marks stay", QStringLiteral("one\r\ntwo\tthree \u200F\u05D0"),
+         QStringLiteral("one\r\ntwo\tthree \u200F\u05D0")},
+    };
+    auto errors = FakeErrors::create();
+    for (const Case& c : cases)
+        errors->add({.severity = 8, .message = c.message});
+    auto window = load(errors.get());
+    ui::Grid* grid = window->grid();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(grid->textMatrix(i, 1), cases[i].shown);
+        const QString details = faultlens::detailsText(errors->items[std::size_t(i)].get());
+        EXPECT_TRUE(details.contains(QStringLiteral("Error Message\t\t") + cases[i].shown + QStringLiteral("\r\n")));
+        // The host's object keeps its message whole.
+        EXPECT_EQ(errors->items[std::size_t(i)]->f.message, cases[i].message);
+    }
+}
+
+TEST_F(ErrorListTest, AMegabyteWordLoadsAndShows)
+{
+    // Fitting the row of an unbroken word took minutes once the word was a megabyte long.
+    auto errors = fakes::errorsOf({{.severity = 8, .message = QString(1 << 20, u'x')}, {.severity = 2, .message = QStringLiteral("next")}});
+    auto window = load(errors.get());
+    ui::Grid* grid = window->grid();
+    EXPECT_TRUE(grid->textMatrix(0, 1).endsWith(QStringLiteral("... (983040 more characters)")));
+    EXPECT_GT(grid->rowHeight(0), 100 * lineHeightTwips(grid));
+    showAndWait(window.get());
+    window->close();
 }
 
 TEST_F(ErrorListTest, ReSizeCellHeightOnlyGrowsRowsAndLeavesItsCellCurrent)
