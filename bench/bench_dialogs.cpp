@@ -2,6 +2,7 @@
 // widgets, built in code and shown in the same run. Figures of one dialog live in their own
 // bench_dialogs_*.cpp file; this one holds main() and the shared parts.
 #include "bench_dialogs.h"
+#include "report.h"
 
 #include <com/com.h>
 
@@ -50,27 +51,6 @@ std::vector<FigureSpec>& figures()
     static std::vector<FigureSpec> list;
     return list;
 }
-
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_seconds[r.run_name.function_name] =
-                    r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const
-    {
-        auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 // Registers every server built beside the benchmarks in a registry of this run's own.
 bool registerServers(const QString& registryDir)
@@ -211,20 +191,16 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    bench_dialogs::CapturingReporter reporter;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    for (const auto& r : bench_dialogs::ratios()) {
-        const double ours = reporter.seconds(r.ours);
-        const double baseline = reporter.seconds(r.baseline);
-        if (ours > 0 && baseline > 0)
-            std::printf("ratio %s %.4f\n", r.name.c_str(), ours / baseline);
-    }
+    for (const auto& r : bench_dialogs::ratios())
+        bench::printRatio(r.name, reporter.mean(r.ours), reporter.mean(r.baseline));
     for (const auto& f : bench_dialogs::figures()) {
-        const double seconds = reporter.seconds(f.benchmark);
+        const double seconds = reporter.mean(f.benchmark);
         if (seconds > 0)
-            std::printf("figure %s %.3f ms\n", f.name.c_str(), seconds * 1e3);
+            bench::printFigure(f.name, seconds * 1e3, "ms");
     }
     CoUninitialize();
     return 0;

@@ -134,7 +134,6 @@ struct TextMeasure::Private
     // Kerning of a pair, times two, plus one when the pair forms a ligature.
     std::vector<qint32> asciiPairs;
     std::unordered_map<quint32, qint32> otherPairs;
-    std::unordered_map<std::u16string, std::vector<qsizetype>, ViewHash, std::equal_to<>> innerBreaks;
     std::unordered_map<std::u16string, Fixed, ViewHash, std::equal_to<>> shapedWords;
 
     // Per paragraph: each character's advance in place (kerning with the next one included,
@@ -146,6 +145,7 @@ struct TextMeasure::Private
     // that starts there ends (the next place Unicode allows a break, or the word's end).
     std::vector<qsizetype> tokenEnd;
     std::vector<qsizetype> pieceEnd;
+    std::vector<char> breakBefore;
     std::vector<TextLine> scratch;
 
     Fixed shaped(QStringView s) const { return toFixed(metrics.horizontalAdvance(s.toString())); }
@@ -187,22 +187,6 @@ struct TextMeasure::Private
             *slot = static_cast<qint32>(kern * 2 + (ligature ? 1 : 0));
         }
         return *slot;
-    }
-
-    const std::vector<qsizetype>* breaksInside(QStringView token)
-    {
-        if (hasNoInnerBreaks(token))
-            return nullptr;
-        auto it = innerBreaks.find(u16(token));
-        if (it != innerBreaks.end())
-            return &it->second;
-        if (innerBreaks.size() >= maxCachedWords)
-            innerBreaks.clear();
-        std::vector<qsizetype> positions;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, token.data(), token.size());
-        for (qsizetype p = finder.toNextBoundary(); p > 0 && p < token.size(); p = finder.toNextBoundary())
-            positions.push_back(p);
-        return &innerBreaks.emplace(std::u16string(u16(token)), std::move(positions)).first->second;
     }
 
     Fixed shapedWord(QStringView word)
@@ -380,9 +364,28 @@ struct TextMeasure::Private
                 ligaturesBefore[static_cast<std::size_t>(k - b)] + (ligature ? 1 : 0);
             sums[static_cast<std::size_t>(k - b + 1)] = sums[static_cast<std::size_t>(k - b)] + g;
         }
-        // Break opportunities of each word, found on the whole word once.
+        // Where Unicode allows a break inside a word: Qt's own break finder over the whole
+        // paragraph, as its layout runs it, unless every word is plainly unbreakable.
         tokenEnd.resize(n);
         pieceEnd.resize(n);
+        bool plain = true;
+        for (qsizetype ts = b; ts < e && plain;) {
+            if (text[ts] == u' ' || text[ts] == u'\t') {
+                ++ts;
+                continue;
+            }
+            qsizetype te = ts;
+            while (te < e && text[te] != u' ' && text[te] != u'\t')
+                ++te;
+            plain = hasNoInnerBreaks(text.sliced(ts, te - ts));
+            ts = te;
+        }
+        breakBefore.assign(n + 1, 0);
+        if (!plain) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data() + b, e - b);
+            for (qsizetype p = finder.toNextBoundary(); p > 0 && p < e - b; p = finder.toNextBoundary())
+                breakBefore[static_cast<std::size_t>(p)] = 1;
+        }
         for (qsizetype ts = b; ts < e;) {
             if (text[ts] == u' ' || text[ts] == u'\t') {
                 ++ts;
@@ -391,16 +394,12 @@ struct TextMeasure::Private
             qsizetype te = ts;
             while (te < e && text[te] != u' ' && text[te] != u'\t')
                 ++te;
-            const std::vector<qsizetype>* inner = breaksInside(text.sliced(ts, te - ts));
-            std::size_t nextInner = inner ? inner->size() : 0;
             qsizetype next = te;
             for (qsizetype k = te - 1; k >= ts; --k) {
                 tokenEnd[static_cast<std::size_t>(k - b)] = te;
                 pieceEnd[static_cast<std::size_t>(k - b)] = next;
-                if (nextInner > 0 && ts + (*inner)[nextInner - 1] == k) {
+                if (k > ts && breakBefore[static_cast<std::size_t>(k - b)])
                     next = k;
-                    --nextInner;
-                }
             }
             ts = te;
         }
