@@ -119,7 +119,7 @@ struct TextMeasure::Private
             tabDistance = 8;
         tabStop = std::max<Fixed>(1, toFixed(tabDistance));
         minOverhang = std::max<Fixed>(0, -toFixed(metrics.minRightBearing()));
-        asciiPairs.assign(95 * 95, INT_MIN);
+        asciiPairs.assign(95 * 95, unknownPair);
     }
 
     QFont font;
@@ -131,8 +131,10 @@ struct TextMeasure::Private
     Counts counts;
 
     CharInfo chars[simpleSlots];
-    // Kerning of a pair, times two, plus one when the pair forms a ligature.
-    std::vector<qint32> asciiPairs;
+    // Kerning of a pair, times two, plus one when the pair forms a ligature; small, so that
+    // the table of ASCII pairs stays in the cache.
+    static constexpr qint16 unknownPair = INT16_MIN;
+    std::vector<qint16> asciiPairs;
     std::unordered_map<quint32, qint32> otherPairs;
     std::unordered_map<std::u16string, Fixed, ViewHash, std::equal_to<>> shapedWords;
 
@@ -140,11 +142,12 @@ struct TextMeasure::Private
     // as shaping puts it on the first glyph of a pair), their running sum, ligature marks.
     std::vector<Fixed> sums;
     std::vector<char> ligatureNext;
-    std::vector<qsizetype> ligaturesBefore; // ligature pairs that start before a character
+    std::vector<qint32> ligaturesBefore; // ligature pairs that start before a character
     // Per paragraph, for each character of a word: where the word ends, and where the piece
     // that starts there ends (the next place Unicode allows a break, or the word's end).
-    std::vector<qsizetype> tokenEnd;
-    std::vector<qsizetype> pieceEnd;
+    // Positions from the paragraph's start: 32 bits keep the tables small.
+    std::vector<qint32> tokenEnd;
+    std::vector<qint32> pieceEnd;
     std::vector<char> breakBefore;
     std::vector<TextLine> scratch;
 
@@ -170,23 +173,27 @@ struct TextMeasure::Private
     {
         if (a == u'\t' || b == u'\t')
             return 0; // a tab is a run of its own: no shaping across it
-        qint32* slot;
         if (a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F) {
-            slot = &asciiPairs[static_cast<std::size_t>((a - 0x20) * 95 + (b - 0x20))];
-        } else {
-            auto [it, inserted] = otherPairs.try_emplace((quint32(a) << 16) | b, INT_MIN);
-            slot = &it->second;
+            qint16& slot = asciiPairs[static_cast<std::size_t>((a - 0x20) * 95 + (b - 0x20))];
+            if (slot == unknownPair)
+                slot = static_cast<qint16>(std::clamp<qint32>(measurePair(a, b), INT16_MIN + 2, INT16_MAX));
+            return slot;
         }
-        if (*slot == INT_MIN) {
-            const QChar ab[2] = {QChar(a), QChar(b)};
-            const QChar apart[3] = {QChar(a), QChar(0x200C), QChar(b)};
-            const Fixed together = shaped(QStringView(ab, 2));
-            // A zero-width non-joiner keeps the kerning but stops a ligature.
-            const bool ligature = shaped(QStringView(apart, 3)) != together;
-            const Fixed kern = together - info(a).advance - info(b).advance;
-            *slot = static_cast<qint32>(kern * 2 + (ligature ? 1 : 0));
-        }
-        return *slot;
+        auto [it, inserted] = otherPairs.try_emplace((quint32(a) << 16) | b, 0);
+        if (inserted)
+            it->second = measurePair(a, b);
+        return it->second;
+    }
+
+    qint32 measurePair(char16_t a, char16_t b)
+    {
+        const QChar ab[2] = {QChar(a), QChar(b)};
+        const QChar apart[3] = {QChar(a), QChar(0x200C), QChar(b)};
+        const Fixed together = shaped(QStringView(ab, 2));
+        // A zero-width non-joiner keeps the kerning but stops a ligature.
+        const bool ligature = shaped(QStringView(apart, 3)) != together;
+        const Fixed kern = together - info(a).advance - info(b).advance;
+        return static_cast<qint32>(kern * 2 + (ligature ? 1 : 0));
     }
 
     Fixed shapedWord(QStringView word)
@@ -299,10 +306,10 @@ struct TextMeasure::Private
                 continue;
             }
             blankLast = false;
-            const qsizetype te = tokenEnd[static_cast<std::size_t>(p - b)];
+            const qsizetype te = b + tokenEnd[static_cast<std::size_t>(p - b)];
             qsizetype s = p;
             while (s < te) {
-                const qsizetype t = anywhere ? s + 1 : pieceEnd[static_cast<std::size_t>(s - b)];
+                const qsizetype t = anywhere ? s + 1 : b + pieceEnd[static_cast<std::size_t>(s - b)];
                 Fixed segW = 0;
                 if (!pieceWidth(text, b, s, t, segW) || (anywhere && ligatureNext[static_cast<std::size_t>(s - b)])) {
                     r.declined = true;
@@ -339,69 +346,73 @@ struct TextMeasure::Private
     bool fastParagraph(QStringView text, qsizetype b, qsizetype e, qreal width)
     {
         scratch.clear();
+        if (e - b >= INT32_MAX)
+            return false;
         const std::size_t n = static_cast<std::size_t>(e - b);
         sums.resize(n + 1);
         ligatureNext.resize(n);
         ligaturesBefore.resize(n + 1);
         sums[0] = 0;
         ligaturesBefore[0] = 0;
+        const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+        char16_t c = u[b];
+        if (!isSimpleCode(c) || info(c).state < 0)
+            return false;
+        const CharInfo* ci = &info(c);
         for (qsizetype k = b; k < e; ++k) {
-            const char16_t c = text[k].unicode();
-            if (!isSimpleCode(c) || info(c).state < 0)
-                return false;
-            Fixed g = info(c).advance;
+            Fixed g = ci->advance;
             bool ligature = false;
             if (k + 1 < e) {
-                const char16_t d = text[k + 1].unicode();
-                if (!isSimpleCode(d))
+                const char16_t d = u[k + 1];
+                if (!isSimpleCode(d) || info(d).state < 0)
                     return false;
                 const qint32 pr = pair(c, d);
                 g += pr >> 1;
                 ligature = pr & 1;
+                c = d;
+                ci = &info(d);
             }
-            ligatureNext[static_cast<std::size_t>(k - b)] = ligature;
-            ligaturesBefore[static_cast<std::size_t>(k - b + 1)] =
-                ligaturesBefore[static_cast<std::size_t>(k - b)] + (ligature ? 1 : 0);
-            sums[static_cast<std::size_t>(k - b + 1)] = sums[static_cast<std::size_t>(k - b)] + g;
+            const std::size_t i = static_cast<std::size_t>(k - b);
+            ligatureNext[i] = ligature;
+            ligaturesBefore[i + 1] = ligaturesBefore[i] + (ligature ? 1 : 0);
+            sums[i + 1] = sums[i] + g;
         }
-        // Where Unicode allows a break inside a word: Qt's own break finder over the whole
-        // paragraph, as its layout runs it, unless every word is plainly unbreakable.
+        // Words, and where Unicode allows a break inside one: Qt's own break finder over the
+        // whole paragraph, as its layout runs it, unless every word is plainly unbreakable.
         tokenEnd.resize(n);
         pieceEnd.resize(n);
         bool plain = true;
-        for (qsizetype ts = b; ts < e && plain;) {
-            if (text[ts] == u' ' || text[ts] == u'\t') {
+        for (qsizetype ts = b; ts < e;) {
+            if (u[ts] == u' ' || u[ts] == u'\t') {
                 ++ts;
                 continue;
             }
             qsizetype te = ts;
-            while (te < e && text[te] != u' ' && text[te] != u'\t')
+            while (te < e && u[te] != u' ' && u[te] != u'\t')
                 ++te;
-            plain = hasNoInnerBreaks(text.sliced(ts, te - ts));
+            if (plain)
+                plain = hasNoInnerBreaks(text.sliced(ts, te - ts));
+            for (qsizetype k = ts; k < te; ++k) {
+                tokenEnd[static_cast<std::size_t>(k - b)] = static_cast<qint32>(te - b);
+                pieceEnd[static_cast<std::size_t>(k - b)] = static_cast<qint32>(te - b);
+            }
             ts = te;
         }
-        breakBefore.assign(n + 1, 0);
         if (!plain) {
+            breakBefore.assign(n + 1, 0);
             QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data() + b, e - b);
             for (qsizetype p = finder.toNextBoundary(); p > 0 && p < e - b; p = finder.toNextBoundary())
                 breakBefore[static_cast<std::size_t>(p)] = 1;
-        }
-        for (qsizetype ts = b; ts < e;) {
-            if (text[ts] == u' ' || text[ts] == u'\t') {
-                ++ts;
-                continue;
-            }
-            qsizetype te = ts;
-            while (te < e && text[te] != u' ' && text[te] != u'\t')
-                ++te;
-            qsizetype next = te;
-            for (qsizetype k = te - 1; k >= ts; --k) {
-                tokenEnd[static_cast<std::size_t>(k - b)] = te;
-                pieceEnd[static_cast<std::size_t>(k - b)] = next;
-                if (k > ts && breakBefore[static_cast<std::size_t>(k - b)])
+            for (qsizetype k = e - 1, next = e; k >= b; --k) {
+                const std::size_t i = static_cast<std::size_t>(k - b);
+                if (u[k] == u' ' || u[k] == u'\t')
+                    continue;
+                if (k + 1 >= e || u[k + 1] == u' ' || u[k + 1] == u'\t')
+                    next = b + tokenEnd[i]; // the last character of a word
+                pieceEnd[i] = static_cast<qint32>(next - b);
+                if (breakBefore[i] && k > b && u[k - 1] != u' ' && u[k - 1] != u'\t')
                     next = k;
             }
-            ts = te;
         }
         const Fixed W = toFixed(std::max<qreal>(0, width));
         qsizetype from = b;
