@@ -42,7 +42,8 @@ void startup(benchmark::State& state, const char* program, bool preview)
     const QString path = QStringLiteral(ZELVANE_BENCH_BIN_DIR "/") + QString::fromLatin1(program);
     const QStringList args = preview ? QStringList() : QStringList{QStringLiteral("--no-preview")};
     for (auto _ : state) {
-        const double seconds = untilShown(path, std::string(program) == "zelvane-edit" ? args : QStringList());
+        const double seconds =
+            untilShown(path, std::string(program) == "zelvane-edit" ? args : QStringList());
         if (seconds < 0) {
             state.SkipWithError("the program did not show its window");
             return;
@@ -51,11 +52,20 @@ void startup(benchmark::State& state, const char* program, bool preview)
     }
 }
 BENCHMARK_CAPTURE(startup, zelvane_edit, "zelvane-edit", false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
 BENCHMARK_CAPTURE(startup, zelvane_edit_preview, "zelvane-edit", true)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
 BENCHMARK_CAPTURE(startup, baseline, "plain-dialog-startup", false)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
 
 const bench_dialogs::Ratio ratio("startup", "startup/zelvane_edit", "startup/baseline");
 const bench_dialogs::Figure figure("startup_ms", "startup/zelvane_edit");

@@ -147,7 +147,8 @@ com::Ptr<BenchErrors> makeErrors(bench::Corpus corpus, int count)
     auto errors = BenchErrors::create();
     const std::vector<QString> messages = bench::makeMessages(corpus, count, 20240611);
     for (int i = 0; i < count; ++i)
-        errors->append(BenchError::create(messages[std::size_t(i)], severities[(i * 7 + i / 3) % 6]));
+        errors->append(
+            BenchError::create(messages[std::size_t(i)], severities[(i * 7 + i / 3) % 6]));
     return errors;
 }
 
@@ -236,11 +237,13 @@ int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& wha
         window->ensureLoaded();
         const struct mallinfo2 after = mallinfo2();
         delete window;
-        const double grown = double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
+        const double grown =
+            double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
         std::printf("bytes %.1f\n", (grown - textBytes) / count);
         return 0;
     }
-    const double seconds = what == "baseline10k" ? loadBaseline(errors.get()) : loadOurs(errors.get());
+    const double seconds =
+        what == "baseline10k" ? loadBaseline(errors.get()) : loadOurs(errors.get());
     std::printf("seconds %.9f\n", seconds);
     return 0;
 }
@@ -250,7 +253,8 @@ QByteArray child(bench::Corpus corpus, const char* what)
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--round"), QString::fromLatin1(bench::corpusName(corpus)), QString::fromLatin1(what)});
+            {QStringLiteral("--round"), QString::fromLatin1(bench::corpusName(corpus)),
+             QString::fromLatin1(what)});
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_error_list: a round failed\n");
         return {};
@@ -277,7 +281,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::Corpus corpus;
-    if (argc == 4 && std::strcmp(argv[1], "--round") == 0 && bench::corpusFromName(argv[2], &corpus))
+    if (argc == 4 && std::strcmp(argv[1], "--round") == 0 &&
+        bench::corpusFromName(argv[2], &corpus))
         return runRound(argc, argv, corpus, argv[3]);
 
     QCoreApplication app(argc, argv);

@@ -75,7 +75,8 @@ int qtLayoutLines(const QFont& font, qreal tabStop, const QString& text)
         }
         if (end >= text.size())
             break;
-        i = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? end + 2 : end + 1;
+        i = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? end + 2
+                                                                                  : end + 1;
     }
     return lines;
 }
@@ -88,7 +89,8 @@ int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& wha
     const QFont font = benchFont();
     // Qt's font loading, which both sides share, before the clock starts.
     const QFontMetrics fm(font);
-    const int spacing = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("X")).height();
+    const int spacing =
+        fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("X")).height();
 
     using Clock = std::chrono::steady_clock;
     long total = 0;
@@ -96,9 +98,11 @@ int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& wha
         ui::TextMeasure measure(font);
         int same = 0;
         for (const QString& m : messages)
-            same += measure.lineCount(m, kWrapWidth) == qtLayoutLines(font, measure.tabStopDistance(), m);
+            same += measure.lineCount(m, kWrapWidth) ==
+                    qtLayoutLines(font, measure.tabStopDistance(), m);
         std::printf("same %d of %d fast %lld declined %lld\n", same, int(messages.size()),
-                    static_cast<long long>(measure.counts().fast), static_cast<long long>(measure.counts().declined));
+                    static_cast<long long>(measure.counts().fast),
+                    static_cast<long long>(measure.counts().declined));
         return 0;
     }
     const auto start = Clock::now();
@@ -121,7 +125,8 @@ QByteArray child(bench::Corpus corpus, const char* what)
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--round"), QString::fromLatin1(bench::corpusName(corpus)), QString::fromLatin1(what)});
+            {QStringLiteral("--round"), QString::fromLatin1(bench::corpusName(corpus)),
+             QString::fromLatin1(what)});
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_text: a round failed\n");
         return {};
@@ -150,7 +155,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::Corpus corpus;
-    if (argc == 4 && std::strcmp(argv[1], "--round") == 0 && bench::corpusFromName(argv[2], &corpus))
+    if (argc == 4 && std::strcmp(argv[1], "--round") == 0 &&
+        bench::corpusFromName(argv[2], &corpus))
         return runRound(argc, argv, corpus, argv[3]);
 
     QCoreApplication app(argc, argv);
@@ -158,10 +164,16 @@ int main(int argc, char** argv)
         const std::string name = bench::corpusName(c);
         benchmark::RegisterBenchmark(("line_count/ours/" + name).c_str(),
                                      [c](benchmark::State& s) { timedRound(s, c, "ours"); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRounds);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRounds);
         benchmark::RegisterBenchmark(("line_count/baseline/" + name).c_str(),
                                      [c](benchmark::State& s) { timedRound(s, c, "baseline"); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRounds);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRounds);
     }
     benchmark::Initialize(&argc, argv);
     bench::Reporter reporter;
@@ -178,12 +190,14 @@ int main(int argc, char** argv)
         const QByteArray out = child(c, "agreement");
         int same = 0, total = 0;
         long long fast = 0, declined = 0;
-        if (std::sscanf(out.constData(), "same %d of %d fast %lld declined %lld", &same, &total, &fast, &declined) == 4
-            && total > 0) {
+        if (std::sscanf(out.constData(), "same %d of %d fast %lld declined %lld", &same, &total,
+                        &fast, &declined) == 4 &&
+            total > 0) {
             sameAll += same;
             totalAll += total;
             bench::printFigure("agreement_percent_" + name, 100.0 * same / total, "percent", 2);
-            bench::printFigure("declined_percent_" + name, fast + declined > 0 ? 100.0 * declined / double(fast + declined) : 0,
+            bench::printFigure("declined_percent_" + name,
+                               fast + declined > 0 ? 100.0 * declined / double(fast + declined) : 0,
                                "percent", 2);
         }
     }

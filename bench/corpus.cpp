@@ -19,7 +19,10 @@ public:
         return static_cast<std::uint32_t>(m_state >> 33);
     }
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-    template <class List> const auto& pick(const List& list) { return list[below(int(list.size()))]; }
+    template <class List> const auto& pick(const List& list)
+    {
+        return list[below(int(list.size()))];
+    }
 
 private:
     std::uint64_t m_state;
@@ -146,25 +149,31 @@ QString hex(Random& rnd, int digits)
 
 QString realisticMessage(Random& rnd, UniqueWords& unique)
 {
-    static const QStringList latin = words(
-        "Überprüfung fehlgeschlagen Datei nicht gefunden Größe überschritten Straße Zürich "
-        "Änderungen wurden gespeichert échec du répertoire introuvable élément créé à "
-        "déjà mis à jour chyba soubor nebyl nalezen přístup odepřen Łódź Kraków błąd "
-        "zapisu año señal configuración inválida São Paulo não encontrado");
+    static const QStringList latin =
+        words("Überprüfung fehlgeschlagen Datei nicht gefunden Größe überschritten Straße Zürich "
+              "Änderungen wurden gespeichert échec du répertoire introuvable élément créé à "
+              "déjà mis à jour chyba soubor nebyl nalezen přístup odepřen Łódź Kraków błąd "
+              "zapisu año señal configuración inválida São Paulo não encontrado");
     static const QStringList extensions = words("json dll so txt log ini xml cfg db chm");
-    static const QStringList verbs = words("open read write load save parse register create delete lock");
-    static const QStringList nouns = words("file record table entry library server object key value session");
-    static const QStringList cjk = {QStringLiteral("文件未找到"), QStringLiteral("无法打开数据库连接"),
-                                    QStringLiteral("権限がありません"), QStringLiteral("설정 파일을 읽을 수 없습니다")};
-    static const QStringList arabic = {QStringLiteral("الملف غير موجود"), QStringLiteral("تعذر فتح الاتصال بقاعدة البيانات"),
+    static const QStringList verbs =
+        words("open read write load save parse register create delete lock");
+    static const QStringList nouns =
+        words("file record table entry library server object key value session");
+    static const QStringList cjk = {
+        QStringLiteral("文件未找到"), QStringLiteral("无法打开数据库连接"),
+        QStringLiteral("権限がありません"), QStringLiteral("설정 파일을 읽을 수 없습니다")};
+    static const QStringList arabic = {QStringLiteral("الملف غير موجود"),
+                                       QStringLiteral("تعذر فتح الاتصال بقاعدة البيانات"),
                                        QStringLiteral("تم رفض الوصول")};
     auto path = [&] {
-        QString p = rnd.below(3) == 0 ? QStringLiteral("C:\\Users\\") + unique.next(true) + QStringLiteral("\\AppData\\")
+        QString p = rnd.below(3) == 0 ? QStringLiteral("C:\\Users\\") + unique.next(true) +
+                                            QStringLiteral("\\AppData\\")
                                       : QStringLiteral("/home/") + unique.next() + QLatin1Char('/');
         const int depth = 1 + rnd.below(3);
         const QChar sep = p.startsWith(QLatin1Char('C')) ? QLatin1Char('\\') : QLatin1Char('/');
         for (int i = 0; i < depth; ++i)
-            p += unique.next() + (rnd.below(3) == 0 ? QStringLiteral("-") + unique.next() : QString()) + sep;
+            p += unique.next() +
+                 (rnd.below(3) == 0 ? QStringLiteral("-") + unique.next() : QString()) + sep;
         return p + unique.next() + QLatin1Char('.') + rnd.pick(extensions);
     };
     auto identifier = [&] {
@@ -172,7 +181,8 @@ QString realisticMessage(Random& rnd, UniqueWords& unique)
         case 0:
             return unique.next() + QLatin1Char('_') + unique.next();
         case 1:
-            return unique.next(true) + QStringLiteral("::") + unique.next(true) + QStringLiteral("::") + unique.next();
+            return unique.next(true) + QStringLiteral("::") + unique.next(true) +
+                   QStringLiteral("::") + unique.next();
         default:
             return QStringLiteral("com.") + unique.next() + QLatin1Char('.') + unique.next(true);
         }
@@ -190,13 +200,17 @@ QString realisticMessage(Random& rnd, UniqueWords& unique)
             text += rnd.below(5) == 0 ? QStringLiteral("\r\n") : QStringLiteral(" ");
         switch (rnd.below(8)) {
         case 0:
-            text += QStringLiteral("Cannot %1 %2: error 0x%3 (%4).")
-                        .arg(rnd.pick(verbs), path(), hex(rnd, 8), QString::number(rnd.below(100000)));
+            text +=
+                QStringLiteral("Cannot %1 %2: error 0x%3 (%4).")
+                    .arg(rnd.pick(verbs), path(), hex(rnd, 8), QString::number(rnd.below(100000)));
             break;
         case 1:
-            text += QStringLiteral("The %1 %2 of %3 has an invalid value in field %4; expected %5 but found %6.")
-                        .arg(rnd.pick(nouns), QString::number(rnd.below(1000000)), identifier(), identifier(),
-                             QString::number(rnd.below(1000)), QString::number(rnd.below(100000) / 100.0, 'f', 2));
+            text +=
+                QStringLiteral(
+                    "The %1 %2 of %3 has an invalid value in field %4; expected %5 but found %6.")
+                    .arg(rnd.pick(nouns), QString::number(rnd.below(1000000)), identifier(),
+                         identifier(), QString::number(rnd.below(1000)),
+                         QString::number(rnd.below(100000) / 100.0, 'f', 2));
             break;
         case 2:
             text += QStringLiteral("%1 at %2-%3-%4 %5:%6:%7, retry %8 of %9 (%10%).")
@@ -209,31 +223,35 @@ QString realisticMessage(Random& rnd, UniqueWords& unique)
             break;
         case 3:
             text += QStringLiteral("Exception in %1 (thread %2, address 0x%3): %4.")
-                        .arg(identifier(), QString::number(rnd.below(65536)), hex(rnd, 16), latinWords(2 + rnd.below(5)));
+                        .arg(identifier(), QString::number(rnd.below(65536)), hex(rnd, 16),
+                             latinWords(2 + rnd.below(5)));
             break;
         case 4:
             text += QStringLiteral("User \"%1\" may not %2 \"%3\" from %4.%5.%6.%7.")
-                        .arg(unique.next(), rnd.pick(verbs), path(), QString::number(rnd.below(256)),
+                        .arg(unique.next(), rnd.pick(verbs), path(),
                              QString::number(rnd.below(256)), QString::number(rnd.below(256)),
-                             QString::number(rnd.below(256)));
+                             QString::number(rnd.below(256)), QString::number(rnd.below(256)));
             break;
         case 5:
             text += QStringLiteral("Das Objekt %1 (Schlüssel {%2-%3-%4}) ist %5.")
-                        .arg(identifier(), hex(rnd, 8), hex(rnd, 4), hex(rnd, 12), latinWords(2 + rnd.below(4)));
+                        .arg(identifier(), hex(rnd, 8), hex(rnd, 4), hex(rnd, 12),
+                             latinWords(2 + rnd.below(4)));
             break;
         case 6:
             // A share of messages in Chinese, Japanese or Korean, with a path.
             if (rnd.below(2) == 0)
                 text += rnd.pick(cjk) + QStringLiteral(": ") + path();
             else
-                text += latinWords(4) + QStringLiteral(" (") + QString::number(rnd.below(1000)) + QStringLiteral(").");
+                text += latinWords(4) + QStringLiteral(" (") + QString::number(rnd.below(1000)) +
+                        QStringLiteral(").");
             break;
         default:
             // And in Arabic.
             if (rnd.below(2) == 0)
                 text += rnd.pick(arabic) + QStringLiteral(" ") + path();
             else
-                text += QStringLiteral("Module %1 returned %2.").arg(identifier(), QString::number(-rnd.below(1000)));
+                text += QStringLiteral("Module %1 returned %2.")
+                            .arg(identifier(), QString::number(-rnd.below(1000)));
             break;
         }
     }

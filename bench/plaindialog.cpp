@@ -68,7 +68,8 @@ QDialog* buildDialogOf(const WidgetMix& mix)
     int n = 0;
     // Controls go into the frames in turn, in rows of three.
     auto place = [&](QWidget* w, int height = 21) {
-        QWidget* parent = frames.empty() ? static_cast<QWidget*>(dialog) : frames[std::size_t(n) % frames.size()];
+        QWidget* parent =
+            frames.empty() ? static_cast<QWidget*>(dialog) : frames[std::size_t(n) % frames.size()];
         const int slot = frames.empty() ? n : n / int(frames.size());
         w->setParent(parent);
         w->setGeometry(8 + (slot % 3) * 80, 20 + (slot / 3) * 28, 75, height);
@@ -100,11 +101,13 @@ QDialog* buildDialogOf(const WidgetMix& mix)
         place(combo);
     }
     for (int i = 0; i < mix.dateEdits; ++i)
-        place(i % 2 ? new QDateTimeEdit(QTime(8, 0)) : new QDateTimeEdit(QDateTime(QDate(2001, 6, 8), QTime(0, 0))));
+        place(i % 2 ? new QDateTimeEdit(QTime(8, 0))
+                    : new QDateTimeEdit(QDateTime(QDate(2001, 6, 8), QTime(0, 0))));
     for (int entries : mix.lists) {
         auto* list = new QListWidget;
         for (int k = 0; k < entries; ++k) {
-            auto* item = new QListWidgetItem(QStringLiteral("Entry number %1 of the list").arg(k + 1), list);
+            auto* item =
+                new QListWidgetItem(QStringLiteral("Entry number %1 of the list").arg(k + 1), list);
             if (mix.checkableLists) {
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(Qt::Unchecked);

@@ -17,22 +17,25 @@ void exitWhenShown()
 {
     if (!qEnvironmentVariableIsSet("ZELVANE_EDIT_EXIT_WHEN_SHOWN"))
         return;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {
-        auto* poll = new QTimer(QCoreApplication::instance());
-        QObject::connect(poll, &QTimer::timeout, [poll] {
-            for (QWindow* window : QGuiApplication::topLevelWindows()) {
-                if (!window->isExposed())
-                    continue;
-                poll->stop();
-                QCoreApplication::processEvents();
-                std::printf("shown\n");
-                std::fflush(stdout);
-                window->close();
-                return;
-            }
-        });
-        poll->start(0);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            auto* poll = new QTimer(QCoreApplication::instance());
+            QObject::connect(poll, &QTimer::timeout, [poll] {
+                for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                    if (!window->isExposed())
+                        continue;
+                    poll->stop();
+                    QCoreApplication::processEvents();
+                    std::printf("shown\n");
+                    std::fflush(stdout);
+                    window->close();
+                    return;
+                }
+            });
+            poll->start(0);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace

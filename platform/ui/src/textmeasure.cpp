@@ -51,8 +51,8 @@ inline bool isBreak(char16_t c)
 // own Latin shaping, one grapheme, one direction. Anything else goes to QTextLayout.
 inline bool isSimpleCode(char16_t u)
 {
-    return (u >= 0x20 && u < 0x7F) || (u >= 0xA1 && u < 0x250 && u != 0xAD)
-           || (u >= 0x2010 && u <= 0x2027) || u == u'\t';
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA1 && u < 0x250 && u != 0xAD) ||
+           (u >= 0x2010 && u <= 0x2027) || u == u'\t';
 }
 
 constexpr int simpleSlots = 0x250 + 0x18;
@@ -63,8 +63,8 @@ inline int slotOf(char16_t u)
 
 inline bool isLetterOrDigit(char16_t u)
 {
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-           || (u >= 0xC0 && u < 0x250 && u != 0xD7 && u != 0xF7);
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           (u >= 0xC0 && u < 0x250 && u != 0xD7 && u != 0xF7);
 }
 inline bool isOpening(char16_t u)
 {
@@ -72,8 +72,8 @@ inline bool isOpening(char16_t u)
 }
 inline bool isClosing(char16_t u)
 {
-    return u == u'.' || u == u',' || u == u':' || u == u';' || u == u'!' || u == u'?' || u == u')'
-           || u == u']' || u == u'}' || u == u'"' || u == u'\'';
+    return u == u'.' || u == u',' || u == u':' || u == u';' || u == u'!' || u == u'?' ||
+           u == u')' || u == u']' || u == u'}' || u == u'"' || u == u'\'';
 }
 
 // Opening punctuation, letters and digits, closing punctuation: Unicode allows no line break
@@ -176,7 +176,8 @@ struct TextMeasure::Private
         if (a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F) {
             qint16& slot = asciiPairs[static_cast<std::size_t>((a - 0x20) * 95 + (b - 0x20))];
             if (slot == unknownPair)
-                slot = static_cast<qint16>(std::clamp<qint32>(measurePair(a, b), INT16_MIN + 2, INT16_MAX));
+                slot = static_cast<qint16>(
+                    std::clamp<qint32>(measurePair(a, b), INT16_MIN + 2, INT16_MAX));
             return slot;
         }
         auto [it, inserted] = otherPairs.try_emplace((quint32(a) << 16) | b, 0);
@@ -210,8 +211,8 @@ struct TextMeasure::Private
 
     struct LineEnd
     {
-        qsizetype next = 0;  // where the next line starts
-        Fixed width = 0;     // the line's width with the ink of its last glyph
+        qsizetype next = 0; // where the next line starts
+        Fixed width = 0;    // the line's width with the ink of its last glyph
         bool declined = false;
     };
 
@@ -221,8 +222,8 @@ struct TextMeasure::Private
     {
         if (ligatureNext[static_cast<std::size_t>(t - 1 - b)])
             return false;
-        const bool ligature = ligaturesBefore[static_cast<std::size_t>(t - 1 - b)]
-                              != ligaturesBefore[static_cast<std::size_t>(s - b)];
+        const bool ligature = ligaturesBefore[static_cast<std::size_t>(t - 1 - b)] !=
+                              ligaturesBefore[static_cast<std::size_t>(s - b)];
         if (!ligature) {
             w = sums[static_cast<std::size_t>(t - b)] - sums[static_cast<std::size_t>(s - b)];
             return true;
@@ -230,7 +231,8 @@ struct TextMeasure::Private
         if (t - s > maxShapedSegment)
             return false;
         // The shaped piece, and the kerning of its last glyph with what follows in place.
-        const Fixed last = sums[static_cast<std::size_t>(t - b)] - sums[static_cast<std::size_t>(t - 1 - b)];
+        const Fixed last =
+            sums[static_cast<std::size_t>(t - b)] - sums[static_cast<std::size_t>(t - 1 - b)];
         w = shapedWord(text.sliced(s, t - s)) + (last - info(text[t - 1].unicode()).advance);
         return true;
     }
@@ -246,7 +248,8 @@ struct TextMeasure::Private
 
     // One line from `from`, following QTextLine's line breaking: words (or, breaking anywhere,
     // single characters) are taken while they fit; blanks before a word count only with it.
-    LineEnd layoutLine(QStringView text, qsizetype b, qsizetype e, qsizetype from, Fixed W, bool anywhere)
+    LineEnd layoutLine(QStringView text, qsizetype b, qsizetype e, qsizetype from, Fixed W,
+                       bool anywhere)
     {
         LineEnd r;
         Fixed lineW = 0;
@@ -294,7 +297,8 @@ struct TextMeasure::Private
                         r.declined = true;
                         return r;
                     }
-                    pend += sums[static_cast<std::size_t>(p + 1 - b)] - sums[static_cast<std::size_t>(p - b)];
+                    pend += sums[static_cast<std::size_t>(p + 1 - b)] -
+                            sums[static_cast<std::size_t>(p - b)];
                     ++pendLen;
                     ++p;
                 }
@@ -309,14 +313,17 @@ struct TextMeasure::Private
             const qsizetype te = b + tokenEnd[static_cast<std::size_t>(p - b)];
             qsizetype s = p;
             while (s < te) {
-                const qsizetype t = anywhere ? s + 1 : b + pieceEnd[static_cast<std::size_t>(s - b)];
+                const qsizetype t =
+                    anywhere ? s + 1 : b + pieceEnd[static_cast<std::size_t>(s - b)];
                 Fixed segW = 0;
-                if (!pieceWidth(text, b, s, t, segW) || (anywhere && ligatureNext[static_cast<std::size_t>(s - b)])) {
+                if (!pieceWidth(text, b, s, t, segW) ||
+                    (anywhere && ligatureNext[static_cast<std::size_t>(s - b)])) {
                     r.declined = true;
                     return r;
                 }
                 const Fixed newW = lineW + segW + pend;
-                const Fixed rb = newW + minOverhang > W ? info(text[t - 1].unicode()).overhang : notCalculated;
+                const Fixed rb =
+                    newW + minOverhang > W ? info(text[t - 1].unicode()).overhang : notCalculated;
                 if (lineLen > 0 && newW + (rb == notCalculated ? 0 : rb) > W) {
                     r.next = s;
                     r.width = lineW + overhangBefore(text, b, s);
@@ -401,7 +408,8 @@ struct TextMeasure::Private
         if (!plain) {
             breakBefore.assign(n + 1, 0);
             QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data() + b, e - b);
-            for (qsizetype p = finder.toNextBoundary(); p > 0 && p < e - b; p = finder.toNextBoundary())
+            for (qsizetype p = finder.toNextBoundary(); p > 0 && p < e - b;
+                 p = finder.toNextBoundary())
                 breakBefore[static_cast<std::size_t>(p)] = 1;
             for (qsizetype k = e - 1, next = e; k >= b; --k) {
                 const std::size_t i = static_cast<std::size_t>(k - b);
@@ -465,8 +473,7 @@ struct TextMeasure::Private
         qtParagraph(text, b, e, width, sink);
     }
 
-    template <class Sink>
-    void layout(QStringView text, qreal width, Sink&& sink)
+    template <class Sink> void layout(QStringView text, qreal width, Sink&& sink)
     {
         const qsizetype n = text.size();
         qsizetype i = 0;
