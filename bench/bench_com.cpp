@@ -1,6 +1,7 @@
 // The COM runtime's two hot paths against what they stand for: CoCreateInstance of a class whose
 // library is already loaded against `new` and QueryInterface, and Invoke of a property get by
 // DISPID against the vtable call.
+#include "report.h"
 #include "testserver/counter.h"
 
 #include <com/com.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <dlfcn.h>
@@ -66,24 +66,6 @@ void vtableGet(benchmark::State& state)
     }
 }
 
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> realTime;
-    double timeOf(const std::string& name) const
-    {
-        auto it = realTime.find(name);
-        return it == realTime.end() ? 0 : it->second;
-    }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 // A registry of its own with the test server registered in it, the library loaded.
 bool setUp(std::string* registry)
 {
@@ -120,7 +102,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("invoke/ours", invokeGet);
     benchmark::RegisterBenchmark("invoke/baseline", vtableGet);
     benchmark::Initialize(&argc, argv);
-    CapturingReporter reporter;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -130,12 +112,11 @@ int main(int argc, char** argv)
     CoUninitialize();
 
     for (const char* name : {"create_instance", "invoke"}) {
-        const double ours = reporter.timeOf(std::string(name) + "/ours");
-        const double baseline = reporter.timeOf(std::string(name) + "/baseline");
-        if (ours > 0 && baseline > 0) {
-            std::printf("ratio %s %.2f\n", name, ours / baseline);
-            std::printf("figure %s_ns %.1f ns\n", name, ours);
-        }
+        const double ours = reporter.mean(std::string(name) + "/ours");
+        const double baseline = reporter.mean(std::string(name) + "/baseline");
+        bench::printRatio(name, ours, baseline);
+        if (ours > 0)
+            bench::printFigure(std::string(name) + "_ns", ours * 1e9, "ns", 1);
     }
     return 0;
 }

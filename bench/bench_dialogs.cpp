@@ -2,6 +2,7 @@
 // widgets, built in code and shown in the same run. Figures of one dialog live in their own
 // bench_dialogs_*.cpp file; this one holds main() and the shared parts.
 #include "bench_dialogs.h"
+#include "report.h"
 
 #include <com/com.h>
 
@@ -13,9 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -24,6 +28,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -51,27 +56,6 @@ std::vector<FigureSpec>& figures()
     return list;
 }
 
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_seconds[r.run_name.function_name] =
-                    r.real_accumulated_time / static_cast<double>(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double seconds(const std::string& name) const
-    {
-        auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 // Registers every server built beside the benchmarks in a registry of this run's own.
 bool registerServers(const QString& registryDir)
 {
@@ -92,7 +76,30 @@ bool registerServers(const QString& registryDir)
     return all;
 }
 
+std::map<std::string, std::function<int()>>& childRounds()
+{
+    static std::map<std::string, std::function<int()>> rounds;
+    return rounds;
+}
+
 } // namespace
+
+ChildRound::ChildRound(std::string name, std::function<int()> run)
+{
+    childRounds()[std::move(name)] = std::move(run);
+}
+
+std::string runChild(const std::string& name)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::fromStdString(name)});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_dialogs: the round %s failed\n", name.c_str());
+        return {};
+    }
+    return p.readAllStandardOutput().toStdString();
+}
 
 Ratio::Ratio(std::string name, std::string ours, std::string baseline)
 {
@@ -127,71 +134,11 @@ double timeUntilShownAndIdle(const std::function<void()>& open)
     return shownAt < 0 ? clock.nsecsElapsed() / 1e9 : shownAt / 1e9;
 }
 
-QDialog* buildPlainDialog(int widgets, int listItems)
-{
-    auto* dialog = new QDialog;
-    dialog->setWindowTitle(QStringLiteral("Plain dialog"));
-    dialog->setFixedSize(531, 440);
-    // Four frames hold the other controls, as in the dialogs.
-    QWidget* frames[4];
-    for (int i = 0; i < 4; ++i) {
-        auto* box = new QGroupBox(QStringLiteral("Frame %1").arg(i + 1), dialog);
-        box->setGeometry(8 + (i % 2) * 260, 8 + (i / 2) * 200, 255, 195);
-        frames[i] = box;
-    }
-    bool listFilled = false;
-    for (int n = 4; n < widgets; ++n) {
-        QWidget* parent = frames[n % 4];
-        const QRect place(8 + (n / 4 % 3) * 80, 20 + (n / 12) * 28, 75, 21);
-        QWidget* w = nullptr;
-        switch (n % 9) {
-        case 0:
-            w = new QPushButton(QStringLiteral("&Button"), parent);
-            break;
-        case 1:
-            w = new QRadioButton(QStringLiteral("Option"), parent);
-            break;
-        case 2:
-            w = new QLineEdit(QStringLiteral("12"), parent);
-            break;
-        case 3:
-            w = new QLabel(QStringLiteral("Label"), parent);
-            break;
-        case 4: {
-            auto* list = new QListWidget(parent);
-            if (!listFilled)
-                for (int i = 0; i < listItems; ++i)
-                    list->addItem(QStringLiteral("Entry number %1 of the list").arg(i + 1));
-            listFilled = true;
-            w = list;
-            break;
-        }
-        case 5: {
-            auto* combo = new QComboBox(parent);
-            combo->addItems({QStringLiteral("Minutes"), QStringLiteral("Hours")});
-            w = combo;
-            break;
-        }
-        case 6:
-            w = new QDateTimeEdit(QDateTime(QDate(2001, 6, 8), QTime(0, 0)), parent);
-            break;
-        case 7:
-            w = new QCheckBox(QStringLiteral("Check"), parent);
-            break;
-        default:
-            w = new QDateTimeEdit(QTime(8, 0), parent);
-            break;
-        }
-        w->setGeometry(place);
-    }
-    return dialog;
-}
-
-double timePlainDialog(int widgets, int listItems)
+double timeDialogOf(const WidgetMix& mix)
 {
     std::unique_ptr<QDialog> dialog;
     return timeUntilShownAndIdle([&] {
-        dialog.reset(buildPlainDialog(widgets, listItems));
+        dialog.reset(buildDialogOf(mix));
         dialog->exec();
     });
 }
@@ -204,6 +151,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        // A fresh process for one first-time figure; the registry is the parent's.
+        auto it = bench_dialogs::childRounds().find(argv[2]);
+        const int status = it == bench_dialogs::childRounds().end() ? 2 : it->second();
+        CoUninitialize();
+        return status;
+    }
     QTemporaryDir registry;
     if (!registry.isValid() || !bench_dialogs::registerServers(registry.path())) {
         std::fprintf(stderr, "no registry for the servers\n");
@@ -211,20 +165,16 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    bench_dialogs::CapturingReporter reporter;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    for (const auto& r : bench_dialogs::ratios()) {
-        const double ours = reporter.seconds(r.ours);
-        const double baseline = reporter.seconds(r.baseline);
-        if (ours > 0 && baseline > 0)
-            std::printf("ratio %s %.4f\n", r.name.c_str(), ours / baseline);
-    }
+    for (const auto& r : bench_dialogs::ratios())
+        bench::printRatio(r.name, reporter.mean(r.ours), reporter.mean(r.baseline));
     for (const auto& f : bench_dialogs::figures()) {
-        const double seconds = reporter.seconds(f.benchmark);
+        const double seconds = reporter.mean(f.benchmark);
         if (seconds > 0)
-            std::printf("figure %s %.3f ms\n", f.name.c_str(), seconds * 1e3);
+            bench::printFigure(f.name, seconds * 1e3, "ms");
     }
     CoUninitialize();
     return 0;

@@ -1,13 +1,16 @@
 // Shared parts of bench_dialogs: a registry of the freshly built servers, the time a modal
-// window takes until it is shown and idle, a plain QDialog of the same size as a baseline, and
-// the ratios printed at the end. Each figure lives in its own bench_dialogs_*.cpp file and
+// window takes until it is shown and idle, a plain QDialog of the same widgets as a baseline,
+// rounds in fresh processes for first-time figures, and the ratios printed at the end. Each figure lives in its own bench_dialogs_*.cpp file and
 // registers its benchmarks and ratios statically.
 #pragma once
+
+#include "plaindialog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QDialog;
 
@@ -18,13 +21,17 @@ namespace bench_dialogs {
 // its close box. Seconds.
 double timeUntilShownAndIdle(const std::function<void()>& open);
 
-// Builds a plain QDialog in code with `widgets` controls of the kinds the dialogs use (group
-// boxes, buttons, option buttons, check boxes, text boxes, labels, lists with `listItems`
-// entries, a combo box, date-time editors), laid out at fixed positions.
-QDialog* buildPlainDialog(int widgets, int listItems);
+// Times one modal show of such a dialog.
+double timeDialogOf(const WidgetMix& mix);
 
-// Times one modal show of a plain dialog (the baseline of a window with that many controls).
-double timePlainDialog(int widgets, int listItems);
+// A round run in a fresh copy of the program (started with `--child NAME`) instead of the
+// benchmarks; it prints what it measured on standard output.
+struct ChildRound
+{
+    ChildRound(std::string name, std::function<int()> run);
+};
+// Runs the round NAME in a fresh process and answers what it printed (empty on failure).
+std::string runChild(const std::string& name);
 
 // Prints `ratio NAME ours/baseline` after the run, from the mean real time of the two
 // benchmarks (names as registered, without arguments).

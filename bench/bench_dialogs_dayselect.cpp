@@ -1,5 +1,5 @@
 // The Select Days dialog: opening it on a day specification (through the Add button of the
-// Date and Time Selection dialog) against a plain dialog with as many widgets, and the cost of
+// Date and Time Selection dialog) against a plain dialog of the same widgets, and the cost of
 // one nested dialog opened through "Select..." at depth 1 and at depth 20.
 #include "bench_dialogs.h"
 
@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,14 +19,11 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Named controls of the Select Days dialog, and the entries of its longest list.
-constexpr int kSelectDaysWidgets = 42;
-constexpr int kLongestList = 31;
 
 double seconds(Clock::duration d)
 {
@@ -115,8 +113,8 @@ struct OpenFigures
     double plain = kNone;
 };
 
-// Select Days opened by Add, and right after each a plain dialog with as many widgets, shown
-// over the same Date and Time Selection dialog.
+// Select Days opened by Add, and right after each a plain dialog with the same number and kinds
+// of widgets, shown over the same Date and Time Selection dialog.
 const OpenFigures& openFigures()
 {
     static const OpenFigures figures = [] {
@@ -129,8 +127,7 @@ const OpenFigures& openFigures()
                 selectDays->close();
             },
             [&] {
-                f.plain = std::min(
-                    f.plain, bench_dialogs::timePlainDialog(kSelectDaysWidgets, kLongestList));
+                f.plain = std::min(f.plain, bench_dialogs::timeDialogOf(bench_dialogs::selectDaysMix()));
             });
         return f;
     }();
@@ -226,6 +223,52 @@ void nested_level_20(benchmark::State& state)
         state.SetIterationTime(nestedFigures().deepest);
 }
 BENCHMARK(nested_level_20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first Select Days dialog in a fresh process, opened by Add over the Date and Time
+// Selection dialog, against the first plain dialog of its widgets in a fresh process, shown
+// over a plain dialog of the Date and Time Selection dialog's widgets.
+const bench_dialogs::ChildRound firstOpen("first_open_select_days", [] {
+    double seconds = kNone;
+    withSelectDays(1, [&](QWidget* selectDays, Clock::time_point clicked) {
+        settle();
+        seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
+        selectDays->close();
+    });
+    std::printf("seconds %.9f\n", seconds);
+    return 0;
+});
+const bench_dialogs::ChildRound firstOpenPlain("first_open_select_days_baseline", [] {
+    double seconds = kNone;
+    std::unique_ptr<QDialog> outer(bench_dialogs::buildDialogOf(bench_dialogs::dateTimeMix()));
+    whenShownOver(nullptr, [&](QWidget* shown) {
+        settle();
+        seconds = bench_dialogs::timeDialogOf(bench_dialogs::selectDaysMix());
+        shown->close();
+    });
+    outer->exec();
+    std::printf("seconds %.9f\n", seconds);
+    return 0;
+});
+
+void inFreshProcess(benchmark::State& state, const char* round)
+{
+    for (auto _ : state) {
+        double seconds = 0;
+        if (std::sscanf(bench_dialogs::runChild(round).c_str(), "seconds %lf", &seconds) != 1) {
+            state.SkipWithError("the round printed nothing");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK_CAPTURE(inFreshProcess, first_open_select_days, "first_open_select_days")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(inFreshProcess, first_open_select_days_baseline, "first_open_select_days_baseline")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+const bench_dialogs::Ratio firstRatio("first_open_select_days", "inFreshProcess/first_open_select_days",
+                                      "inFreshProcess/first_open_select_days_baseline");
+const bench_dialogs::Figure firstOpenFigure("first_open_select_days", "inFreshProcess/first_open_select_days");
 
 const bench_dialogs::Ratio openRatio("open_select_days", "open_select_days",
                                      "open_select_days_baseline");

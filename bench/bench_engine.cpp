@@ -3,6 +3,8 @@
 // specification counted from a base chain 1,000 deep against one 100 deep. The figures are the
 // time per day specification at the large size over the time per day specification at the
 // small one (1 is perfectly linear).
+#include "report.h"
+
 #include <com/com.h>
 #include <faultkit/faultkit.h>
 #include <zelvane/zelvane.h>
@@ -155,12 +157,9 @@ std::string nameOf(const char* benchmark, int size)
 
 // Keeps the best time per iteration of each benchmark over its repetitions: other work on the
 // machine only ever adds time.
-class CapturingReporter : public benchmark::ConsoleReporter
+class CapturingReporter : public bench::Reporter
 {
 public:
-    // No colours, so that the `ratio` lines printed afterwards start at the beginning of a line.
-    CapturingReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-
     std::map<std::string, double> bestTime; // seconds per iteration
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -172,7 +171,7 @@ public:
             if (!added)
                 it->second = std::min(it->second, t);
         }
-        ConsoleReporter::ReportRuns(runs);
+        bench::Reporter::ReportRuns(runs);
     }
     double perItem(const std::string& name, int size) const
     {

@@ -1,11 +1,17 @@
 // Loading the error list: the window's grid filled from a collection with every row fitted to
 // its wrapped message, against a QTableWidget filled with the same texts and pictures and sized
-// with resizeRowsToContents().
+// with resizeRowsToContents(), on three corpora (repeating vocabulary, never-repeating words,
+// realistic messages). Every round runs in a fresh child process: it starts from cold caches
+// of ours, and nothing measured first warms what is measured later. What both sides share
+// (Qt's fonts, style and the pictures) is loaded before the clock starts.
 //
-// Prints `ratio load_10k` (ours / baseline at 10,000 errors), `ratio load_growth` (time per
-// error at 100,000 / time per error at 10,000) and `figure bytes_per_error` (peak memory growth
-// while loading, per error, less the message text's own UTF-16 bytes).
+// Prints `ratio load_10k[_unique|_realistic]` (ours / baseline at 10,000 errors),
+// `ratio load_growth[_unique]` (time per error at 100,000 over time per error at 10,000) and
+// `figure bytes_per_error[_unique|_realistic]` (the heap the loaded window holds, per error,
+// less the message text's own UTF-16 bytes).
+#include "corpus.h"
 #include "errorlist.h"
+#include "report.h"
 #include "resources_p.h"
 
 #include <faultkit/faultkit.h>
@@ -14,12 +20,15 @@
 #include <com/object.h>
 
 #include <ui/grid.h>
+#include <ui/textmeasure.h>
 #include <ui/twips.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QProcess>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -28,6 +37,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -131,75 +141,15 @@ private:
     std::vector<com::Ptr<BenchError>> m_items;
 };
 
-// Deterministic generator, so that every run measures the same texts.
-class Random
-{
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t next()
-    {
-        m_state = m_state * 2862933555777941757ULL + 3037000493ULL;
-        return static_cast<std::uint32_t>(m_state >> 32);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint64_t m_state;
-};
-
-// A sentence or two of validation-message vocabulary, some with a line break.
-QString makeMessage(Random& random)
-{
-    static const QStringList words =
-        QStringLiteral(
-            "the criterion day interval must be a positive number time list entry selected "
-            "specification never triggers because February has no 30th day warning holidays are "
-            "treated as normal days start date lies after end of active range every weekday "
-            "Monday Tuesday Wednesday Thursday Friday Saturday Sunday month January April July "
-            "October first second third last before after Easter offset value minutes hours "
-            "could not be saved check settings and try again the base day refers to itself")
-            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString text;
-    const int sentences = 1 + random.below(2);
-    for (int s = 0; s < sentences; ++s) {
-        if (s > 0)
-            text += random.below(4) == 0 ? QStringLiteral("\r\n") : QStringLiteral(" ");
-        const int length = 6 + random.below(18);
-        for (int w = 0; w < length; ++w) {
-            QString word = random.below(12) == 0 ? QString::number(random.below(10000))
-                                                 : words[random.below(int(words.size()))];
-            if (w == 0)
-                word[0] = word[0].toUpper();
-            else
-                text += QLatin1Char(' ');
-            text += word;
-        }
-        text += QLatin1Char('.');
-    }
-    return text;
-}
-
-com::Ptr<BenchErrors> makeErrors(int count)
+com::Ptr<BenchErrors> makeErrors(bench::Corpus corpus, int count)
 {
     static const LONG severities[] = {0, 1, 2, 4, 8, 16};
-    Random random(20240611);
     auto errors = BenchErrors::create();
+    const std::vector<QString> messages = bench::makeMessages(corpus, count, 20240611);
     for (int i = 0; i < count; ++i)
-        errors->append(BenchError::create(makeMessage(random), severities[random.below(6)]));
+        errors->append(
+            BenchError::create(messages[std::size_t(i)], severities[(i * 7 + i / 3) % 6]));
     return errors;
-}
-
-std::map<std::string, double>& bestSeconds()
-{
-    static std::map<std::string, double> best;
-    return best;
-}
-
-void record(const std::string& name, double seconds)
-{
-    auto [it, inserted] = bestSeconds().emplace(name, seconds);
-    if (!inserted)
-        it->second = std::min(it->second, seconds);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -222,7 +172,7 @@ double loadOurs(BenchErrors* errors)
 double loadBaseline(BenchErrors* errors)
 {
     faultlens::ErrorList reference;
-    reference.setErrors(makeErrors(0).get());
+    reference.setErrors(BenchErrors::create().get());
     ui::Grid* grid = reference.grid();
     const QFont font = grid->font();
     const QSize size = grid->size();
@@ -252,82 +202,76 @@ double loadBaseline(BenchErrors* errors)
     return seconds;
 }
 
-// One round loads 10,000 errors into both and 100,000 into ours, back to back, so that the
-// three see the same machine; the figures take each one's best round.
-void BM_LoadRound(benchmark::State& state)
+// What every window needs once and both sides share: fonts, style, pictures. Nothing of ours
+// that caches measurements.
+void warmSharedParts()
 {
-    const com::Ptr<BenchErrors> small = makeErrors(10000);
-    const com::Ptr<BenchErrors> large = makeErrors(100000);
-    for (auto _ : state) {
-        const double ours10k = loadOurs(small.get());
-        const double baseline10k = loadBaseline(small.get());
-        const double ours100k = loadOurs(large.get());
-        record("ours_10000", ours10k);
-        record("baseline_10000", baseline10k);
-        record("ours_100000", ours100k);
-        state.SetIterationTime(ours10k);
-        state.counters["baseline_10k_ms"] = baseline10k * 1000.0;
-        state.counters["ours_100k_ms"] = ours100k * 1000.0;
-    }
-}
-
-BENCHMARK(BM_LoadRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// Peak resident memory (kB) since the last reset.
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-long currentResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
-// Memory the loading of `count` errors adds at its peak, per error, beyond the messages'
-// UTF-16 text; measured before anything else has grown the heap.
-double bytesPerError(int count)
-{
-    const com::Ptr<BenchErrors> errors = makeErrors(count);
-    double textBytes = 0;
-    for (std::size_t i = 0; i < errors->size(); ++i)
-        textBytes += 2.0 * double(errors->at(i).message().size());
-    // Warm up what every window needs once (fonts, pictures, styles).
+    static const LONG severities[] = {0, 1, 2, 4, 8, 16};
+    for (LONG s : severities)
+        benchmark::DoNotOptimize(faultlens::loadBitmap(faultlens::severityBitmapName(s)).width());
     {
-        faultlens::ErrorList warm;
-        warm.setErrors(makeErrors(10).get());
-        warm.ensureLoaded();
+        faultlens::ErrorList empty;
+        empty.setErrors(BenchErrors::create().get());
+        empty.ensureLoaded();
+        benchmark::DoNotOptimize(QFontMetrics(empty.grid()->font()).height());
     }
-    malloc_trim(0);
-    if (!resetPeakResident())
-        return -1;
-    const long before = currentResidentKb();
-    auto* window = new faultlens::ErrorList;
-    window->setErrors(errors.get());
-    window->ensureLoaded();
-    const long peak = peakResidentKb();
-    delete window;
-    if (before < 0 || peak < 0)
-        return -1;
-    return (double(peak - before) * 1024.0 - textBytes) / count;
+    ui::TextMeasure::releaseShared();
+}
+
+// The child: one cold round. Prints "seconds S" or "bytes B".
+int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& what)
+{
+    QApplication app(argc, argv);
+    const int count = what == "ours100k" ? 100000 : 10000;
+    const com::Ptr<BenchErrors> errors = makeErrors(corpus, count);
+    warmSharedParts();
+    if (what == "memory") {
+        double textBytes = 0;
+        for (std::size_t i = 0; i < errors->size(); ++i)
+            textBytes += 2.0 * double(errors->at(i).message().size());
+        // The heap in use (mallinfo2), not resident pages: freed pages of the corpus's
+        // generation would be reused and hide what the loading keeps.
+        const struct mallinfo2 before = mallinfo2();
+        auto* window = new faultlens::ErrorList;
+        window->setErrors(errors.get());
+        window->ensureLoaded();
+        const struct mallinfo2 after = mallinfo2();
+        delete window;
+        const double grown =
+            double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
+        std::printf("bytes %.1f\n", (grown - textBytes) / count);
+        return 0;
+    }
+    const double seconds =
+        what == "baseline10k" ? loadBaseline(errors.get()) : loadOurs(errors.get());
+    std::printf("seconds %.9f\n", seconds);
+    return 0;
+}
+
+QByteArray child(bench::Corpus corpus, const char* what)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--round"), QString::fromLatin1(bench::corpusName(corpus)),
+             QString::fromLatin1(what)});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_error_list: a round failed\n");
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+void timedRound(benchmark::State& state, bench::Corpus corpus, const char* what)
+{
+    for (auto _ : state) {
+        double seconds = 0;
+        if (std::sscanf(child(corpus, what).constData(), "seconds %lf", &seconds) != 1) {
+            state.SkipWithError("the round printed nothing");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
 }
 
 } // namespace
@@ -336,26 +280,46 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const double memory = bytesPerError(100000);
+    bench::Corpus corpus;
+    if (argc == 4 && std::strcmp(argv[1], "--round") == 0 &&
+        bench::corpusFromName(argv[2], &corpus))
+        return runRound(argc, argv, corpus, argv[3]);
 
+    QCoreApplication app(argc, argv);
+    for (bench::Corpus c : bench::allCorpora) {
+        const std::string name = bench::corpusName(c);
+        for (const char* what : {"ours10k", "baseline10k", "ours100k"}) {
+            if (c == bench::Corpus::Realistic && std::strcmp(what, "ours100k") == 0)
+                continue;
+            benchmark::RegisterBenchmark(("load/" + std::string(what) + "/" + name).c_str(),
+                                         [c, what](benchmark::State& s) { timedRound(s, c, what); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(std::strcmp(what, "ours100k") == 0 ? 2 : 3);
+        }
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto& best = bestSeconds();
-    auto value = [&](const char* name) {
-        auto it = best.find(name);
-        return it == best.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
-    };
-    const double ours10k = value("ours_10000");
-    const double ours100k = value("ours_100000");
-    const double baseline10k = value("baseline_10000");
-    std::printf("ratio load_10k %.4f\n", ours10k / baseline10k);
-    std::printf("ratio load_growth %.4f\n", (ours100k / 100000.0) / (ours10k / 10000.0));
-    std::printf("figure bytes_per_error %.0f bytes\n", memory);
-    std::printf("figure load_10k_ms %.1f ms\n", ours10k * 1000.0);
-    std::printf("figure load_100k_ms %.1f ms\n", ours100k * 1000.0);
-    std::printf("figure baseline_10k_ms %.1f ms\n", baseline10k * 1000.0);
+    for (bench::Corpus c : bench::allCorpora) {
+        const std::string name = bench::corpusName(c);
+        const std::string suffix = bench::corpusSuffix(c);
+        const double ours10k = reporter.best("load/ours10k/" + name);
+        const double baseline10k = reporter.best("load/baseline10k/" + name);
+        const double ours100k = reporter.best("load/ours100k/" + name);
+        bench::printRatio("load_10k" + suffix, ours10k, baseline10k);
+        if (ours100k > 0)
+            bench::printRatio("load_growth" + suffix, ours100k / 100000.0, ours10k / 10000.0);
+        double bytes = 0;
+        if (std::sscanf(child(c, "memory").constData(), "bytes %lf", &bytes) == 1)
+            bench::printFigure("bytes_per_error" + suffix, bytes, "bytes", 0);
+        bench::printFigure("load_10k_ms" + suffix, ours10k * 1000.0, "ms", 1);
+        bench::printFigure("baseline_10k_ms" + suffix, baseline10k * 1000.0, "ms", 1);
+        if (ours100k > 0)
+            bench::printFigure("load_100k_ms" + suffix, ours100k * 1000.0, "ms", 1);
+    }
     return 0;
 }

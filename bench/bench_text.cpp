@@ -1,183 +1,152 @@
 // Line counting for row heights: ui::TextMeasure against QFontMetrics::boundingRect with word
-// wrap, on 100,000 generated messages of typical length.
+// wrap (Qt's word-wrapped measurement), on three corpora (repeating vocabulary, never-repeating
+// words, realistic messages). Every round runs in a fresh child process, so that each starts
+// from cold caches and nothing measured earlier warms what is measured later; Qt's font is
+// loaded in both before the clock starts. The agreement is checked against Qt's own layout of
+// a multi-line text box (QTextLayout per paragraph, wrapping at word boundaries or anywhere).
+//
+// Prints `ratio line_count[_unique|_realistic]`, `figure agreement_percent` (all corpora) and
+// per corpus `figure agreement_percent_<corpus>` and `figure declined_percent_<corpus>` (the
+// share of paragraphs the fast path leaves to QTextLayout).
+#include "corpus.h"
+#include "report.h"
+
 #include <ui/textmeasure.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
-#include <QString>
-#include <QStringList>
+#include <QProcess>
+#include <QTextLayout>
 
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
-constexpr int messageCount = 100000;
+constexpr int kMessages = 10000;
+constexpr std::uint64_t kSeed = 20010608;
+constexpr int kRounds = 5;
 // The message column of the error list at 96 dpi, less the cell's margins.
-constexpr int wrapWidth = 496;
+constexpr int kWrapWidth = 496;
 
-// Deterministic generator (64-bit LCG), so every run measures the same texts.
-class Random
+QFont benchFont()
 {
-public:
-    explicit Random(std::uint64_t seed) : m_state(seed) {}
-    std::uint32_t next()
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(m_state >> 33);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint64_t m_state;
-};
-
-const QStringList& vocabulary()
-{
-    static const QStringList words = QString::fromLatin1(
-        "you must specify a positive number for the day interval time selection criterion "
-        "is not valid because it has no days selected and will never trigger please check "
-        "settings of this item which are active beginning on date until end range holidays "
-        "do trigger only on these days week month January February March April May June July "
-        "August September October November December Monday Tuesday Wednesday Thursday Friday "
-        "Saturday Sunday first second third fourth last before after Easter specification "
-        "could be found in list error warning information message details code additional "
-        "applies to object property value cannot empty when selected option requires at least "
-        "one entry between start and must come earlier than minutes hours every weekday "
-        "weekend holiday treatment file help context was opened database connection failed "
-        "server returned an unexpected result while reading record field contains characters "
-        "that are allowed here limit of exceeded maximum minimum length should changed saved "
-        "user account permission denied access configuration missing default used instead")
-                                           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return words;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.25);
+    return font;
 }
 
-QString makeMessage(Random& rnd)
-{
-    const QStringList& words = vocabulary();
-    const int target = 20 + rnd.below(281);
-    QString text;
-    bool sentenceStart = true;
-    while (text.size() < target) {
-        QString word;
-        switch (rnd.below(20)) {
-        case 0:
-            word = QString::number(rnd.below(100000));
-            break;
-        case 1:
-            word = QLatin1Char('"') + words[rnd.below(words.size())] + QLatin1Char('"');
-            break;
-        default:
-            word = words[rnd.below(words.size())];
-        }
-        if (sentenceStart)
-            word[0] = word[0].toUpper();
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += word;
-        sentenceStart = false;
-        const int punct = rnd.below(14);
-        if (punct == 0) {
-            text += QLatin1Char(',');
-        } else if (punct == 1 && text.size() < target - 10) {
-            text += QLatin1Char('.');
-            sentenceStart = true;
-        }
-    }
-    text += QLatin1Char('.');
-    // A few messages carry a line break of their own.
-    if (rnd.below(25) == 0) {
-        const int at = static_cast<int>(text.indexOf(QLatin1Char(' '), text.size() / 2));
-        if (at > 0)
-            text[at] = QLatin1Char('\n');
-    }
-    return text;
-}
-
-struct Corpus
-{
-    QFont font;
-    std::vector<QString> messages;
-};
-
-Corpus& corpus()
-{
-    static Corpus c = [] {
-        Corpus k;
-        k.font = QFont(QStringLiteral("DejaVu Sans"));
-        k.font.setPointSizeF(8.25);
-        Random rnd(20010608);
-        k.messages.reserve(messageCount);
-        for (int i = 0; i < messageCount; ++i)
-            k.messages.push_back(makeMessage(rnd));
-        return k;
-    }();
-    return c;
-}
-
-int oneLineHeight(const QFontMetrics& fm)
-{
-    return fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("X")).height();
-}
-
-// `spacing` is the height of one line of the baseline's layout.
 int baselineLines(const QFontMetrics& fm, int spacing, const QString& text)
 {
-    const QRect r = fm.boundingRect(QRect(0, 0, wrapWidth, 1 << 24), Qt::TextWordWrap, text);
+    const QRect r = fm.boundingRect(QRect(0, 0, kWrapWidth, 1 << 24), Qt::TextWordWrap, text);
     return qMax(1, qRound(double(r.height()) / spacing));
 }
 
-void lineCountOurs(benchmark::State& state)
+// Qt's own layout, as a QPlainTextEdit lays out each of its paragraphs.
+int qtLayoutLines(const QFont& font, qreal tabStop, const QString& text)
 {
-    const Corpus& c = corpus();
-    for (auto _ : state) {
-        ui::TextMeasure measure(c.font); // cold cache each time, as for one loading
-        long total = 0;
-        for (const QString& m : c.messages)
-            total += measure.lineCount(m, wrapWidth);
-        benchmark::DoNotOptimize(total);
+    int lines = 0;
+    qsizetype i = 0;
+    for (;;) {
+        qsizetype end = i;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        if (end == i) {
+            ++lines;
+        } else {
+            QTextLayout layout(text.mid(i, end - i), font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            option.setTabStopDistance(tabStop);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(kWrapWidth);
+                ++lines;
+            }
+            layout.endLayout();
+        }
+        if (end >= text.size())
+            break;
+        i = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? end + 2
+                                                                                  : end + 1;
     }
+    return lines;
 }
 
-void lineCountBaseline(benchmark::State& state)
+// The child: one cold round of `what` ("ours", "baseline" or "agreement") on one corpus.
+int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& what)
 {
-    const Corpus& c = corpus();
-    const QFontMetrics fm(c.font);
-    const int spacing = oneLineHeight(fm);
-    for (auto _ : state) {
-        long total = 0;
-        for (const QString& m : c.messages)
-            total += baselineLines(fm, spacing, m);
-        benchmark::DoNotOptimize(total);
-    }
-}
+    QApplication app(argc, argv);
+    const std::vector<QString> messages = bench::makeMessages(corpus, kMessages, kSeed);
+    const QFont font = benchFont();
+    // Qt's font loading, which both sides share, before the clock starts.
+    const QFontMetrics fm(font);
+    const int spacing =
+        fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("X")).height();
 
-class CapturingReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> realTime;
-    // Real time per iteration of the benchmark whose name starts with `prefix`.
-    double timeOf(const std::string& prefix) const
-    {
-        for (const auto& [name, time] : realTime)
-            if (name.rfind(prefix, 0) == 0)
-                return time;
+    using Clock = std::chrono::steady_clock;
+    long total = 0;
+    if (what == "agreement") {
+        ui::TextMeasure measure(font);
+        int same = 0;
+        for (const QString& m : messages)
+            same += measure.lineCount(m, kWrapWidth) ==
+                    qtLayoutLines(font, measure.tabStopDistance(), m);
+        std::printf("same %d of %d fast %lld declined %lld\n", same, int(messages.size()),
+                    static_cast<long long>(measure.counts().fast),
+                    static_cast<long long>(measure.counts().declined));
         return 0;
     }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                realTime[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    const auto start = Clock::now();
+    if (what == "ours") {
+        ui::TextMeasure measure(font);
+        for (const QString& m : messages)
+            total += measure.lineCount(m, kWrapWidth);
+    } else {
+        for (const QString& m : messages)
+            total += baselineLines(fm, spacing, m);
     }
-};
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("seconds %.9f lines %ld\n", seconds, total);
+    return 0;
+}
+
+// Runs one round in a fresh copy of this program and answers its output.
+QByteArray child(bench::Corpus corpus, const char* what)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--round"), QString::fromLatin1(bench::corpusName(corpus)),
+             QString::fromLatin1(what)});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_text: a round failed\n");
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+void timedRound(benchmark::State& state, bench::Corpus corpus, const char* what)
+{
+    for (auto _ : state) {
+        const QByteArray out = child(corpus, what);
+        double seconds = 0;
+        long lines = 0;
+        if (std::sscanf(out.constData(), "seconds %lf lines %ld", &seconds, &lines) != 2) {
+            state.SkipWithError("the round printed nothing");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
 
 } // namespace
 
@@ -185,29 +154,54 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::Corpus corpus;
+    if (argc == 4 && std::strcmp(argv[1], "--round") == 0 &&
+        bench::corpusFromName(argv[2], &corpus))
+        return runRound(argc, argv, corpus, argv[3]);
 
-    const Corpus& c = corpus();
-    const QFontMetrics fm(c.font);
-    const int spacing = oneLineHeight(fm);
-    ui::TextMeasure measure(c.font);
-    int same = 0;
-    for (const QString& m : c.messages)
-        same += measure.lineCount(m, wrapWidth) == baselineLines(fm, spacing, m);
-
-    benchmark::RegisterBenchmark("line_count/ours", lineCountOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("line_count/baseline", lineCountBaseline)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(2);
+    QCoreApplication app(argc, argv);
+    for (bench::Corpus c : bench::allCorpora) {
+        const std::string name = bench::corpusName(c);
+        benchmark::RegisterBenchmark(("line_count/ours/" + name).c_str(),
+                                     [c](benchmark::State& s) { timedRound(s, c, "ours"); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRounds);
+        benchmark::RegisterBenchmark(("line_count/baseline/" + name).c_str(),
+                                     [c](benchmark::State& s) { timedRound(s, c, "baseline"); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRounds);
+    }
     benchmark::Initialize(&argc, argv);
-    CapturingReporter reporter;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ours = reporter.timeOf("line_count/ours");
-    const double baseline = reporter.timeOf("line_count/baseline");
-    if (baseline > 0)
-        std::printf("ratio line_count %.4f\n", ours / baseline);
-    std::printf("figure agreement_percent %.2f percent\n", 100.0 * same / c.messages.size());
+    long sameAll = 0, totalAll = 0;
+    std::map<std::string, std::string> lines;
+    for (bench::Corpus c : bench::allCorpora) {
+        const std::string name = bench::corpusName(c);
+        const std::string suffix = bench::corpusSuffix(c);
+        bench::printRatio("line_count" + suffix, reporter.best("line_count/ours/" + name),
+                          reporter.best("line_count/baseline/" + name));
+        const QByteArray out = child(c, "agreement");
+        int same = 0, total = 0;
+        long long fast = 0, declined = 0;
+        if (std::sscanf(out.constData(), "same %d of %d fast %lld declined %lld", &same, &total,
+                        &fast, &declined) == 4 &&
+            total > 0) {
+            sameAll += same;
+            totalAll += total;
+            bench::printFigure("agreement_percent_" + name, 100.0 * same / total, "percent", 2);
+            bench::printFigure("declined_percent_" + name,
+                               fast + declined > 0 ? 100.0 * declined / double(fast + declined) : 0,
+                               "percent", 2);
+        }
+    }
+    if (totalAll > 0)
+        bench::printFigure("agreement_percent", 100.0 * sameAll / totalAll, "percent", 2);
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <com/bstr.h>
 #include <com/error.h>
 
+#include "shownmessage_p.h"
+
 #include <QString>
 
 namespace faultlens {
@@ -27,6 +29,15 @@ template <class I> QString getString(I* object, HRESULT (I::*getter)(BSTR*))
     com::Bstr value;
     com::check((object->*getter)(value.put()));
     return toQString(value.get());
+}
+
+// An error's message as the windows show it (shownMessage()), read without copying more of a
+// huge message than is shown.
+template <class I> QString getShownMessage(I* error)
+{
+    com::Bstr value;
+    com::check(error->get_Message(value.put()));
+    return shownMessage(com::view(value.get()));
 }
 
 // `object->*getter` for a number property.

@@ -43,7 +43,7 @@ QString detailsText(ErrorItem* error)
     // Negative codes show as their 32-bit two's complement.
     const auto code = static_cast<quint32>(getValue(error, &ErrorItem::get_ErrorCode));
     text += loadString(102) + tab + tab + QString::number(code, 16).toUpper() + crlf;
-    text += loadString(106) + tab + tab + getString(error, &ErrorItem::get_Message) + crlf;
+    text += loadString(106) + tab + tab + getShownMessage(error) + crlf;
     text += loadString(107) + tab + tab + tab +
             severityText(getValue(error, &ErrorItem::get_Severity)) + crlf;
     text += loadString(103) + tab + tab +

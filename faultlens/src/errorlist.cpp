@@ -15,8 +15,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTableView>
 
 #include <limits>
 #include <stdexcept>
@@ -88,6 +90,11 @@ ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     grid->setFocusRect(ui::Grid::FocusRect::None);
     grid->setScrollBars(ui::Grid::ScrollBars::Both);
     grid->setPictureAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The message column is wider than the grid shows: selecting a row must not scroll the
+    // pictures out of view; the scroll bar still shows the rest.
+    grid->setScrollsToColumn(false);
+    grid->setEmptyText(QStringLiteral("No messages."));
+    grid->view()->installEventFilter(this);
     m_measureFont = font();
 
     // The context menu's parent entry is not shown as a menu bar.
@@ -157,7 +164,7 @@ void ErrorList::load()
             const LONG row = i - 1;
             const LONG col = 1;
             grid->setCurrentCell(row, col);
-            grid->setText(getString(error.get(), &ErrorItem::get_Message));
+            grid->setText(getShownMessage(error.get()));
             grid->setCurrentCell(row, 0);
             // A severity the table does not know has no picture: the cell stays empty.
             grid->setCellPicture(
@@ -167,6 +174,9 @@ void ErrorList::load()
         // The selection change held back while redrawing was off arrives as a user's would.
         m_loading = false;
     }
+    m_scrollToCurrent = true;
+    if (isVisible())
+        scrollCurrentIntoView();
 }
 
 void ErrorList::ReSizeCellHeight(const LONG& MyRow, const LONG& MyCol)
@@ -185,13 +195,13 @@ void ErrorList::ReSizeCellHeight(const LONG& MyRow, const LONG& MyCol)
         m_measureFontSource = gridFont;
         m_measureFont = gridFont;
         m_ui->Text1->setFont(m_measureFont);
-        m_measure = &ui::TextMeasure::shared(m_measureFont);
     }
+    const ui::TextMeasure& measure = ui::TextMeasure::shared(m_measureFont);
 
     const QString text = grid->text();
-    const qint64 lineHeight = qRound(m_measure->lineHeight() * double(ui::twipsPerPixel()));
+    const qint64 lineHeight = qRound(measure.lineHeight() * double(ui::twipsPerPixel()));
     // Lines as an edit control of the column's width wraps them, hard breaks included.
-    const qint64 lines = m_measure->lineCount(text, grid->textWrapWidth(MyCol));
+    const qint64 lines = measure.lineCount(text, grid->textWrapWidth(MyCol));
     const qint64 needed = lines * lineHeight + 100;
     if (needed > std::numeric_limits<LONG>::max())
         throw com::Error(DISP_E_OVERFLOW, u"Overflow");
@@ -294,6 +304,20 @@ void ErrorList::showPopup(const QPoint& globalPos)
     m_popup->popup(globalPos);
 }
 
+void ErrorList::showPopupAtCurrentRow()
+{
+    ui::Grid* grid = m_ui->grid1;
+    const int row = grid->row();
+    if (row < 0)
+        return;
+    grid->scrollToRow(row);
+    QTableView* view = grid->view();
+    const QRect cell = view->visualRect(view->model()->index(row, 1)).intersected(view->viewport()->rect());
+    const QPoint at = cell.isValid() ? QPoint(cell.left() + 4, cell.top() + std::min(cell.height(), 16) / 2)
+                                     : QPoint(4, 4);
+    showPopup(view->viewport()->mapToGlobal(at));
+}
+
 void ErrorList::ShowDetails()
 {
     const int row = m_ui->grid1->row();
@@ -351,6 +375,40 @@ void ErrorList::release()
 void ErrorList::done(int)
 {
     unload();
+}
+
+void ErrorList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    scrollCurrentIntoView();
+}
+
+void ErrorList::scrollCurrentIntoView()
+{
+    ui::Grid* grid = m_ui->grid1;
+    if (m_scrollToCurrent && grid->row() >= 0) {
+        m_scrollToCurrent = false;
+        grid->scrollToRow(grid->row());
+    }
+}
+
+bool ErrorList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->grid1->view()) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+                || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+                ui::guardHandler(this, componentName(), [this] { showPopupAtCurrentRow(); });
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            // The keys above have opened the menu already; a right click opens it on release.
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ErrorList::closeEvent(QCloseEvent* event)

@@ -76,10 +76,15 @@ public:
     void onSelectionChanged();
     void onHelp();
     void showPopup(const QPoint& globalPos);
+    // The popup for the current row from the keyboard (the Menu key, Shift+F10), placed at
+    // that row.
+    void showPopupAtCurrentRow();
     void ShowDetails();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // Every way QDialog knows of finishing (accept, reject, done) closes by unload().
@@ -90,6 +95,7 @@ private:
     com::Ptr<ErrorItem> errorOfRow(int row) const;
     void callHelp() const;
     void pressButton(SHORT button);
+    void scrollCurrentIntoView();
 
     std::unique_ptr<Ui_ErrorList> m_ui;
     QMenu* m_popup = nullptr;
@@ -104,13 +110,13 @@ private:
     // The font text is measured in for row heights (the grid's, copied as rows are fitted).
     QFont m_measureFont;
     QFont m_measureFontSource;
-    ui::TextMeasure* m_measure = nullptr;
 
     bool m_loaded = false;
     bool m_loading = false;
     bool m_unloaded = false;
     bool m_closing = false; // inside unload(), notifying the owner
     bool m_released = false;
+    bool m_scrollToCurrent = false; // once shown, bring the row loading left current into view
 };
 
 } // namespace faultlens

@@ -1,5 +1,6 @@
 // The error list window on its own: loading, row heights, the selection rule, help, the popup
 // menu, details and closing, with error objects whose failures the tests choose.
+#include "errorinfo.h"
 #include "errorlist.h"
 #include "fakehelp.h"
 #include "fakes.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -149,6 +151,128 @@ TEST_F(ErrorListTest, EmptyCollectionGivesNoRowsAndNothingToDoForClicks)
     window->close();
 }
 
+TEST_F(ErrorListTest, EmptyListSaysSoOverItsGreyArea)
+{
+    auto errors = FakeErrors::create();
+    auto window = load(errors.get());
+    showAndWait(window.get());
+    ui::Grid* grid = window->grid();
+    EXPECT_EQ(grid->rows(), 0);
+    QWidget* viewport = grid->view()->viewport();
+    const QImage image = viewport->grab().toImage();
+    const QColor grey(128, 128, 128);
+    EXPECT_EQ(image.pixelColor(2, 2), grey);
+    EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), grey);
+    // The words stand in the middle of the area, in the cells' text colour.
+    int inked = 0;
+    const QRect middle(image.width() / 3, image.height() / 3, image.width() / 3, image.height() / 3);
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            inked += image.pixelColor(x, y) != grey;
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(grid->emptyText(), QStringLiteral("No messages."));
+    window->close();
+}
+
+TEST_F(ErrorListTest, ClicksAndArrowKeysScrollOnlyVertically)
+{
+    auto errors = FakeErrors::create();
+    for (int i = 0; i < 40; ++i)
+        errors->add({.severity = 8, .message = QStringLiteral("Message %1").arg(i)});
+    auto window = load(errors.get());
+    showAndWait(window.get());
+    ui::Grid* grid = window->grid();
+    QTableView* view = grid->view();
+    QScrollBar* sideways = view->horizontalScrollBar();
+    // The columns are laid down wider than the grid shows: a few pixels can be scrolled to.
+    ASSERT_GT(sideways->maximum(), 0);
+    view->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCenter(grid, 1, 1));
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(sideways->value(), 0);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid->row(), 31);
+    EXPECT_EQ(sideways->value(), 0);
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(view->model()->index(31, 1))));
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(sideways->value(), 0);
+    // The user can still scroll sideways.
+    sideways->setValue(sideways->maximum());
+    EXPECT_EQ(sideways->value(), sideways->maximum());
+    window->close();
+}
+
+TEST_F(ErrorListTest, RowSelectedByLoadingIsScrolledIntoView)
+{
+    auto errors = FakeErrors::create();
+    for (int i = 0; i < 200; ++i)
+        errors->add({.severity = 2, .message = QStringLiteral("Warning number %1 of a long list").arg(i)});
+    auto window = load(errors.get());
+    showAndWait(window.get());
+    ui::Grid* grid = window->grid();
+    QTableView* view = grid->view();
+    ASSERT_EQ(grid->row(), 199);
+    const QRect last = view->visualRect(view->model()->index(199, 1));
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), view->viewport()->rect().bottom());
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+    window->close();
+}
+
+TEST_F(ErrorListTest, MenuKeyAndShiftF10OpenThePopupAtTheCurrentRow)
+{
+    auto errors = FakeErrors::create();
+    for (int i = 0; i < 30; ++i)
+        errors->add({.severity = 8,
+                     .message = QStringLiteral("Message %1").arg(i),
+                     .helpFile = i == 3 ? QStringLiteral("/x/a.chm") : QString(),
+                     .helpContext = 7});
+    auto window = load(errors.get());
+    showAndWait(window.get());
+    ui::Grid* grid = window->grid();
+    QTableView* view = grid->view();
+    QMenu* menu = window->popupMenu();
+    auto* helpItem = menu->findChild<QAction*>(QStringLiteral("mnuErrorHelp"));
+    ASSERT_TRUE(helpItem);
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        bool help;
+    };
+    const Case cases[] = {
+        {"Menu key on a row with help", Qt::Key_Menu, Qt::NoModifier, 3, true},
+        {"Shift+F10 on a row without help", Qt::Key_F10, Qt::ShiftModifier, 4, false},
+        {"Menu key on a row scrolled out of view", Qt::Key_Menu, Qt::NoModifier, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setFocus();
+        grid->setRow(c.row);
+        if (c.row != 0)
+            grid->scrollToRow(c.row);
+        QTest::keyClick(view, c.key, c.modifiers);
+        ASSERT_TRUE(fltest::waitFor([&] { return menu->isVisible(); }));
+        EXPECT_EQ(helpItem->isEnabled(), c.help);
+        EXPECT_EQ(window->currentHelpFile(), c.help ? QStringLiteral("/x/a.chm") : QString());
+        // Placed at the row: its top-left corner inside the row, in view.
+        const QRect rowRect(view->viewport()->mapToGlobal(view->visualRect(view->model()->index(c.row, 1)).topLeft()),
+                            view->visualRect(view->model()->index(c.row, 1)).size());
+        EXPECT_TRUE(rowRect.contains(menu->pos())) << menu->pos().x() << "," << menu->pos().y();
+        EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(view->model()->index(c.row, 1))));
+        menu->close();
+        ASSERT_TRUE(fltest::waitFor([&] { return !menu->isVisible(); }));
+    }
+    // F10 alone opens nothing.
+    QTest::keyClick(view, Qt::Key_F10);
+    EXPECT_FALSE(menu->isVisible());
+    window->close();
+}
+
 TEST_F(ErrorListTest, PictureColumnIsEighteenPixelsAndMessageColumnTheRest)
 {
     struct Case
@@ -213,6 +337,54 @@ TEST_F(ErrorListTest, RowsAreAsTallAsTheirWrappedLinesPlus100Twips)
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(grid->rowHeight(i), cases[i].lines * line + 100);
     }
+}
+
+TEST_F(ErrorListTest, HugeMessagesShowTheirHeadAndBidiControlsShowAsCodes)
+{
+    const QString head(65536, u'w');
+    struct Case
+    {
+        const char* name;
+        QString message;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"64 KB exactly, as it is", head, head},
+        {"longer: the head and how much is left", head + QString(4464, u'z'),
+         head + QStringLiteral("... (4464 more characters)")},
+        {"a character of two code units is not cut", QString(65535, u'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("bc"),
+         QString(65535, u'a') + QStringLiteral("... (4 more characters)")},
+        {"overrides and isolates do not act",
+         QStringLiteral("file \u202Etxt.exe\u202C and \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"),
+         QStringLiteral("file <U+202E>txt.exe<U+202C> and <U+2066>x<U+2069> <U+202A><U+202B><U+202D><U+2067><U+2068>")},
+        {"line breaks, tabs and marks stay", QStringLiteral("one\r\ntwo\tthree \u200F\u05D0"),
+         QStringLiteral("one\r\ntwo\tthree \u200F\u05D0")},
+    };
+    auto errors = FakeErrors::create();
+    for (const Case& c : cases)
+        errors->add({.severity = 8, .message = c.message});
+    auto window = load(errors.get());
+    ui::Grid* grid = window->grid();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(grid->textMatrix(i, 1), cases[i].shown);
+        const QString details = faultlens::detailsText(errors->items[std::size_t(i)].get());
+        EXPECT_TRUE(details.contains(QStringLiteral("Error Message\t\t") + cases[i].shown + QStringLiteral("\r\n")));
+        // The host's object keeps its message whole.
+        EXPECT_EQ(errors->items[std::size_t(i)]->f.message, cases[i].message);
+    }
+}
+
+TEST_F(ErrorListTest, AMegabyteWordLoadsAndShows)
+{
+    // Fitting the row of an unbroken word took minutes once the word was a megabyte long.
+    auto errors = fakes::errorsOf({{.severity = 8, .message = QString(1 << 20, u'x')}, {.severity = 2, .message = QStringLiteral("next")}});
+    auto window = load(errors.get());
+    ui::Grid* grid = window->grid();
+    EXPECT_TRUE(grid->textMatrix(0, 1).endsWith(QStringLiteral("... (983040 more characters)")));
+    EXPECT_GT(grid->rowHeight(0), 100 * lineHeightTwips(grid));
+    showAndWait(window.get());
+    window->close();
 }
 
 TEST_F(ErrorListTest, ReSizeCellHeightOnlyGrowsRowsAndLeavesItsCellCurrent)

@@ -36,6 +36,8 @@ int runEditor(const QStringList& args, QTextStream& out, QTextStream& err)
             out << kUsage;
             return Confirmed;
         }
+        if (a == "--no-preview")
+            continue; // accepted for scripts written for editors with a preview; nothing to turn off
         if (a.startsWith('-') || !path.isEmpty()) {
             err << kUsage;
             return Usage;

@@ -2,9 +2,48 @@
 #include "editorhost.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+// A measuring aid for the startup benchmark, on only when ZELVANE_EDIT_EXIT_WHEN_SHOWN is set:
+// once the first window is shown and its pending events are handled, print "shown" and close
+// it with its close box, so that the benchmark sees when the editor was ready for the user.
+void exitWhenShown()
+{
+    if (!qEnvironmentVariableIsSet("ZELVANE_EDIT_EXIT_WHEN_SHOWN"))
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            auto* poll = new QTimer(QCoreApplication::instance());
+            QObject::connect(poll, &QTimer::timeout, [poll] {
+                for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                    if (!window->isExposed())
+                        continue;
+                    poll->stop();
+                    QCoreApplication::processEvents();
+                    std::printf("shown\n");
+                    std::fflush(stdout);
+                    window->close();
+                    return;
+                }
+            });
+            poll->start(0);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // The criterion editor creates the application object when it opens its first window.
+    qAddPreRoutine(exitWhenShown);
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

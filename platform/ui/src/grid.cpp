@@ -550,6 +550,39 @@ void Grid::setScrollBars(ScrollBars bars)
     d->view->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
+bool Grid::scrollsToColumn() const
+{
+    return d->look.scrollsToColumn;
+}
+
+void Grid::setScrollsToColumn(bool on)
+{
+    d->look.scrollsToColumn = on;
+}
+
+void Grid::scrollToRow(int row)
+{
+    checkRow(row);
+    const int c = std::max(0, col());
+    // Scroll ranges follow row heights set while the grid was hidden only after a layout pass.
+    d->view->refreshGeometries();
+    QScrollBar* sideways = d->view->horizontalScrollBar();
+    const int kept = sideways->value();
+    d->view->QTableView::scrollTo(d->model->index(row, c), QAbstractItemView::EnsureVisible);
+    sideways->setValue(kept);
+}
+
+QString Grid::emptyText() const
+{
+    return d->look.emptyText;
+}
+
+void Grid::setEmptyText(const QString& text)
+{
+    d->look.emptyText = text;
+    d->view->viewport()->update();
+}
+
 OleColor Grid::color(ColorRole role) const
 {
     return d->look.colors[static_cast<int>(role)];

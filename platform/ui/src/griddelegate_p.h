@@ -21,6 +21,8 @@ struct GridLook
     Grid::Highlight highlight = Grid::Highlight::Always;
     bool wordWrap = false;
     Qt::Alignment pictureAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool scrollsToColumn = true;
+    QString emptyText;
 
     QColor color(Grid::ColorRole role) const { return resolveColor(colors[static_cast<int>(role)]); }
 };

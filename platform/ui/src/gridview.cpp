@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace ui {
 
@@ -71,11 +72,29 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* event)
     Q_EMIT m_grid->dblClick();
 }
 
+void GridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (m_look->scrollsToColumn) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableView::scrollTo(index, hint);
+    sideways->setValue(kept);
+}
+
 void GridView::paintEvent(QPaintEvent* event)
 {
     {
         QPainter p(viewport());
         p.fillRect(event->rect(), m_look->color(Grid::ColorRole::BackBkg));
+        if (model()->rowCount() == 0 && !m_look->emptyText.isEmpty()) {
+            p.setPen(m_look->color(Grid::ColorRole::Fore));
+            p.setFont(font());
+            p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                       m_look->emptyText);
+        }
     }
     QTableView::paintEvent(event);
 }

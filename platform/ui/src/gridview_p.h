@@ -17,6 +17,7 @@ public:
 
     // One layout pass (scroll bar ranges) after row heights were set with signals blocked.
     void refreshGeometries() { updateGeometries(); }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -4,9 +4,11 @@
 #include <QFontMetricsF>
 #include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -16,6 +18,15 @@
 namespace ui {
 
 namespace {
+
+// Lengths in 1/64 pixel, the fixed point in which Qt's layout adds up advances, so that sums
+// come out exactly as Qt's do.
+using Fixed = qint64;
+
+inline Fixed toFixed(qreal pixels)
+{
+    return static_cast<Fixed>(pixels * 64); // truncates, as QFixed::fromReal does
+}
 
 struct ViewHash
 {
@@ -31,211 +42,444 @@ inline std::u16string_view u16(QStringView s)
     return {reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size())};
 }
 
-inline bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-inline bool isBreak(QChar c)
+inline bool isBreak(char16_t c)
 {
     return c == u'\n' || c == u'\r';
 }
 
-// A vocabulary of messages stays well below this; a stream of unique words must not grow
-// the cache without end.
-constexpr std::size_t maxCachedWords = 200000;
+// Characters of Latin text and common punctuation: one character is one glyph of the font's
+// own Latin shaping, one grapheme, one direction. Anything else goes to QTextLayout.
+inline bool isSimpleCode(char16_t u)
+{
+    return (u >= 0x20 && u < 0x7F) || (u >= 0xA1 && u < 0x250 && u != 0xAD) ||
+           (u >= 0x2010 && u <= 0x2027) || u == u'\t';
+}
+
+constexpr int simpleSlots = 0x250 + 0x18;
+inline int slotOf(char16_t u)
+{
+    return u < 0x250 ? u : 0x250 + (u - 0x2010);
+}
+
+inline bool isLetterOrDigit(char16_t u)
+{
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+           (u >= 0xC0 && u < 0x250 && u != 0xD7 && u != 0xF7);
+}
+inline bool isOpening(char16_t u)
+{
+    return u == u'(' || u == u'[' || u == u'{' || u == u'"' || u == u'\'';
+}
+inline bool isClosing(char16_t u)
+{
+    return u == u'.' || u == u',' || u == u':' || u == u';' || u == u'!' || u == u'?' ||
+           u == u')' || u == u']' || u == u'}' || u == u'"' || u == u'\'';
+}
+
+// Opening punctuation, letters and digits, closing punctuation: Unicode allows no line break
+// inside such a word, so the break finder is not needed for it.
+bool hasNoInnerBreaks(QStringView token)
+{
+    qsizetype i = 0;
+    const qsizetype n = token.size();
+    while (i < n && isOpening(token[i].unicode()))
+        ++i;
+    while (i < n && isLetterOrDigit(token[i].unicode()))
+        ++i;
+    while (i < n && isClosing(token[i].unicode()))
+        ++i;
+    return i == n;
+}
+
+// Bounds of the caches: a vocabulary stays well below them; a stream of unique words must
+// not grow them without end.
+constexpr std::size_t maxCachedWords = 100000;
+// A word with a ligature is shaped as a whole; a longer one is left to QTextLayout.
+constexpr qsizetype maxShapedSegment = 64;
+
+constexpr Fixed notCalculated = -1;
 
 } // namespace
 
 struct TextMeasure::Private
 {
-    struct Word
+    struct CharInfo
     {
-        qreal advance;
-        qreal overhang; // ink of the last character past its advance
+        Fixed advance = 0;
+        Fixed overhang = 0; // ink past the advance (a negative right bearing), positive
+        qint8 state = 0;    // 0 not looked at, 1 measurable, -1 not
     };
 
     explicit Private(const QFont& f) : font(f), metrics(f)
     {
         lineHeight = QFontMetrics(f).height();
-        spaceWidth = metrics.horizontalAdvance(QStringLiteral(" "));
-        // Tab stops every eight average characters, as edit controls set them.
-        tabWidth = 8 * metrics.horizontalAdvance(QStringLiteral("x"));
-        if (!(tabWidth > 0))
-            tabWidth = 8;
-        checkNumberGlyphs();
-    }
-
-    // Numbers are the words that repeat least. When the font shapes no pair of these
-    // characters differently from their single advances (no kerning among them), a number's
-    // width is the sum of its characters' advances and needs no shaping.
-    static constexpr char16_t numberChars[] = u"0123456789.,:";
-    static constexpr int numberCharCount = 13;
-    void checkNumberGlyphs()
-    {
-        for (int i = 0; i < numberCharCount; ++i) {
-            numberAdvance[i] = metrics.horizontalAdvance(QChar(numberChars[i]));
-            numberOverhang[i] = overhangOf(QChar(numberChars[i]));
-        }
-        sumNumbers = true;
-        for (int i = 0; i < numberCharCount && sumNumbers; ++i)
-            for (int j = 0; j < numberCharCount && sumNumbers; ++j) {
-                const QChar pair[2] = {QChar(numberChars[i]), QChar(numberChars[j])};
-                const qreal shaped = metrics.horizontalAdvance(QString(pair, 2));
-                sumNumbers = std::abs(shaped - (numberAdvance[i] + numberAdvance[j])) < 1e-9;
-            }
-    }
-    static int numberCharIndex(QChar c)
-    {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            return u - u'0';
-        return u == u'.' ? 10 : u == u',' ? 11 : u == u':' ? 12 : -1;
-    }
-    // The summed width of a word made of number characters only; false for another word.
-    bool numberWidth(QStringView word, Word& out) const
-    {
-        if (!sumNumbers)
-            return false;
-        qreal w = 0;
-        int last = -1;
-        for (QChar c : word) {
-            last = numberCharIndex(c);
-            if (last < 0)
-                return false;
-            w += numberAdvance[last];
-        }
-        out = {w, last >= 0 ? numberOverhang[last] : 0};
-        return true;
-    }
-
-    qreal overhangOf(QChar c) const
-    {
-        return std::max<qreal>(0, -metrics.rightBearing(c));
+        // Tab stops every eight widths of "x", as edit controls set them.
+        tabDistance = 8 * metrics.horizontalAdvance(QStringLiteral("x"));
+        if (!(tabDistance > 0))
+            tabDistance = 8;
+        tabStop = std::max<Fixed>(1, toFixed(tabDistance));
+        minOverhang = std::max<Fixed>(0, -toFixed(metrics.minRightBearing()));
+        asciiPairs.assign(95 * 95, unknownPair);
     }
 
     QFont font;
     QFontMetricsF metrics;
     int lineHeight = 0;
-    qreal spaceWidth = 0;
-    qreal tabWidth = 0;
-    std::unordered_map<std::u16string, Word, ViewHash, std::equal_to<>> words;
-    qreal numberAdvance[numberCharCount] = {};
-    qreal numberOverhang[numberCharCount] = {};
-    bool sumNumbers = false;
+    qreal tabDistance = 0;
+    Fixed tabStop = 0;
+    Fixed minOverhang = 0;
+    Counts counts;
 
-    Word measureWord(QStringView word)
+    CharInfo chars[simpleSlots];
+    // Kerning of a pair, times two, plus one when the pair forms a ligature; small, so that
+    // the table of ASCII pairs stays in the cache.
+    static constexpr qint16 unknownPair = INT16_MIN;
+    std::vector<qint16> asciiPairs;
+    std::unordered_map<quint32, qint32> otherPairs;
+    std::unordered_map<std::u16string, Fixed, ViewHash, std::equal_to<>> shapedWords;
+
+    // Per paragraph: each character's advance in place (kerning with the next one included,
+    // as shaping puts it on the first glyph of a pair), their running sum, ligature marks.
+    std::vector<Fixed> sums;
+    std::vector<char> ligatureNext;
+    std::vector<qint32> ligaturesBefore; // ligature pairs that start before a character
+    // Per paragraph, for each character of a word: where the word ends, and where the piece
+    // that starts there ends (the next place Unicode allows a break, or the word's end).
+    // Positions from the paragraph's start: 32 bits keep the tables small.
+    std::vector<qint32> tokenEnd;
+    std::vector<qint32> pieceEnd;
+    std::vector<char> breakBefore;
+    std::vector<TextLine> scratch;
+
+    Fixed shaped(QStringView s) const { return toFixed(metrics.horizontalAdvance(s.toString())); }
+
+    const CharInfo& info(char16_t u)
     {
-        const auto key = u16(word);
-        auto it = words.find(key);
-        if (it != words.end())
+        CharInfo& c = chars[slotOf(u)];
+        if (c.state == 0) {
+            const QChar ch(u);
+            if (u != u'\t' && !metrics.inFont(ch)) {
+                c.state = -1;
+            } else {
+                c.state = 1;
+                c.advance = u == u'\t' ? 0 : shaped(QStringView(&ch, 1));
+                c.overhang = std::max<Fixed>(0, -toFixed(metrics.rightBearing(ch)));
+            }
+        }
+        return c;
+    }
+
+    qint32 pair(char16_t a, char16_t b)
+    {
+        if (a == u'\t' || b == u'\t')
+            return 0; // a tab is a run of its own: no shaping across it
+        if (a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F) {
+            qint16& slot = asciiPairs[static_cast<std::size_t>((a - 0x20) * 95 + (b - 0x20))];
+            if (slot == unknownPair)
+                slot = static_cast<qint16>(
+                    std::clamp<qint32>(measurePair(a, b), INT16_MIN + 2, INT16_MAX));
+            return slot;
+        }
+        auto [it, inserted] = otherPairs.try_emplace((quint32(a) << 16) | b, 0);
+        if (inserted)
+            it->second = measurePair(a, b);
+        return it->second;
+    }
+
+    qint32 measurePair(char16_t a, char16_t b)
+    {
+        const QChar ab[2] = {QChar(a), QChar(b)};
+        const QChar apart[3] = {QChar(a), QChar(0x200C), QChar(b)};
+        const Fixed together = shaped(QStringView(ab, 2));
+        // A zero-width non-joiner keeps the kerning but stops a ligature.
+        const bool ligature = shaped(QStringView(apart, 3)) != together;
+        const Fixed kern = together - info(a).advance - info(b).advance;
+        return static_cast<qint32>(kern * 2 + (ligature ? 1 : 0));
+    }
+
+    Fixed shapedWord(QStringView word)
+    {
+        auto it = shapedWords.find(u16(word));
+        if (it != shapedWords.end())
             return it->second;
-        Word w;
-        if (numberWidth(word, w))
-            return w;
-        if (words.size() >= maxCachedWords)
-            words.clear();
-        w = {metrics.horizontalAdvance(word.toString()), word.isEmpty() ? 0 : overhangOf(word.back())};
-        words.emplace(std::u16string(key), w);
+        if (shapedWords.size() >= maxCachedWords)
+            shapedWords.clear();
+        const Fixed w = shaped(word);
+        shapedWords.emplace(std::u16string(u16(word)), w);
         return w;
     }
 
-    qreal blankWidth(QStringView blanks, qreal x) const
+    struct LineEnd
     {
-        qreal end = x;
-        for (QChar c : blanks) {
-            if (c == u'\t')
-                end = (std::floor(end / tabWidth + 1e-9) + 1) * tabWidth;
-            else
-                end += spaceWidth;
+        qsizetype next = 0; // where the next line starts
+        Fixed width = 0;    // the line's width with the ink of its last glyph
+        bool declined = false;
+    };
+
+    // Width of characters [s, t) of the paragraph in place; false where only shaping in place
+    // could tell (a ligature at the end of the piece, or a long piece with one inside).
+    bool pieceWidth(QStringView text, qsizetype b, qsizetype s, qsizetype t, Fixed& w)
+    {
+        if (ligatureNext[static_cast<std::size_t>(t - 1 - b)])
+            return false;
+        const bool ligature = ligaturesBefore[static_cast<std::size_t>(t - 1 - b)] !=
+                              ligaturesBefore[static_cast<std::size_t>(s - b)];
+        if (!ligature) {
+            w = sums[static_cast<std::size_t>(t - b)] - sums[static_cast<std::size_t>(s - b)];
+            return true;
         }
-        return end - x;
+        if (t - s > maxShapedSegment)
+            return false;
+        // The shaped piece, and the kerning of its last glyph with what follows in place.
+        const Fixed last =
+            sums[static_cast<std::size_t>(t - b)] - sums[static_cast<std::size_t>(t - 1 - b)];
+        w = shapedWord(text.sliced(s, t - s)) + (last - info(text[t - 1].unicode()).advance);
+        return true;
     }
 
-    // Length of the longest head of `word` (whole characters, at least one) that fits `width`.
-    qsizetype fittingHead(QStringView word, qreal width) const
+    // Overhang of the glyph Qt's layout takes as the one before position s.
+    Fixed overhangBefore(QStringView text, qsizetype b, qsizetype s)
     {
-        const QString s = word.toString();
-        std::vector<qsizetype> bounds;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-        for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
-            bounds.push_back(p);
-        if (bounds.empty())
-            return word.size();
-        std::size_t lo = 0, hi = bounds.size() - 1; // bounds[lo] always taken
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi + 1) / 2;
-            if (metrics.horizontalAdvance(s.left(bounds[mid])) + overhangOf(s[bounds[mid] - 1]) <= width)
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        return bounds[lo];
+        if (s <= b)
+            return 0;
+        const char16_t before = text[s - 1].unicode();
+        return info(before == u'\t' ? text[s].unicode() : before).overhang;
     }
 
-    template <class Sink>
-    void layoutParagraph(QStringView text, qsizetype begin, qsizetype end, qreal width, Sink& sink)
+    // One line from `from`, following QTextLine's line breaking: words (or, breaking anywhere,
+    // single characters) are taken while they fit; blanks before a word count only with it.
+    LineEnd layoutLine(QStringView text, qsizetype b, qsizetype e, qsizetype from, Fixed W,
+                       bool anywhere)
     {
-        qsizetype lineStart = begin;
-        qreal x = 0;           // end of the last word on the line
-        qreal pendingBlank = 0; // blanks after it; they count only when a word follows
-        bool lineUsed = false;
-        qsizetype p = begin;
-        while (p < end) {
-            qsizetype q = p;
-            if (isBlank(text[p])) {
-                while (q < end && isBlank(text[q]))
-                    ++q;
-                pendingBlank += blankWidth(text.sliced(p, q - p), x + pendingBlank);
-                lineUsed = true;
-                p = q;
+        LineEnd r;
+        Fixed lineW = 0;
+        qsizetype lineLen = 0;
+        Fixed pend = 0;
+        qsizetype pendLen = 0;
+        bool blankLast = true;
+        Fixed lastRb = notCalculated;
+        qsizetype p = from;
+        while (p < e) {
+            const char16_t c = text[p].unicode();
+            if (c == u'\t') {
+                blankLast = true;
+                lastRb = notCalculated;
+                if (lineLen > 0 && lineW + pend > W) {
+                    r.next = p;
+                    r.width = lineW;
+                    return r;
+                }
+                lineW += pend;
+                lineLen += pendLen;
+                // The next stop, with the quotient rounded to 1/64 as Qt's fixed point rounds it:
+                // a stop less than 1/128 of a tab ahead counts as reached.
+                const Fixed stops = ((lineW * 64 + tabStop / 2) / tabStop) >> 6;
+                const Fixed tab = (stops + 1) * tabStop - lineW;
+                pend = tab;
+                pendLen = 1;
+                ++p;
+                if (lineLen > 0 && lineW + pend > W) {
+                    r.next = p;
+                    r.width = lineW;
+                    return r;
+                }
+                lineW += pend;
+                lineLen += pendLen;
+                pend = 0;
+                pendLen = 0;
                 continue;
             }
-            while (q < end && !isBlank(text[q]))
-                ++q;
-            QStringView word = text.sliced(p, q - p);
-            const Word measured = measureWord(word);
-            qreal w = measured.advance;
-            // A word fits when its ink does: a last character reaching past its advance counts,
-            // as it does for Qt's own layout.
-            if (lineUsed && x + pendingBlank + w + measured.overhang > width) {
-                sink(lineStart, p - lineStart);
-                lineStart = p;
-                x = 0;
-                pendingBlank = 0;
-                lineUsed = false;
-            }
-            if (!lineUsed && w + measured.overhang > width) {
-                // A word wider than a whole line: as many characters on each line as fit.
-                for (;;) {
-                    const qsizetype head = fittingHead(word, width);
-                    if (head >= word.size())
-                        break;
-                    sink(lineStart, p + head - lineStart);
-                    p += head;
-                    lineStart = p;
-                    word = word.sliced(head);
-                    w = metrics.horizontalAdvance(word.toString());
-                    if (w + overhangOf(word.back()) <= width)
-                        break;
+            if (c == u' ') {
+                blankLast = true;
+                lastRb = notCalculated;
+                while (p < e && text[p] == u' ') {
+                    if (ligatureNext[static_cast<std::size_t>(p - b)]) {
+                        r.declined = true;
+                        return r;
+                    }
+                    pend += sums[static_cast<std::size_t>(p + 1 - b)] -
+                            sums[static_cast<std::size_t>(p - b)];
+                    ++pendLen;
+                    ++p;
                 }
+                if (pend > W) {
+                    r.next = p;
+                    r.width = lineW;
+                    return r;
+                }
+                continue;
             }
-            x += pendingBlank + w;
-            pendingBlank = 0;
-            lineUsed = true;
-            p = q;
+            blankLast = false;
+            const qsizetype te = b + tokenEnd[static_cast<std::size_t>(p - b)];
+            qsizetype s = p;
+            while (s < te) {
+                const qsizetype t =
+                    anywhere ? s + 1 : b + pieceEnd[static_cast<std::size_t>(s - b)];
+                Fixed segW = 0;
+                if (!pieceWidth(text, b, s, t, segW) ||
+                    (anywhere && ligatureNext[static_cast<std::size_t>(s - b)])) {
+                    r.declined = true;
+                    return r;
+                }
+                const Fixed newW = lineW + segW + pend;
+                const Fixed rb =
+                    newW + minOverhang > W ? info(text[t - 1].unicode()).overhang : notCalculated;
+                if (lineLen > 0 && newW + (rb == notCalculated ? 0 : rb) > W) {
+                    r.next = s;
+                    r.width = lineW + overhangBefore(text, b, s);
+                    return r;
+                }
+                lineW = newW;
+                lineLen += pendLen + (t - s);
+                pend = 0;
+                pendLen = 0;
+                lastRb = rb;
+                s = t;
+            }
+            p = te;
         }
-        sink(lineStart, end - lineStart);
+        // The end of the paragraph: blanks left over count only when they still fit.
+        if (!(lineLen > 0 && lineW + pend + (lastRb == notCalculated ? 0 : lastRb) > W))
+            lineW += pend;
+        Fixed rb = lastRb;
+        if (rb == notCalculated && !blankLast)
+            rb = info(text[e - 1].unicode()).overhang;
+        r.next = e;
+        r.width = lineW + (rb == notCalculated ? 0 : rb);
+        return r;
+    }
+
+    // Lines of paragraph [b, e) into `scratch`; false when the paragraph is left to QTextLayout.
+    bool fastParagraph(QStringView text, qsizetype b, qsizetype e, qreal width)
+    {
+        scratch.clear();
+        if (e - b >= INT32_MAX)
+            return false;
+        const std::size_t n = static_cast<std::size_t>(e - b);
+        sums.resize(n + 1);
+        ligatureNext.resize(n);
+        ligaturesBefore.resize(n + 1);
+        sums[0] = 0;
+        ligaturesBefore[0] = 0;
+        const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+        char16_t c = u[b];
+        if (!isSimpleCode(c) || info(c).state < 0)
+            return false;
+        const CharInfo* ci = &info(c);
+        for (qsizetype k = b; k < e; ++k) {
+            Fixed g = ci->advance;
+            bool ligature = false;
+            if (k + 1 < e) {
+                const char16_t d = u[k + 1];
+                if (!isSimpleCode(d) || info(d).state < 0)
+                    return false;
+                const qint32 pr = pair(c, d);
+                g += pr >> 1;
+                ligature = pr & 1;
+                c = d;
+                ci = &info(d);
+            }
+            const std::size_t i = static_cast<std::size_t>(k - b);
+            ligatureNext[i] = ligature;
+            ligaturesBefore[i + 1] = ligaturesBefore[i] + (ligature ? 1 : 0);
+            sums[i + 1] = sums[i] + g;
+        }
+        // Words, and where Unicode allows a break inside one: Qt's own break finder over the
+        // whole paragraph, as its layout runs it, unless every word is plainly unbreakable.
+        tokenEnd.resize(n);
+        pieceEnd.resize(n);
+        bool plain = true;
+        for (qsizetype ts = b; ts < e;) {
+            if (u[ts] == u' ' || u[ts] == u'\t') {
+                ++ts;
+                continue;
+            }
+            qsizetype te = ts;
+            while (te < e && u[te] != u' ' && u[te] != u'\t')
+                ++te;
+            if (plain)
+                plain = hasNoInnerBreaks(text.sliced(ts, te - ts));
+            for (qsizetype k = ts; k < te; ++k) {
+                tokenEnd[static_cast<std::size_t>(k - b)] = static_cast<qint32>(te - b);
+                pieceEnd[static_cast<std::size_t>(k - b)] = static_cast<qint32>(te - b);
+            }
+            ts = te;
+        }
+        if (!plain) {
+            breakBefore.assign(n + 1, 0);
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data() + b, e - b);
+            for (qsizetype p = finder.toNextBoundary(); p > 0 && p < e - b;
+                 p = finder.toNextBoundary())
+                breakBefore[static_cast<std::size_t>(p)] = 1;
+            for (qsizetype k = e - 1, next = e; k >= b; --k) {
+                const std::size_t i = static_cast<std::size_t>(k - b);
+                if (u[k] == u' ' || u[k] == u'\t')
+                    continue;
+                if (k + 1 >= e || u[k + 1] == u' ' || u[k + 1] == u'\t')
+                    next = b + tokenEnd[i]; // the last character of a word
+                pieceEnd[i] = static_cast<qint32>(next - b);
+                if (breakBefore[i] && k > b && u[k - 1] != u' ' && u[k - 1] != u'\t')
+                    next = k;
+            }
+        }
+        const Fixed W = toFixed(std::max<qreal>(0, width));
+        qsizetype from = b;
+        while (from < e) {
+            LineEnd end = layoutLine(text, b, e, from, W, false);
+            if (!end.declined && end.width > W)
+                end = layoutLine(text, b, e, from, W, true);
+            if (end.declined)
+                return false;
+            scratch.push_back({from, end.next - from});
+            from = end.next;
+        }
+        return true;
     }
 
     template <class Sink>
-    void layout(QStringView text, qreal width, Sink&& sink)
+    void qtParagraph(QStringView text, qsizetype b, qsizetype e, qreal width, Sink& sink)
+    {
+        QTextLayout layout(text.sliced(b, e - b).toString(), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(tabDistance);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max<qreal>(0, width));
+            sink(b + line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+
+    template <class Sink>
+    void layoutParagraph(QStringView text, qsizetype b, qsizetype e, qreal width, Sink& sink)
+    {
+        if (width >= 1e7) { // no wrapping
+            ++counts.fast;
+            sink(b, e - b);
+            return;
+        }
+        if (fastParagraph(text, b, e, width)) {
+            ++counts.fast;
+            for (const TextLine& l : scratch)
+                sink(l.start, l.length);
+            return;
+        }
+        ++counts.declined;
+        qtParagraph(text, b, e, width, sink);
+    }
+
+    template <class Sink> void layout(QStringView text, qreal width, Sink&& sink)
     {
         const qsizetype n = text.size();
         qsizetype i = 0;
         for (;;) {
             qsizetype end = i;
-            while (end < n && !isBreak(text[end]))
+            while (end < n && !isBreak(text[end].unicode()))
                 ++end;
             if (end == i)
                 sink(i, 0);
@@ -262,6 +506,11 @@ int TextMeasure::lineHeight() const
     return d->lineHeight;
 }
 
+qreal TextMeasure::tabStopDistance() const
+{
+    return d->tabDistance;
+}
+
 int TextMeasure::lineCount(QStringView text, qreal width) const
 {
     int count = 0;
@@ -281,6 +530,11 @@ std::vector<TextLine> TextMeasure::wrap(QStringView text, qreal width) const
 qreal TextMeasure::width(QStringView text) const
 {
     return d->metrics.horizontalAdvance(text.toString());
+}
+
+TextMeasure::Counts TextMeasure::counts() const
+{
+    return d->counts;
 }
 
 namespace {
@@ -310,22 +564,46 @@ private:
     TextMeasure* m_last = nullptr;
 };
 
+QPointer<SharedMeasures>& guiMeasures()
+{
+    static QPointer<SharedMeasures> measures;
+    return measures;
+}
+
+std::map<QString, std::unique_ptr<TextMeasure>>& threadMeasures()
+{
+    thread_local std::map<QString, std::unique_ptr<TextMeasure>> own;
+    return own;
+}
+
+bool onGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
 
 TextMeasure& TextMeasure::shared(const QFont& font)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        static QPointer<SharedMeasures> measures;
+    if (onGuiThread()) {
+        QPointer<SharedMeasures>& measures = guiMeasures();
         if (!measures)
-            measures = new SharedMeasures(app);
+            measures = new SharedMeasures(QCoreApplication::instance());
         return measures->get(font);
     }
-    thread_local std::map<QString, std::unique_ptr<TextMeasure>> own;
-    auto& slot = own[font.key()];
+    auto& slot = threadMeasures()[font.key()];
     if (!slot)
         slot = std::make_unique<TextMeasure>(font);
     return *slot;
+}
+
+void TextMeasure::releaseShared()
+{
+    if (onGuiThread())
+        delete guiMeasures().data();
+    else
+        threadMeasures().clear();
 }
 
 int lineHeight(const QFont& font)

@@ -3,6 +3,8 @@
 #include <ui/textmeasure.h>
 
 #include <QFontMetrics>
+#include <QRandomGenerator>
+#include <QTextLayout>
 
 namespace {
 
@@ -88,30 +90,139 @@ TEST_F(TextMeasureTest, LineHeightIsTheFontsHeight)
     EXPECT_GT(ui::lineHeight(big), ui::lineHeight(font));
 }
 
-TEST_F(TextMeasureTest, AgreesWithQtsWordWrapOnOrdinaryMessages)
+// Qt's own layout of the text as a multi-line text box lays it out: each paragraph a layout of
+// its own, wrapped at word boundaries or else anywhere, tab stops as the measure sets them.
+std::vector<std::pair<qsizetype, qsizetype>> qtLines(const QFont& font, qreal tabStop, const QString& text, qreal width)
 {
-    const QString messages[] = {
-        QStringLiteral("You must specify a positive number for the day interval."),
-        QStringLiteral("You must specify a positive number for the time interval."),
-        QStringLiteral("The criterion has no days selected and will never trigger. Please "
-                       "select at least one day of the week or change the kind of "
-                       "specification."),
-        QStringLiteral("Day 30 is selected together with February, which has no such day; the "
-                       "item triggers in the other selected months only."),
-        QStringLiteral("The end of the active range, 12 March 2001 at 08:30, comes before its "
-                       "start, so this item is never active."),
-        QStringLiteral("Short."),
+    std::vector<std::pair<qsizetype, qsizetype>> lines;
+    qsizetype i = 0;
+    for (;;) {
+        qsizetype end = i;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        if (end == i) {
+            lines.emplace_back(i, 0);
+        } else {
+            QTextLayout layout(text.mid(i, end - i), font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            option.setTabStopDistance(tabStop);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines.emplace_back(i + line.textStart(), line.textLength());
+            }
+            layout.endLayout();
+        }
+        if (end >= text.size())
+            break;
+        i = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? end + 2 : end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> ranges(const std::vector<ui::TextLine>& lines)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    for (const auto& l : lines)
+        out.emplace_back(l.start, l.length);
+    return out;
+}
+
+TEST_F(TextMeasureTest, WrapsHardCasesExactlyAsQtsLayout)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
     };
-    const QFontMetrics fm(font);
-    // The height one line of Qt's layout takes.
-    const int spacing = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("X")).height();
-    for (int width : {120, 260, 496}) {
-        for (const QString& m : messages) {
-            SCOPED_TRACE(testing::Message() << width << " px: " << m.toStdString());
-            const QRect r = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, m);
-            EXPECT_EQ(ui::lineCount(font, m, width), qRound(double(r.height()) / spacing));
+    const Case cases[] = {
+        {"ordinary message", QStringLiteral("The end of the active range, 12 March 2001 at 08:30, comes before its start, so this item is never active.")},
+        {"long unbroken word", QString(300, u'm')},
+        {"long word after a short one", QStringLiteral("see ") + QString(200, u'W') + QStringLiteral(" and more words after it")},
+        {"long word of mixed letters", QStringLiteral("Qx").repeated(150) + QStringLiteral("fij")},
+        {"tabs", QStringLiteral("Error Code\t\tC000A408\tthen\ttext after several tab stops")},
+        {"tab at the start and tabs in a row", QStringLiteral("\tindented\t\t\tfar out\t")},
+        {"several spaces", QStringLiteral("word     word          word   word                                                   word")},
+        {"spaces wider than a line", QStringLiteral("a") + QString(400, u' ') + QStringLiteral("b")},
+        {"leading spaces before a long word", QStringLiteral("   ") + QString(120, u'x')},
+        {"a line break at the end", QStringLiteral("first line\r\n")},
+        {"breaks of all kinds", QStringLiteral("one\rtwo\nthree\r\n\r\nfive\n")},
+        {"soft hyphens", QStringLiteral("Donau\u00addampf\u00adschiff\u00adfahrts\u00adgesell\u00adschaft kapitaen des gesellschafts\u00adschiffs")},
+        {"paths and identifiers", QStringLiteral("Cannot open /usr/lib/x86_64-linux-gnu/libzelvane.so.13 (0x8007000E) in module core::registry::load_server_library_for_class")},
+        {"hyphens and slashes", QStringLiteral("well-known/half-open state-of-the-art 2001-06-08 and/or either/or x-1")},
+        {"punctuation around words", QStringLiteral("\"quoted\" (parenthesized) [bracketed], {braced}; end! really? yes... 'single' -- dash")},
+        {"ligatures", QStringLiteral("The office staff filed different flight configurations offline; fluffy waffles")},
+        {"kerning pairs", QStringLiteral("AVATAR To Ta Te Yo WA LT Vo P. F, T. Y; AWAY \u00c0V T\u00e9")},
+        {"latin with diacritics", QStringLiteral("Die \u00dcberpr\u00fcfung der Stra\u00dfe f\u00fcr \u00e9t\u00e9 \u00e0 Z\u00fcrich ergab \u0141\u00f3d\u017a \u0160koda \u0159\u00edjen")},
+        {"mixed scripts", QStringLiteral("Fehler \u0645\u0644\u0641 \u063a\u064a\u0631 \u0645\u0648\u062c\u0648\u062f in \u6587\u4ef6\u6ca1\u6709\u627e\u5230 at line 12, \u0444\u0430\u0439\u043b \u043d\u0435 \u043d\u0430\u0439\u0434\u0435\u043d")},
+        {"combining marks", QStringLiteral("cafe\u0301 nai\u0308ve re\u0301sume\u0301 with a long tail of ordinary words to wrap")},
+        {"a character outside the basic plane", QString::fromUcs4(U"emoji \U0001F600 and math \U0001D400\U0001D401 letters")},
+        {"no-break spaces", QStringLiteral("12\u00a0345\u00a0678 items\u00a0left in the queue of the scheduler")},
+        {"only blanks", QStringLiteral("   \t  ")},
+        {"empty", QString()},
+    };
+    const qreal tab = measure.tabStopDistance();
+    for (const Case& c : cases) {
+        for (qreal width : {0.0, 1.0, 37.0, 120.0, 260.0, 496.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << width << " px");
+            EXPECT_EQ(ranges(measure.wrap(c.text, width)), qtLines(font, tab, c.text, width));
         }
     }
+}
+
+// Messages made of random pieces: every width, every way of meeting a line's end.
+TEST_F(TextMeasureTest, AgreesWithQtsLayoutOnRandomMessages)
+{
+    const QStringList pieces = {
+        QStringLiteral("the"), QStringLiteral("office"), QStringLiteral("AVAWAY"), QStringLiteral("T\u00e9l\u00e9phone"),
+        QStringLiteral("/var/lib/zelvane"), QStringLiteral("0x8007000E"), QStringLiteral("x86_64-linux-gnu"),
+        QStringLiteral("(see"), QStringLiteral("below),"), QStringLiteral("12.5%"), QStringLiteral("$40"),
+        QStringLiteral("fluffy"), QStringLiteral("\t"), QStringLiteral("  "), QStringLiteral("C:\\Temp\\a.txt"),
+        QStringLiteral("mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"),
+        QStringLiteral("\u0645\u0644\u0641"), QStringLiteral("\u6587\u4ef6"), QStringLiteral("n\u00e4chste"), QStringLiteral("don't"),
+        QStringLiteral("f"), QStringLiteral("j"), QStringLiteral("\u2014"), QStringLiteral("\u201cquoted\u201d"),
+    };
+    QRandomGenerator random(20010608);
+    const qreal tab = measure.tabStopDistance();
+    int mismatches = 0;
+    for (int i = 0; i < 20000 && mismatches < 5; ++i) {
+        QString text;
+        const int count = 1 + random.bounded(40);
+        for (int w = 0; w < count; ++w) {
+            text += pieces[random.bounded(int(pieces.size()))];
+            text += random.bounded(8) == 0 ? QString() : QStringLiteral(" ");
+        }
+        const qreal width = random.bounded(600);
+        if (ranges(measure.wrap(text, width)) != qtLines(font, tab, text, width)) {
+            ++mismatches;
+            ADD_FAILURE() << "at " << width << " px: \"" << text.toStdString() << "\"";
+
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Latin text takes the fast path, other scripts do not.
+    EXPECT_GT(measure.counts().fast, 0);
+    EXPECT_GT(measure.counts().declined, 0);
+}
+
+TEST_F(TextMeasureTest, BreaksAMegabyteWordIntoEqualLines)
+{
+    // Measuring must stay linear in the text's length: a word this long took minutes when each
+    // break searched the word's whole head again.
+    const QString word(1 << 20, u'x');
+    const auto lines = measure.wrap(word, 496);
+    ASSERT_GT(lines.size(), 1u);
+    const qsizetype perLine = lines.front().length;
+    EXPECT_EQ(qsizetype(lines.size()), (word.size() + perLine - 1) / perLine);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        ASSERT_EQ(lines[i].length, perLine) << "line " << i;
+    QString words;
+    for (int i = 0; i < (1 << 20) / 8; ++i)
+        words += QStringLiteral("abcdefg ");
+    EXPECT_GT(measure.lineCount(words, 496), 1000);
+    EXPECT_EQ(measure.counts().declined, 0);
 }
 
 TEST_F(TextMeasureTest, SharedMeasureIsKeptPerFont)

@@ -124,6 +124,17 @@ public:
     ScrollBars scrollBars() const;
     void setScrollBars(ScrollBars bars);
 
+    // Whether moving the current cell (a click, the arrow keys) scrolls sideways to bring its
+    // column into view (the default); when off only rows scroll, and sideways scrolling is
+    // left to the user's scroll bar.
+    bool scrollsToColumn() const;
+    void setScrollsToColumn(bool on);
+    // Scrolls rows so that `row` is in view, without scrolling sideways.
+    void scrollToRow(int row);
+    // Drawn over the area beyond the cells while the grid has no rows (none by default).
+    QString emptyText() const;
+    void setEmptyText(const QString& text);
+
     OleColor color(ColorRole role) const;
     void setColor(ColorRole role, OleColor color);
 

@@ -1,11 +1,16 @@
 // Text measurement for row heights: the height of a line of a font, and the lines a text takes
-// when word-wrapped at a width the way a multi-line edit control wraps it:
-// - CR LF, LF and CR each end a line; a text ending in a line break has an empty last line;
-// - lines break at blanks (space, tab); blanks at a break hang past the width;
+// when word-wrapped at a width, as Qt's own layout of a multi-line text box (QPlainTextEdit)
+// wraps it:
+// - CR LF, LF and CR each end a paragraph; a text ending in a line break has an empty last line;
+// - lines break after blanks and where Unicode allows a break (after a hyphen, a slash, ...);
+//   blanks at a break hang past the width;
 // - a word wider than the whole width is broken inside, between characters;
-// - an empty text (or an empty line) is one line.
-// Widths are the font's advances; words are cached, so measuring many texts of one vocabulary
-// costs little more than splitting them.
+// - tab stops stand every eight widths of "x";
+// - an empty text (or an empty paragraph) is one line.
+// Latin text is measured from per-character advances and kerning pairs of the font, following
+// Qt's line breaking step by step, in time linear in the text's length. A paragraph it cannot
+// measure exactly that way (other scripts, combining marks, characters the font lacks, soft
+// hyphens, ligatures where a line may end) is laid out by QTextLayout instead.
 #pragma once
 
 #include <ui/ui_export.h>
@@ -36,15 +41,28 @@ public:
     const QFont& font() const;
     // Height of one line in pixels (ascent + descent, as lines of an edit control stand).
     int lineHeight() const;
+    // Distance between tab stops in pixels.
+    qreal tabStopDistance() const;
     // Number of lines at `width` pixels.
     int lineCount(QStringView text, qreal width) const;
     std::vector<TextLine> wrap(QStringView text, qreal width) const;
     // Advance of a text without line breaks, in pixels.
     qreal width(QStringView text) const;
 
+    // Paragraphs measured so far by the fast path and by QTextLayout.
+    struct Counts
+    {
+        qint64 fast = 0;
+        qint64 declined = 0;
+    };
+    Counts counts() const;
+
     // The measure of a font shared by all callers on the GUI thread, kept while the application
     // lives; other threads get a measure of their own.
     static TextMeasure& shared(const QFont& font);
+    // Drops the shared measures of this thread (and with them every cache they hold), so
+    // that the next measuring starts cold. References from shared() become invalid.
+    static void releaseShared();
 
 private:
     struct Private;
