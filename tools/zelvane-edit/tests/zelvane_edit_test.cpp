@@ -2,15 +2,27 @@
 #include "criterionfile.h"
 #include "editorhost.h"
 
+#include <hostfile.h>
+
 #include <testsupport/modaldriver.h>
 #include <testsupport/tempregistry.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
+#include <functional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelvane_edit;
 
@@ -38,6 +50,13 @@ protected:
     // Runs the program's logic; returns its status, with what it printed.
     int run(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
     {
+        QByteArrayList bytes;
+        for (const QString& a : args)
+            bytes << QFile::encodeName(a);
+        return runBytes(bytes, out, err);
+    }
+    int runBytes(const QByteArrayList& args, QString* out = nullptr, QString* err = nullptr)
+    {
         QString o, e;
         QTextStream os(&o), es(&e);
         int status = runEditor(args, os, es);
@@ -51,7 +70,23 @@ protected:
     }
 };
 
-QJsonObject parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parse(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The files of a folder by readdir, which (unlike QDir) lists names that are no text.
+QByteArrayList entries(const QString& folder)
+{
+    QByteArrayList names;
+    if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_type == DT_REG)
+                names << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
 
 // A criterion with one day specification of the given JSON text.
 QByteArray dayList(const char* daySpec, const char* time = "null")
@@ -90,8 +125,7 @@ TEST_F(CriterionFile, EveryKindAndBothTimePartsSurviveARoundTrip)
         {"end of month",
          dayList(R"({"kind": 4, "months": [3, 6, 9, 12], "daysOfMonth": [], "weekdays": [],
                      "offset": -5, "occurrence": 1, "base": null})")},
-        {"Easter",
-         dayList(R"({"kind": 5, "months": [], "daysOfMonth": [], "weekdays": [],
+        {"Easter", dayList(R"({"kind": 5, "months": [], "daysOfMonth": [], "weekdays": [],
                      "offset": 3, "occurrence": 1, "base": null})")},
     };
     for (const Case& c : cases) {
@@ -114,7 +148,8 @@ TEST_F(CriterionFile, DamagedFileIsReportedWithItsPlaceAndLeftAsItWas)
     const Case cases[] = {
         {"not JSON", "{\n  \"kind\": \"dayInterval\",\n  oops\n}", "line 3, column 4"},
         {"unknown kind", R"({"kind": "weekly"})", "criterion.kind"},
-        {"interval below 1", R"({"kind": "dayInterval", "dayInterval": 0})", "criterion.dayInterval"},
+        {"interval below 1", R"({"kind": "dayInterval", "dayInterval": 0})",
+         "criterion.dayInterval"},
         {"day kind out of range", dayList(R"({"kind": 9})"), "criterion.days[0].kind"},
         {"month 13", dayList(R"({"kind": 1, "months": [13]})"), "criterion.days[0].months[0]"},
         {"bad base", dayList(R"({"kind": 3, "weekdays": [2], "base": {"kind": 0}})"),
@@ -124,12 +159,35 @@ TEST_F(CriterionFile, DamagedFileIsReportedWithItsPlaceAndLeftAsItWas)
         {"bad time unit",
          R"({"kind": "dayInterval", "dayInterval": 1, "time": {"interval": 1, "unit": "days", "from": "00:00", "to": "01:00"}})",
          "criterion.time.unit"},
+        {"a date with a zone",
+         R"({"kind": "dayInterval", "dayInterval": 1, "activeStart": "2027-01-01T08:00:00Z"})",
+         "criterion.activeStart: expected a date and time without a time zone"},
+        {"misspelt active end",
+         R"({"kind": "dayInterval", "dayInterval": 1, "activend": "2027-01-01T00:00:00"})",
+         "criterion.activend: not a member of this object; its members are kind, dayInterval, "
+         "activeStart, activeEnd, holidayTreatment, time"},
+        {"misspelt holiday treatment", dayList("").replace("holidayTreatment", "holidaytreatment"),
+         "criterion.holidaytreatment: not a member"},
+        {"a member of the other kind", R"({"kind": "dayList", "dayInterval": 3})",
+         "criterion.dayInterval: not a member"},
+        {"misspelt day member", dayList(R"({"kind": 1, "month": [1]})"),
+         "criterion.days[0].month: not a member"},
+        {"misspelt base member",
+         dayList(R"({"kind": 3, "weekdays": [2], "base": {"kind": 1, "ofset": 2}})"),
+         "criterion.days[0].base.ofset: not a member"},
+        {"misspelt time member",
+         R"({"kind": "dayInterval", "dayInterval": 1, "time": {"times": ["08:00"], "unit": "hours"}})",
+         "criterion.time.unit: not a member"},
+        {"an empty file", "", "the file is empty"},
+        {"only blanks", " \n\t\n", "the file is empty"},
+        {"a list, not an object", "[1, 2]", "criterion: expected an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(c.content);
         QString err;
-        EXPECT_EQ(run({path}, nullptr, &err), DamagedFile);
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        EXPECT_EQ(run({path}, nullptr, &err), hostfile::BadInput);
         EXPECT_TRUE(err.contains(path + ": " + c.place)) << err.toStdString();
         EXPECT_EQ(read(path), c.content);
     }
@@ -142,9 +200,9 @@ TEST_F(CriterionFile, OkOnANewFileWritesTheCriterionAndPrintsItsDescription)
     driver.when("Date and Time Selection",
                 [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
     QString out;
-    EXPECT_EQ(run({path}, &out), Confirmed);
+    EXPECT_EQ(run({path}, &out), hostfile::Confirmed);
     EXPECT_TRUE(driver.done());
-    auto written = readCriterionFile(path);
+    auto written = readCriterionFile(QFile::encodeName(path));
     ASSERT_TRUE(written);
     EXPECT_EQ(out.trimmed(), describeCriterion(written.get()));
     EXPECT_EQ(parse(read(path)).value("kind").toString(), "dayInterval");
@@ -159,7 +217,7 @@ TEST_F(CriterionFile, CancelLeavesTheFileUntouched)
     testsupport::ModalDriver driver;
     driver.when("Date and Time Selection",
                 [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "Cancel"); });
-    EXPECT_EQ(run({path}), Cancelled);
+    EXPECT_EQ(run({path}), hostfile::Cancelled);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(read(path), content);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"criterion.json"});
@@ -185,6 +243,248 @@ TEST(DateText, OleDatesConvertBothWays)
         ASSERT_TRUE(dateFromIso(c.iso, back));
         EXPECT_NEAR(back, c.date, 1e-9);
     }
+}
+
+TEST_F(CriterionFile, TheFileIsWrittenInTheDocumentedOrderTheSameAtEverySave)
+{
+    // The example is laid out as a person would; reading and writing it changes nothing.
+    const QByteArray example = read(ZELVANE_TEST_SOURCE_DIR "/examples/criterion.json");
+    ASSERT_FALSE(example.isEmpty());
+    EXPECT_EQ(criterionToJson(criterionFromJson(example).get()), example);
+
+    const QByteArray everyThreeDays = R"({
+    "kind": "dayInterval",
+    "dayInterval": 3,
+    "activeStart": "2026-12-22T00:00:00",
+    "activeEnd": "2027-12-31T23:59:00",
+    "holidayTreatment": 0,
+    "time": {
+        "times": ["08:00", "12:30:15"]
+    }
+}
+)";
+    EXPECT_EQ(criterionToJson(criterionFromJson(everyThreeDays).get()), everyThreeDays);
+    const QByteArray nested = dayList(R"({"kind": 3, "months": [3], "weekdays": [6], "offset": -2,
+        "occurrence": 2, "base": {"kind": 1, "months": [3], "daysOfMonth": [10]}})");
+    const QByteArray once = criterionToJson(criterionFromJson(nested).get());
+    EXPECT_TRUE(once.contains(R"(
+            "base": {
+                "kind": 1,
+                "months": [3],
+                "daysOfMonth": [10],
+                "weekdays": [],
+                "offset": 0,
+                "occurrence": 1,
+                "base": null
+            }
+        }
+    ],
+    "activeStart": "2027-03-01T06:30:00",)"))
+        << once.toStdString();
+    EXPECT_EQ(criterionToJson(criterionFromJson(once).get()), once);
+}
+
+// What the file cannot take is found before the editor opens: no window, nothing written.
+TEST_F(CriterionFile, UnusableFilesAreRefusedBeforeAnyWindowOpens)
+{
+    const QString fifo = dir.filePath("pipe.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist",
+         {"/nonexistent/dir/x.json"},
+         hostfile::CannotWrite,
+         "zelvane-edit: /nonexistent/dir/x.json: cannot be written: its folder /nonexistent/dir"},
+        {"a FIFO", {fifo}, hostfile::BadInput, "zelvane-edit: " + fifo + ": is not a regular file"},
+        {"a device",
+         {"/dev/zero"},
+         hostfile::BadInput,
+         "zelvane-edit: /dev/zero: is not a regular file"},
+        {"an unknown option",
+         {"--colour", "x.json"},
+         hostfile::BadInput,
+         "zelvane-edit: unknown option --colour"},
+        {"a name starting with '-' without --",
+         {"-x.json"},
+         hostfile::BadInput,
+         "zelvane-edit: unknown option -x.json"},
+        {"two files", {"a.json", "b.json"}, hostfile::BadInput, "zelvane-edit: more than one FILE"},
+        {"a holiday file that is missing",
+         {"--holidays", dir.filePath("none.ics"), dir.filePath("c.json")},
+         hostfile::BadInput,
+         "zelvane-edit: " + dir.filePath("none.ics") + ": cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        QString err;
+        EXPECT_EQ(run(c.args, nullptr, &err), c.status);
+        EXPECT_TRUE(err.startsWith(c.message)) << err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"pipe.json"});
+}
+
+TEST_F(CriterionFile, DoubleDashEndsTheOptionsAndNamesAreBytes)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArrayList args;
+        QByteArray file;
+    };
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const Case cases[] = {
+        {"a name starting with '-'", {"--", "-x.json"}, "-x.json"},
+        {"a name that is no UTF-8", {folder + "bad\xff.json"}, "bad\xff.json"},
+    };
+    const QByteArray content = R"({"kind": "dayInterval", "dayInterval": 7})";
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = folder + c.file;
+        {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
+            ::close(fd);
+        }
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection",
+                    [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
+        EXPECT_EQ(runBytes(c.args), hostfile::Confirmed);
+        EXPECT_TRUE(driver.done());
+        // The file named was edited and rewritten; no other file was made.
+        const int fd = ::open(path.constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        EXPECT_EQ(
+            parse(QByteArray(buffer, static_cast<int>(n > 0 ? n : 0))).value("dayInterval").toInt(),
+            7);
+        EXPECT_EQ(entries(dir.path()), QByteArrayList{c.file});
+        ::unlink(path.constData());
+    }
+    QDir::setCurrent(cwd);
+}
+
+// Edits that cannot be saved are kept beside the file, and the message says where.
+TEST_F(CriterionFile, EditsThatCannotBeSavedAreKeptBesideTheFile)
+{
+    const QByteArray original = dayList(R"({"kind": 2, "months": [1], "weekdays": [2]})");
+    const QByteArray other = R"({"kind": "dayInterval", "dayInterval": 9})";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> meanwhile;
+        int status;
+        QString message;
+        QByteArray left; // the file afterwards
+    };
+    const Case cases[] = {
+        {"another program changed the file",
+         [&](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(other);
+         },
+         hostfile::ChangedOnDisk, ": another program changed the file while it was edited", other},
+        {"the disk is full when the file is made durable",
+         [](const QString&) { hostfile::testhooks::failNextSync(ENOSPC); }, hostfile::CannotWrite,
+         ": cannot be written: No space left on device; the file was left as it was", original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(original);
+        QFile::remove(path + ".unsaved");
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection", [&](QWidget* w) {
+            c.meanwhile(path);
+            testsupport::ModalDriver::clickButton(w, "OK");
+        });
+        QString out, err;
+        EXPECT_EQ(run({path}, &out, &err), c.status);
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(err.startsWith("zelvane-edit: " + path + c.message)) << err.toStdString();
+        EXPECT_TRUE(err.contains("the edits are kept in " + path + ".unsaved\n"))
+            << err.toStdString();
+        EXPECT_EQ(read(path), c.left);
+        const QJsonObject kept = parse(read(path + ".unsaved"));
+        EXPECT_EQ(kept.value("kind").toString(), "dayList");
+        EXPECT_EQ(kept.value("days")[0]["weekdays"].toArray(), QJsonArray{2});
+        EXPECT_TRUE(out.isEmpty());
+    }
+    hostfile::testhooks::failNextSync(0);
+}
+
+// Dates are wall-clock times: a time that the local clock skips or repeats is still that time.
+TEST_F(CriterionFile, DatesAreWallClockTimesInEveryTimeZone)
+{
+    struct Case
+    {
+        const char* zone;
+        const char* start; // skipped or repeated there
+        const char* end;
+    };
+    const Case cases[] = {
+        {"America/New_York", "2027-03-14T02:30:00", "2027-11-07T01:30:00"},
+        {"Europe/Berlin", "2027-03-28T02:30:00", "2027-10-31T02:30:00"},
+        {"Australia/Lord_Howe", "2027-04-04T01:45:00", "2027-10-03T02:15:00"},
+        {"Pacific/Apia", "2011-12-30T12:00:00", "2012-01-01T00:00:00"},
+        {"UTC", "2027-03-14T02:30:00", "2027-11-07T01:30:00"},
+    };
+    const QByteArray saved = qgetenv("TZ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        ::tzset();
+        const QByteArray json =
+            QByteArray(R"({"kind": "dayInterval", "dayInterval": 1, "activeStart": ")") + c.start +
+            R"(", "activeEnd": ")" + c.end + R"("})";
+        QString err;
+        const QString path = write(json);
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection",
+                    [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
+        EXPECT_EQ(run({path}, nullptr, &err), hostfile::Confirmed) << err.toStdString();
+        EXPECT_TRUE(driver.done());
+        const QJsonObject written = parse(read(path));
+        EXPECT_EQ(written.value("activeStart").toString(), c.start);
+        EXPECT_EQ(written.value("activeEnd").toString(), c.end);
+    }
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    ::tzset();
+}
+
+TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
+{
+    const QByteArray content = dayList(R"({"kind": 2, "months": [1], "weekdays": [2]})");
+    const QString path = write(content);
+    QString out, err;
+    testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+    EXPECT_EQ(run({"--describe", path}, &out, &err), hostfile::Confirmed) << err.toStdString();
+    EXPECT_EQ(out, describeCriterion(criterionFromJson(content).get()) + "\n");
+    EXPECT_EQ(run({"--describe", "--format", "json", path}, &out), hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object().value("description").toString(),
+              describeCriterion(criterionFromJson(content).get()));
+    EXPECT_EQ(run({"--describe", dir.filePath("missing.json")}, nullptr, &err), hostfile::BadInput);
+    EXPECT_EQ(read(path), content);
+
+    EXPECT_EQ(run({"--help"}, &out), hostfile::Confirmed);
+    for (const char* line :
+         {"  0  confirmed", "  1  cancelled", "  2  a wrong command line",
+          "  3  the file cannot be written", "  4  another program changed", "  5  no display"})
+        EXPECT_TRUE(out.contains(line)) << line;
 }
 
 } // namespace
