@@ -3,6 +3,7 @@
 #include "editorhost.h"
 
 #include <hostfile.h>
+#include <zelvane_ui/zelvane_ui.h>
 
 #include <testsupport/modaldriver.h>
 #include <testsupport/tempregistry.h>
@@ -12,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -485,6 +488,201 @@ TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
          {"  0  confirmed", "  1  cancelled", "  2  a wrong command line",
           "  3  the file cannot be written", "  4  another program changed", "  5  no display"})
         EXPECT_TRUE(out.contains(line)) << line;
+}
+
+// A criterion with every kind of day specification. The expected days were worked out with
+// python3-dateutil (rrule, easter), not with the engine.
+const QByteArray kEveryKind = R"({
+    "kind": "dayList",
+    "days": [
+        {"kind": 1, "months": [1], "daysOfMonth": [15, 31]},
+        {"kind": 2, "months": [2], "weekdays": [2]},
+        {"kind": 3, "months": [3], "weekdays": [3], "occurrence": 3},
+        {"kind": 3, "months": [4], "weekdays": [6], "occurrence": 32, "offset": -1},
+        {"kind": 4, "months": [6], "offset": -5},
+        {"kind": 5, "offset": 1},
+        {"kind": 3, "months": [5], "weekdays": [2], "occurrence": 2,
+         "base": {"kind": 1, "months": [5], "daysOfMonth": [10]}},
+        {"kind": 2, "months": [7], "weekdays": [10]}
+    ],
+    "activeStart": "2030-01-01T00:00:00",
+    "activeEnd": null,
+    "holidayTreatment": TREATMENT,
+    "time": {"times": ["08:00", "17:30"]}
+})";
+
+const QByteArray kHolidays = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTAMP:20260101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20300211\r\nSUMMARY:Founders Day\r\nEND:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\nUID:2@test\r\nDTSTAMP:20260101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20300704\r\nSUMMARY:Independence Day\r\n"
+                             "END:VEVENT\r\nEND:VCALENDAR\r\n";
+
+// Each day at both times of the list.
+QString lines(const QStringList& days, const QMap<QString, QString>& holidays = {})
+{
+    QString out;
+    for (const QString& day : days)
+        for (const char* time : {"T08:00", "T17:30"})
+            out += day + time + (holidays.contains(day) ? "  " + holidays[day] : QString()) + "\n";
+    return out;
+}
+
+TEST_F(CriterionFile, OccurrencesOfEveryKindOfDaySpecification)
+{
+    const QStringList firstHalf{"2030-01-15", "2030-01-31", "2030-02-04", "2030-02-11",
+                                "2030-02-18", "2030-02-25", "2030-03-12", "2030-04-22",
+                                "2030-04-25", "2030-05-13", "2030-06-25"};
+    const QStringList julyFirstWeek{"2030-07-01", "2030-07-02", "2030-07-03", "2030-07-04",
+                                    "2030-07-05"};
+    QStringList withoutHolidays = firstHalf;
+    withoutHolidays.removeOne("2030-02-11");
+    const QMap<QString, QString> names{{"2030-02-11", "Founders Day"},
+                                       {"2030-07-04", "Independence Day"}};
+    const QString ics = dir.filePath("holidays.ics");
+    write(kHolidays, "holidays.ics");
+    struct Case
+    {
+        const char* name;
+        int treatment;
+        QStringList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the next 22, from the active start", 0, {"--next", "22"}, lines(firstHalf)},
+        {"a range, a TO day taken whole",
+         0,
+         {"--between", "2030-07-01", "2030-07-05"},
+         lines(julyFirstWeek)},
+        {"a range from a time of day",
+         0,
+         {"--between", "2030-01-31T12:00", "2030-02-04T08:00"},
+         "2030-01-31T17:30\n2030-02-04T08:00\n"},
+        {"holidays named", 0, {"--holidays", ics, "--next", "22"}, lines(firstHalf, names)},
+        {"holidays removed, also from the business days",
+         1,
+         {"--holidays", ics, "--between", "2030-01-01", "2030-07-05"},
+         lines(withoutHolidays +
+               QStringList{"2030-07-01", "2030-07-02", "2030-07-03", "2030-07-05"})},
+        // 2030-07-04 is a holiday but no business day, so the July rule never names it.
+        {"only holidays", 2, {"--holidays", ics, "--next", "4"}, lines({"2030-02-11"}, names)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            write(QByteArray(kEveryKind).replace("TREATMENT", QByteArray::number(c.treatment)));
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        QString out, err;
+        EXPECT_EQ(run(c.args + QStringList{path}, &out, &err), hostfile::Confirmed)
+            << err.toStdString();
+        EXPECT_EQ(out.toStdString(), c.expected.toStdString());
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+}
+
+TEST_F(CriterionFile, OccurrencesForScriptsAndWithoutADisplay)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    write(kHolidays, "holidays.ics");
+    QString out;
+    ASSERT_EQ(run({"--format", "json", "--holidays", dir.filePath("holidays.ics"), "--between",
+                   "2030-02-11", "2030-02-11", path},
+                  &out),
+              hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object(),
+              QJsonDocument::fromJson(R"({"occurrences": [
+                  {"time": "2030-02-11T08:00", "holiday": "Founders Day"},
+                  {"time": "2030-02-11T17:30", "holiday": "Founders Day"}]})")
+                  .object());
+
+    // As its own process with no display at all.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    process.setProcessEnvironment(env);
+    process.start(ZELVANE_TEST_BUILD_DIR "/bin/zelvane-edit", {"--next", "2", path});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), hostfile::Confirmed)
+        << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), "2030-01-15T08:00\n2030-01-15T17:30\n");
+}
+
+TEST_F(CriterionFile, WrongQueriesAndDamagedHolidaysAreRefusedNamingThem)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    const QString ics = dir.filePath("bad.ics");
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:2030021\r\n"
+          "SUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+          "bad.ics");
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no count", {"--next", "none", path}, "--next: expected a whole number from 1 to 100000"},
+        {"count 0", {"--next", "0", path}, "--next: expected a whole number"},
+        {"a range with a bad end",
+         {"--between", "2030-01-01", "soon", path},
+         "--between: TO \"soon\" is not a date"},
+        {"a range backwards",
+         {"--between", "2030-02-01", "2030-01-01", path},
+         "--between: TO lies before FROM"},
+        {"two questions", {"--next", "2", "--describe", path}, "go one at a time"},
+        {"no file", {"--next", "2"}, "--next needs a FILE"},
+        {"a missing file",
+         {"--next", "2", dir.filePath("missing.json")},
+         "missing.json: cannot be read"},
+        {"a damaged holiday file", {"--holidays", ics, "--next", "2", path}, "line 3"},
+        {"a damaged holiday file for the editor", {"--holidays", ics, path}, "line 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        QString out, err;
+        EXPECT_EQ(run(c.args, &out, &err), hostfile::BadInput);
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+    QString err;
+    run({"--holidays", ics, "--next", "2", path}, nullptr, &err);
+    EXPECT_TRUE(err.contains(ics)) << err.toStdString();
+}
+
+// The preview is on unless --no-preview says otherwise; an editor without the options still
+// edits. The options are the thread's and are put back afterwards.
+TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
+{
+    const QString path = write(R"({"kind": "dayInterval", "dayInterval": 2})");
+    CLSID clsid{};
+    ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid)));
+    com::Ptr<_CriterionEditor> editor;
+    ASSERT_TRUE(SUCCEEDED(com::createInstance(clsid, editor)));
+    com::Ptr<ICriterionEditorOptions> options = editor.as<ICriterionEditorOptions>();
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "default" : "--no-preview");
+        VARIANT_BOOL seen = VARIANT_FALSE;
+        bool asked = false;
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection", [&](QWidget* w) {
+            asked = options && SUCCEEDED(options->get_ShowPreview(&seen));
+            testsupport::ModalDriver::clickButton(w, "OK");
+        });
+        QStringList args{path};
+        if (!preview)
+            args.prepend("--no-preview");
+        EXPECT_EQ(run(args), hostfile::Confirmed);
+        EXPECT_TRUE(driver.done());
+        if (asked) {
+            EXPECT_EQ(seen != VARIANT_FALSE, preview);
+        }
+        VARIANT_BOOL after = VARIANT_FALSE;
+        if (options && SUCCEEDED(options->get_ShowPreview(&after))) {
+            EXPECT_EQ(after, VARIANT_FALSE);
+        }
+    }
 }
 
 } // namespace
