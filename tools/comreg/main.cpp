@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -149,9 +150,7 @@ int list()
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -216,4 +215,19 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "comreg: unknown command %s\n", command.c_str());
     return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No exception may end the registrar unexplained, out of memory included.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "comreg: %s\n", e.what());
+    } catch (...) {
+        std::fputs("comreg: an unexpected failure\n", stderr);
+    }
+    return 1;
 }

@@ -2,6 +2,7 @@
 #include "criterionfile.h"
 #include "editorhost.h"
 
+#include <com/com.h>
 #include <hostfile.h>
 #include <zelvane_ui/zelvane_ui.h>
 
@@ -461,6 +462,19 @@ TEST_F(CriterionFile, DatesAreWallClockTimesInEveryTimeZone)
         const QJsonObject written = parse(read(path));
         EXPECT_EQ(written.value("activeStart").toString(), c.start);
         EXPECT_EQ(written.value("activeEnd").toString(), c.end);
+
+        // The runtime's text conversions take the same wall-clock time.
+        DATE expected = 0, converted = 0;
+        ASSERT_TRUE(dateFromIso(c.start, expected));
+        const QString text = QString(c.start).replace('T', ' ');
+        EXPECT_EQ(VarDateFromStr(reinterpret_cast<LPCOLESTR>(text.utf16()), 0x0409, 0, &converted),
+                  S_OK);
+        EXPECT_DOUBLE_EQ(converted, expected);
+        com::Bstr back;
+        EXPECT_EQ(VarBstrFromDate(expected, 0x0409, 0, back.put()), S_OK);
+        DATE again = 0;
+        EXPECT_EQ(VarDateFromStr(back.get(), 0x0409, 0, &again), S_OK) << back.utf8();
+        EXPECT_DOUBLE_EQ(again, expected) << back.utf8();
     }
     if (saved.isNull())
         qunsetenv("TZ");
