@@ -185,15 +185,20 @@ void saveInPlace(const Snapshot& s, const QByteArray& content)
                                                          "written back either")));
 }
 
-// Writes a new file beside the target and renames it over the target; answers false when the
-// new file cannot take the target's owner, so that the target must be rewritten in place.
+// Writes a new file beside the target and renames it over the target; answers false when no
+// new file can be made there or it cannot take the target's owner, so that the target must be
+// rewritten in place.
 bool saveByRename(const Snapshot& s, const QByteArray& content, const struct stat* old)
 {
     const QByteArray folder = folderOf(s.target);
     QByteArray temp = folder + "/." + baseName(s.target) + ".XXXXXX";
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0)
+    if (fd.get() < 0) {
+        // A file that may be written in a folder that may not: rewrite it in place.
+        if (old && (errno == EACCES || errno == EPERM))
+            return false;
         cannotWrite(s, "no file can be made in its folder", errno);
+    }
     auto discard = [&] { ::unlink(temp.constData()); };
     int error = writeAll(fd.get(), content, 0);
     if (!error && syncData(fd.get()) != 0)
