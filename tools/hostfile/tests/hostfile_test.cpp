@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace hostfile;
@@ -261,6 +262,54 @@ TEST_F(HostFile, EditsKeptBesideNeverReplaceAFile)
     EXPECT_EQ(read(p + ".unsaved"), "first");
     EXPECT_EQ(read(p + ".unsaved-2"), "second");
     EXPECT_EQ(keepBeside("/nonexistent/dir/x.json", "lost?"), QByteArray());
+}
+
+// Another user who may write a file but not own it, or not write its folder: the file is
+// rewritten in place, so it keeps its owner; a file this user may not write is found before
+// editing. Run as a second user in a child process, which needs root to become one.
+TEST_F(HostFile, AUserWhoMayNotOwnTheFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming a second user needs root";
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("theirs"));
+    const QByteArray theirs = path("theirs");
+    ASSERT_EQ(::chown(theirs.constData(), kNobody, kNobody), 0);
+    const QByteArray shared = write("theirs/shared.json", "old", 0666); // root's, in their folder
+    const QByteArray locked = write("locked.json", "old", 0666);        // root's, in root's folder
+    const QByteArray readOnly =
+        write("theirs/read-only.json", "old", 0644); // root's, not theirs to write
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(10);
+        int failures = 0;
+        try {
+            save(readFile(shared, false), "new shared");
+            save(readFile(locked, false), "new locked");
+        } catch (...) {
+            failures |= 1;
+        }
+        try {
+            checkWritable(readFile(readOnly, false));
+            failures |= 2;
+        } catch (const FileFault& f) {
+            if (f.status() != CannotWrite || !f.message().contains("Permission denied"))
+                failures |= 4;
+        }
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read(shared), "new shared");
+    EXPECT_EQ(read(locked), "new locked");
+    EXPECT_EQ(statOf(shared).st_uid, 0u);
+    EXPECT_EQ(statOf(locked).st_uid, 0u);
+    EXPECT_EQ(statOf(shared).st_mode & 07777, 0666u);
 }
 
 } // namespace
