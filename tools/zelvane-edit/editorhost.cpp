@@ -160,7 +160,7 @@ DATE now()
 {
     const QDateTime local = QDateTime::currentDateTime();
     DATE value = 0;
-    dateFromIso(local.toString("yyyy-MM-ddTHH:mm:ss"), value);
+    dateFromIso(local.toString("yyyy-MM-dd'T'HH:mm:ss"), value);
     return value;
 }
 

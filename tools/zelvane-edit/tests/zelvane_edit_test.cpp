@@ -609,6 +609,17 @@ TEST_F(CriterionFile, OccurrencesForScriptsAndWithoutADisplay)
                   {"time": "2030-02-11T17:30", "holiday": "Founders Day"}]})")
                   .object());
 
+    // From now on, in local time: every day at midnight fires next tomorrow.
+    const QString daily = write(R"({"kind": "dayInterval", "dayInterval": 1,
+        "activeStart": "2000-01-01T00:00:00", "time": {"times": ["00:00"]}})",
+                                "daily.json");
+    const QDate before = QDate::currentDate();
+    ASSERT_EQ(run({"--next", "1", daily}, &out), hostfile::Confirmed);
+    const QDate after = QDate::currentDate();
+    EXPECT_TRUE(out == before.addDays(1).toString(Qt::ISODate) + "T00:00\n" ||
+                out == after.addDays(1).toString(Qt::ISODate) + "T00:00\n")
+        << out.toStdString();
+
     // As its own process with no display at all.
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
