@@ -21,6 +21,12 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
         B::get<&I::get_DaySpecifications>(u"DaySpecifications", DISPID_DaySpecifications),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
         B::methodRet<&DayListCriterion::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DayListCriterion::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence, VT_DATE),
+        B::methodRet<&DayListCriterion::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences, VT_DATE),
+        B::methodRet<&DayListCriterion::OccurrencesBetween>(u"OccurrencesBetween", DISPID_OccurrencesBetween,
+                                                  VT_DATE),
+        B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
+        B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };
     return entries;
 }
@@ -34,7 +40,9 @@ HRESULT DayListCriterion::Clone(ICriterionBase** copy)
         bool anyCut = false;
         for (const auto& day : m_specifications->items()) {
             bool cut = false;
-            clone->m_specifications->append(DaySpecification::copyChain(day.get(), cut));
+            auto copy = DaySpecification::copyChain(day.get(), cut);
+            copy->setHolidays(ownHolidays(day.get()));
+            clone->m_specifications->append(std::move(copy));
             anyCut = anyCut || cut;
         }
         *copy = static_cast<IDayListCriterion*>(clone.detach());
@@ -45,6 +53,17 @@ HRESULT DayListCriterion::Clone(ICriterionBase** copy)
 HRESULT DayListCriterion::get_DaySpecifications(IDaySpecifications** value)
 {
     return call([&] { com::giveOut<IDaySpecifications>(m_specifications.get(), com::out(value)); });
+}
+
+void DayListCriterion::addDays(occ::Schedule& schedule, HolidayHold& hold) const
+{
+    schedule.days = occ::Schedule::Days::List;
+    for (const auto& day : m_specifications->items()) {
+        com::Ptr<IHolidayCalendar> own = ownHolidays(day.get());
+        const occ::HolidayOracle* holidays = own ? hold.add(own.get()) : schedule.holidays;
+        schedule.specifications.push_back(
+            dayRules(walkChain(day.get(), Follow::UsedBases), holidays));
+    }
 }
 
 std::u16string DayListCriterion::description() const
