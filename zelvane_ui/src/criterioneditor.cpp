@@ -150,7 +150,8 @@ std::span<const com::disp::Entry> CriterionEditorOptions::dispatchEntries()
 
 HRESULT CriterionEditorOptions::get_ShowPreview(VARIANT_BOOL* value)
 {
-    return call([&] { *com::out(value) = editorOptions().showPreview ? VARIANT_TRUE : VARIANT_FALSE; });
+    return call(
+        [&] { *com::out(value) = editorOptions().showPreview ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 HRESULT CriterionEditorOptions::put_ShowPreview(VARIANT_BOOL value)

@@ -28,8 +28,8 @@ constexpr int kDaysPerWeek = 7;
 
 QString monthTitle(QDate first)
 {
-    return QLocale().standaloneMonthName(first.month(), QLocale::LongFormat) +
-           QLatin1Char(' ') + QString::number(first.year());
+    return QLocale().standaloneMonthName(first.month(), QLocale::LongFormat) + QLatin1Char(' ') +
+           QString::number(first.year());
 }
 
 } // namespace
@@ -77,7 +77,8 @@ QString MiniMonth::dayText(QDate day) const
         return text;
     if (it->fires) {
         text += it->firstTime.isValid()
-                    ? tr(": fires, first at %1").arg(locale.toString(it->firstTime, QLocale::ShortFormat))
+                    ? tr(": fires, first at %1")
+                          .arg(locale.toString(it->firstTime, QLocale::ShortFormat))
                     : tr(": fires");
     }
     if (!it->holiday.isEmpty()) {
@@ -321,7 +322,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &PreviewPane::refresh);
 
-    connect(m_previous, &QToolButton::clicked, this, [this] { showMonth(m_firstMonth.addMonths(-1)); });
+    connect(m_previous, &QToolButton::clicked, this,
+            [this] { showMonth(m_firstMonth.addMonths(-1)); });
     connect(m_next, &QToolButton::clicked, this, [this] { showMonth(m_firstMonth.addMonths(1)); });
     connect(m_today, &QToolButton::clicked, this,
             [this] { showMonth(monthOf(QDate::currentDate())); });
@@ -344,6 +346,11 @@ void PreviewPane::setProvider(Provider provider)
 void PreviewPane::scheduleRefresh()
 {
     m_timer->start();
+}
+
+bool PreviewPane::isRefreshPending() const
+{
+    return m_timer->isActive();
 }
 
 void PreviewPane::showMonth(QDate first)
@@ -379,7 +386,8 @@ void PreviewPane::refresh()
                              : QString::fromStdU16String(e.description());
     } catch (const std::exception& e) {
         content = PreviewContent{};
-        content.reason = tr("The preview cannot be shown: %1").arg(QString::fromLocal8Bit(e.what()));
+        content.reason =
+            tr("The preview cannot be shown: %1").arg(QString::fromLocal8Bit(e.what()));
     }
     if (!m_firstMonth.isValid())
         m_firstMonth = monthOf(QDate::currentDate());

@@ -22,6 +22,7 @@ namespace zelvane_ui {
 class MiniMonth : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QDate month READ month)
 
 public:
     explicit MiniMonth(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ public:
     QDate focusedDay() const { return m_focused; }
     void setFocusedDay(QDate day);
     // The words a screen reader says for the day.
-    QString dayText(QDate day) const;
+    Q_INVOKABLE QString dayText(QDate day) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -56,6 +57,8 @@ private:
 class PreviewPane : public QGroupBox
 {
     Q_OBJECT
+    Q_PROPERTY(int refreshCount READ refreshCount)
+    Q_PROPERTY(bool refreshPending READ isRefreshPending)
 
 public:
     using Provider = std::function<PreviewContent(QDate firstMonth)>;
@@ -76,6 +79,7 @@ public:
     QString listText() const;
     // Counts the refreshes done, for tests and benchmarks that wait for one.
     int refreshCount() const { return m_refreshes; }
+    bool isRefreshPending() const;
     QWidget* lastFocusable() const;
     QWidget* firstFocusable() const;
 

@@ -17,9 +17,9 @@ namespace zelvane_ui {
 
 namespace {
 
-// Half a second: NextOccurrence answers what lies strictly after its argument, and the engine
+// One second: NextOccurrence answers what lies strictly after its argument, and the engine
 // counts in whole seconds, so this makes "at or after".
-constexpr DATE kJustBefore = 0.5 / 86400.0;
+constexpr DATE kJustBefore = 1.0 / 86400.0;
 // The most days three months can have.
 constexpr LONG kMaxDaysShown = 93;
 
@@ -129,12 +129,11 @@ QString entryText(const QLocale& locale, const QDateTime& at, bool withTime, con
     if (withTime)
         text += QLatin1Char(' ') + locale.toString(at.time(), QLocale::ShortFormat);
     if (!holiday.isEmpty())
-        text += QLatin1String(" \u2013 ") + holiday;
+        text += QStringLiteral(" \u2013 ") + holiday;
     return text;
 }
 
-template <class Occurrences>
-com::Ptr<IHolidayCalendar> holidaysOf(Occurrences* occurrences)
+template <class Occurrences> com::Ptr<IHolidayCalendar> holidaysOf(Occurrences* occurrences)
 {
     com::Ptr<IHolidayCalendar> calendar;
     com::check(occurrences->get_Holidays(calendar.put()));
@@ -239,7 +238,8 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
             for (auto it = content.days.begin(); it != content.days.end(); ++it) {
                 if (it->holiday.isEmpty() || it->fires)
                     continue;
-                const std::optional<DATE> next = firstFrom(plainOccurrences.get(), oleDay(it.key()));
+                const std::optional<DATE> next =
+                    firstFrom(plainOccurrences.get(), oleDay(it.key()));
                 it->removed = next && fromOle(*next).date() == it.key();
             }
         }

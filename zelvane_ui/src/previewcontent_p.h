@@ -46,8 +46,7 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
                                 QDate firstMonth);
 
 // The same for the days of one day specification, from `today` on.
-PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count,
-                              QDate firstMonth);
+PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth);
 
 // The first day of the month of `day`.
 QDate monthOf(QDate day);

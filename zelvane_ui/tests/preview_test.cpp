@@ -3,9 +3,8 @@
 // change, and that with the preview off the dialogs are as they always were.
 #include "editortest.h"
 
-#include "preview_p.h"
-
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -55,14 +54,6 @@ Shown shownBy(QWidget* window)
     return s;
 }
 
-// Lets the preview catch up: pending refreshes run, then the entries are read.
-Shown settled(QWidget* window)
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return shownBy(window);
-}
-
 // Waits until the preview's first entry is `first` (or its sentence is shown when `first` is
 // empty) and answers what it shows.
 Shown waitForFirst(QWidget* window, const QString& first)
@@ -70,7 +61,8 @@ Shown waitForFirst(QWidget* window, const QString& first)
     Shown s;
     const bool reached = waitFor([&] {
         s = shownBy(window);
-        return first.isEmpty() ? !s.reason.isEmpty() : (!s.entries.isEmpty() && s.entries[0] == first);
+        return first.isEmpty() ? !s.reason.isEmpty()
+                               : (!s.entries.isEmpty() && s.entries[0] == first);
     });
     EXPECT_TRUE(reached) << "first entry " << s.entries.value(0).toStdString() << ", sentence "
                          << s.reason.toStdString() << ", wanted " << first.toStdString();
@@ -78,14 +70,35 @@ Shown waitForFirst(QWidget* window, const QString& first)
 }
 
 // The words a mini-month calendar gives for a day (its tooltip and what it reads out); empty
-// when no calendar shows the day's month.
+// when no calendar shows the day's month. The calendars are found by name and called through
+// their meta-objects, since the dialogs live in the loaded component.
 QString dayText(QWidget* window, QDate day)
 {
-    for (auto* month : window->findChildren<zelvane_ui::MiniMonth*>()) {
-        if (month->month() == zelvane_ui::monthOf(day))
-            return month->dayText(day);
+    for (int i = 0; i < 3; ++i) {
+        QWidget* month = window->findChild<QWidget*>(QStringLiteral("previewMonth_%1").arg(i));
+        if (!month || month->property("month").toDate() != QDate(day.year(), day.month(), 1))
+            continue;
+        QString text;
+        QMetaObject::invokeMethod(month, "dayText", Q_RETURN_ARG(QString, text), Q_ARG(QDate, day));
+        return text;
     }
     return {};
+}
+
+// Makes a change and waits until the preview has caught up with it.
+Shown afterChange(QWidget* window, const std::function<void()>& change)
+{
+    QWidget* preview = window->findChild<QWidget*>("preview");
+    EXPECT_NE(preview, nullptr);
+    if (!preview)
+        return {};
+    const int before = preview->property("refreshCount").toInt();
+    change();
+    EXPECT_TRUE(waitFor([&] {
+        return preview->property("refreshCount").toInt() > before &&
+               !preview->property("refreshPending").toBool();
+    }));
+    return shownBy(window);
 }
 
 class PreviewTest : public EditorTest
@@ -189,7 +202,7 @@ TEST_F(PreviewTest, OptionsAreLateBoundThroughTheirOwnDispatchTable)
     auto dispatchId = [](IDispatch* d, const char16_t* name) {
         DISPID id = DISPID_UNKNOWN;
         LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-        const HRESULT hr = d->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+        const HRESULT hr = d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id);
         return SUCCEEDED(hr) ? id : DISPID_UNKNOWN;
     };
     EXPECT_EQ(dispatchId(options.get(), u"ShowPreview"), zelvane_ui::DISPID_ShowPreview);
@@ -202,12 +215,12 @@ TEST_F(PreviewTest, OptionsAreLateBoundThroughTheirOwnDispatchTable)
     com::Variant value = com::Variant::fromLong(25);
     DISPID named = DISPID_PROPERTYPUT;
     DISPPARAMS put{&value, &named, 1, 1};
-    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, IID_NULL, 0, DISPATCH_PROPERTYPUT,
+    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, GUID_NULL, 0, DISPATCH_PROPERTYPUT,
                               &put, nullptr, nullptr, nullptr),
               S_OK);
     com::Variant result;
     DISPPARAMS none{};
-    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, IID_NULL, 0, DISPATCH_PROPERTYGET,
+    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, GUID_NULL, 0, DISPATCH_PROPERTYGET,
                               &none, result.put(), nullptr, nullptr),
               S_OK);
     EXPECT_EQ(result.vt, VT_I4);
@@ -216,7 +229,7 @@ TEST_F(PreviewTest, OptionsAreLateBoundThroughTheirOwnDispatchTable)
     com::Variant tooMany = com::Variant::fromLong(101);
     DISPPARAMS bad{&tooMany, &named, 1, 1};
     EXCEPINFO info{};
-    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, IID_NULL, 0, DISPATCH_PROPERTYPUT,
+    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, GUID_NULL, 0, DISPATCH_PROPERTYPUT,
                               &bad, nullptr, &info, nullptr),
               DISP_E_EXCEPTION);
     EXPECT_EQ(info.scode, E_INVALIDARG);
@@ -290,8 +303,9 @@ TEST_F(PreviewTest, ListsTheNextOccurrencesFromAFutureActiveStart)
     ASSERT_EQ(options->put_PreviewCount(3), S_OK);
     inspect(asCriterion(daily()), [](QWidget* dialog) {
         const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
-        EXPECT_EQ(s.entries, QStringList({"Monday, 3 Mar 2031 08:00:00", "Tuesday, 4 Mar 2031 08:00:00",
-                                          "Wednesday, 5 Mar 2031 08:00:00"}));
+        EXPECT_EQ(s.entries,
+                  QStringList({"Monday, 3 Mar 2031 08:00:00", "Tuesday, 4 Mar 2031 08:00:00",
+                               "Wednesday, 5 Mar 2031 08:00:00"}));
         EXPECT_FALSE(s.description.isEmpty());
         EXPECT_TRUE(s.reason.isEmpty());
         EXPECT_NE(dayText(dialog, QDate(2031, 3, 4)).indexOf("fires"), -1);
@@ -317,7 +331,8 @@ TEST_F(PreviewTest, FollowsEveryKindOfChange)
          "Friday, 7 Mar 2031 08:00:00", "Saturday, 8 Mar 2031 08:00:00"},
         {"active start time",
          [](QWidget* d) { setPickerValue(d, "activeStartTime", timeOfDay(9, 0)); },
-         "Tuesday, 4 Mar 2031 08:00:00", {}},
+         "Tuesday, 4 Mar 2031 08:00:00",
+         {}},
         {"time added to the list",
          [](QWidget* d) {
              setPickerValue(d, "selectedTime", timeOfDay(6, 30));
@@ -341,11 +356,13 @@ TEST_F(PreviewTest, FollowsEveryKindOfChange)
              setPickerValue(d, "rangeEndTime", timeOfDay(23, 59));
          },
          "Monday, 3 Mar 2031 00:00:00", "Monday, 3 Mar 2031 06:00:00"},
-        {"active end before the start", [](QWidget* d) {
+        {"active end before the start",
+         [](QWidget* d) {
              click(d, "enableActiveEnd");
              setPickerValue(d, "activeEndDate", date(2031, 1, 1));
          },
-         {}, {}},
+         {},
+         {}},
         {"day interval not a number", [](QWidget* d) { typeInto(d, "daysX", "x"); }, {}, {}},
         {"specific days without any", [](QWidget* d) { click(d, "specifyDays"); }, {}, {}},
     };
@@ -353,8 +370,14 @@ TEST_F(PreviewTest, FollowsEveryKindOfChange)
         SCOPED_TRACE(c.name);
         inspect(asCriterion(daily()), [&](QWidget* dialog) {
             waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
-            c.change(dialog);
-            const Shown s = waitForFirst(dialog, c.first);
+            const Shown s = afterChange(dialog, [&] { c.change(dialog); });
+            if (c.first.isEmpty()) {
+                EXPECT_FALSE(s.reason.isEmpty());
+                EXPECT_TRUE(s.entries.isEmpty());
+            } else {
+                EXPECT_EQ(s.entries.value(0), c.first);
+                EXPECT_TRUE(s.reason.isEmpty()) << s.reason.toStdString();
+            }
             if (!c.second.isEmpty()) {
                 EXPECT_EQ(s.entries.value(1), c.second);
             }
@@ -366,8 +389,7 @@ TEST_F(PreviewTest, SaysWhyInOneSentenceInsteadOfAMessageBox)
 {
     QString interval;
     inspect(asCriterion(daily()), [&](QWidget* dialog) {
-        typeInto(dialog, "daysX", "abc");
-        interval = waitForFirst(dialog, {}).reason;
+        interval = afterChange(dialog, [&] { typeInto(dialog, "daysX", "abc"); }).reason;
         // No message box: the dialog is still the active modal window.
         EXPECT_EQ(QApplication::activeModalWidget(), dialog);
     });
@@ -380,20 +402,19 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
     ASSERT_EQ(options->put_PreviewCount(2), S_OK);
     inspect(asCriterion(daily(zelvane::kHolidaysNormal)), [](QWidget* dialog) {
         Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
-        EXPECT_EQ(s.entries.value(1), QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival"));
+        EXPECT_EQ(s.entries.value(1),
+                  QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival"));
         EXPECT_NE(dayText(dialog, QDate(2031, 3, 4)).indexOf("holiday: Carnival"), -1);
 
-        click(dialog, "holidayTreatment_1");
-        ASSERT_TRUE(waitFor([&] {
-            return shownBy(dialog).entries.value(1) == "Wednesday, 5 Mar 2031 08:00:00";
-        }));
+        s = afterChange(dialog, [&] { click(dialog, "holidayTreatment_1"); });
+        EXPECT_EQ(s.entries.value(1), "Wednesday, 5 Mar 2031 08:00:00");
         const QString removed = dayText(dialog, QDate(2031, 3, 4));
         EXPECT_EQ(removed.indexOf("fires"), -1);
         EXPECT_NE(removed.indexOf("left out by the holiday treatment"), -1);
 
-        click(dialog, "holidayTreatment_2");
-        s = waitForFirst(dialog, QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival"));
-        EXPECT_EQ(s.entries.size(), 1);
+        s = afterChange(dialog, [&] { click(dialog, "holidayTreatment_2"); });
+        EXPECT_EQ(s.entries,
+                  QStringList({QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival")}));
     });
 }
 
@@ -416,12 +437,13 @@ TEST_F(PreviewTest, CancelLeavesTheCallersCriterionUntouched)
     com::Bstr before;
     ASSERT_EQ(original->get_Description(before.put()), S_OK);
     const LONG result = edit(criterion, [](QWidget* dialog) {
-        typeInto(dialog, "daysX", "5");
-        click(dialog, "holidayTreatment_2");
-        setPickerValue(dialog, "selectedTime", timeOfDay(6, 30));
-        click(dialog, "updateTime");
-        waitFor([&] { return shownBy(dialog).reason.size() > 0 || shownBy(dialog).entries.size() > 0; });
-        settled(dialog);
+        const Shown s = afterChange(dialog, [&] {
+            typeInto(dialog, "daysX", "5");
+            click(dialog, "holidayTreatment_1");
+            setPickerValue(dialog, "selectedTime", timeOfDay(6, 30));
+            click(dialog, "updateTime");
+        });
+        EXPECT_EQ(s.entries.value(1), "Monday, 3 Mar 2031 08:00:00");
         click(dialog, "Cancel");
     });
     EXPECT_EQ(result, zelvane_ui::kCancelled);
@@ -447,7 +469,7 @@ TEST_F(PreviewTest, PreviewCountLimitsTheList)
 
 TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
 {
-    ASSERT_EQ(editor->put_HelpFileName(bstr("/nonexistent/zelvaneui.chm").get()), S_OK);
+    ASSERT_EQ(editor->put_HelpFileName(bstr("").get()), S_OK);
     ASSERT_EQ(options->put_PreviewCount(2), S_OK);
     bool helpShown = false;
     inspect(
@@ -470,9 +492,11 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
                 << month->accessibleDescription().toStdString();
 
             QTest::keyClick(month, Qt::Key_PageDown);
-            EXPECT_TRUE(waitFor([&] { return month->accessibleName() == "Calendar of April 2031"; }));
+            EXPECT_TRUE(
+                waitFor([&] { return month->accessibleName() == "Calendar of April 2031"; }));
             QTest::keyClick(month, Qt::Key_PageUp);
-            EXPECT_TRUE(waitFor([&] { return month->accessibleName() == "Calendar of March 2031"; }));
+            EXPECT_TRUE(
+                waitFor([&] { return month->accessibleName() == "Calendar of March 2031"; }));
 
             QApplication::clipboard()->clear();
             QWidget* list = control(dialog, "previewList");
@@ -518,7 +542,9 @@ TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReaches
                 click(days, "specificationType_0");
                 daysReason = waitForFirst(days, {}).reason;
                 for (int m = 0; m < 12; ++m)
-                    click(days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData());
+                    control<QCheckBox>(
+                        days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                        ->setChecked(true);
                 auto* list = control<QListWidget>(days, "daysOfMonth");
                 list->item(4)->setCheckState(Qt::Checked);
                 EXPECT_TRUE(waitFor([&] { return shownBy(days).entries.size() == 2; }));
@@ -534,7 +560,8 @@ TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReaches
     if (fifth < today)
         fifth = fifth.addMonths(1);
     const QLocale c = QLocale::c();
-    EXPECT_EQ(daysShown[0], c.dayName(fifth.dayOfWeek()) + ", " + c.toString(fifth, QLocale::ShortFormat));
+    EXPECT_EQ(daysShown[0],
+              c.dayName(fifth.dayOfWeek()) + ", " + c.toString(fifth, QLocale::ShortFormat));
 }
 
 } // namespace
