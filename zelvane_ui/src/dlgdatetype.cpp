@@ -323,7 +323,8 @@ void dlgDateType::addPreview()
     m_preview->setFont(font());
     const int left = ui::twipsToPixels(kPreviewLeft);
     const int top = ui::twipsToPixels(kPreviewTop);
-    const int width = std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
+    const int width =
+        std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
     const int height = this->height() - top - ui::twipsToPixels(kMarginTwips);
     m_preview->setGeometry(left, top, width, height);
     setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), this->height());
@@ -338,13 +339,14 @@ void dlgDateType::connectPreview()
     };
     follow(m_ui->daysX, &QLineEdit::textChanged);
     follow(m_ui->timeX, &QLineEdit::textChanged);
-    for (QAbstractButton* option :
-         {static_cast<QAbstractButton*>(m_ui->everyXDays), static_cast<QAbstractButton*>(m_ui->specifyDays),
-          static_cast<QAbstractButton*>(m_ui->timeOption_0), static_cast<QAbstractButton*>(m_ui->timeOption_1),
-          static_cast<QAbstractButton*>(m_ui->holidayTreatment_0),
-          static_cast<QAbstractButton*>(m_ui->holidayTreatment_1),
-          static_cast<QAbstractButton*>(m_ui->holidayTreatment_2),
-          static_cast<QAbstractButton*>(m_ui->enableActiveEnd)})
+    for (QAbstractButton* option : {static_cast<QAbstractButton*>(m_ui->everyXDays),
+                                    static_cast<QAbstractButton*>(m_ui->specifyDays),
+                                    static_cast<QAbstractButton*>(m_ui->timeOption_0),
+                                    static_cast<QAbstractButton*>(m_ui->timeOption_1),
+                                    static_cast<QAbstractButton*>(m_ui->holidayTreatment_0),
+                                    static_cast<QAbstractButton*>(m_ui->holidayTreatment_1),
+                                    static_cast<QAbstractButton*>(m_ui->holidayTreatment_2),
+                                    static_cast<QAbstractButton*>(m_ui->enableActiveEnd)})
         follow(option, &QAbstractButton::toggled);
     // The lists change inside these buttons' handlers, which run first.
     for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_ui->daySpecAdd),
@@ -354,8 +356,9 @@ void dlgDateType::connectPreview()
                                     static_cast<QAbstractButton*>(m_ui->deleteTime)})
         follow(button, &QAbstractButton::clicked);
     follow(m_ui->timeInterval, &QComboBox::currentIndexChanged);
-    for (ui::DatePicker* picker : {m_ui->activeStartDate, m_ui->activeStartTime, m_ui->activeEndDate,
-                                   m_ui->activeEndTime, m_ui->rangeStartTime, m_ui->rangeEndTime})
+    for (ui::DatePicker* picker :
+         {m_ui->activeStartDate, m_ui->activeStartTime, m_ui->activeEndDate, m_ui->activeEndTime,
+          m_ui->rangeStartTime, m_ui->rangeEndTime})
         follow(picker, &ui::DatePicker::valueChanged);
 }
 

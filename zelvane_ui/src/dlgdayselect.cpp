@@ -10,9 +10,9 @@
 
 #include <com/error.h>
 #include <ui/application.h>
-#include <ui/twips.h>
 #include <ui/dialoghelpers.h>
 #include <ui/handlerguard.h>
+#include <ui/twips.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -373,7 +373,8 @@ void dlgDaySelect::addPreview()
     m_preview->setFont(font());
     const int left = ui::twipsToPixels(kPreviewLeft);
     const int top = ui::twipsToPixels(kPreviewTop);
-    const int width = std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
+    const int width =
+        std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
     const int height = this->height() - top - ui::twipsToPixels(kMarginTwips);
     m_preview->setGeometry(left, top, width, height);
     setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), this->height());
