@@ -406,6 +406,10 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
     if (!daySpec)
         return nullptr;
     com::Ptr<IDaySpecification> copy = newDaySpecification();
+    // A new object has the engine's defaults: the flags are emptied as a confirmation does.
+    com::check(copy->put_EditMark(0));
+    com::check(copy->put_FlagWordA(0));
+    com::check(copy->put_FlagWordB(0));
     for (int i = 1; i <= kMonths; ++i) {
         if (m_selectedMonths[i - 1]->checkState() != Qt::Unchecked)
             com::check(copy->put_Month(i, VARIANT_TRUE));

@@ -159,7 +159,7 @@ void MiniMonth::paintEvent(QPaintEvent*)
         const int weekday = (firstDay - 1 + c) % kDaysPerWeek + 1;
         QRect r = cellRect(0, c);
         r.moveTop(1 + cellHeight);
-        p.drawText(r, Qt::AlignCenter, locale.dayName(weekday, QLocale::NarrowFormat));
+        p.drawText(r, Qt::AlignCenter, locale.dayName(weekday, QLocale::ShortFormat).left(2));
     }
 
     const QColor holidayColor = QColor(0xB0, 0x20, 0x20);

@@ -523,7 +523,7 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
 TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReachesTheCriterion)
 {
     ASSERT_EQ(options->put_PreviewCount(2), S_OK);
-    // The 5th of every month from 2031 on, through a criterion that starts in 2031.
+    // The 5th of some months, through a criterion that starts in 2031.
     auto criterion = dayListCriterion({});
     EXPECT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(date(2031, 3, 3))), S_OK);
     auto times = timeList({timeOfDay(8, 0)});
@@ -535,16 +535,16 @@ TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReaches
         [&](QWidget* dialog) {
             EXPECT_TRUE(waitFor([&] { return !shownBy(dialog).reason.isEmpty(); }));
             click(dialog, "daySpecAdd");
-            waitForFirst(dialog, "Wednesday, 5 Mar 2031 08:00:00");
+            waitForFirst(dialog, "Saturday, 5 Apr 2031 08:00:00");
         },
         [&] {
             driver.when(kDaySelectTitle, [&](QWidget* days) {
                 click(days, "specificationType_0");
                 daysReason = waitForFirst(days, {}).reason;
+                // January, April, July and October only.
                 for (int m = 0; m < 12; ++m)
-                    control<QCheckBox>(
-                        days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
-                        ->setChecked(true);
+                    control<QCheckBox>(days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                        ->setChecked(m % 3 == 0);
                 auto* list = control<QListWidget>(days, "daysOfMonth");
                 list->item(4)->setCheckState(Qt::Checked);
                 EXPECT_TRUE(waitFor([&] { return shownBy(days).entries.size() == 2; }));
@@ -554,14 +554,14 @@ TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReaches
         });
     EXPECT_FALSE(daysReason.isEmpty());
     ASSERT_EQ(daysShown.size(), 2);
-    // Days only, from today on: the 5th of this month or the next.
-    const QDate today = QDate::currentDate();
-    QDate fifth(today.year(), today.month(), 5);
-    if (fifth < today)
-        fifth = fifth.addMonths(1);
+    // Days only, from today on: the next two 5ths of those months.
+    QStringList expected;
     const QLocale c = QLocale::c();
-    EXPECT_EQ(daysShown[0],
-              c.dayName(fifth.dayOfWeek()) + ", " + c.toString(fifth, QLocale::ShortFormat));
+    for (QDate day = QDate::currentDate(); expected.size() < 2; day = day.addDays(1)) {
+        if (day.day() == 5 && (day.month() - 1) % 3 == 0)
+            expected << c.dayName(day.dayOfWeek()) + ", " + c.toString(day, QLocale::ShortFormat);
+    }
+    EXPECT_EQ(daysShown, expected);
 }
 
 } // namespace
