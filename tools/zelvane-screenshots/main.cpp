@@ -71,7 +71,7 @@ com::Ptr<IHolidayCalendar> exampleHolidays()
         DATE day;
         const char16_t* name;
     } days[] = {
-        {46388, u"New Year's Day"},            // 2027-01-01
+        {46388, u"New Year's Day"},             // 2027-01-01
         {46405, u"Martin Luther King Jr. Day"}, // 2027-01-18
         {46433, u"Presidents' Day"},            // 2027-02-15
     };
@@ -164,7 +164,8 @@ int main(int argc, char** argv)
         com::Ptr<ErrorItems> errors;
         com::check(com::createInstance(CLSID_ErrorItems, errors));
         com::check(errors->Add(makeError(2, u"Day 30 is selected together with February, which "
-                                            u"has no 30th day; February is skipped.").get()));
+                                            u"has no 30th day; February is skipped.")
+                                   .get()));
         com::check(errors->Add(
             makeError(8, u"You must specify a positive number for the day interval.").get()));
         com::check(errors->Add(makeError(1, u"The criterion triggers on 24 days a year.").get()));

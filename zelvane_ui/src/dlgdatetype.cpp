@@ -294,8 +294,9 @@ void dlgDateType::load()
     loadedHolidays = nullptr;
     if (auto occurrences = criterion.as<IOccurrences>())
         com::check(occurrences->get_Holidays(loadedHolidays.put()));
+    // Filled before the window is first shown, so that it is painted once.
     if (m_preview)
-        m_preview->scheduleRefresh();
+        m_preview->refresh();
 }
 
 com::Ptr<IDaySpecifications> dlgDateType::daySpecifications() const

@@ -296,7 +296,7 @@ void dlgDaySelect::load()
     }
     offsetFromClick();
     if (m_preview)
-        m_preview->scheduleRefresh();
+        m_preview->refresh();
 }
 
 void dlgDaySelect::specificationTypeClick(int index)

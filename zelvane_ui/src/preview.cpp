@@ -5,7 +5,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,11 +12,12 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QShortcut>
+#include <QStaticText>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 namespace zelvane_ui {
 
@@ -25,6 +25,30 @@ namespace {
 
 constexpr int kWeekRows = 6;
 constexpr int kDaysPerWeek = 7;
+
+// Texts laid out once per font and thread: shaping the day numbers and names on every paint of
+// every calendar was most of the cost of showing a preview.
+const QStaticText& laidOut(const QFont& font, const QString& fontKey, const QString& text)
+{
+    thread_local QHash<QString, QStaticText> cache;
+    const QString key = fontKey + QLatin1Char('|') + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        it = cache.insert(key, laid);
+    }
+    return *it;
+}
+
+void drawCentred(QPainter& p, const QRect& r, const QStaticText& text)
+{
+    const QSizeF size = text.size();
+    p.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2,
+                             r.top() + (r.height() - size.height()) / 2),
+                     text);
+}
 
 QString monthTitle(QDate first)
 {
@@ -150,19 +174,38 @@ void MiniMonth::paintEvent(QPaintEvent*)
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(pal.color(QPalette::WindowText));
-    p.drawText(QRect(0, 1, width(), cellHeight), Qt::AlignCenter, monthTitle(m_first));
+    drawCentred(p, QRect(0, 1, width(), cellHeight),
+                laidOut(bold, bold.key(), monthTitle(m_first)));
 
     p.setFont(font());
+    const QString plainKey = font().key();
     p.setPen(pal.color(QPalette::Disabled, QPalette::WindowText));
     const int firstDay = locale.firstDayOfWeek();
     for (int c = 0; c < kDaysPerWeek; ++c) {
         const int weekday = (firstDay - 1 + c) % kDaysPerWeek + 1;
         QRect r = cellRect(0, c);
         r.moveTop(1 + cellHeight);
-        p.drawText(r, Qt::AlignCenter, locale.dayName(weekday, QLocale::ShortFormat).left(2));
+        drawCentred(
+            p, r, laidOut(font(), plainKey, locale.dayName(weekday, QLocale::ShortFormat).left(2)));
     }
 
     const QColor holidayColor = QColor(0xB0, 0x20, 0x20);
+    // The few fonts a day can have, made once per paint rather than once per day.
+    QFont fonts[2][3]; // [fires][0 plain, 1 holiday, 2 holiday left out]
+    for (int fires = 0; fires < 2; ++fires) {
+        for (int kind = 0; kind < 3; ++kind) {
+            QFont& f = fonts[fires][kind];
+            f = font();
+            f.setBold(fires != 0);
+            f.setUnderline(kind != 0);
+            f.setStrikeOut(kind == 2);
+        }
+    }
+    QString fontKeys[2][3];
+    for (int fires = 0; fires < 2; ++fires)
+        for (int kind = 0; kind < 3; ++kind)
+            fontKeys[fires][kind] = fonts[fires][kind].key();
+    const QFont* current = nullptr;
     const int offset = firstColumnOffset();
     for (int n = 0; n < m_first.daysInMonth(); ++n) {
         const QDate day = m_first.addDays(n);
@@ -171,31 +214,27 @@ void MiniMonth::paintEvent(QPaintEvent*)
         const auto mark = m_days.constFind(day);
         const bool fires = mark != m_days.cend() && mark->fires;
         const bool holiday = mark != m_days.cend() && !mark->holiday.isEmpty();
-        QFont f = font();
         if (fires) {
             p.fillRect(r, pal.color(QPalette::Highlight));
             p.setPen(pal.color(QPalette::HighlightedText));
-            f.setBold(true);
         } else {
             p.setPen(holiday ? holidayColor : pal.color(QPalette::WindowText));
         }
-        if (holiday) {
-            f.setUnderline(true);
-            f.setStrikeOut(mark->removed);
+        const int kind = fires ? 1 : 0;
+        const int holidayKind = holiday ? (mark->removed ? 2 : 1) : 0;
+        const QFont* f = &fonts[kind][holidayKind];
+        if (f != current) {
+            p.setFont(*f);
+            current = f;
         }
-        p.setFont(f);
-        p.drawText(r, Qt::AlignCenter, QString::number(day.day()));
+        drawCentred(p, r, laidOut(*f, fontKeys[kind][holidayKind], QString::number(day.day())));
         if (holiday) {
-            p.save();
             p.setPen(QPen(holidayColor, 1));
             p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.restore();
         }
         if (hasFocus() && day == m_focused) {
-            p.save();
             p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
             p.drawRect(r.adjusted(1, 1, -2, -2));
-            p.restore();
         }
     }
 }
@@ -282,20 +321,10 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
     m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"), tr("Previous month"));
     m_today = makeButton("previewToday", tr("Today"), tr("Show this month"));
     m_next = makeButton("previewNextMonth", QStringLiteral(">"), tr("Next month"));
-    auto* nav = new QHBoxLayout;
-    nav->addWidget(m_previous);
-    nav->addStretch(1);
-    nav->addWidget(m_today);
-    nav->addStretch(1);
-    nav->addWidget(m_next);
-
-    auto* months = new QHBoxLayout;
-    months->setSpacing(6);
     for (int i = 0; i < kPreviewMonths; ++i) {
         m_calendars[i] = new MiniMonth(this);
         m_calendars[i]->setObjectName(QStringLiteral("previewMonth_%1").arg(i));
         m_calendars[i]->setProperty("index", i);
-        months->addWidget(m_calendars[i]);
     }
 
     m_list = new QListWidget(this);
@@ -309,13 +338,6 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
     m_reason->setWordWrap(true);
     m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_reason->hide();
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_description);
-    layout->addLayout(nav);
-    layout->addLayout(months);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(m_reason, 1);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -336,6 +358,58 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
     shortcut(QKeySequence(Qt::Key_PageUp), [this] { showMonth(m_firstMonth.addMonths(-1)); });
     shortcut(QKeySequence(Qt::Key_PageDown), [this] { showMonth(m_firstMonth.addMonths(1)); });
     shortcut(QKeySequence::Copy, [this] { copyList(); });
+}
+
+QSize PreviewPane::minimumSizeHint() const
+{
+    const QSize month = m_calendars[0]->sizeHint();
+    return {month.width() * kPreviewMonths + spacing() * (kPreviewMonths - 1) + 2 * margin(),
+            month.height() * 2};
+}
+
+int PreviewPane::spacing() const
+{
+    return fontMetrics().averageCharWidth();
+}
+
+int PreviewPane::margin() const
+{
+    return fontMetrics().averageCharWidth() + 2;
+}
+
+// Placed by hand rather than by a layout: the frame has one size, and a layout would measure
+// the word-wrapped texts several times on every show.
+void PreviewPane::resizeEvent(QResizeEvent* e)
+{
+    QGroupBox::resizeEvent(e);
+    const QFontMetrics fm = fontMetrics();
+    const int gap = spacing();
+    const int left = margin();
+    const int width = this->width() - 2 * left;
+    int top = fm.height() + gap;
+
+    const int descriptionHeight = fm.height() * 3;
+    m_description->setGeometry(left, top, width, descriptionHeight);
+    top += descriptionHeight + gap;
+
+    const QSize button = m_today->sizeHint();
+    const int arrow = std::max(button.height(), m_previous->sizeHint().width());
+    m_previous->setGeometry(left, top, arrow, button.height());
+    m_next->setGeometry(left + width - arrow, top, arrow, button.height());
+    m_today->setGeometry(left + (width - button.width()) / 2, top, button.width(), button.height());
+    top += button.height() + gap / 2;
+
+    const QSize month = m_calendars[0]->sizeHint();
+    const int monthGap =
+        kPreviewMonths > 1 ? (width - month.width() * kPreviewMonths) / (kPreviewMonths - 1) : 0;
+    for (int i = 0; i < kPreviewMonths; ++i)
+        m_calendars[i]->setGeometry(left + i * (month.width() + monthGap), top, month.width(),
+                                    month.height());
+    top += month.height() + gap;
+
+    const QRect rest(left, top, width, std::max(0, height() - top - left));
+    m_list->setGeometry(rest);
+    m_reason->setGeometry(rest);
 }
 
 void PreviewPane::setProvider(Provider provider)
@@ -369,13 +443,16 @@ void PreviewPane::refresh()
     PreviewContent content;
     // Nothing may escape into the event loop: a failure becomes the sentence of the pane.
     try {
+        const bool first = !m_firstMonth.isValid();
         content = m_provider(m_firstMonth);
-        // A start moved to another month shows the months from there.
+        // A start moved to another month shows the months from there; on the first refresh
+        // the content is already of the start's months.
         if (content.startMonth.isValid() && content.startMonth != m_startMonth) {
             m_startMonth = content.startMonth;
             if (m_firstMonth != m_startMonth) {
                 m_firstMonth = m_startMonth;
-                content = m_provider(m_firstMonth);
+                if (!first)
+                    content = m_provider(m_firstMonth);
             }
         }
     } catch (const com::Error& e) {

@@ -83,10 +83,17 @@ public:
     QWidget* lastFocusable() const;
     QWidget* firstFocusable() const;
 
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void refreshed();
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    int spacing() const;
+    int margin() const;
     void show(const PreviewContent& content);
     void copyList();
 

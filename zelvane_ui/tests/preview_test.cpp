@@ -476,6 +476,7 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
         asCriterion(daily()),
         [&](QWidget* dialog) {
             waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
             auto* last = control<QRadioButton>(dialog, "holidayTreatment_2");
             last->setFocus(Qt::TabFocusReason);
             QWidget* preview = control(dialog, "preview");
@@ -543,7 +544,8 @@ TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReaches
                 daysReason = waitForFirst(days, {}).reason;
                 // January, April, July and October only.
                 for (int m = 0; m < 12; ++m)
-                    control<QCheckBox>(days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                    control<QCheckBox>(
+                        days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
                         ->setChecked(m % 3 == 0);
                 auto* list = control<QListWidget>(days, "daysOfMonth");
                 list->item(4)->setCheckState(Qt::Checked);
