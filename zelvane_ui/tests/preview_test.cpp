@@ -566,4 +566,93 @@ TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReaches
     EXPECT_EQ(daysShown, expected);
 }
 
+// Each kind of day specification, as the Select Days dialog is changed to it, base days
+// included; the days are checked against what the kind means, from today on.
+TEST_F(PreviewTest, SelectDaysPreviewFollowsEachKind)
+{
+    ASSERT_EQ(options->put_PreviewCount(3), S_OK);
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget*)> change;
+        std::function<bool(QDate)> fits;
+    };
+    auto allMonths = [](QWidget* days) {
+        for (int m = 0; m < 12; ++m)
+            control<QCheckBox>(days,
+                               QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                ->setChecked(true);
+    };
+    auto combo = [](QWidget* days, const char* name, int index) {
+        control<QComboBox>(days, name)->setCurrentIndex(index);
+    };
+    const QDate today = QDate::currentDate();
+    const Case cases[] = {
+        {"Mondays",
+         [&](QWidget* days) {
+             click(days, "specificationType_1");
+             allMonths(days);
+             control<QListWidget>(days, "specifiedWeekdaysList")
+                 ->item(1)
+                 ->setCheckState(Qt::Checked);
+         },
+         [](QDate d) { return d.dayOfWeek() == 1; }},
+        {"the day before the last of the month",
+         [&](QWidget* days) {
+             click(days, "specificationType_3");
+             typeInto(days, "eomOffset", "1");
+             combo(days, "eomOffsetBeforeAfter", 1);
+         },
+         [](QDate d) { return d.day() == d.daysInMonth() - 1; }},
+        {"Easter Sunday",
+         [&](QWidget* days) {
+             click(days, "specificationType_4");
+             typeInto(days, "easterOffset", "0");
+         },
+         [](QDate d) { return d.dayOfWeek() == 7 && (d.month() == 3 || d.month() == 4); }},
+        {"the 1st Friday from the 10th, through a base day confirmed in a nested dialog",
+         [&](QWidget* days) {
+             click(days, "specificationType_2");
+             allMonths(days); // Easter emptied them
+             typeInto(days, "floatingOffset", "0");
+             combo(days, "occurrence", 1);
+             combo(days, "floatingOffsetDayList", 5);
+             combo(days, "offsetFrom", 1);
+             click(days, "selectOffsetBase");
+         },
+         [](QDate d) { return d.dayOfWeek() == 5 && d.day() >= 10 && d.day() <= 17; }},
+    };
+    inspect(
+        asCriterion(dayListCriterion({})),
+        [&](QWidget* dialog) {
+            click(dialog, "specifyDays");
+            click(dialog, "daySpecAdd");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                allMonths(days);
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(c.name);
+                    const Shown s = afterChange(days, [&] { c.change(days); });
+                    EXPECT_EQ(s.entries.size(), 3) << s.reason.toStdString();
+                    QDate last = today.addDays(-1);
+                    for (const QString& entry : s.entries) {
+                        const QDate d =
+                            QLocale::c().toDate(entry.section(", ", 1), QLocale::ShortFormat);
+                        EXPECT_TRUE(d.isValid() && d > last && c.fits(d)) << entry.toStdString();
+                        last = d;
+                    }
+                }
+                click(days, "Cancel");
+            });
+            // The base day of the last case: the 10th of every month.
+            driver.when(kDaySelectTitle, [&](QWidget* base) {
+                click(base, "specificationType_0");
+                allMonths(base);
+                control<QListWidget>(base, "daysOfMonth")->item(9)->setCheckState(Qt::Checked);
+                click(base, "OK");
+            });
+        });
+}
+
 } // namespace
