@@ -184,12 +184,30 @@ protected:
         return text::capitalized(std::move(datePart));
     }
 
-    // The shared rules, after the date part's own.
+    // The shared rules, after the date part's own; then, when no field is wrong, whether the
+    // criterion fires at all and how far its holidays reach.
     void validateCore(LazyText& appliesTo, Findings& out) const
     {
         validateCriterionRange(m_core.activeStart, m_core.activeEnd, m_core.holidayTreatment,
                                appliesTo, out);
         validateTimePart(timePartFields(), out);
+        if (out.hasErrors())
+            return;
+        const auto prepared = prepare();
+        const occ::Occurrences& o = *prepared->occurrences;
+        if (!o.usable())
+            return;
+        if (!o.next(occ::secondsFromDate(m_core.activeStart) - 1)) {
+            // Only on holidays without a calendar waits for the one a host sets later.
+            if (m_core.holidayTreatment != kHolidaysOnly || m_core.holidays)
+                out.warning(findings::NeverFires, occurrenceTexts::neverFires(true),
+                            appliesTo.get(), u"ActiveStart");
+            return;
+        }
+        validateHolidayCoverage(
+            o.firstEndingCalendar(),
+            [&](occ::Day d) { return o.next((d + 1) * occ::kSecondsPerDay - 1).has_value(); },
+            appliesTo.get(), out);
     }
 
     Core m_core;

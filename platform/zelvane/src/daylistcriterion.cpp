@@ -2,6 +2,8 @@
 
 #include "dayspecification.h"
 
+#include <algorithm>
+
 namespace zelvane {
 
 std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
@@ -98,10 +100,23 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
             found.error(findings::NoDaySpecifications,
                         u"No days are specified, so the criterion never triggers.", appliesTo.get(),
                         u"DaySpecifications");
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            validateDayChain(walkChain(specs[i].get(), Follow::UsedBases),
-                             u"Day specification " + text::number(static_cast<long long>(i + 1)),
-                             found);
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            const std::u16string owner =
+                u"Day specification " + text::number(static_cast<long long>(i + 1));
+            const DayChain chain = walkChain(specs[i].get(), Follow::UsedBases);
+            const std::size_t before = found.size();
+            validateDayChain(chain, owner, found);
+            // Its fields are each valid, but it may still select no day at all.
+            if (std::none_of(found.list().begin() + static_cast<std::ptrdiff_t>(before),
+                             found.list().end(),
+                             [](const Finding& f) { return f.severity == faultkit::kError; })) {
+                const auto prepared = prepareDays(specs[i].get(), m_core.holidays.get());
+                if (prepared->finder->usable() && !prepared->finder->next(occ::kFirstDay))
+                    found.warning(findings::NeverFires,
+                                  owner + u": " + occurrenceTexts::neverFires(false),
+                                  text::capitalized(describeChain(chain)), u"Kind");
+            }
+        }
         validateCore(appliesTo, found);
         *result = found.deliver(errors);
     });

@@ -276,7 +276,21 @@ HRESULT DaySpecification::Validate(ErrorItems* errors, LONG* result)
         if (!errors)
             throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
         Findings found;
-        validateDayChain(walkChain(this, Follow::UsedBases), {}, found);
+        const DayChain chain = walkChain(this, Follow::UsedBases);
+        validateDayChain(chain, {}, found);
+        if (!found.hasErrors()) {
+            const auto prepared = prepareDays(this, nullptr);
+            const occ::DayFinder& finder = *prepared->finder;
+            const occ::HolidayOracle* holidays = finder.holidays();
+            if (finder.usable() && !finder.next(occ::kFirstDay)) {
+                found.warning(findings::NeverFires, occurrenceTexts::neverFires(false),
+                              text::capitalized(describeChain(chain)), u"Kind");
+            } else if (finder.usesHolidays()) {
+                validateHolidayCoverage(
+                    holidays, [&](occ::Day d) { return finder.next(d + 1).has_value(); },
+                    text::capitalized(describeChain(chain)), found);
+            }
+        }
         *result = found.deliver(errors);
     });
 }

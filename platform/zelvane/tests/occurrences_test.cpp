@@ -196,6 +196,21 @@ TEST_F(OccurrencesTest, TimesAreExactToTheSecond)
     EXPECT_EQ(next(criterion.get(), ymd(2024, 1, 1, 8, 58), 4),
               (std::vector<std::string>{"2024-01-01 09:00:00", "2024-01-04 08:00:00",
                                         "2024-01-04 08:05:00", "2024-01-04 08:10:00"}));
+    // Every 7 hours starts again at 00:00 each day instead of running on into the next.
+    ASSERT_EQ(criterion->put_DayInterval(1), S_OK);
+    ASSERT_EQ(interval->put_IntervalUnit(kUnitHours), S_OK);
+    ASSERT_EQ(interval->put_Interval(7), S_OK);
+    ASSERT_EQ(interval->put_RangeStart(com::Variant::fromDate(time(0, 0))), S_OK);
+    ASSERT_EQ(interval->put_RangeEnd(com::Variant::fromDate(time(23, 59))), S_OK);
+    EXPECT_EQ(next(criterion.get(), ymd(2024, 1, 1, 22, 0), 5),
+              (std::vector<std::string>{"2024-01-02 00:00:00", "2024-01-02 07:00:00",
+                                        "2024-01-02 14:00:00", "2024-01-02 21:00:00",
+                                        "2024-01-03 00:00:00"}));
+    ASSERT_EQ(interval->put_IntervalUnit(kUnitMinutes), S_OK);
+    ASSERT_EQ(interval->put_Interval(5), S_OK);
+    ASSERT_EQ(interval->put_RangeStart(com::Variant::fromDate(time(8, 0))), S_OK);
+    ASSERT_EQ(interval->put_RangeEnd(com::Variant::fromDate(time(9, 0))), S_OK);
+
     // The value itself is the exact second, not a day fraction a hair before it, in every year.
     auto occurrences = criterion.as<IOccurrences>();
     for (int year : {1900, 2024, 5000, 9999}) {
@@ -411,6 +426,95 @@ TEST_F(OccurrencesTest, LateBoundCallersGetArrays)
                      {com::Variant::fromDate(ymd(2024, 1, 1)), com::Variant::fromLong(-5)},
                      result.put()),
               DISP_E_EXCEPTION);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<LONG> codes(const std::vector<Found>& found)
+{
+    std::vector<LONG> out;
+    for (const Found& f : found)
+        out.push_back(f.code);
+    return out;
+}
+
+TEST_F(OccurrencesTest, ValidateWarnsWhenValidFieldsNeverFire)
+{
+    // The 6th Monday: every field is valid, no month has six Mondays.
+    auto sixth = makeDay({KindFloating, kAllMonths, 0, bits({Monday}), 0, 7});
+    auto found = validate(sixth.get());
+    ASSERT_EQ(codes(found), std::vector<LONG>{findings::NeverFires});
+    EXPECT_EQ(found[0].severity, faultkit::kWarning);
+    EXPECT_EQ(found[0].message, u"Each setting is valid, but together they select no day: these "
+                                u"days never occur.");
+
+    // The 1st Monday counted from Easter, restricted to January: Easter is in March or April.
+    auto easter = makeDay({KindEaster, 0, 0, 0, 0});
+    auto january = makeDay({KindFloating, bits({1}), 0, bits({Monday}), 0, 2}, easter.get());
+    EXPECT_EQ(codes(validate(january.get())), std::vector<LONG>{findings::NeverFires});
+
+    // In a criterion: the day specification and the criterion are both reported.
+    auto criterion = newListCriterion();
+    com::Ptr<IDaySpecifications> days;
+    ASSERT_EQ(criterion->get_DaySpecifications(days.put()), S_OK);
+    ASSERT_EQ(days->Add(sixth.get()), S_OK);
+    found = validate(criterion.get());
+    ASSERT_EQ(codes(found), (std::vector<LONG>{findings::NeverFires, findings::NeverFires}));
+    EXPECT_EQ(found[0].message.rfind(u"Day specification 1: ", 0), 0u);
+    // Another day that fires leaves only the day specification's warning.
+    ASSERT_EQ(days->Add(makeDay({KindDaysOfMonth, kAllMonths, bits({1})}).get()), S_OK);
+    EXPECT_EQ(codes(validate(criterion.get())), std::vector<LONG>{findings::NeverFires});
+
+    // An error already says it never triggers; no warning is added to it.
+    auto interval = newIntervalCriterion();
+    ASSERT_EQ(interval->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 2))), S_OK);
+    ASSERT_EQ(interval->put_ActiveEnd(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    EXPECT_EQ(codes(validate(interval.get())), std::vector<LONG>{findings::ActiveRangeReversed});
+    // A range that starts and ends on one day but after its only time is valid field by field.
+    ASSERT_EQ(interval->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1, 10, 0))), S_OK);
+    ASSERT_EQ(interval->put_ActiveEnd(com::Variant::fromDate(ymd(2024, 1, 1, 11, 0))), S_OK);
+    EXPECT_EQ(codes(validate(interval.get())), std::vector<LONG>{findings::NeverFires});
+}
+
+TEST_F(OccurrencesTest, ValidateReportsHolidaysOnlyWhenTheyMatter)
+{
+    auto criterion = newIntervalCriterion();
+    auto occurrences = criterion.as<IOccurrences>();
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    // Only on holidays without a calendar: nothing said, a host may set one later.
+    ASSERT_EQ(criterion->put_HolidayTreatment(kHolidaysOnly), S_OK);
+    EXPECT_TRUE(validate(criterion.get()).empty());
+    // With an empty calendar it never fires.
+    auto empty = calendar({});
+    ASSERT_EQ(occurrences->putref_Holidays(empty.get()), S_OK);
+    EXPECT_EQ(codes(validate(criterion.get())), std::vector<LONG>{findings::NeverFires});
+    // With holidays it fires only within the coverage: nothing to say.
+    auto holidays = calendar({ymd(2024, 1, 1), ymd(2025, 12, 25)});
+    ASSERT_EQ(occurrences->putref_Holidays(holidays.get()), S_OK);
+    EXPECT_TRUE(validate(criterion.get()).empty());
+    // Except on holidays: it goes on after the calendar ends.
+    ASSERT_EQ(criterion->put_HolidayTreatment(kHolidaysSkip), S_OK);
+    auto found = validate(criterion.get());
+    ASSERT_EQ(codes(found), std::vector<LONG>{findings::BeyondHolidayCoverage});
+    EXPECT_EQ(found[0].message,
+              u"The holiday calendar knows its holidays only up to 2025-12-31; after that no day "
+              u"counts as a holiday, but the criterion goes on triggering.");
+    EXPECT_EQ(found[0].detail, u"Holidays");
+    // Not when the active range ends within the coverage.
+    ASSERT_EQ(criterion->put_ActiveEnd(com::Variant::fromDate(ymd(2025, 6, 1))), S_OK);
+    EXPECT_TRUE(validate(criterion.get()).empty());
+    // Holiday treatment 0 does not use the calendar at all.
+    ASSERT_EQ(criterion->put_ActiveEnd(com::Variant::null()), S_OK);
+    ASSERT_EQ(criterion->put_HolidayTreatment(kHolidaysNormal), S_OK);
+    EXPECT_TRUE(validate(criterion.get()).empty());
+
+    // Business days of a day specification with its own calendar.
+    auto business = makeDay({KindWeekdays, kAllMonths, 0, bits({AnyBusinessDay})});
+    EXPECT_TRUE(validate(business.get()).empty());
+    ASSERT_EQ(business.as<IDayOccurrences>()->putref_Holidays(holidays.get()), S_OK);
+    EXPECT_EQ(codes(validate(business.get())), std::vector<LONG>{findings::BeyondHolidayCoverage});
 }
 
 } // namespace

@@ -44,18 +44,35 @@ std::uint32_t plainWeekMask(std::uint32_t cls)
     return mask;
 }
 
+// The days of a week mask in a month of `length` days whose 1st has weekday `first`.
+int countInMonthOf(std::uint32_t weekMask, int first, int length)
+{
+    int n = length / 7 * std::popcount(weekMask);
+    for (int d = 0; d < length % 7; ++d)
+        n += (weekMask >> ((first + d) % 7)) & 1u;
+    return n;
+}
+
 // The most days of a class (as a week mask) that a month of `length` days can have; every
 // weekday starts some month of every length in each 400-year cycle.
 int mostInMonth(std::uint32_t weekMask, int length)
 {
-    int most = 0;
-    for (int first = 0; first < 7; ++first) {
-        int n = 0;
-        for (int d = 0; d < length; ++d)
-            n += (weekMask >> ((first + d) % 7)) & 1u;
-        most = std::max(most, n);
-    }
-    return most;
+    struct Table
+    {
+        unsigned char most[128][4]; // lengths 28..31
+        Table()
+        {
+            for (std::uint32_t mask = 0; mask < 128; ++mask)
+                for (int length = 28; length <= 31; ++length) {
+                    int best = 0;
+                    for (int first = 0; first < 7; ++first)
+                        best = std::max(best, countInMonthOf(mask, first, length));
+                    most[mask][length - 28] = static_cast<unsigned char>(best);
+                }
+        }
+    };
+    static const Table table;
+    return table.most[weekMask & 0x7F][length - 28];
 }
 
 // True when the k-th day of the class occurs in some selected month, holidays aside.
@@ -67,6 +84,20 @@ bool kthCanOccur(const DayRule& r, int k)
             continue;
         const int length = m == 2 ? 29 : 31 - (m == 4 || m == 6 || m == 9 || m == 11);
         if (mostInMonth(mask, length) >= k)
+            return true;
+    }
+    return false;
+}
+
+// The same when up to `holidays` further days of the class may lie in a month.
+bool kthCanOccurWith(const DayRule& r, int k, int holidays)
+{
+    const std::uint32_t mask = plainWeekMask(r.weekdays);
+    for (int m = 1; m <= 12; ++m) {
+        if (!monthSelected(r.months, m))
+            continue;
+        const int length = m == 2 ? 29 : 31 - (m == 4 || m == 6 || m == 9 || m == 11);
+        if (mostInMonth(mask, length) + holidays >= k)
             return true;
     }
     return false;
@@ -165,6 +196,29 @@ Day DayFinder::nearestInClass(std::uint32_t cls, Day d) const
         if (inClass(cls, d - dist))
             return d - dist;
     }
+}
+
+int DayFinder::mostHolidaysInAMonth() const
+{
+    if (!m_mostHolidays) {
+        int most = 0;
+        const HolidayOracle* h = m_rules.holidays;
+        if (h) {
+            int inMonth = 0;
+            Day monthEnd = 0;
+            for (auto d = h->nextHoliday(h->coverageStart(), h->coverageEnd()); d;
+                 d = h->nextHoliday(*d + 1, h->coverageEnd())) {
+                if (*d > monthEnd) {
+                    const Civil c = civilFromDay(*d);
+                    monthEnd = firstOfNextMonth(c.year, c.month) - 1;
+                    inMonth = 0;
+                }
+                most = std::max(most, ++inMonth);
+            }
+        }
+        m_mostHolidays = most;
+    }
+    return *m_mostHolidays;
 }
 
 Day DayFinder::horizon(std::size_t i, Day x) const
@@ -270,8 +324,18 @@ std::optional<Day> DayFinder::countInMonth(const DayRule& r, std::int64_t year, 
         const Day d = prevInClass(r.weekdays, last);
         return d >= first ? std::optional<Day>(d) : std::nullopt;
     }
+    // A month with too few days of the class (holidays aside, or with all its holidays) is
+    // passed over without counting its days.
+    const int k = r.occurrence - 1;
+    const int length = static_cast<int>(last - first + 1);
+    const int plain = countInMonthOf(plainWeekMask(r.weekdays), weekdayOf(first), length);
+    if (plain < k) {
+        if (!(r.weekdays & kNonBusinessDays) || !m_rules.holidays ||
+            plain + static_cast<int>(m_rules.holidays->holidaysBetween(first, last)) < k)
+            return std::nullopt;
+    }
     Day d = nextInClass(r.weekdays, first);
-    for (int k = 2; k < r.occurrence && d <= last; ++k)
+    for (int n = 2; n < r.occurrence && d <= last; ++n)
         d = nextInClass(r.weekdays, d + 1);
     return d <= last ? std::optional<Day>(d) : std::nullopt;
 }
@@ -285,7 +349,8 @@ std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
     Day limit = horizon(i, from - r.offset);
     if (kth && !kthCanOccur(r, r.occurrence - 1)) {
         // Only holidays could add the missing days, and only within the coverage.
-        if (!(r.weekdays & kNonBusinessDays) || !m_rules.holidays)
+        if (!(r.weekdays & kNonBusinessDays) || !m_rules.holidays ||
+            !kthCanOccurWith(r, r.occurrence - 1, mostHolidaysInAMonth()))
             return std::nullopt;
         limit = std::min(limit, m_rules.holidays->coverageEnd() + 62);
     }

@@ -68,7 +68,11 @@ private:
     Day prevInClass(std::uint32_t cls, Day d) const;
     Day nearestInClass(std::uint32_t cls, Day d) const;
 
+    // The most holidays any month of the coverage has (computed when first needed).
+    int mostHolidaysInAMonth() const;
+
     DayRules m_rules;
+    mutable std::optional<int> m_mostHolidays;
     bool m_usable = true;
     bool m_usesHolidays = false;
     std::vector<std::int64_t> m_margin; // per rule: offsets and counting spans below it

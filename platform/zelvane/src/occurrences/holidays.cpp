@@ -25,4 +25,13 @@ std::optional<Day> HolidaySet::nextHoliday(Day from, Day to) const
     return *it;
 }
 
+std::size_t HolidaySet::holidaysBetween(Day from, Day to) const
+{
+    if (to < from)
+        return 0;
+    const auto first = std::lower_bound(m_days.begin(), m_days.end(), from);
+    const auto last = std::upper_bound(first, m_days.end(), to);
+    return static_cast<std::size_t>(last - first);
+}
+
 } // namespace zelvane::occ

@@ -32,6 +32,15 @@ public:
         return std::nullopt;
     }
 
+    // The number of holidays in [from, to].
+    virtual std::size_t holidaysBetween(Day from, Day to) const
+    {
+        std::size_t n = 0;
+        for (auto d = nextHoliday(from, to); d; d = nextHoliday(*d + 1, to))
+            ++n;
+        return n;
+    }
+
     bool holiday(Day day) const
     {
         return day >= coverageStart() && day <= coverageEnd() && isHoliday(day);
@@ -48,6 +57,7 @@ public:
     Day coverageEnd() const override { return m_end; }
     bool isHoliday(Day day) const override;
     std::optional<Day> nextHoliday(Day from, Day to) const override;
+    std::size_t holidaysBetween(Day from, Day to) const override;
 
 private:
     std::vector<Day> m_days; // sorted, unique, within the coverage

@@ -78,6 +78,21 @@ bool Occurrences::usesHolidays() const
                        [](const DayFinder& f) { return f.usesHolidays(); });
 }
 
+const HolidayOracle* Occurrences::firstEndingCalendar() const
+{
+    const HolidayOracle* first = nullptr;
+    auto consider = [&](const HolidayOracle* h) {
+        if (h && (!first || h->coverageEnd() < first->coverageEnd()))
+            first = h;
+    };
+    if (m_schedule.holidayTreatment == 1 || m_schedule.holidayTreatment == 2)
+        consider(m_schedule.holidays);
+    for (const DayFinder& f : m_finders)
+        if (f.usesHolidays())
+            consider(f.holidays());
+    return first;
+}
+
 std::optional<Day> Occurrences::nextCandidateDay(Day from) const
 {
     from = std::max(from, kFirstDay);

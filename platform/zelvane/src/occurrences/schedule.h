@@ -55,6 +55,8 @@ public:
     bool usable() const { return m_usable; }
     // True when holidays change its days: treatment 1 or 2, or classes 10 and 11.
     bool usesHolidays() const;
+    // Among the calendars whose holidays change its days, the one whose coverage ends first.
+    const HolidayOracle* firstEndingCalendar() const;
 
     std::optional<Seconds> next(Seconds after) const;
     std::vector<Seconds> next(Seconds after, std::size_t count) const;
