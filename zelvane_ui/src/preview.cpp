@@ -227,7 +227,21 @@ void MiniMonth::paintEvent(QPaintEvent*)
             p.setFont(*f);
             current = f;
         }
-        drawCentred(p, r, laidOut(*f, fontKeys[kind][holidayKind], QString::number(day.day())));
+        const QStaticText& number =
+            laidOut(*f, fontKeys[kind][holidayKind], QString::number(day.day()));
+        drawCentred(p, r, number);
+        if (holiday) {
+            // A laid-out text carries no underline or strike-out of its own.
+            const QSizeF size = number.size();
+            const int x0 = r.left() + qRound((r.width() - size.width()) / 2);
+            const int x1 = x0 + qRound(size.width()) - 1;
+            const int textTop = r.top() + qRound((r.height() - size.height()) / 2);
+            const QFontMetrics fm(*f);
+            p.drawLine(x0, textTop + fm.ascent() + 1, x1, textTop + fm.ascent() + 1);
+            if (mark->removed)
+                p.drawLine(x0, textTop + fm.ascent() - fm.xHeight() / 2, x1,
+                           textTop + fm.ascent() - fm.xHeight() / 2);
+        }
         if (holiday) {
             p.setPen(QPen(holidayColor, 1));
             p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -384,9 +398,11 @@ void PreviewPane::resizeEvent(QResizeEvent* e)
     QGroupBox::resizeEvent(e);
     const QFontMetrics fm = fontMetrics();
     const int gap = spacing();
-    const int left = margin();
-    const int width = this->width() - 2 * left;
-    int top = fm.height() + gap;
+    // Inside the frame and below its title.
+    const QRect inside = contentsRect();
+    const int left = inside.left() + margin();
+    const int width = inside.width() - 2 * margin();
+    int top = inside.top() + gap / 2;
 
     const int descriptionHeight = fm.height() * 3;
     m_description->setGeometry(left, top, width, descriptionHeight);
@@ -407,7 +423,7 @@ void PreviewPane::resizeEvent(QResizeEvent* e)
                                     month.height());
     top += month.height() + gap;
 
-    const QRect rest(left, top, width, std::max(0, height() - top - left));
+    const QRect rest(left, top, width, std::max(0, inside.bottom() - margin() - top));
     m_list->setGeometry(rest);
     m_reason->setGeometry(rest);
 }
