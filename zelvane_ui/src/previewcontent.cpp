@@ -22,6 +22,8 @@ namespace {
 constexpr DATE kJustBefore = 1.0 / 86400.0;
 // The most days three months can have.
 constexpr LONG kMaxDaysShown = 93;
+// Occurrences asked for at once when marking the months.
+constexpr LONG kBatch = 2048;
 
 QString tr(const char* text)
 {
@@ -208,18 +210,25 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
         content.reason = tr("The rule does not fire on or after %1.")
                              .arg(QLocale().toString(fromOle(start), QLocale::ShortFormat));
 
-    // One question a day: the first occurrence from the day on tells whether the day fires.
+    // The occurrences of the three months in batches: one call costs the engine about as much
+    // as one NextOccurrence, and a dense rule is asked again from the day after the batch.
     const DATE end = oleDay(last.addDays(1));
     DATE from = oleDay(firstMonth);
-    for (LONG n = 0; n < kMaxDaysShown; ++n) {
-        const std::optional<DATE> next = firstFrom(occurrences.get(), from);
-        if (!next || *next >= end)
+    while (from < end) {
+        com::Variant batch;
+        com::check(occurrences->OccurrencesBetween(from, end - kJustBefore, kBatch, batch.put()));
+        const std::vector<DATE> dates = datesOf(batch);
+        for (const DATE d : dates) {
+            const QDateTime at = fromOle(d);
+            DayMark& mark = content.days[at.date()];
+            if (!mark.fires) {
+                mark.fires = true;
+                mark.firstTime = at.time();
+            }
+        }
+        if (dates.size() < static_cast<std::size_t>(kBatch))
             break;
-        const QDateTime at = fromOle(*next);
-        DayMark& mark = content.days[at.date()];
-        mark.fires = true;
-        mark.firstTime = at.time();
-        from = oleDay(at.date().addDays(1));
+        from = oleDay(fromOle(dates.back()).date().addDays(1));
     }
 
     // Holidays the treatment took out: on them the rule with no special treatment fires.
