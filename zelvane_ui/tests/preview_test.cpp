@@ -101,6 +101,13 @@ Shown afterChange(QWidget* window, const std::function<void()>& change)
     return shownBy(window);
 }
 
+// The first day of this month.
+QDate thisMonth()
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1);
+}
+
 class PreviewTest : public EditorTest
 {
 protected:
@@ -315,6 +322,21 @@ TEST_F(PreviewTest, ListsTheNextOccurrencesFromAFutureActiveStart)
     });
 }
 
+TEST_F(PreviewTest, ARuleFiringEveryMinuteMarksEveryDayOfTheThreeMonths)
+{
+    auto c = intervalCriterion(1, date(2031, 3, 3));
+    auto times = timeInterval(1, zelvane::kUnitMinutes, timeOfDay(0, 0), timeOfDay(23, 59));
+    setTimePart(c.get(), times.get());
+    inspect(asCriterion(c), [](QWidget* dialog) {
+        const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 00:00:00");
+        EXPECT_EQ(s.entries.value(1), "Monday, 3 Mar 2031 00:01:00");
+        for (const QDate day : {QDate(2031, 3, 3), QDate(2031, 4, 15), QDate(2031, 5, 31)}) {
+            EXPECT_NE(dayText(dialog, day).indexOf("fires, first at 00:00"), -1)
+                << dayText(dialog, day).toStdString();
+        }
+    });
+}
+
 TEST_F(PreviewTest, FollowsEveryKindOfChange)
 {
     struct Case
@@ -418,6 +440,29 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
     });
 }
 
+TEST_F(PreviewTest, ACriterionsOwnCalendarComesBeforeTheEditors)
+{
+    ASSERT_EQ(options->putref_Holidays(holidays({{date(2031, 3, 4), "Editor's day"}}).get()), S_OK);
+    const auto own = holidays({{date(2031, 3, 4), "Own day"}});
+    auto criterion = daily();
+    ASSERT_EQ(criterion.as<IOccurrences>()->putref_Holidays(own.get()), S_OK);
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    com::Ptr<ICriterion> ref = asCriterion(criterion);
+    const LONG result = edit(ref, [](QWidget* dialog) {
+        const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+        EXPECT_EQ(s.entries.value(1),
+                  QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Own day"));
+        click(dialog, "OK");
+    });
+    ASSERT_EQ(result, zelvane_ui::kConfirmed);
+    com::Ptr<IHolidayCalendar> kept;
+    ASSERT_EQ(ref.as<IOccurrences>()->get_Holidays(kept.put()), S_OK);
+    ASSERT_TRUE(kept);
+    com::Bstr name;
+    ASSERT_EQ(kept->HolidayName(date(2031, 3, 4), name.put()), S_OK);
+    EXPECT_EQ(qstr(name), "Own day");
+}
+
 TEST_F(PreviewTest, OkGivesTheEditorsCalendarToACriterionWithoutOne)
 {
     const auto calendar = holidays({{date(2031, 3, 4), "Carnival"}});
@@ -498,6 +543,12 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
             QTest::keyClick(month, Qt::Key_PageUp);
             EXPECT_TRUE(
                 waitFor([&] { return month->accessibleName() == "Calendar of March 2031"; }));
+
+            click(dialog, "previewToday");
+            EXPECT_TRUE(waitFor([&] { return month->property("month").toDate() == thisMonth(); }));
+            click(dialog, "previewNextMonth");
+            click(dialog, "previewPreviousMonth");
+            EXPECT_EQ(month->property("month").toDate(), thisMonth());
 
             QApplication::clipboard()->clear();
             QWidget* list = control(dialog, "previewList");
