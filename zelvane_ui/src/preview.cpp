@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -55,6 +56,40 @@ QString monthTitle(QDate first)
     return QLocale().standaloneMonthName(first.month(), QLocale::LongFormat) + QLatin1Char(' ') +
            QString::number(first.year());
 }
+
+// The rows of the occurrence list are one line of plain text each: the style's item painting
+// lays out and elides every row, which made the list the dearest part of opening a preview.
+class OccurrenceDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        const QFontMetrics& fm = option.fontMetrics;
+        const QRect r = option.rect.adjusted(3, 0, -3, 0);
+        painter->drawText(QPoint(r.left(), r.top() + (r.height() + fm.ascent() - fm.descent()) / 2),
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics& fm = option.fontMetrics;
+        return {fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6, fm.height() + 2};
+    }
+};
 
 } // namespace
 
@@ -346,6 +381,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
     m_list->setAccessibleName(tr("Next occurrences"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new OccurrenceDelegate(m_list));
     m_reason = new QLabel(this);
     m_reason->setObjectName(QStringLiteral("previewReason"));
     m_reason->setAccessibleName(tr("Why the rule does not fire"));
