@@ -2,7 +2,8 @@
 // objects wrap):
 // - next_vs_libical: the next occurrence of rules both can express (days of the month, the
 //   last day, the n-th weekday, every N days) against libical's recurrence iterator, created
-//   once per rule and moved to each query's day with icalrecur_iterator_set_start;
+//   once per rule and moved to each query's day with icalrecur_iterator_set_start (which walks
+//   from the rule's DTSTART), and, kinder, against a fresh iterator started near the query;
 // - horizon_growth: the next occurrence 400 years after the active start against one a day
 //   after it;
 // - never_vs_firing: rules that never fire (the 6th Monday, 30 February, a base day that never
@@ -77,20 +78,20 @@ std::vector<Expressible> expressibleRules(std::mt19937& rnd)
         switch (i % 4) {
         case 0: {
             const int d = 1 + static_cast<int>(rnd() % 28);
-            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) +
-                                 ";BYMONTHDAY=" + std::to_string(d),
-                             start, onDays({1, mb, 1u << (d - 1), 0, 0, 1})});
+            rules.push_back(
+                {"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=" + std::to_string(d),
+                 start, onDays({1, mb, 1u << (d - 1), 0, 0, 1})});
             break;
         }
         case 1:
-            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=-1",
-                             start, onDays({1, mb, 1u << 30, 0, 0, 1})});
+            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=-1", start,
+                             onDays({1, mb, 1u << 30, 0, 0, 1})});
             break;
         case 2: {
             const int k = 1 + static_cast<int>(rnd() % 5); // 5 = the last
             const int w = static_cast<int>(rnd() % 7);
-            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYDAY=" +
-                                 (k == 5 ? "-1" : std::to_string(k)) + days[w],
+            rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) +
+                                 ";BYDAY=" + (k == 5 ? "-1" : std::to_string(k)) + days[w],
                              start, onDays({3, mb, 0, 1u << w, 0, k == 5 ? 32 : k + 1})});
             break;
         }
@@ -203,6 +204,35 @@ void nextLibical(benchmark::State& state)
     }
 }
 
+// A second, kinder baseline: a fresh iterator per query whose DTSTART is the query's month (or,
+// every N days, the first day of the rule on or after the query day), so that libical does not
+// walk from the rule's first day; the rules are the same.
+void nextLibicalFresh(benchmark::State& state)
+{
+    std::vector<icalrecurrencetype> recurrences;
+    for (const Expressible& r : g_fixture->rules)
+        recurrences.push_back(icalrecurrencetype_from_string(r.rrule.c_str()));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Query& x = g_fixture->near[i++ & (kQueries - 1)];
+        const Expressible& r = g_fixture->rules[x.rule];
+        Day start;
+        if (r.schedule.days == Schedule::Days::Interval) {
+            const Day n = r.schedule.dayInterval;
+            start = r.dtstart + (x.from - r.dtstart + n - 1) / n * n;
+        } else {
+            const Civil c = civilFromDay(x.from);
+            start = dayFromCivil(c.year, c.month, 1);
+        }
+        icalrecur_iterator* it = icalrecur_iterator_new(recurrences[x.rule], icalDay(start));
+        icaltimetype t = icalrecur_iterator_next(it);
+        while (!icaltime_is_null_time(t) && dayFromCivil(t.year, t.month, t.day) < x.from)
+            t = icalrecur_iterator_next(it);
+        benchmark::DoNotOptimize(t);
+        icalrecur_iterator_free(it);
+    }
+}
+
 // Rules that never fire and rules of the same shape that do.
 std::vector<Occurrences> neverOrFiring(bool never)
 {
@@ -283,7 +313,7 @@ double millionCriteria(long* fired)
             sc.dayInterval = s.interval;
         } else {
             sc.days = Schedule::Days::List;
-            DayRule r{static_cast<int>(s.kind), s.months, s.days, s.weekday, s.offset,
+            DayRule r{static_cast<int>(s.kind),      s.months, s.days, s.weekday, s.offset,
                       static_cast<int>(s.occurrence)};
             if (s.kind == 2)
                 r.weekdays = s.weekday | (s.weekday << 1 & 0x7FF);
@@ -344,19 +374,23 @@ int main(int argc, char** argv)
     const std::vector<Occurrences> never = neverOrFiring(true);
     const std::vector<Occurrences> firing = neverOrFiring(false);
 
-    benchmark::RegisterBenchmark("next/ours", [](benchmark::State& s) { nextOurs(s, g_fixture->near); })
-        ->Repetitions(5);
+    benchmark::RegisterBenchmark("next/ours", [](benchmark::State& s) {
+        nextOurs(s, g_fixture->near);
+    })->Repetitions(5);
     benchmark::RegisterBenchmark("next/libical", nextLibical)->Repetitions(5);
-    benchmark::RegisterBenchmark("horizon/tomorrow",
-                                 [](benchmark::State& s) { nextOurs(s, g_fixture->tomorrow); })
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("horizon/400_years",
-                                 [](benchmark::State& s) { nextOurs(s, g_fixture->in400Years); })
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("rules/never", [&](benchmark::State& s) { nextOf(s, never); })
-        ->Repetitions(5);
-    benchmark::RegisterBenchmark("rules/firing", [&](benchmark::State& s) { nextOf(s, firing); })
-        ->Repetitions(5);
+    benchmark::RegisterBenchmark("next/libical_fresh", nextLibicalFresh)->Repetitions(5);
+    benchmark::RegisterBenchmark("horizon/tomorrow", [](benchmark::State& s) {
+        nextOurs(s, g_fixture->tomorrow);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("horizon/400_years", [](benchmark::State& s) {
+        nextOurs(s, g_fixture->in400Years);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("rules/never", [&](benchmark::State& s) {
+        nextOf(s, never);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("rules/firing", [&](benchmark::State& s) {
+        nextOf(s, firing);
+    })->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -367,6 +401,8 @@ int main(int argc, char** argv)
     seconds = std::min(seconds, millionCriteria(&fired));
 
     std::printf("ratio next_vs_libical %.3f\n", reporter.ratio("next/ours", "next/libical"));
+    std::printf("ratio next_vs_libical_fresh_iterator %.3f\n",
+                reporter.ratio("next/ours", "next/libical_fresh"));
     std::printf("ratio horizon_growth %.3f\n",
                 reporter.ratio("horizon/400_years", "horizon/tomorrow"));
     std::printf("ratio never_vs_firing %.3f\n", reporter.ratio("rules/never", "rules/firing"));

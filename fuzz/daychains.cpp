@@ -19,8 +19,8 @@
 #include "servers.h"
 
 #include <com/bstr.h>
-#include <com/variant.h>
 #include <com/ptr.h>
+#include <com/variant.h>
 #include <zelvane/zelvane.h>
 
 #include <algorithm>
@@ -393,9 +393,12 @@ void doValidate(const Pool& pool, const Day& d)
 DATE dateFrom(fuzz::Input& in)
 {
     switch (in.pick(4)) {
-    case 0: return in.raw<double>(); // NaN, infinities, out of range
-    case 1: return DATE(in.raw<std::int32_t>() % 3000000) + in.byte() / 256.0;
-    default: return 30000.0 + in.raw<std::uint16_t>() + in.byte() / 256.0;
+    case 0:
+        return in.raw<double>(); // NaN, infinities, out of range
+    case 1:
+        return DATE(in.raw<std::int32_t>() % 3000000) + in.byte() / 256.0;
+    default:
+        return 30000.0 + in.raw<std::uint16_t>() + in.byte() / 256.0;
     }
 }
 

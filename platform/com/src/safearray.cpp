@@ -300,7 +300,8 @@ COM_API HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value
     if (vt == VT_BSTR) {
         BSTR s = static_cast<BSTR>(value);
         BSTR dup = nullptr;
-        if (s && !(dup = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s))))
+        if (s &&
+            !(dup = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s))))
             return E_OUTOFMEMORY;
         std::memcpy(copy, &dup, sizeof dup);
     } else if (vt == VT_UNKNOWN || vt == VT_DISPATCH) {
@@ -359,8 +360,8 @@ COM_API HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy)
     const char* from = static_cast<const char*>(array->pvData);
     char* to = static_cast<char*>(a->pvData);
     for (std::size_t i = 0; i < n; ++i) {
-        const HRESULT hr = copyElement(vt, from + i * a->cbElements, to + i * a->cbElements,
-                                       a->cbElements);
+        const HRESULT hr =
+            copyElement(vt, from + i * a->cbElements, to + i * a->cbElements, a->cbElements);
         if (FAILED(hr)) {
             // The elements not yet copied are still zero: destroying releases only the copies.
             SafeArrayDestroy(a);

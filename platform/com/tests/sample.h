@@ -48,8 +48,7 @@ inline constexpr IID IID_DSampleEventsOld{
 
 namespace dispid {
 inline constexpr DISPID Value = 1, Text = 2, When = 3, Flag = 4, Twice = 5, Bump = 6, Append = 7,
-                        Combine = 8, Fail = 9, Reset = 10, Self = 11, ValueOf = 12,
-                        Reversed = 13;
+                        Combine = 8, Fail = 9, Reset = 10, Self = 11, ValueOf = 12, Reversed = 13;
 } // namespace dispid
 
 class Sample final : public com::Object<Sample, ISample, IConnectionPointContainer>

@@ -7,9 +7,9 @@
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
-#include <com/supporterrorinfo.h>
 #include "text.h"
 #include "timepart.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 
@@ -102,7 +102,7 @@ public:
             const occ::Seconds from = timeArgument(after);
             const std::size_t n = countArgument(count);
             const auto prepared = prepare();
-            *result = timesArray(prepared->occurrences->next(from, n)).detach();
+            *result = timesArray(checkedSize(prepared->occurrences->next(from, n))).detach();
         });
     }
     HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
@@ -113,7 +113,8 @@ public:
             const occ::Seconds last = timeArgument(to);
             const std::size_t n = countArgument(maxCount);
             const auto prepared = prepare();
-            *result = timesArray(prepared->occurrences->between(first, last, n)).detach();
+            *result =
+                timesArray(checkedSize(prepared->occurrences->between(first, last, n))).detach();
         });
     }
     HRESULT get_Holidays(IHolidayCalendar** value)

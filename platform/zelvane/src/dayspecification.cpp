@@ -61,8 +61,8 @@ std::span<const com::disp::Entry> DaySpecification::dispatchEntries()
         B::methodRet<&DaySpecification::Validate>(u"Validate", DISPID_Validate),
         B::methodRet<&DaySpecification::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence,
                                                         VT_DATE),
-        B::methodRet<&DaySpecification::NextOccurrences>(u"NextOccurrences",
-                                                         DISPID_NextOccurrences, VT_DATE),
+        B::methodRet<&DaySpecification::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences,
+                                                         VT_DATE),
         B::methodRet<&DaySpecification::OccurrencesBetween>(u"OccurrencesBetween",
                                                             DISPID_OccurrencesBetween, VT_DATE),
         B::get<&DaySpecification::get_Holidays>(u"Holidays", DISPID_Holidays),
@@ -312,7 +312,8 @@ HRESULT DaySpecification::NextOccurrences(DATE after, LONG count, VARIANT* resul
         const occ::Day first = firstDayAfter(after);
         const std::size_t n = countArgument(count);
         const auto prepared = prepareDays(this, nullptr);
-        *result = daysArray(daysFrom(*prepared->finder, first, occ::kLastDay, n)).detach();
+        *result =
+            daysArray(checkedSize(daysFrom(*prepared->finder, first, occ::kLastDay, n))).detach();
     });
 }
 
@@ -325,7 +326,7 @@ HRESULT DaySpecification::OccurrencesBetween(DATE from, DATE to, LONG maxCount, 
         const occ::Day last = occ::dayOfSeconds(timeArgument(to));
         const std::size_t n = countArgument(maxCount);
         const auto prepared = prepareDays(this, nullptr);
-        *result = daysArray(daysFrom(*prepared->finder, first, last, n)).detach();
+        *result = daysArray(checkedSize(daysFrom(*prepared->finder, first, last, n))).detach();
     });
 }
 

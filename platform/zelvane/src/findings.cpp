@@ -72,7 +72,9 @@ std::u16string neverFires(bool criterion)
 
 std::u16string beyondHolidayCoverage(long long year, int month, int day)
 {
-    auto two = [](int n) { return std::u16string{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)}; };
+    auto two = [](int n) {
+        return std::u16string{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
+    };
     return u"The holiday calendar knows its holidays only up to " + number(year) + u"-" +
            two(month) + u"-" + two(day) +
            u"; after that no day counts as a holiday, but the criterion goes on triggering.";

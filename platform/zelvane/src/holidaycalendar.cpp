@@ -32,10 +32,12 @@ public:
         com::check(calendar->get_CoverageStart(&start));
         com::check(calendar->get_CoverageEnd(&end));
         // A coverage outside the range of dates is cut to it.
-        m_start = std::isfinite(start) ? occ::dayOfSeconds(occ::secondsFromDate(std::max(start, DATE_MIN)))
-                                       : kNoCoverageStart;
-        m_end = std::isfinite(end) ? occ::dayOfSeconds(occ::secondsFromDate(std::min(end, DATE_MAX)))
-                                   : kNoCoverageEnd;
+        m_start = std::isfinite(start)
+                      ? occ::dayOfSeconds(occ::secondsFromDate(std::max(start, DATE_MIN)))
+                      : kNoCoverageStart;
+        m_end = std::isfinite(end)
+                    ? occ::dayOfSeconds(occ::secondsFromDate(std::min(end, DATE_MAX)))
+                    : kNoCoverageEnd;
         if (!std::isfinite(start) || !std::isfinite(end)) {
             m_start = kNoCoverageStart;
             m_end = kNoCoverageEnd;
@@ -69,8 +71,7 @@ occ::Day dayArgument(DATE value)
 occ::Seconds timeArgument(DATE value)
 {
     if (!std::isfinite(value) || value < DATE_MIN || value > DATE_MAX)
-        throw com::Error(E_INVALIDARG,
-                         u"The date is not a date between the years 100 and 9999.");
+        throw com::Error(E_INVALIDARG, u"The date is not a date between the years 100 and 9999.");
     const occ::Seconds s = occ::secondsFromDate(value);
     // 9999-12-31 23:59:59.6 would round into the year 10000.
     return std::min(s, (occ::kLastDay + 1) * occ::kSecondsPerDay - 1);

@@ -81,8 +81,8 @@ std::vector<std::size_t> checkLines(const std::string& text, const std::u16strin
                 events.push_back(at);
         } else if (name == "END") {
             if (open.empty() || open.back().first != value)
-                fail(file, u"is damaged at " + lineText(at) + u": END:" +
-                               com::utf8ToUtf16(value) + u" does not close what was begun.");
+                fail(file, u"is damaged at " + lineText(at) + u": END:" + com::utf8ToUtf16(value) +
+                               u" does not close what was begun.");
             open.pop_back();
         }
     };
@@ -229,7 +229,8 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
             fail(file, u"is not an iCalendar file: it holds binary data.");
         const std::vector<std::size_t> eventLines = checkLines(text, file);
 
-        std::unique_ptr<icalcomponent, ComponentDeleter> root(icalparser_parse_string(text.c_str()));
+        std::unique_ptr<icalcomponent, ComponentDeleter> root(
+            icalparser_parse_string(text.c_str()));
         if (!root)
             fail(file, u"cannot be read as iCalendar.");
         icalcomponent* calendar = root.get();
@@ -240,19 +241,22 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
 
         Loaded loaded;
         std::size_t index = 0;
-        for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-             event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index)
+        for (icalcomponent* event =
+                 icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             event;
+             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index)
             readEvent(event, index < eventLines.size() ? eventLines[index] : 0, file, loaded);
 
         if (loaded.days.empty() && !loaded.firstYearStart) {
             replace({}, 1, 0);
             return;
         }
-        const occ::Day end = loaded.unbounded
-                                 ? occ::kLastDay
-                                 : occ::dayFromCivil(
-                                       occ::civilFromDay(std::max(loaded.lastDay, *loaded.firstYearStart)).year,
-                                       12, 31);
+        const occ::Day end =
+            loaded.unbounded
+                ? occ::kLastDay
+                : occ::dayFromCivil(
+                      occ::civilFromDay(std::max(loaded.lastDay, *loaded.firstYearStart)).year, 12,
+                      31);
         replace(std::move(loaded.days), *loaded.firstYearStart, end);
     });
 }

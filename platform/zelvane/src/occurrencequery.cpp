@@ -66,7 +66,7 @@ std::size_t countArgument(LONG count)
 {
     if (count < 0)
         throw com::Error(E_INVALIDARG, u"The number of occurrences must not be negative.");
-    return static_cast<std::size_t>(count);
+    return std::min(static_cast<std::size_t>(count), kMostAtOnce + 1);
 }
 
 namespace {
@@ -98,7 +98,8 @@ com::Variant timeOrNull(const std::optional<occ::Seconds>& t)
 
 com::Variant timesArray(const std::vector<occ::Seconds>& times)
 {
-    return datesVariant(times.size(), [&](std::size_t i) { return occ::dateFromSeconds(times[i]); });
+    return datesVariant(times.size(),
+                        [&](std::size_t i) { return occ::dateFromSeconds(times[i]); });
 }
 
 com::Variant dayOrNull(const std::optional<occ::Day>& d)

@@ -42,8 +42,19 @@ struct PreparedDays
 // `inherited` is used when the day specification has no calendar of its own.
 std::unique_ptr<PreparedDays> prepareDays(IDaySpecification* daySpec, IHolidayCalendar* inherited);
 
-// E_INVALIDARG for a negative count.
+// The most occurrences one call hands out (an array of 128 MB).
+inline constexpr std::size_t kMostAtOnce = std::size_t(1) << 24;
+// E_INVALIDARG for a negative count; a count beyond kMostAtOnce is cut to kMostAtOnce + 1, so
+// that checkedSize can tell when more were asked for than one array holds.
 std::size_t countArgument(LONG count);
+// E_OUTOFMEMORY when more than kMostAtOnce occurrences were found.
+template <class V> const V& checkedSize(const V& list)
+{
+    if (list.size() > kMostAtOnce)
+        throw com::Error(E_OUTOFMEMORY,
+                         u"More than 16,777,216 occurrences were asked for at once.");
+    return list;
+}
 com::Variant timeOrNull(const std::optional<occ::Seconds>& t);
 com::Variant timesArray(const std::vector<occ::Seconds>& times);
 com::Variant dayOrNull(const std::optional<occ::Day>& d);

@@ -25,9 +25,10 @@ class HolidaysTest : public EngineTest
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("zelvane-ical-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() /
+            ("zelvane-ical-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -98,8 +99,9 @@ TEST_F(HolidaysTest, ListKeepsDaysInOrderAndCoversTheirYears)
 
     // Late bound, the second interface's members are reachable too.
     com::Variant count;
-    ASSERT_EQ(invoke(calendar.as<IDispatch>().get(), u"Count", DISPATCH_PROPERTYGET, {}, count.put()),
-              S_OK);
+    ASSERT_EQ(
+        invoke(calendar.as<IDispatch>().get(), u"Count", DISPATCH_PROPERTYGET, {}, count.put()),
+        S_OK);
     EXPECT_EQ(count.lVal, 1);
 }
 
@@ -131,8 +133,8 @@ TEST_F(HolidaysTest, ICalendarRecurrencesAndExclusions)
                                                 "END:VCALENDAR\r\n");
     ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
     EXPECT_EQ(days(list.get()),
-              (std::vector<DATE>{ymd(2020, 1, 1), ymd(2021, 1, 1), ymd(2021, 4, 5), ymd(2022, 4, 18),
-                                 ymd(2023, 1, 1), ymd(2024, 1, 1)}));
+              (std::vector<DATE>{ymd(2020, 1, 1), ymd(2021, 1, 1), ymd(2021, 4, 5),
+                                 ymd(2022, 4, 18), ymd(2023, 1, 1), ymd(2024, 1, 1)}));
     auto calendar = list.as<IHolidayCalendar>();
     com::Bstr name;
     ASSERT_EQ(calendar->HolidayName(ymd(2023, 1, 1), name.put()), S_OK);

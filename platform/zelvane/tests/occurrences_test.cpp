@@ -6,6 +6,7 @@
 #include <faultkit/faultkit.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace enginetest;
 using namespace zelvane;
@@ -14,8 +15,14 @@ namespace {
 
 DATE ymd(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
 {
-    SYSTEMTIME st{static_cast<WORD>(y), static_cast<WORD>(m), 0, static_cast<WORD>(d),
-                  static_cast<WORD>(hh), static_cast<WORD>(mm), static_cast<WORD>(ss), 0};
+    SYSTEMTIME st{static_cast<WORD>(y),
+                  static_cast<WORD>(m),
+                  0,
+                  static_cast<WORD>(d),
+                  static_cast<WORD>(hh),
+                  static_cast<WORD>(mm),
+                  static_cast<WORD>(ss),
+                  0};
     DATE date = 0;
     EXPECT_TRUE(SystemTimeToVariantTime(&st, &date));
     return date;
@@ -90,49 +97,79 @@ TEST_F(OccurrencesTest, DaysOfEachKind)
     };
     const Case cases[] = {
         // "31 / Last Day" is the last day of each selected month, whatever its length.
-        {"last day of February and April", {KindDaysOfMonth, bits({2, 4}), bits({31})}, after,
+        {"last day of February and April",
+         {KindDaysOfMonth, bits({2, 4}), bits({31})},
+         after,
          {"2024-02-29 00:00:00", "2024-04-30 00:00:00", "2025-02-28 00:00:00"}},
         // A month without day 30 has no day 30.
-        {"day 30", {KindDaysOfMonth, kAllMonths, bits({30})}, ymd(2024, 1, 31),
+        {"day 30",
+         {KindDaysOfMonth, kAllMonths, bits({30})},
+         ymd(2024, 1, 31),
          {"2024-03-30 00:00:00", "2024-04-30 00:00:00"}},
-        {"29 February", {KindDaysOfMonth, bits({2}), bits({29})}, after,
+        {"29 February",
+         {KindDaysOfMonth, bits({2}), bits({29})},
+         after,
          {"2024-02-29 00:00:00", "2028-02-29 00:00:00", "2032-02-29 00:00:00"}},
-        {"weekend days of March", {KindWeekdays, bits({3}), 0, bits({AnyWeekendDay})}, after,
+        {"weekend days of March",
+         {KindWeekdays, bits({3}), 0, bits({AnyWeekendDay})},
+         after,
          {"2024-03-02 00:00:00", "2024-03-03 00:00:00", "2024-03-09 00:00:00"}},
         // Thursdays of 2024: January has four, February (4 weeks and a day) five, March and
         // April four, May five.
-        {"5th Thursday", {KindFloating, kAllMonths, 0, bits({Thursday}), 0, 6}, after,
+        {"5th Thursday",
+         {KindFloating, kAllMonths, 0, bits({Thursday}), 0, 6},
+         after,
          {"2024-02-29 00:00:00", "2024-05-30 00:00:00", "2024-08-29 00:00:00"}},
         // Every month has fewer than six Mondays: none ever.
         {"6th Monday", {KindFloating, kAllMonths, 0, bits({Monday}), 0, 7}, after, {}},
-        {"last Friday of June", {KindFloating, bits({6}), 0, bits({Friday}), 0, 32}, after,
+        {"last Friday of June",
+         {KindFloating, bits({6}), 0, bits({Friday}), 0, 32},
+         after,
          {"2024-06-28 00:00:00", "2025-06-27 00:00:00"}},
         // 1 Sep 2024 is a Sunday: the Thursday before (3 days) is nearer than the one after
         // (4 days), so the nearest lies in August.
-        {"nearest Thursday to September", {KindFloating, bits({9}), 0, bits({Thursday}), 0, 1},
-         after, {"2024-08-29 00:00:00", "2025-09-04 00:00:00"}},
+        {"nearest Thursday to September",
+         {KindFloating, bits({9}), 0, bits({Thursday}), 0, 1},
+         after,
+         {"2024-08-29 00:00:00", "2025-09-04 00:00:00"}},
         // 1 May 2024 is a Wednesday: Sunday 28 April and Saturday 4 May are 3 days away; the
         // tie goes to the later day.
-        {"nearest weekend day to May", {KindFloating, bits({5}), 0, bits({AnyWeekendDay}), 0, 1},
-         after, {"2024-05-04 00:00:00"}},
-        {"2 days after the 1st Monday", {KindFloating, bits({1}), 0, bits({Monday}), 2, 2},
-         after, {"2024-01-03 00:00:00", "2025-01-08 00:00:00"}},
-        {"2 days before the last day of February", {KindEndOfMonth, bits({2}), 0, 0, -2}, after,
+        {"nearest weekend day to May",
+         {KindFloating, bits({5}), 0, bits({AnyWeekendDay}), 0, 1},
+         after,
+         {"2024-05-04 00:00:00"}},
+        {"2 days after the 1st Monday",
+         {KindFloating, bits({1}), 0, bits({Monday}), 2, 2},
+         after,
+         {"2024-01-03 00:00:00", "2025-01-08 00:00:00"}},
+        {"2 days before the last day of February",
+         {KindEndOfMonth, bits({2}), 0, 0, -2},
+         after,
          {"2024-02-27 00:00:00", "2025-02-26 00:00:00"}},
         // 3 days after the last day of December falls in January.
-        {"3 days after the end of December", {KindEndOfMonth, bits({12}), 0, 0, 3}, after,
+        {"3 days after the end of December",
+         {KindEndOfMonth, bits({12}), 0, 0, 3},
+         after,
          {"2024-01-03 00:00:00", "2025-01-03 00:00:00"}},
         // Easter 2024 is 31 March, 2025 20 April; the months do not restrict it.
-        {"Easter Monday", {KindEaster, 0, 0, 0, 1}, after,
+        {"Easter Monday",
+         {KindEaster, 0, 0, 0, 1},
+         after,
          {"2024-04-01 00:00:00", "2025-04-21 00:00:00"}},
         // 100 days before Easter 2024 is 22 December 2023; Easter 2023 (9 April) gives 30
         // December 2022, before `after`.
-        {"100 days before Easter", {KindEaster, kAllMonths, 0, 0, -100}, ymd(2023, 1, 1),
+        {"100 days before Easter",
+         {KindEaster, kAllMonths, 0, 0, -100},
+         ymd(2023, 1, 1),
          {"2023-12-22 00:00:00", "2025-01-10 00:00:00"}},
         // The earliest and latest Easter of the Gregorian computus.
-        {"Easter 2285", {KindEaster, kAllMonths, 0, 0, 0}, ymd(2285, 1, 1),
+        {"Easter 2285",
+         {KindEaster, kAllMonths, 0, 0, 0},
+         ymd(2285, 1, 1),
          {"2285-03-22 00:00:00"}},
-        {"Easter 1943", {KindEaster, kAllMonths, 0, 0, 0}, ymd(1943, 1, 1),
+        {"Easter 1943",
+         {KindEaster, kAllMonths, 0, 0, 0},
+         ymd(1943, 1, 1),
          {"1943-04-25 00:00:00"}},
         {"no month", {KindDaysOfMonth, 0, bits({1})}, after, {}},
         {"day 30 of February only", {KindDaysOfMonth, bits({2}), bits({30})}, after, {}},
@@ -140,7 +177,8 @@ TEST_F(OccurrencesTest, DaysOfEachKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto daySpec = makeDay(c.day);
-        EXPECT_EQ(nextDays(daySpec.get(), c.after, static_cast<LONG>(c.want.size()) + (c.want.empty() ? 1 : 0)),
+        EXPECT_EQ(nextDays(daySpec.get(), c.after,
+                           static_cast<LONG>(c.want.size()) + (c.want.empty() ? 1 : 0)),
                   c.want);
     }
 }
@@ -257,9 +295,9 @@ TEST_F(OccurrencesTest, TimeListsAndTheActiveRange)
     ASSERT_EQ(occurrences->OccurrencesBetween(ymd(2024, 1, 1, 12, 0), ymd(2024, 2, 1, 0, 0), 10,
                                               between.put()),
               S_OK);
-    EXPECT_EQ(texts(between), (std::vector<std::string>{"2024-01-01 12:00:00",
-                                                        "2024-01-01 23:59:00",
-                                                        "2024-02-01 00:00:00"}));
+    EXPECT_EQ(texts(between),
+              (std::vector<std::string>{"2024-01-01 12:00:00", "2024-01-01 23:59:00",
+                                        "2024-02-01 00:00:00"}));
     // An active range that ended before `after` answers at once.
     com::Variant none;
     ASSERT_EQ(occurrences->NextOccurrence(ymd(2030, 1, 1), none.put()), S_OK);
@@ -310,6 +348,20 @@ TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
     EXPECT_EQ(nextDays(daySpec.get(), ymd(2023, 12, 1), 2),
               (std::vector<std::string>{"2024-01-02 00:00:00", "2025-01-01 00:00:00"}));
 
+    // 2 days before the last business day of March, June, September and December 2024, with
+    // Good Friday (29 March), Easter Monday (1 April) and 31 December as holidays:
+    //   March: the 31st is a Sunday, Friday 29 a holiday, so Thursday 28; 2 days before: 26.
+    //   June: the 30th is a Sunday, Friday 28; 2 days before: Wednesday 26.
+    //   September: the 30th is a Monday; 2 days before: Saturday 28 (the offset counts days).
+    //   December: Tuesday 31 a holiday, so Monday 30; 2 days before: Saturday 28.
+    auto quarterly = makeDay({KindFloating, bits({3, 6, 9, 12}), 0, bits({AnyBusinessDay}), -2, 32});
+    ASSERT_EQ(quarterly.as<IDayOccurrences>()->putref_Holidays(
+                  calendar({ymd(2024, 3, 29), ymd(2024, 4, 1), ymd(2024, 12, 31)}).get()),
+              S_OK);
+    EXPECT_EQ(nextDays(quarterly.get(), ymd(2024, 1, 1), 4),
+              (std::vector<std::string>{"2024-03-26 00:00:00", "2024-06-26 00:00:00",
+                                        "2024-09-28 00:00:00", "2024-12-28 00:00:00"}));
+
     auto criterion = newListCriterion();
     com::Ptr<IDaySpecifications> days;
     ASSERT_EQ(criterion->get_DaySpecifications(days.put()), S_OK);
@@ -350,6 +402,13 @@ TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
     EXPECT_EQ(next(criterion.get(), ymd(2024, 12, 23), 3),
               (std::vector<std::string>{"2024-12-24 00:00:00", "2024-12-27 00:00:00",
                                         "2024-12-30 00:00:00"}));
+    // A day specification's own calendar comes before the criterion's: here 24 December is
+    // the holiday, Christmas is not.
+    ASSERT_EQ(business.as<IDayOccurrences>()->putref_Holidays(calendar({ymd(2024, 12, 24)}).get()),
+              S_OK);
+    EXPECT_EQ(next(criterion.get(), ymd(2024, 12, 23), 3),
+              (std::vector<std::string>{"2024-12-25 00:00:00", "2024-12-26 00:00:00",
+                                        "2024-12-27 00:00:00"}));
 }
 
 TEST_F(OccurrencesTest, ArgumentsAreChecked)
@@ -390,6 +449,17 @@ TEST_F(OccurrencesTest, ArgumentsAreChecked)
     // 1,000,000 minutes = 694 days and 640 minutes.
     EXPECT_EQ(text(last), "2025-11-25 10:39:00");
 
+    // "All of them" in one array: day 1 of every month from 100 to 9999 fits; every minute of
+    // those years does not, and says so instead of running out of memory.
+    ASSERT_EQ(dayOccurrences->OccurrencesBetween(DATE_MIN, DATE_MAX,
+                                                 std::numeric_limits<LONG>::max(), v.put()),
+              S_OK);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    EXPECT_EQ(hi + 1, 9900 * 12);
+    EXPECT_EQ(occurrences->OccurrencesBetween(DATE_MIN, DATE_MAX, std::numeric_limits<LONG>::max(),
+                                              v.put()),
+              E_OUTOFMEMORY);
+
     // Before 1900 and at the end of the range.
     EXPECT_EQ(dayOccurrences->NextOccurrences(ymd(1752, 9, 1), 2, v.put()), S_OK);
     EXPECT_EQ(texts(v), (std::vector<std::string>{"1752-10-01 00:00:00", "1752-11-01 00:00:00"}));
@@ -406,8 +476,7 @@ TEST_F(OccurrencesTest, LateBoundCallersGetArrays)
                      {com::Variant::fromString(u"2024-01-01"), com::Variant::fromLong(3)},
                      result.put()),
               S_OK);
-    EXPECT_EQ(texts(result), (std::vector<std::string>{"2024-01-31 00:00:00",
-                                                       "2024-07-31 00:00:00",
+    EXPECT_EQ(texts(result), (std::vector<std::string>{"2024-01-31 00:00:00", "2024-07-31 00:00:00",
                                                        "2025-01-31 00:00:00"}));
     ASSERT_EQ(invoke(dispatch.get(), u"NextOccurrence", DISPATCH_METHOD,
                      {com::Variant::fromDate(ymd(2024, 1, 31))}, result.put()),
@@ -415,10 +484,19 @@ TEST_F(OccurrencesTest, LateBoundCallersGetArrays)
     ASSERT_EQ(result.vt, VT_DATE);
     EXPECT_EQ(text(result.date), "2024-07-31 00:00:00");
 
+    // Holidays set and read late bound.
+    auto holidays = calendar({ymd(2024, 7, 31)});
+    ASSERT_EQ(invoke(dispatch.get(), u"Holidays", DISPATCH_PROPERTYPUTREF,
+                     {com::Variant::fromDispatch(holidays.as<IDispatch>().get())}),
+              S_OK);
+    ASSERT_EQ(invoke(dispatch.get(), u"Holidays", DISPATCH_PROPERTYGET, {}, result.put()), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    EXPECT_TRUE(com::sameObject(result.pdispVal, holidays.get()));
+
     auto criterion = newIntervalCriterion();
     ASSERT_EQ(invoke(criterion.as<IDispatch>().get(), u"OccurrencesBetween", DISPATCH_METHOD,
-                     {com::Variant::fromDate(ymd(2024, 1, 1)), com::Variant::fromDate(ymd(2024, 1, 3)),
-                      com::Variant::fromLong(10)},
+                     {com::Variant::fromDate(ymd(2024, 1, 1)),
+                      com::Variant::fromDate(ymd(2024, 1, 3)), com::Variant::fromLong(10)},
                      result.put()),
               S_OK);
     EXPECT_EQ(result.vt, VT_ARRAY | VT_DATE);

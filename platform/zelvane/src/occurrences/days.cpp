@@ -28,7 +28,8 @@ std::uint32_t daysInMonthMask(std::uint32_t days, int length)
 bool anyDayOccurs(const DayRule& r)
 {
     for (int m = 1; m <= 12; ++m)
-        if (monthSelected(r.months, m) && daysInMonthMask(r.days, m == 2 ? 29 : 31 - (m == 4 || m == 6 || m == 9 || m == 11)))
+        if (monthSelected(r.months, m) &&
+            daysInMonthMask(r.days, m == 2 ? 29 : 31 - (m == 4 || m == 6 || m == 9 || m == 11)))
             return true;
     return false;
 }
@@ -426,7 +427,8 @@ std::optional<Day> DayFinder::nextFromChain(Day from) const
             settled = std::max(settled, m_rules.holidays->coverageEnd());
         limit = settled + 2 * m_margin[0] + kCycle;
     }
-    for (auto base = nextAt(bottom, need); base && *base <= limit; base = nextAt(bottom, *base + 1)) {
+    for (auto base = nextAt(bottom, need); base && *base <= limit;
+         base = nextAt(bottom, *base + 1)) {
         Day v = *base;
         bool kept = true;
         for (std::size_t i = bottom; i-- > 0;) {
