@@ -478,7 +478,13 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
         return nullptr;
     }
 
-    if (const com::Ptr<IHolidayCalendar>& calendar = previewHolidays()) {
+    // The day specification's own calendar first, as for a criterion.
+    com::Ptr<IHolidayCalendar> calendar;
+    if (auto own = daySpec.as<IDayOccurrences>())
+        com::check(own->get_Holidays(calendar.put()));
+    if (!calendar)
+        calendar = previewHolidays();
+    if (calendar) {
         if (auto occurrences = copy.as<IDayOccurrences>())
             com::check(occurrences->putref_Holidays(calendar.get()));
     }
