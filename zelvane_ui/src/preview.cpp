@@ -566,14 +566,4 @@ void PreviewPane::copyList()
         clipboard->setText(listText());
 }
 
-QWidget* PreviewPane::firstFocusable() const
-{
-    return m_previous;
-}
-
-QWidget* PreviewPane::lastFocusable() const
-{
-    return m_list;
-}
-
 } // namespace zelvane_ui

@@ -80,8 +80,6 @@ public:
     // Counts the refreshes done, for tests and benchmarks that wait for one.
     int refreshCount() const { return m_refreshes; }
     bool isRefreshPending() const;
-    QWidget* lastFocusable() const;
-    QWidget* firstFocusable() const;
 
     QSize minimumSizeHint() const override;
 
