@@ -1,5 +1,6 @@
 // Opens the Date and Time Selection, Select Days and error list windows through the components'
-// public interfaces, grabs each one into a PNG and closes it again.
+// public interfaces, grabs each one into a PNG and closes it again; then the two dialogs once
+// more with the preview on.
 #include "criterionfile.h"
 
 #include <com/error.h>
@@ -59,6 +60,26 @@ void click(QWidget* w, const char* name)
                      qPrintable(w->windowTitle()));
 }
 
+// A few holidays in the months the example criterion starts in, one of them on a day it would
+// fire on, so the pictures show how the holiday treatment leaves it out.
+com::Ptr<IHolidayCalendar> exampleHolidays()
+{
+    com::Ptr<IHolidayList> list;
+    com::check(com::createInstance(CLSID_HolidayCalendar, list));
+    const struct
+    {
+        DATE day;
+        const char16_t* name;
+    } days[] = {
+        {46388, u"New Year's Day"},             // 2027-01-01
+        {46405, u"Martin Luther King Jr. Day"}, // 2027-01-18
+        {46433, u"Presidents' Day"},            // 2027-02-15
+    };
+    for (const auto& d : days)
+        com::check(list->Add(d.day, com::Bstr(d.name).get()));
+    return list.as<IHolidayCalendar>();
+}
+
 com::Ptr<ErrorItem> makeError(LONG severity, const char16_t* message)
 {
     com::Ptr<ErrorItem> e;
@@ -100,10 +121,6 @@ int main(int argc, char** argv)
             click(w, "Cancel");
         });
         script.on("Date and Time Selection", [&](QWidget* w) { click(w, "Cancel"); });
-        script.on("Messages", [&](QWidget* w) {
-            save(w, "error-list.png");
-            click(w, "CancelButton");
-        });
 
         com::Ptr<ICriterion> criterion = zelvane_edit::readCriterionFile(ZELVANE_EXAMPLE_CRITERION);
         com::Ptr<_CriterionEditor> editor;
@@ -114,13 +131,48 @@ int main(int argc, char** argv)
         criterion = com::Ptr<ICriterion>::adopt(raw);
         com::check(hr);
 
+        // The same dialogs with the preview.
+        script.on("Date and Time Selection", [&](QWidget* w) {
+            // Let the preview catch up before the picture is taken.
+            QTimer::singleShot(100, w, [&, w] {
+                save(w, "date-time-selection-preview.png");
+                if (auto* list = w->findChild<QListWidget*>("daySpecificationList"))
+                    list->setCurrentRow(0);
+                click(w, "daySpecEdit");
+            });
+        });
+        script.on("Select Days", [&](QWidget* w) {
+            QTimer::singleShot(100, w, [&, w] {
+                save(w, "select-days-preview.png");
+                click(w, "Cancel");
+            });
+        });
+        script.on("Date and Time Selection", [&](QWidget* w) { click(w, "Cancel"); });
+        auto options = editor.as<ICriterionEditorOptions>();
+        if (!options)
+            throw com::Error(E_NOINTERFACE, u"The editor has no options.");
+        com::check(options->put_ShowPreview(VARIANT_TRUE));
+        com::check(options->putref_Holidays(exampleHolidays().get()));
+        criterion = zelvane_edit::readCriterionFile(ZELVANE_EXAMPLE_CRITERION);
+        raw = criterion.detach();
+        hr = editor->EditCriterion(&raw, &result);
+        criterion = com::Ptr<ICriterion>::adopt(raw);
+        com::check(hr);
+        com::check(options->put_ShowPreview(VARIANT_FALSE));
+        com::check(options->putref_Holidays(nullptr));
+
         com::Ptr<ErrorItems> errors;
         com::check(com::createInstance(CLSID_ErrorItems, errors));
         com::check(errors->Add(makeError(2, u"Day 30 is selected together with February, which "
-                                            u"has no 30th day; February is skipped.").get()));
+                                            u"has no 30th day; February is skipped.")
+                                   .get()));
         com::check(errors->Add(
             makeError(8, u"You must specify a positive number for the day interval.").get()));
         com::check(errors->Add(makeError(1, u"The criterion triggers on 24 days a year.").get()));
+        script.on("Messages", [&](QWidget* w) {
+            save(w, "error-list.png");
+            click(w, "CancelButton");
+        });
         com::Ptr<_Viewer> viewer;
         com::check(com::createInstance(CLSID_Viewer, viewer));
         ErrorItems* list = errors.detach();

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 namespace zelvane_ui {
 
 QString& helpFilePath()
@@ -17,6 +19,36 @@ LONG& helpContextBase()
 {
     thread_local LONG base = 0;
     return base;
+}
+
+EditorOptions& editorOptions()
+{
+    thread_local EditorOptions options;
+    return options;
+}
+
+namespace {
+com::Ptr<IHolidayCalendar>& lentHolidays()
+{
+    thread_local com::Ptr<IHolidayCalendar> calendar;
+    return calendar;
+}
+} // namespace
+
+com::Ptr<IHolidayCalendar> previewHolidays()
+{
+    const com::Ptr<IHolidayCalendar>& lent = lentHolidays();
+    return lent ? lent : editorOptions().holidays;
+}
+
+LentHolidays::LentHolidays(com::Ptr<IHolidayCalendar> calendar)
+    : m_previous(std::exchange(lentHolidays(), std::move(calendar)))
+{
+}
+
+LentHolidays::~LentHolidays()
+{
+    lentHolidays() = std::move(m_previous);
 }
 
 QString componentFolder()

@@ -2,7 +2,9 @@
 // dialogs' Help buttons.
 #pragma once
 
+#include <com/ptr.h>
 #include <com/types.h>
+#include <zelvane_ui/zelvane_ui.h>
 
 #include <QString>
 
@@ -17,6 +19,31 @@ inline constexpr LONG kDaySelectHelpContext = 502;
 QString& helpFilePath();
 // Added to the dialogs' own help context numbers; 0 at first.
 LONG& helpContextBase();
+
+// The editor's options (ICriterionEditorOptions), read by both dialogs when they are built.
+struct EditorOptions
+{
+    bool showPreview = false;
+    // The holidays of criteria that have none of their own; may be empty.
+    com::Ptr<IHolidayCalendar> holidays;
+    LONG previewCount = kDefaultPreviewCount;
+};
+EditorOptions& editorOptions();
+
+// The holidays a Select Days preview uses: those of the criterion being edited, while a Date and
+// Time Selection dialog has lent them for its nested dialogs, else the editor's.
+com::Ptr<IHolidayCalendar> previewHolidays();
+class LentHolidays
+{
+public:
+    explicit LentHolidays(com::Ptr<IHolidayCalendar> calendar);
+    ~LentHolidays();
+    LentHolidays(const LentHolidays&) = delete;
+    LentHolidays& operator=(const LentHolidays&) = delete;
+
+private:
+    com::Ptr<IHolidayCalendar> m_previous;
+};
 
 // The folder libzelvaneui.so was loaded from, without a trailing separator.
 QString componentFolder();

@@ -71,6 +71,125 @@ std::span<const com::disp::Entry> CriterionEditor::dispatchEntries()
     return entries;
 }
 
+bool CriterionEditor::queryExtra(REFIID riid, void** ppv) noexcept
+{
+    if (riid != ICriterionEditorOptions::iid)
+        return false;
+    *ppv = static_cast<ICriterionEditorOptions*>(&m_options);
+    return true;
+}
+
+// --- ICriterionEditorOptions -------------------------------------------------------------------
+
+template <class F> HRESULT CriterionEditorOptions::call(F&& f) noexcept
+{
+    return m_owner.call(std::forward<F>(f));
+}
+
+HRESULT CriterionEditorOptions::QueryInterface(REFIID riid, void** ppv)
+{
+    return m_owner.QueryInterface(riid, ppv);
+}
+
+ULONG CriterionEditorOptions::AddRef()
+{
+    return m_owner.AddRef();
+}
+
+ULONG CriterionEditorOptions::Release()
+{
+    return m_owner.Release();
+}
+
+HRESULT CriterionEditorOptions::GetTypeInfoCount(UINT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT CriterionEditorOptions::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+{
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CriterionEditorOptions::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
+                                              DISPID* ids)
+{
+    return com::disp::getIDsOfNames(dispatchEntries(), riid, names, count, ids);
+}
+
+HRESULT CriterionEditorOptions::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags,
+                                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                                       UINT* argErr)
+{
+    if (!m_owner.onOwnerThread())
+        return RPC_E_WRONG_THREAD;
+    return com::disp::invoke(dispatchEntries(), this, id, riid, lcid, flags, params, result, info,
+                             argErr);
+}
+
+std::span<const com::disp::Entry> CriterionEditorOptions::dispatchEntries()
+{
+    using B = com::disp::Builder<CriterionEditorOptions>;
+    using I = ICriterionEditorOptions;
+    static const com::disp::Entry entries[] = {
+        B::get<&I::get_ShowPreview>(u"ShowPreview", DISPID_ShowPreview),
+        B::put<&I::put_ShowPreview>(u"ShowPreview", DISPID_ShowPreview),
+        B::get<&I::get_Holidays>(u"Holidays", DISPID_Holidays),
+        B::putRef<&I::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        B::get<&I::get_PreviewCount>(u"PreviewCount", DISPID_PreviewCount),
+        B::put<&I::put_PreviewCount>(u"PreviewCount", DISPID_PreviewCount),
+    };
+    return entries;
+}
+
+HRESULT CriterionEditorOptions::get_ShowPreview(VARIANT_BOOL* value)
+{
+    return call(
+        [&] { *com::out(value) = editorOptions().showPreview ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+HRESULT CriterionEditorOptions::put_ShowPreview(VARIANT_BOOL value)
+{
+    return call([&] { editorOptions().showPreview = value != VARIANT_FALSE; });
+}
+
+HRESULT CriterionEditorOptions::get_Holidays(IHolidayCalendar** value)
+{
+    return call([&] {
+        IHolidayCalendar** out = com::out(value);
+        *out = com::Ptr<IHolidayCalendar>(editorOptions().holidays).detach();
+    });
+}
+
+HRESULT CriterionEditorOptions::putref_Holidays(IHolidayCalendar* value)
+{
+    return call([&] { editorOptions().holidays = com::Ptr<IHolidayCalendar>(value); });
+}
+
+HRESULT CriterionEditorOptions::get_PreviewCount(LONG* value)
+{
+    return call([&] { *com::out(value) = editorOptions().previewCount; });
+}
+
+HRESULT CriterionEditorOptions::put_PreviewCount(LONG value)
+{
+    return call([&]() -> HRESULT {
+        if (value < kMinPreviewCount || value > kMaxPreviewCount)
+            return com::setError(E_INVALIDARG,
+                                 u"The number of occurrences to preview must be 1 to 100.");
+        editorOptions().previewCount = value;
+        return S_OK;
+    });
+}
+
+// --- _CriterionEditor ------------------------------------------------------------------------
+
 HRESULT CriterionEditor::get_HelpFileName(BSTR* value)
 {
     return call([&] {

@@ -1,11 +1,47 @@
 // CriterionEditor: the component's creatable class. It keeps no state of its own; the help
-// settings it reads and writes belong to the calling thread.
+// settings and the options it reads and writes belong to the calling thread.
 #pragma once
 
 #include <com/dispatch.h>
 #include <zelvane_ui/zelvane_ui.h>
 
 namespace zelvane_ui {
+
+class CriterionEditor;
+
+// ICriterionEditorOptions as a member of the editor: com::Object cannot list a second interface
+// derived from IDispatch, so this one shares the editor's identity and reference count but has
+// a dispatch table of its own (its DISPIDs are not the editor's).
+class CriterionEditorOptions final : public ICriterionEditorOptions
+{
+public:
+    explicit CriterionEditorOptions(CriterionEditor& owner) noexcept : m_owner(owner) {}
+    CriterionEditorOptions(const CriterionEditorOptions&) = delete;
+    CriterionEditorOptions& operator=(const CriterionEditorOptions&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                          DISPID* ids) override;
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* info, UINT* argErr) override;
+
+    HRESULT get_ShowPreview(VARIANT_BOOL* value) override;
+    HRESULT put_ShowPreview(VARIANT_BOOL value) override;
+    HRESULT get_Holidays(IHolidayCalendar** value) override;
+    HRESULT putref_Holidays(IHolidayCalendar* value) override;
+    HRESULT get_PreviewCount(LONG* value) override;
+    HRESULT put_PreviewCount(LONG value) override;
+
+    static std::span<const com::disp::Entry> dispatchEntries();
+
+private:
+    template <class F> HRESULT call(F&& f) noexcept;
+    CriterionEditor& m_owner;
+};
 
 class CriterionEditor final : public com::Object<CriterionEditor, _CriterionEditor>
 {
@@ -21,6 +57,12 @@ public:
     HRESULT put_HelpContextBase(LONG value) override;
     HRESULT EditCriterion(ICriterion** criterion, LONG* result) override;
     HRESULT NewCriterion(ICriterion** criterion, LONG* result) override;
+
+    bool queryExtra(REFIID riid, void** ppv) noexcept;
+
+private:
+    friend class CriterionEditorOptions;
+    CriterionEditorOptions m_options{*this};
 };
 
 } // namespace zelvane_ui

@@ -8,6 +8,7 @@
 #include "help.h"
 #include "messages_p.h"
 #include "pictures_p.h"
+#include "preview_p.h"
 #include "util.h"
 
 #include <com/bstr.h>
@@ -18,6 +19,7 @@
 #include <ui/handlerguard.h>
 #include <ui/twips.h>
 
+#include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -72,6 +74,8 @@ dlgDateType::dlgDateType(QWidget* parent)
     m_ui->setupUi(this);
     setUpControls();
     connectHandlers();
+    if (editorOptions().showPreview)
+        addPreview();
 }
 
 dlgDateType::~dlgDateType() = default;
@@ -286,6 +290,13 @@ void dlgDateType::load()
                                         m_ui->holidayTreatment_2};
     if (holidays >= 0 && holidays <= 2)
         treatments[holidays]->setChecked(true);
+
+    loadedHolidays = nullptr;
+    if (auto occurrences = criterion.as<IOccurrences>())
+        com::check(occurrences->get_Holidays(loadedHolidays.put()));
+    // Filled before the window is first shown, so that it is painted once.
+    if (m_preview)
+        m_preview->refresh();
 }
 
 com::Ptr<IDaySpecifications> dlgDateType::daySpecifications() const
@@ -295,6 +306,163 @@ com::Ptr<IDaySpecifications> dlgDateType::daySpecifications() const
     if (!specs)
         throw com::Error(E_POINTER, u"The criterion has no list of day specifications.");
     return specs;
+}
+
+// --- Preview ---------------------------------------------------------------------------------
+
+namespace {
+// Where the preview frame goes and how wide it is at least, in twips.
+constexpr int kPreviewLeft = 7935;
+constexpr int kPreviewTop = 120;
+constexpr int kPreviewWidth = 6450;
+constexpr int kMarginTwips = 120;
+} // namespace
+
+void dlgDateType::addPreview()
+{
+    m_preview = new PreviewPane(this);
+    m_preview->setFont(font());
+    const int left = ui::twipsToPixels(kPreviewLeft);
+    const int top = ui::twipsToPixels(kPreviewTop);
+    const int width =
+        std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
+    const int height = this->height() - top - ui::twipsToPixels(kMarginTwips);
+    m_preview->setGeometry(left, top, width, height);
+    setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), this->height());
+    m_preview->setProvider([this](QDate firstMonth) { return previewContent(firstMonth); });
+    connectPreview();
+}
+
+void dlgDateType::connectPreview()
+{
+    auto follow = [this](auto* sender, auto signal) {
+        connect(sender, signal, m_preview, &PreviewPane::scheduleRefresh);
+    };
+    follow(m_ui->daysX, &QLineEdit::textChanged);
+    follow(m_ui->timeX, &QLineEdit::textChanged);
+    for (QAbstractButton* option : {static_cast<QAbstractButton*>(m_ui->everyXDays),
+                                    static_cast<QAbstractButton*>(m_ui->specifyDays),
+                                    static_cast<QAbstractButton*>(m_ui->timeOption_0),
+                                    static_cast<QAbstractButton*>(m_ui->timeOption_1),
+                                    static_cast<QAbstractButton*>(m_ui->holidayTreatment_0),
+                                    static_cast<QAbstractButton*>(m_ui->holidayTreatment_1),
+                                    static_cast<QAbstractButton*>(m_ui->holidayTreatment_2),
+                                    static_cast<QAbstractButton*>(m_ui->enableActiveEnd)})
+        follow(option, &QAbstractButton::toggled);
+    // The lists change inside these buttons' handlers, which run first.
+    for (QAbstractButton* button : {static_cast<QAbstractButton*>(m_ui->daySpecAdd),
+                                    static_cast<QAbstractButton*>(m_ui->daySpecEdit),
+                                    static_cast<QAbstractButton*>(m_ui->daySpecDelete),
+                                    static_cast<QAbstractButton*>(m_ui->updateTime),
+                                    static_cast<QAbstractButton*>(m_ui->deleteTime)})
+        follow(button, &QAbstractButton::clicked);
+    follow(m_ui->timeInterval, &QComboBox::currentIndexChanged);
+    for (ui::DatePicker* picker :
+         {m_ui->activeStartDate, m_ui->activeStartTime, m_ui->activeEndDate, m_ui->activeEndTime,
+          m_ui->rangeStartTime, m_ui->rangeEndTime})
+        follow(picker, &ui::DatePicker::valueChanged);
+}
+
+com::Ptr<IHolidayCalendar> dlgDateType::fallbackHolidays() const
+{
+    return loadedHolidays ? loadedHolidays : editorOptions().holidays;
+}
+
+com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
+{
+    auto cloneOf = [](IDateTimeCriterion* source) {
+        com::Ptr<ICriterionBase> copy;
+        com::check(source->Clone(copy.put()));
+        com::Ptr<IDateTimeCriterion> result = copy.as<IDateTimeCriterion>();
+        if (!result)
+            throw com::Error(E_NOINTERFACE, u"The engine's copy is not a date-and-time criterion.");
+        return result;
+    };
+    if (!dayIntervalCriterion || !dayListCriterion || !timeListSpec)
+        return nullptr;
+
+    com::Ptr<IDateTimeCriterion> copy;
+    if (m_ui->everyXDays->isChecked()) {
+        copy = cloneOf(dayIntervalCriterion.get());
+        const std::optional<LONG> days = toLong(m_ui->daysX->text());
+        if (!days) {
+            unreadable = tr("The day interval is not a number.");
+            return nullptr;
+        }
+        com::check(copy.as<IDayIntervalCriterion>()->put_DayInterval(*days));
+    } else if (m_ui->specifyDays->isChecked()) {
+        copy = cloneOf(dayListCriterion.get());
+    } else {
+        unreadable = tr("Choose on which days the rule fires.");
+        return nullptr;
+    }
+
+    com::check(copy->put_ActiveStart(com::Variant::fromDate(
+        combineDateTime(m_ui->activeStartDate->value(), m_ui->activeStartTime->value()))));
+    if (m_ui->enableActiveEnd->checkState() != Qt::Unchecked)
+        com::check(copy->put_ActiveEnd(com::Variant::fromDate(
+            combineDateTime(m_ui->activeEndDate->value(), m_ui->activeEndTime->value()))));
+    else
+        com::check(copy->put_ActiveEnd(com::Variant::null()));
+
+    if (m_ui->timeOption_0->isChecked()) {
+        const std::optional<LONG> interval = toLong(m_ui->timeX->text());
+        if (!interval) {
+            unreadable = tr("The time interval is not a number.");
+            return nullptr;
+        }
+        auto part = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
+        com::check(part->put_Interval(*interval));
+        if (m_ui->timeInterval->currentIndex() == 0)
+            com::check(part->put_IntervalUnit(zelvane::kUnitMinutes));
+        else if (m_ui->timeInterval->currentIndex() == 1)
+            com::check(part->put_IntervalUnit(zelvane::kUnitHours));
+        com::check(part->put_RangeStart(com::Variant::fromDate(m_ui->rangeStartTime->value())));
+        com::check(part->put_RangeEnd(com::Variant::fromDate(m_ui->rangeEndTime->value())));
+        com::check(copy->putref_TimePart(part.as<ITimeSpecification>().get()));
+    } else if (m_ui->timeOption_1->isChecked()) {
+        auto part = createObject<ITimeList>(CLSID_TimeListSpecification);
+        LONG times = 0;
+        com::check(timeListSpec->get_Count(&times));
+        for (LONG n = 1; n <= times; ++n) {
+            com::Variant time;
+            com::check(timeListSpec->get_Item(n, time.put()));
+            com::check(part->Add(time));
+        }
+        com::check(copy->putref_TimePart(part.as<ITimeSpecification>().get()));
+    }
+
+    QRadioButton* const treatments[] = {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1,
+                                        m_ui->holidayTreatment_2};
+    for (LONG i = 0; i < 3; ++i) {
+        if (treatments[i]->isChecked()) {
+            com::check(copy->put_HolidayTreatment(i));
+            break;
+        }
+    }
+
+    if (auto occurrences = copy.as<IOccurrences>()) {
+        com::Ptr<IHolidayCalendar> own;
+        com::check(occurrences->get_Holidays(own.put()));
+        if (!own) {
+            if (const com::Ptr<IHolidayCalendar> calendar = fallbackHolidays())
+                com::check(occurrences->putref_Holidays(calendar.get()));
+        }
+    }
+    return copy;
+}
+
+PreviewContent dlgDateType::previewContent(QDate firstMonth) const
+{
+    QString unreadable;
+    const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
+    if (!copy) {
+        PreviewContent content;
+        content.reason = unreadable;
+        return content;
+    }
+    return criterionPreview(copy.get(), QDateTime::currentDateTime(), editorOptions().previewCount,
+                            firstMonth);
 }
 
 // --- Date selection --------------------------------------------------------------------------
@@ -324,6 +492,7 @@ void dlgDateType::daySpecificationListClick()
 void dlgDateType::daySpecAddClick()
 {
     com::Ptr<IDaySpecification> daySpec = createObject<IDaySpecification>(CLSID_DaySpecification);
+    const LentHolidays lent(fallbackHolidays());
     if (openDaySelect(daySpec.get()) != 1)
         return;
     com::check(daySpecifications()->Add(daySpec.get()));
@@ -346,6 +515,7 @@ void dlgDateType::daySpecEditClick()
     com::Ptr<IDaySpecification> work = createObject<IDaySpecification>(CLSID_DaySpecification);
     com::check(work->put_EditMark(1));
     com::check(work->CopyFrom(daySpec.get()));
+    const LentHolidays lent(fallbackHolidays());
     if (openDaySelect(work.get()) != 1)
         return;
     com::check(daySpec->CopyFrom(work.get()));
@@ -530,6 +700,16 @@ void dlgDateType::OKClick()
         }
     }
 
+    // The findings should speak of the calendar the rule will run with.
+    if (auto occurrences = criterion.as<IOccurrences>()) {
+        com::Ptr<IHolidayCalendar> own;
+        com::check(occurrences->get_Holidays(own.put()));
+        if (!own) {
+            if (const com::Ptr<IHolidayCalendar> calendar = fallbackHolidays())
+                com::check(occurrences->putref_Holidays(calendar.get()));
+        }
+    }
+
     if (!validateAndAccept(criterion.get()))
         return;
     formresult = 1;
@@ -548,6 +728,8 @@ void dlgDateType::HelpClick()
 
 void dlgDateType::done(int result)
 {
+    if (m_preview)
+        m_preview->setProvider({});
     dayIntervalCriterion = nullptr;
     dayListCriterion = nullptr;
     QDialog::done(result);

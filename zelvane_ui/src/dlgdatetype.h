@@ -7,6 +7,7 @@
 
 #include <ui/imagelist.h>
 
+#include <QDate>
 #include <QDialog>
 
 #include <memory>
@@ -19,6 +20,9 @@ class dlgDateType;
 }
 
 namespace zelvane_ui {
+
+class PreviewPane;
+struct PreviewContent;
 
 class dlgDateType : public QDialog
 {
@@ -63,6 +67,16 @@ private:
     void CancelClick();
     void HelpClick();
 
+    // The preview, only when the editor's options ask for it.
+    void addPreview();
+    void connectPreview();
+    PreviewContent previewContent(QDate firstMonth) const;
+    // A new criterion built from the controls as OK would write it, or empty with `unreadable`
+    // saying which field cannot be read. The dialog's own objects are only read.
+    com::Ptr<IDateTimeCriterion> workingCopy(QString& unreadable) const;
+    // The holidays of a criterion that has none of its own.
+    com::Ptr<IHolidayCalendar> fallbackHolidays() const;
+
     void showUpdateTimeImage(const QString& key);
     com::Ptr<IDaySpecifications> daySpecifications() const;
     void showWhatsThisTopic(QWidget* control);
@@ -75,6 +89,9 @@ private:
     com::Ptr<ITimeList> timeListSpec;
     com::Ptr<ITimeInterval> timeIntervalSpec;
     bool editingTime = false;
+    // The calendar of the criterion the dialog was loaded with, if it had one.
+    com::Ptr<IHolidayCalendar> loadedHolidays;
+    PreviewPane* m_preview = nullptr;
 };
 
 } // namespace zelvane_ui

@@ -5,12 +5,14 @@
 #include "componentstate.h"
 #include "formlayout_p.h"
 #include "help.h"
+#include "preview_p.h"
 #include "util.h"
 
 #include <com/error.h>
 #include <ui/application.h>
 #include <ui/dialoghelpers.h>
 #include <ui/handlerguard.h>
+#include <ui/twips.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -198,6 +200,8 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     connect(m_ui->Help, &QPushButton::clicked, this, &dlgDaySelect::helpClick);
     connect(m_ui->selectOffsetBase, &QPushButton::clicked, this,
             &dlgDaySelect::selectOffsetBaseClick);
+    if (editorOptions().showPreview)
+        addPreview();
 }
 
 dlgDaySelect::~dlgDaySelect() = default;
@@ -291,6 +295,8 @@ void dlgDaySelect::load()
         m_ui->offsetFrom->setCurrentIndex(kFromMonthStart);
     }
     offsetFromClick();
+    if (m_preview)
+        m_preview->refresh();
 }
 
 void dlgDaySelect::specificationTypeClick(int index)
@@ -349,6 +355,153 @@ void dlgDaySelect::offsetFromClick()
 {
     // Looks only at the selection, neither at the kind nor at whether the list is enabled.
     m_ui->selectOffsetBase->setEnabled(m_ui->offsetFrom->currentIndex() != kFromMonthStart);
+}
+
+// --- Preview ---------------------------------------------------------------------------------
+
+namespace {
+// Where the preview frame goes and how wide it is at least, in twips.
+constexpr int kPreviewLeft = 7800;
+constexpr int kPreviewTop = 120;
+constexpr int kPreviewWidth = 6450;
+constexpr int kMarginTwips = 120;
+} // namespace
+
+void dlgDaySelect::addPreview()
+{
+    m_preview = new PreviewPane(this);
+    m_preview->setFont(font());
+    const int left = ui::twipsToPixels(kPreviewLeft);
+    const int top = ui::twipsToPixels(kPreviewTop);
+    const int width =
+        std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
+    const int height = this->height() - top - ui::twipsToPixels(kMarginTwips);
+    m_preview->setGeometry(left, top, width, height);
+    setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), this->height());
+    m_preview->setProvider([this](QDate firstMonth) { return previewContent(firstMonth); });
+
+    PreviewPane* pane = m_preview;
+    auto follow = [pane](auto* sender, auto signal) {
+        connect(sender, signal, pane, &PreviewPane::scheduleRefresh);
+    };
+    for (QRadioButton* kind : std::as_const(m_specificationType))
+        follow(kind, &QRadioButton::toggled);
+    for (QCheckBox* month : std::as_const(m_selectedMonths))
+        follow(month, &QCheckBox::toggled);
+    follow(m_ui->daysOfMonth, &QListWidget::itemChanged);
+    follow(m_ui->specifiedWeekdaysList, &QListWidget::itemChanged);
+    for (QLineEdit* number : {m_ui->floatingOffset, m_ui->eomOffset, m_ui->easterOffset})
+        follow(number, &QLineEdit::textChanged);
+    for (QComboBox* box : {m_ui->floatingOffsetBeforeAfter, m_ui->eomOffsetBeforeAfter,
+                           m_ui->EasterOffsetBeforeAfter, m_ui->occurrence,
+                           m_ui->floatingOffsetDayList, m_ui->offsetFrom})
+        follow(box, &QComboBox::currentIndexChanged);
+    // The base changes inside the button's handler, which runs first.
+    follow(m_ui->selectOffsetBase, &QPushButton::clicked);
+}
+
+com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
+{
+    const Ui::dlgDaySelect& form = *m_ui;
+    if (!daySpec)
+        return nullptr;
+    com::Ptr<IDaySpecification> copy = newDaySpecification();
+    // A new object has the engine's defaults: the flags are emptied as a confirmation does.
+    com::check(copy->put_EditMark(0));
+    com::check(copy->put_FlagWordA(0));
+    com::check(copy->put_FlagWordB(0));
+    for (int i = 1; i <= kMonths; ++i) {
+        if (m_selectedMonths[i - 1]->checkState() != Qt::Unchecked)
+            com::check(copy->put_Month(i, VARIANT_TRUE));
+    }
+    int option = -1;
+    for (int i = 0; i < kKinds && option < 0; ++i) {
+        if (m_specificationType[i]->isChecked())
+            option = i;
+    }
+    const auto writeOffset = [&](const QLineEdit* number, const QComboBox* direction) {
+        const std::optional<LONG> offset = rowOffset(number, direction);
+        if (!offset) {
+            unreadable = tr("The number of days is not a number.");
+            return false;
+        }
+        com::check(copy->put_Offset(*offset));
+        return true;
+    };
+
+    switch (option) {
+    case 0:
+        com::check(copy->put_Kind(zelvane::KindDaysOfMonth));
+        for (int i = 1; i <= kDaysOfMonth; ++i) {
+            if (isChecked(form.daysOfMonth, i - 1))
+                com::check(copy->put_DayOfMonth(i, VARIANT_TRUE));
+        }
+        break;
+    case 1:
+        com::check(copy->put_Kind(zelvane::KindWeekdays));
+        for (int p = 0; p < kWeekdays; ++p) {
+            if (isChecked(form.specifiedWeekdaysList, p))
+                com::check(copy->put_Weekday(p + 1, VARIANT_TRUE));
+        }
+        break;
+    case 2: {
+        com::check(copy->put_Kind(zelvane::KindFloating));
+        if (!writeOffset(form.floatingOffset, form.floatingOffsetBeforeAfter))
+            return nullptr;
+        const int occurrence = form.occurrence->currentIndex();
+        const int weekday = form.floatingOffsetDayList->currentIndex();
+        if (occurrence < 0 || weekday < 0) {
+            unreadable = tr("Choose an occurrence and a day of the week.");
+            return nullptr;
+        }
+        com::check(copy->put_Occurrence(occurrence + 1));
+        com::check(copy->put_Weekday(weekday + 1, VARIANT_TRUE));
+        if (form.offsetFrom->currentIndex() == kFromBase && offsetBase) {
+            com::Ptr<IDaySpecification> base;
+            com::check(offsetBase->Clone(base.put()));
+            com::check(copy->putref_Base(base.get()));
+        }
+        break;
+    }
+    case 3:
+        com::check(copy->put_Kind(zelvane::KindEndOfMonth));
+        if (!writeOffset(form.eomOffset, form.eomOffsetBeforeAfter))
+            return nullptr;
+        break;
+    case 4:
+        com::check(copy->put_Kind(zelvane::KindEaster));
+        if (!writeOffset(form.easterOffset, form.EasterOffsetBeforeAfter))
+            return nullptr;
+        break;
+    default:
+        unreadable = tr("Choose a kind of days.");
+        return nullptr;
+    }
+
+    // The day specification's own calendar first, as for a criterion.
+    com::Ptr<IHolidayCalendar> calendar;
+    if (auto own = daySpec.as<IDayOccurrences>())
+        com::check(own->get_Holidays(calendar.put()));
+    if (!calendar)
+        calendar = previewHolidays();
+    if (calendar) {
+        if (auto occurrences = copy.as<IDayOccurrences>())
+            com::check(occurrences->putref_Holidays(calendar.get()));
+    }
+    return copy;
+}
+
+PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
+{
+    QString unreadable;
+    const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
+    if (!copy) {
+        PreviewContent content;
+        content.reason = unreadable;
+        return content;
+    }
+    return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
+                          firstMonth);
 }
 
 bool dlgDaySelect::confirm()
@@ -474,6 +627,8 @@ void dlgDaySelect::unload()
 
 void dlgDaySelect::done(int r)
 {
+    if (m_preview)
+        m_preview->setProvider({});
     QDialog::done(r);
     unload();
 }

@@ -4,6 +4,7 @@
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
+#include <QDate>
 #include <QDialog>
 #include <QList>
 
@@ -17,6 +18,9 @@ class dlgDaySelect;
 }
 
 namespace zelvane_ui {
+
+class PreviewPane;
+struct PreviewContent;
 
 class dlgDaySelect : public QDialog
 {
@@ -52,6 +56,13 @@ private:
     void helpClick();
     void selectOffsetBaseClick();
 
+    // The preview, only when the editor's options ask for it.
+    void addPreview();
+    PreviewContent previewContent(QDate firstMonth) const;
+    // A new day specification built from the controls as a confirmation would write it, or
+    // empty with `unreadable` saying what cannot be read. daySpec and the base are only read.
+    com::Ptr<IDaySpecification> workingCopy(QString& unreadable) const;
+
     // The confirmation; false when it stopped with a message or the findings were not ignored.
     bool confirm();
     void unload();
@@ -61,6 +72,7 @@ private:
     QList<QRadioButton*> m_specificationType;
     com::Ptr<IDaySpecification> offsetBase;
     bool m_loaded = false;
+    PreviewPane* m_preview = nullptr;
 };
 
 // Opens a new Select Days dialog modally, without owner, on daySpec, and answers its

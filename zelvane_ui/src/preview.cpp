@@ -1,0 +1,569 @@
+#include "preview_p.h"
+
+#include <com/error.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace zelvane_ui {
+
+namespace {
+
+constexpr int kWeekRows = 6;
+constexpr int kDaysPerWeek = 7;
+
+// Texts laid out once per font and thread: shaping the day numbers and names on every paint of
+// every calendar was most of the cost of showing a preview.
+const QStaticText& laidOut(const QFont& font, const QString& fontKey, const QString& text)
+{
+    thread_local QHash<QString, QStaticText> cache;
+    const QString key = fontKey + QLatin1Char('|') + text;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        it = cache.insert(key, laid);
+    }
+    return *it;
+}
+
+void drawCentred(QPainter& p, const QRect& r, const QStaticText& text)
+{
+    const QSizeF size = text.size();
+    p.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2,
+                             r.top() + (r.height() - size.height()) / 2),
+                     text);
+}
+
+QString monthTitle(QDate first)
+{
+    return QLocale().standaloneMonthName(first.month(), QLocale::LongFormat) + QLatin1Char(' ') +
+           QString::number(first.year());
+}
+
+// The rows of the occurrence list are one line of plain text each: the style's item painting
+// lays out and elides every row, which made the list the dearest part of opening a preview.
+class OccurrenceDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        const QFontMetrics& fm = option.fontMetrics;
+        const QRect r = option.rect.adjusted(3, 0, -3, 0);
+        painter->drawText(QPoint(r.left(), r.top() + (r.height() + fm.ascent() - fm.descent()) / 2),
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics& fm = option.fontMetrics;
+        return {fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 6, fm.height() + 2};
+    }
+};
+
+} // namespace
+
+// --- MiniMonth -------------------------------------------------------------------------------
+
+MiniMonth::MiniMonth(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void MiniMonth::setMonth(QDate first, const QHash<QDate, DayMark>& days)
+{
+    m_first = first;
+    m_days.clear();
+    const QDate last = first.addMonths(1);
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        if (it.key() >= first && it.key() < last)
+            m_days.insert(it.key(), it.value());
+    }
+    if (!m_focused.isValid() || monthOf(m_focused) != first)
+        m_focused = first;
+    setAccessibleName(tr("Calendar of %1").arg(monthTitle(first)));
+    updateAccessibleText();
+    update();
+}
+
+void MiniMonth::setFocusedDay(QDate day)
+{
+    if (!day.isValid() || monthOf(day) != m_first || day == m_focused)
+        return;
+    m_focused = day;
+    updateAccessibleText();
+    update();
+}
+
+QString MiniMonth::dayText(QDate day) const
+{
+    const QLocale locale;
+    QString text = locale.toString(day, QLocale::LongFormat);
+    const auto it = m_days.constFind(day);
+    if (it == m_days.cend())
+        return text;
+    if (it->fires) {
+        text += it->firstTime.isValid()
+                    ? tr(": fires, first at %1")
+                          .arg(locale.toString(it->firstTime, QLocale::ShortFormat))
+                    : tr(": fires");
+    }
+    if (!it->holiday.isEmpty()) {
+        text += QLatin1String(", ") + tr("holiday: %1").arg(it->holiday);
+        if (it->removed)
+            text += QLatin1String(", ") + tr("left out by the holiday treatment");
+    }
+    return text;
+}
+
+void MiniMonth::updateAccessibleText()
+{
+    setAccessibleDescription(m_focused.isValid() ? dayText(m_focused) : QString());
+    if (hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QSize MiniMonth::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    const int cellWidth = fm.horizontalAdvance(QStringLiteral("00")) + fm.averageCharWidth() * 2;
+    const int cellHeight = fm.height() + 2;
+    int width = cellWidth * kDaysPerWeek;
+    QFont bold = font();
+    bold.setBold(true);
+    width = std::max(width, QFontMetrics(bold).horizontalAdvance(QStringLiteral("September 0000")));
+    return {width + 2, cellHeight * (kWeekRows + 2) + 2};
+}
+
+int MiniMonth::firstColumnOffset() const
+{
+    const int firstDay = QLocale().firstDayOfWeek();
+    return (m_first.dayOfWeek() - firstDay + kDaysPerWeek) % kDaysPerWeek;
+}
+
+QRect MiniMonth::cellRect(int row, int column) const
+{
+    const int cellWidth = (width() - 2) / kDaysPerWeek;
+    const int cellHeight = (height() - 2) / (kWeekRows + 2);
+    const int left = 1 + (width() - 2 - cellWidth * kDaysPerWeek) / 2;
+    return {left + column * cellWidth, 1 + (row + 2) * cellHeight, cellWidth, cellHeight};
+}
+
+QDate MiniMonth::dayAt(QPoint pos) const
+{
+    if (!m_first.isValid())
+        return {};
+    const int offset = firstColumnOffset();
+    for (int n = 0; n < m_first.daysInMonth(); ++n) {
+        const int cell = offset + n;
+        if (cellRect(cell / kDaysPerWeek, cell % kDaysPerWeek).contains(pos))
+            return m_first.addDays(n);
+    }
+    return {};
+}
+
+void MiniMonth::paintEvent(QPaintEvent*)
+{
+    if (!m_first.isValid())
+        return;
+    QPainter p(this);
+    const QPalette& pal = palette();
+    const QLocale locale;
+    const int cellHeight = (height() - 2) / (kWeekRows + 2);
+
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(pal.color(QPalette::WindowText));
+    drawCentred(p, QRect(0, 1, width(), cellHeight),
+                laidOut(bold, bold.key(), monthTitle(m_first)));
+
+    p.setFont(font());
+    const QString plainKey = font().key();
+    p.setPen(pal.color(QPalette::Disabled, QPalette::WindowText));
+    const int firstDay = locale.firstDayOfWeek();
+    for (int c = 0; c < kDaysPerWeek; ++c) {
+        const int weekday = (firstDay - 1 + c) % kDaysPerWeek + 1;
+        QRect r = cellRect(0, c);
+        r.moveTop(1 + cellHeight);
+        drawCentred(
+            p, r, laidOut(font(), plainKey, locale.dayName(weekday, QLocale::ShortFormat).left(2)));
+    }
+
+    const QColor holidayColor = QColor(0xB0, 0x20, 0x20);
+    // The few fonts a day can have, made once per paint rather than once per day.
+    QFont fonts[2][3]; // [fires][0 plain, 1 holiday, 2 holiday left out]
+    for (int fires = 0; fires < 2; ++fires) {
+        for (int kind = 0; kind < 3; ++kind) {
+            QFont& f = fonts[fires][kind];
+            f = font();
+            f.setBold(fires != 0);
+            f.setUnderline(kind != 0);
+            f.setStrikeOut(kind == 2);
+        }
+    }
+    QString fontKeys[2][3];
+    for (int fires = 0; fires < 2; ++fires)
+        for (int kind = 0; kind < 3; ++kind)
+            fontKeys[fires][kind] = fonts[fires][kind].key();
+    const QFont* current = nullptr;
+    const int offset = firstColumnOffset();
+    for (int n = 0; n < m_first.daysInMonth(); ++n) {
+        const QDate day = m_first.addDays(n);
+        const int cell = offset + n;
+        const QRect r = cellRect(cell / kDaysPerWeek, cell % kDaysPerWeek).adjusted(1, 0, -1, 0);
+        const auto mark = m_days.constFind(day);
+        const bool fires = mark != m_days.cend() && mark->fires;
+        const bool holiday = mark != m_days.cend() && !mark->holiday.isEmpty();
+        if (fires) {
+            p.fillRect(r, pal.color(QPalette::Highlight));
+            p.setPen(pal.color(QPalette::HighlightedText));
+        } else {
+            p.setPen(holiday ? holidayColor : pal.color(QPalette::WindowText));
+        }
+        const int kind = fires ? 1 : 0;
+        const int holidayKind = holiday ? (mark->removed ? 2 : 1) : 0;
+        const QFont* f = &fonts[kind][holidayKind];
+        if (f != current) {
+            p.setFont(*f);
+            current = f;
+        }
+        const QStaticText& number =
+            laidOut(*f, fontKeys[kind][holidayKind], QString::number(day.day()));
+        drawCentred(p, r, number);
+        if (holiday) {
+            // A laid-out text carries no underline or strike-out of its own.
+            const QSizeF size = number.size();
+            const int x0 = r.left() + qRound((r.width() - size.width()) / 2);
+            const int x1 = x0 + qRound(size.width()) - 1;
+            const int textTop = r.top() + qRound((r.height() - size.height()) / 2);
+            const QFontMetrics fm(*f);
+            p.drawLine(x0, textTop + fm.ascent() + 1, x1, textTop + fm.ascent() + 1);
+            if (mark->removed)
+                p.drawLine(x0, textTop + fm.ascent() - fm.xHeight() / 2, x1,
+                           textTop + fm.ascent() - fm.xHeight() / 2);
+        }
+        if (holiday) {
+            p.setPen(QPen(holidayColor, 1));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+        if (hasFocus() && day == m_focused) {
+            p.setPen(QPen(pal.color(QPalette::WindowText), 1, Qt::DotLine));
+            p.drawRect(r.adjusted(1, 1, -2, -2));
+        }
+    }
+}
+
+bool MiniMonth::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const QDate day = dayAt(help->pos());
+        if (day.isValid() && m_days.contains(day))
+            QToolTip::showText(help->globalPos(), dayText(day), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        updateAccessibleText();
+        update();
+    }
+    return QWidget::event(e);
+}
+
+void MiniMonth::keyPressEvent(QKeyEvent* e)
+{
+    int step = 0;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -kDaysPerWeek;
+        break;
+    case Qt::Key_Down:
+        step = kDaysPerWeek;
+        break;
+    case Qt::Key_Home:
+        setFocusedDay(m_first);
+        return;
+    case Qt::Key_End:
+        setFocusedDay(m_first.addDays(m_first.daysInMonth() - 1));
+        return;
+    default:
+        // Enter and the rest belong to the dialog.
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    const QDate target = m_focused.addDays(step);
+    if (monthOf(target) == m_first)
+        setFocusedDay(target);
+}
+
+void MiniMonth::mousePressEvent(QMouseEvent* e)
+{
+    setFocus(Qt::MouseFocusReason);
+    setFocusedDay(dayAt(e->position().toPoint()));
+}
+
+// --- PreviewPane -----------------------------------------------------------------------------
+
+PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
+{
+    setObjectName(QStringLiteral("preview"));
+    setAccessibleName(tr("Preview"));
+
+    m_description = new QLabel(this);
+    m_description->setObjectName(QStringLiteral("previewDescription"));
+    m_description->setWordWrap(true);
+    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_description->setAccessibleName(tr("Description of the rule"));
+    m_description->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    auto makeButton = [this](const char* name, const QString& text, const QString& tip) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setAutoRaise(false);
+        return button;
+    };
+    m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"), tr("Previous month"));
+    m_today = makeButton("previewToday", tr("Today"), tr("Show this month"));
+    m_next = makeButton("previewNextMonth", QStringLiteral(">"), tr("Next month"));
+    for (int i = 0; i < kPreviewMonths; ++i) {
+        m_calendars[i] = new MiniMonth(this);
+        m_calendars[i]->setObjectName(QStringLiteral("previewMonth_%1").arg(i));
+        m_calendars[i]->setProperty("index", i);
+    }
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("previewList"));
+    m_list->setAccessibleName(tr("Next occurrences"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new OccurrenceDelegate(m_list));
+    m_reason = new QLabel(this);
+    m_reason->setObjectName(QStringLiteral("previewReason"));
+    m_reason->setAccessibleName(tr("Why the rule does not fire"));
+    m_reason->setWordWrap(true);
+    m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_reason->hide();
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &PreviewPane::refresh);
+
+    connect(m_previous, &QToolButton::clicked, this,
+            [this] { showMonth(m_firstMonth.addMonths(-1)); });
+    connect(m_next, &QToolButton::clicked, this, [this] { showMonth(m_firstMonth.addMonths(1)); });
+    connect(m_today, &QToolButton::clicked, this,
+            [this] { showMonth(monthOf(QDate::currentDate())); });
+
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { showMonth(m_firstMonth.addMonths(-1)); });
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { showMonth(m_firstMonth.addMonths(1)); });
+    shortcut(QKeySequence::Copy, [this] { copyList(); });
+}
+
+QSize PreviewPane::minimumSizeHint() const
+{
+    const QSize month = m_calendars[0]->sizeHint();
+    return {month.width() * kPreviewMonths + spacing() * (kPreviewMonths - 1) + 2 * margin(),
+            month.height() * 2};
+}
+
+int PreviewPane::spacing() const
+{
+    return fontMetrics().averageCharWidth();
+}
+
+int PreviewPane::margin() const
+{
+    return fontMetrics().averageCharWidth() + 2;
+}
+
+// Placed by hand rather than by a layout: the frame has one size, and a layout would measure
+// the word-wrapped texts several times on every show.
+void PreviewPane::resizeEvent(QResizeEvent* e)
+{
+    QGroupBox::resizeEvent(e);
+    const QFontMetrics fm = fontMetrics();
+    const int gap = spacing();
+    // Inside the frame and below its title.
+    const QRect inside = contentsRect();
+    const int left = inside.left() + margin();
+    const int width = inside.width() - 2 * margin();
+    int top = inside.top() + gap / 2;
+
+    const int descriptionHeight = fm.height() * 3;
+    m_description->setGeometry(left, top, width, descriptionHeight);
+    top += descriptionHeight + gap;
+
+    const QSize button = m_today->sizeHint();
+    const int arrow = std::max(button.height(), m_previous->sizeHint().width());
+    m_previous->setGeometry(left, top, arrow, button.height());
+    m_next->setGeometry(left + width - arrow, top, arrow, button.height());
+    m_today->setGeometry(left + (width - button.width()) / 2, top, button.width(), button.height());
+    top += button.height() + gap / 2;
+
+    const QSize month = m_calendars[0]->sizeHint();
+    const int monthGap =
+        kPreviewMonths > 1 ? (width - month.width() * kPreviewMonths) / (kPreviewMonths - 1) : 0;
+    for (int i = 0; i < kPreviewMonths; ++i)
+        m_calendars[i]->setGeometry(left + i * (month.width() + monthGap), top, month.width(),
+                                    month.height());
+    top += month.height() + gap;
+
+    const QRect rest(left, top, width, std::max(0, inside.bottom() - margin() - top));
+    m_list->setGeometry(rest);
+    m_reason->setGeometry(rest);
+}
+
+void PreviewPane::setProvider(Provider provider)
+{
+    m_provider = std::move(provider);
+}
+
+void PreviewPane::scheduleRefresh()
+{
+    m_timer->start();
+}
+
+bool PreviewPane::isRefreshPending() const
+{
+    return m_timer->isActive();
+}
+
+void PreviewPane::showMonth(QDate first)
+{
+    if (!first.isValid())
+        return;
+    m_firstMonth = monthOf(first);
+    refresh();
+}
+
+void PreviewPane::refresh()
+{
+    m_timer->stop();
+    if (!m_provider)
+        return;
+    PreviewContent content;
+    // Nothing may escape into the event loop: a failure becomes the sentence of the pane.
+    try {
+        const bool first = !m_firstMonth.isValid();
+        content = m_provider(m_firstMonth);
+        // A start moved to another month shows the months from there; on the first refresh
+        // the content is already of the start's months.
+        if (content.startMonth.isValid() && content.startMonth != m_startMonth) {
+            m_startMonth = content.startMonth;
+            if (m_firstMonth != m_startMonth) {
+                m_firstMonth = m_startMonth;
+                if (!first)
+                    content = m_provider(m_firstMonth);
+            }
+        }
+    } catch (const com::Error& e) {
+        content = PreviewContent{};
+        content.reason = e.description().empty()
+                             ? tr("The preview cannot be shown (error %1).")
+                                   .arg(static_cast<quint32>(e.code()), 8, 16, QLatin1Char('0'))
+                             : QString::fromStdU16String(e.description());
+    } catch (const std::exception& e) {
+        content = PreviewContent{};
+        content.reason =
+            tr("The preview cannot be shown: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    if (!m_firstMonth.isValid())
+        m_firstMonth = monthOf(QDate::currentDate());
+    show(content);
+    ++m_refreshes;
+    Q_EMIT refreshed();
+}
+
+void PreviewPane::show(const PreviewContent& content)
+{
+    m_description->setText(content.description);
+    for (int i = 0; i < kPreviewMonths; ++i)
+        m_calendars[i]->setMonth(m_firstMonth.addMonths(i), content.days);
+
+    const bool hasReason = !content.reason.isEmpty();
+    m_reason->setText(content.reason);
+    m_reason->setVisible(hasReason);
+    m_list->setVisible(!hasReason);
+
+    // Rows are reused: a keystroke should not rebuild the whole list.
+    const int count = static_cast<int>(content.entries.size());
+    while (m_list->count() > count)
+        delete m_list->takeItem(m_list->count() - 1);
+    for (int i = 0; i < count; ++i) {
+        if (QListWidgetItem* item = m_list->item(i)) {
+            if (item->text() != content.entries[i])
+                item->setText(content.entries[i]);
+        } else {
+            m_list->addItem(content.entries[i]);
+        }
+    }
+}
+
+QString PreviewPane::listText() const
+{
+    if (!m_reason->isHidden() || m_list->count() == 0)
+        return m_reason->text();
+    QStringList lines;
+    for (int i = 0; i < m_list->count(); ++i)
+        lines << m_list->item(i)->text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+void PreviewPane::copyList()
+{
+    if (QClipboard* clipboard = QApplication::clipboard())
+        clipboard->setText(listText());
+}
+
+} // namespace zelvane_ui

@@ -1,0 +1,112 @@
+// The preview frame of both dialogs: what the rule being edited means, shown while it is
+// edited. It reads the engine only through the content a dialog hands it and never touches the
+// dialog's own controls.
+#pragma once
+
+#include "previewcontent_p.h"
+
+#include <QGroupBox>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QTimer;
+class QToolButton;
+
+namespace zelvane_ui {
+
+// One month as a small calendar: firing days and holidays marked, a tooltip on each marked day,
+// the arrow keys move a focused day whose meaning is read out.
+class MiniMonth : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QDate month READ month)
+
+public:
+    explicit MiniMonth(QWidget* parent = nullptr);
+
+    void setMonth(QDate first, const QHash<QDate, DayMark>& days);
+    QDate month() const { return m_first; }
+    QDate focusedDay() const { return m_focused; }
+    void setFocusedDay(QDate day);
+    // The words a screen reader says for the day.
+    Q_INVOKABLE QString dayText(QDate day) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QRect cellRect(int row, int column) const;
+    QDate dayAt(QPoint pos) const;
+    int firstColumnOffset() const;
+    void updateAccessibleText();
+
+    QDate m_first;
+    QDate m_focused;
+    QHash<QDate, DayMark> m_days;
+};
+
+class PreviewPane : public QGroupBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int refreshCount READ refreshCount)
+    Q_PROPERTY(bool refreshPending READ isRefreshPending)
+
+public:
+    using Provider = std::function<PreviewContent(QDate firstMonth)>;
+
+    explicit PreviewPane(QWidget* parent = nullptr);
+
+    // Where the content comes from; called again on every refresh and month change. A
+    // com::Error or other exception it throws is shown as the pane's sentence.
+    void setProvider(Provider provider);
+    // Asks for a refresh once the current event is handled; several requests make one.
+    void scheduleRefresh();
+    // Refreshes now.
+    void refresh();
+
+    QDate firstMonth() const { return m_firstMonth; }
+    void showMonth(QDate first);
+    // The list as plain lines (or the sentence shown instead of it), as Ctrl+C copies it.
+    QString listText() const;
+    // Counts the refreshes done, for tests and benchmarks that wait for one.
+    int refreshCount() const { return m_refreshes; }
+    bool isRefreshPending() const;
+
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void refreshed();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    int spacing() const;
+    int margin() const;
+    void show(const PreviewContent& content);
+    void copyList();
+
+    Provider m_provider;
+    QTimer* m_timer = nullptr;
+    QLabel* m_description = nullptr;
+    QLabel* m_reason = nullptr;
+    QListWidget* m_list = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_today = nullptr;
+    QToolButton* m_next = nullptr;
+    MiniMonth* m_calendars[kPreviewMonths] = {};
+    QDate m_firstMonth;
+    QDate m_startMonth;
+    int m_refreshes = 0;
+};
+
+} // namespace zelvane_ui

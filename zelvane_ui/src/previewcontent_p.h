@@ -1,0 +1,54 @@
+// What the preview shows of a rule, worked out through the engine's COM interfaces: its
+// description, the next occurrences, and the marks of the days of three months.
+#pragma once
+
+#include <zelvane/zelvane.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+namespace zelvane_ui {
+
+inline constexpr int kPreviewMonths = 3;
+
+struct DayMark
+{
+    bool fires = false;
+    // A holiday on which the rule would fire but for the holiday treatment.
+    bool removed = false;
+    QString holiday; // the holiday's name; empty on other days
+    QTime firstTime; // the first occurrence of the day; invalid for the days of a day specification
+};
+
+struct PreviewContent
+{
+    QString description;
+    // When set, the one sentence shown instead of the occurrences.
+    QString reason;
+    QStringList entries;
+    // The month of the first day looked at (now, or a later active start).
+    QDate startMonth;
+    // Days of the three months from the requested first month that fire or are holidays.
+    QHash<QDate, DayMark> days;
+
+    bool operator==(const PreviewContent&) const = default;
+};
+
+// The preview of a criterion from its own IOccurrences (holidays included), `count`
+// occurrences at or after `now` or at or after the active start when that is later, and the
+// marks of the three months from `firstMonth` (the start's month when invalid). Engine failures
+// are thrown as com::Error.
+PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& now, int count,
+                                QDate firstMonth);
+
+// The same for the days of one day specification, from `today` on.
+PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth);
+
+// The first day of the month of `day`.
+QDate monthOf(QDate day);
+
+} // namespace zelvane_ui

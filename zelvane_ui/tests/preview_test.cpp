@@ -1,0 +1,709 @@
+// The editor's options and the preview of both dialogs, through CriterionEditor and the real
+// windows: what the preview lists and marks for the rule on screen, how it follows each kind of
+// change, and that with the preview off the dialogs are as they always were.
+#include "editortest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+
+#include <map>
+
+using namespace editortest;
+
+namespace {
+
+constexpr const char* kDaySelectTitle = "Select Days";
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// What the preview of a window shows once it has caught up with the controls.
+struct Shown
+{
+    QString description;
+    QString reason;
+    QStringList entries;
+};
+
+Shown shownBy(QWidget* window)
+{
+    Shown s;
+    if (auto* d = window->findChild<QLabel*>("previewDescription"))
+        s.description = d->text();
+    auto* reason = window->findChild<QLabel*>("previewReason");
+    auto* list = window->findChild<QListWidget*>("previewList");
+    if (reason && !reason->isHidden())
+        s.reason = reason->text();
+    if (list && !list->isHidden())
+        s.entries = listEntries(window, "previewList");
+    return s;
+}
+
+// Waits until the preview's first entry is `first` (or its sentence is shown when `first` is
+// empty) and answers what it shows.
+Shown waitForFirst(QWidget* window, const QString& first)
+{
+    Shown s;
+    const bool reached = waitFor([&] {
+        s = shownBy(window);
+        return first.isEmpty() ? !s.reason.isEmpty()
+                               : (!s.entries.isEmpty() && s.entries[0] == first);
+    });
+    EXPECT_TRUE(reached) << "first entry " << s.entries.value(0).toStdString() << ", sentence "
+                         << s.reason.toStdString() << ", wanted " << first.toStdString();
+    return s;
+}
+
+// The words a mini-month calendar gives for a day (its tooltip and what it reads out); empty
+// when no calendar shows the day's month. The calendars are found by name and called through
+// their meta-objects, since the dialogs live in the loaded component.
+QString dayText(QWidget* window, QDate day)
+{
+    for (int i = 0; i < 3; ++i) {
+        QWidget* month = window->findChild<QWidget*>(QStringLiteral("previewMonth_%1").arg(i));
+        if (!month || month->property("month").toDate() != QDate(day.year(), day.month(), 1))
+            continue;
+        QString text;
+        QMetaObject::invokeMethod(month, "dayText", Q_RETURN_ARG(QString, text), Q_ARG(QDate, day));
+        return text;
+    }
+    return {};
+}
+
+// Makes a change and waits until the preview has caught up with it.
+Shown afterChange(QWidget* window, const std::function<void()>& change)
+{
+    QWidget* preview = window->findChild<QWidget*>("preview");
+    EXPECT_NE(preview, nullptr);
+    if (!preview)
+        return {};
+    const int before = preview->property("refreshCount").toInt();
+    change();
+    EXPECT_TRUE(waitFor([&] {
+        return preview->property("refreshCount").toInt() > before &&
+               !preview->property("refreshPending").toBool();
+    }));
+    return shownBy(window);
+}
+
+// The first day of this month.
+QDate thisMonth()
+{
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1);
+}
+
+class PreviewTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+        options = editor.as<ICriterionEditorOptions>();
+        ASSERT_TRUE(options);
+        ASSERT_EQ(options->put_ShowPreview(VARIANT_TRUE), S_OK);
+    }
+    void TearDown() override
+    {
+        // The options belong to the thread: the next test must find the defaults.
+        if (options) {
+            EXPECT_EQ(options->put_ShowPreview(VARIANT_FALSE), S_OK);
+            EXPECT_EQ(options->putref_Holidays(nullptr), S_OK);
+            EXPECT_EQ(options->put_PreviewCount(zelvane_ui::kDefaultPreviewCount), S_OK);
+        }
+        options = nullptr;
+        QLocale::setDefault(QLocale::system());
+        EditorTest::TearDown();
+    }
+
+    // Every day at 08:00 from Monday 2031-03-03 (far enough ahead to be independent of today).
+    static com::Ptr<IDayIntervalCriterion> daily(LONG treatment = zelvane::kHolidaysNormal)
+    {
+        auto c = intervalCriterion(1, date(2031, 3, 3), std::nullopt, treatment);
+        auto times = timeList({timeOfDay(8, 0)});
+        setTimePart(c.get(), times.get());
+        return c;
+    }
+
+    com::Ptr<IHolidayCalendar> holidays(std::initializer_list<std::pair<DATE, const char*>> days)
+    {
+        auto list = make<IHolidayList>(CLSID_HolidayCalendar);
+        for (const auto& [day, name] : days)
+            EXPECT_EQ(list->Add(day, bstr(QString::fromUtf8(name)).get()), S_OK);
+        return list.as<IHolidayCalendar>();
+    }
+
+    com::Ptr<ICriterionEditorOptions> options;
+};
+
+// --- The options interface -------------------------------------------------------------------
+
+TEST_F(PreviewTest, OptionsStartAtTheirDefaultsAndAreSharedByTheThreadsEditors)
+{
+    ASSERT_EQ(options->put_ShowPreview(VARIANT_FALSE), S_OK);
+    VARIANT_BOOL show = VARIANT_TRUE;
+    LONG count = 0;
+    com::Ptr<IHolidayCalendar> calendar;
+    EXPECT_EQ(options->get_ShowPreview(&show), S_OK);
+    EXPECT_EQ(show, VARIANT_FALSE);
+    EXPECT_EQ(options->get_PreviewCount(&count), S_OK);
+    EXPECT_EQ(count, 10);
+    EXPECT_EQ(options->get_Holidays(calendar.put()), S_OK);
+    EXPECT_FALSE(calendar);
+
+    // A second editor of the thread sees what the first one set.
+    const auto given = holidays({{date(2031, 3, 17), "Saint Patrick's Day"}});
+    ASSERT_EQ(options->put_ShowPreview(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(options->put_PreviewCount(42), S_OK);
+    ASSERT_EQ(options->putref_Holidays(given.get()), S_OK);
+    auto second = make<_CriterionEditor>(CLSID_CriterionEditor).as<ICriterionEditorOptions>();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->get_ShowPreview(&show), S_OK);
+    EXPECT_EQ(show, VARIANT_TRUE);
+    EXPECT_EQ(second->get_PreviewCount(&count), S_OK);
+    EXPECT_EQ(count, 42);
+    EXPECT_EQ(second->get_Holidays(calendar.put()), S_OK);
+    EXPECT_EQ(calendar.get(), given.get());
+    // One object: the options answer the editor's identity.
+    EXPECT_EQ(com::Ptr<IUnknown>(second.as<IUnknown>()).get(),
+              com::Ptr<IUnknown>(second.as<_CriterionEditor>().as<IUnknown>()).get());
+}
+
+TEST_F(PreviewTest, PreviewCountOutsideOneToHundredIsRefusedWithErrorInfo)
+{
+    for (const LONG bad : {0, -1, 101, 1000000}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(options->put_PreviewCount(bad), E_INVALIDARG);
+        com::Ptr<IErrorInfo> info;
+        ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+        com::Bstr text;
+        info->GetDescription(text.put());
+        EXPECT_FALSE(text.view().empty());
+        LONG count = 0;
+        EXPECT_EQ(options->get_PreviewCount(&count), S_OK);
+        EXPECT_EQ(count, 10);
+    }
+    for (const LONG good : {1, 100}) {
+        EXPECT_EQ(options->put_PreviewCount(good), S_OK);
+    }
+}
+
+TEST_F(PreviewTest, OptionsAreLateBoundThroughTheirOwnDispatchTable)
+{
+    auto dispatchId = [](IDispatch* d, const char16_t* name) {
+        DISPID id = DISPID_UNKNOWN;
+        LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+        const HRESULT hr = d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id);
+        return SUCCEEDED(hr) ? id : DISPID_UNKNOWN;
+    };
+    EXPECT_EQ(dispatchId(options.get(), u"ShowPreview"), zelvane_ui::DISPID_ShowPreview);
+    EXPECT_EQ(dispatchId(options.get(), u"holidays"), zelvane_ui::DISPID_Holidays);
+    EXPECT_EQ(dispatchId(options.get(), u"PreviewCount"), zelvane_ui::DISPID_PreviewCount);
+    // The editor's own table is as it was.
+    EXPECT_EQ(dispatchId(editor.get(), u"PreviewCount"), DISPID_UNKNOWN);
+    EXPECT_EQ(dispatchId(editor.get(), u"EditCriterion"), zelvane_ui::DISPID_EditCriterion);
+
+    com::Variant value = com::Variant::fromLong(25);
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&value, &named, 1, 1};
+    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, GUID_NULL, 0, DISPATCH_PROPERTYPUT,
+                              &put, nullptr, nullptr, nullptr),
+              S_OK);
+    com::Variant result;
+    DISPPARAMS none{};
+    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, GUID_NULL, 0, DISPATCH_PROPERTYGET,
+                              &none, result.put(), nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, 25);
+
+    com::Variant tooMany = com::Variant::fromLong(101);
+    DISPPARAMS bad{&tooMany, &named, 1, 1};
+    EXCEPINFO info{};
+    EXPECT_EQ(options->Invoke(zelvane_ui::DISPID_PreviewCount, GUID_NULL, 0, DISPATCH_PROPERTYPUT,
+                              &bad, nullptr, &info, nullptr),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(info.scode, E_INVALIDARG);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+}
+
+// --- Preview off and on ----------------------------------------------------------------------
+
+std::map<QString, QRect> geometries(QWidget* window)
+{
+    std::map<QString, QRect> found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("preview")) &&
+            !w->objectName().startsWith(QLatin1String("qt_")))
+            found[w->objectName()] = w->geometry();
+    }
+    return found;
+}
+
+TEST_F(PreviewTest, WithoutPreviewTheDialogsHaveNoneAndWithItTheControlsKeepTheirPlaces)
+{
+    struct Look
+    {
+        QSize size;
+        std::map<QString, QRect> controls;
+        bool preview = false;
+        QSize daysSize;
+        std::map<QString, QRect> daysControls;
+        bool daysPreview = false;
+    };
+    auto look = [&](bool show) {
+        Look seen;
+        EXPECT_EQ(options->put_ShowPreview(show ? VARIANT_TRUE : VARIANT_FALSE), S_OK);
+        inspect(
+            asCriterion(daily()),
+            [&](QWidget* dialog) {
+                seen.size = dialog->size();
+                seen.controls = geometries(dialog);
+                seen.preview = dialog->findChild<QWidget*>("preview") != nullptr;
+                click(dialog, "specifyDays");
+                click(dialog, "daySpecAdd");
+            },
+            [&] {
+                driver.when(kDaySelectTitle, [&](QWidget* days) {
+                    seen.daysSize = days->size();
+                    seen.daysControls = geometries(days);
+                    seen.daysPreview = days->findChild<QWidget*>("preview") != nullptr;
+                    click(days, "Cancel");
+                });
+            });
+        return seen;
+    };
+    const Look off = look(false);
+    const Look on = look(true);
+    EXPECT_FALSE(off.preview);
+    EXPECT_FALSE(off.daysPreview);
+    EXPECT_TRUE(on.preview);
+    EXPECT_TRUE(on.daysPreview);
+    EXPECT_GT(on.size.width(), off.size.width());
+    EXPECT_EQ(on.size.height(), off.size.height());
+    EXPECT_GT(on.daysSize.width(), off.daysSize.width());
+    EXPECT_EQ(on.daysSize.height(), off.daysSize.height());
+    EXPECT_EQ(on.controls, off.controls);
+    EXPECT_EQ(on.daysControls, off.daysControls);
+}
+
+TEST_F(PreviewTest, ListsTheNextOccurrencesFromAFutureActiveStart)
+{
+    ASSERT_EQ(options->put_PreviewCount(3), S_OK);
+    inspect(asCriterion(daily()), [](QWidget* dialog) {
+        const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+        EXPECT_EQ(s.entries,
+                  QStringList({"Monday, 3 Mar 2031 08:00:00", "Tuesday, 4 Mar 2031 08:00:00",
+                               "Wednesday, 5 Mar 2031 08:00:00"}));
+        EXPECT_FALSE(s.description.isEmpty());
+        EXPECT_TRUE(s.reason.isEmpty());
+        EXPECT_NE(dayText(dialog, QDate(2031, 3, 4)).indexOf("fires"), -1);
+        // The months from the start's month, marked from the active start on.
+        EXPECT_EQ(dayText(dialog, QDate(2031, 3, 2)).indexOf("fires"), -1);
+        EXPECT_NE(dayText(dialog, QDate(2031, 5, 31)).indexOf("fires"), -1);
+    });
+}
+
+TEST_F(PreviewTest, ARuleFiringEveryMinuteMarksEveryDayOfTheThreeMonths)
+{
+    auto c = intervalCriterion(1, date(2031, 3, 3));
+    auto times = timeInterval(1, zelvane::kUnitMinutes, timeOfDay(0, 0), timeOfDay(23, 59));
+    setTimePart(c.get(), times.get());
+    inspect(asCriterion(c), [](QWidget* dialog) {
+        const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 00:00:00");
+        EXPECT_EQ(s.entries.value(1), "Monday, 3 Mar 2031 00:01:00");
+        for (const QDate day : {QDate(2031, 3, 3), QDate(2031, 4, 15), QDate(2031, 5, 31)}) {
+            EXPECT_NE(dayText(dialog, day).indexOf("fires, first at 00:00"), -1)
+                << dayText(dialog, day).toStdString();
+        }
+    });
+}
+
+TEST_F(PreviewTest, FollowsEveryKindOfChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget*)> change;
+        QString first;  // the first entry afterwards, or empty for a sentence
+        QString second; // the second entry, when it tells the change apart
+    };
+    const Case cases[] = {
+        {"day interval typed", [](QWidget* d) { typeInto(d, "daysX", "7"); },
+         "Monday, 3 Mar 2031 08:00:00", "Monday, 10 Mar 2031 08:00:00"},
+        {"active start", [](QWidget* d) { setPickerValue(d, "activeStartDate", date(2031, 3, 7)); },
+         "Friday, 7 Mar 2031 08:00:00", "Saturday, 8 Mar 2031 08:00:00"},
+        {"active start time",
+         [](QWidget* d) { setPickerValue(d, "activeStartTime", timeOfDay(9, 0)); },
+         "Tuesday, 4 Mar 2031 08:00:00",
+         {}},
+        {"time added to the list",
+         [](QWidget* d) {
+             setPickerValue(d, "selectedTime", timeOfDay(6, 30));
+             click(d, "updateTime");
+         },
+         "Monday, 3 Mar 2031 06:30:00", "Monday, 3 Mar 2031 08:00:00"},
+        {"time deleted from the list",
+         [](QWidget* d) {
+             setPickerValue(d, "selectedTime", timeOfDay(6, 30));
+             click(d, "updateTime");
+             clickListEntry(d, "timeList", 0);
+             click(d, "deleteTime");
+         },
+         "Monday, 3 Mar 2031 06:30:00", "Tuesday, 4 Mar 2031 06:30:00"},
+        {"time interval option",
+         [](QWidget* d) {
+             click(d, "timeOption_0");
+             typeInto(d, "timeX", "6");
+             control<QComboBox>(d, "timeInterval")->setCurrentIndex(1);
+             setPickerValue(d, "rangeStartTime", timeOfDay(0, 0));
+             setPickerValue(d, "rangeEndTime", timeOfDay(23, 59));
+         },
+         "Monday, 3 Mar 2031 00:00:00", "Monday, 3 Mar 2031 06:00:00"},
+        {"active end before the start",
+         [](QWidget* d) {
+             click(d, "enableActiveEnd");
+             setPickerValue(d, "activeEndDate", date(2031, 1, 1));
+         },
+         {},
+         {}},
+        {"day interval not a number", [](QWidget* d) { typeInto(d, "daysX", "x"); }, {}, {}},
+        {"specific days without any", [](QWidget* d) { click(d, "specifyDays"); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inspect(asCriterion(daily()), [&](QWidget* dialog) {
+            waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+            const Shown s = afterChange(dialog, [&] { c.change(dialog); });
+            if (c.first.isEmpty()) {
+                EXPECT_FALSE(s.reason.isEmpty());
+                EXPECT_TRUE(s.entries.isEmpty());
+            } else {
+                EXPECT_EQ(s.entries.value(0), c.first);
+                EXPECT_TRUE(s.reason.isEmpty()) << s.reason.toStdString();
+            }
+            if (!c.second.isEmpty()) {
+                EXPECT_EQ(s.entries.value(1), c.second);
+            }
+        });
+    }
+}
+
+TEST_F(PreviewTest, SaysWhyInOneSentenceInsteadOfAMessageBox)
+{
+    QString interval;
+    inspect(asCriterion(daily()), [&](QWidget* dialog) {
+        interval = afterChange(dialog, [&] { typeInto(dialog, "daysX", "abc"); }).reason;
+        // No message box: the dialog is still the active modal window.
+        EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+    });
+    EXPECT_EQ(interval, "The day interval is not a number.");
+}
+
+TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
+{
+    ASSERT_EQ(options->putref_Holidays(holidays({{date(2031, 3, 4), "Carnival"}}).get()), S_OK);
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    inspect(asCriterion(daily(zelvane::kHolidaysNormal)), [](QWidget* dialog) {
+        Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+        EXPECT_EQ(s.entries.value(1),
+                  QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival"));
+        EXPECT_NE(dayText(dialog, QDate(2031, 3, 4)).indexOf("holiday: Carnival"), -1);
+
+        s = afterChange(dialog, [&] { click(dialog, "holidayTreatment_1"); });
+        EXPECT_EQ(s.entries.value(1), "Wednesday, 5 Mar 2031 08:00:00");
+        const QString removed = dayText(dialog, QDate(2031, 3, 4));
+        EXPECT_EQ(removed.indexOf("fires"), -1);
+        EXPECT_NE(removed.indexOf("left out by the holiday treatment"), -1);
+
+        s = afterChange(dialog, [&] { click(dialog, "holidayTreatment_2"); });
+        EXPECT_EQ(s.entries,
+                  QStringList({QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival")}));
+    });
+}
+
+TEST_F(PreviewTest, ACriterionsOwnCalendarComesBeforeTheEditors)
+{
+    ASSERT_EQ(options->putref_Holidays(holidays({{date(2031, 3, 4), "Editor's day"}}).get()), S_OK);
+    const auto own = holidays({{date(2031, 3, 4), "Own day"}});
+    auto criterion = daily();
+    ASSERT_EQ(criterion.as<IOccurrences>()->putref_Holidays(own.get()), S_OK);
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    com::Ptr<ICriterion> ref = asCriterion(criterion);
+    const LONG result = edit(ref, [](QWidget* dialog) {
+        const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+        EXPECT_EQ(s.entries.value(1),
+                  QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Own day"));
+        click(dialog, "OK");
+    });
+    ASSERT_EQ(result, zelvane_ui::kConfirmed);
+    com::Ptr<IHolidayCalendar> kept;
+    ASSERT_EQ(ref.as<IOccurrences>()->get_Holidays(kept.put()), S_OK);
+    ASSERT_TRUE(kept);
+    com::Bstr name;
+    ASSERT_EQ(kept->HolidayName(date(2031, 3, 4), name.put()), S_OK);
+    EXPECT_EQ(qstr(name), "Own day");
+}
+
+TEST_F(PreviewTest, OkGivesTheEditorsCalendarToACriterionWithoutOne)
+{
+    const auto calendar = holidays({{date(2031, 3, 4), "Carnival"}});
+    ASSERT_EQ(options->putref_Holidays(calendar.get()), S_OK);
+    com::Ptr<ICriterion> criterion = asCriterion(daily());
+    const LONG result = edit(criterion, [](QWidget* dialog) { click(dialog, "OK"); });
+    ASSERT_EQ(result, zelvane_ui::kConfirmed);
+    com::Ptr<IHolidayCalendar> given;
+    ASSERT_EQ(criterion.as<IOccurrences>()->get_Holidays(given.put()), S_OK);
+    EXPECT_EQ(given.get(), calendar.get());
+}
+
+TEST_F(PreviewTest, CancelLeavesTheCallersCriterionUntouched)
+{
+    const auto original = daily();
+    com::Ptr<ICriterion> criterion = asCriterion(original);
+    com::Bstr before;
+    ASSERT_EQ(original->get_Description(before.put()), S_OK);
+    const LONG result = edit(criterion, [](QWidget* dialog) {
+        const Shown s = afterChange(dialog, [&] {
+            typeInto(dialog, "daysX", "5");
+            click(dialog, "holidayTreatment_1");
+            setPickerValue(dialog, "selectedTime", timeOfDay(6, 30));
+            click(dialog, "updateTime");
+        });
+        EXPECT_EQ(s.entries.value(1), "Monday, 3 Mar 2031 08:00:00");
+        click(dialog, "Cancel");
+    });
+    EXPECT_EQ(result, zelvane_ui::kCancelled);
+    EXPECT_EQ(criterion.get(), asCriterion(original).get());
+    com::Bstr after;
+    ASSERT_EQ(original->get_Description(after.put()), S_OK);
+    EXPECT_EQ(qstr(after), qstr(before));
+    EXPECT_EQ(dayInterval(criterion.get()), 1);
+    EXPECT_EQ(timesOf(criterion.get()), std::vector<DATE>({timeOfDay(8, 0)}));
+}
+
+TEST_F(PreviewTest, PreviewCountLimitsTheList)
+{
+    for (const LONG count : {1, 10, 100}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(options->put_PreviewCount(count), S_OK);
+        inspect(asCriterion(daily()), [&](QWidget* dialog) {
+            const Shown s = waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+            EXPECT_EQ(s.entries.size(), count);
+        });
+    }
+}
+
+TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
+{
+    ASSERT_EQ(editor->put_HelpFileName(bstr("").get()), S_OK);
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    bool helpShown = false;
+    inspect(
+        asCriterion(daily()),
+        [&](QWidget* dialog) {
+            waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto* last = control<QRadioButton>(dialog, "holidayTreatment_2");
+            last->setFocus(Qt::TabFocusReason);
+            QWidget* preview = control(dialog, "preview");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
+
+            QWidget* month = control(dialog, "previewMonth_0");
+            EXPECT_FALSE(month->accessibleName().isEmpty());
+            month->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(month->accessibleName(), "Calendar of March 2031");
+            QTest::keyClick(month, Qt::Key_Right); // 2 March: before the start
+            QTest::keyClick(month, Qt::Key_Right); // 3 March: the first occurrence
+            EXPECT_NE(month->accessibleDescription().indexOf("fires"), -1)
+                << month->accessibleDescription().toStdString();
+
+            QTest::keyClick(month, Qt::Key_PageDown);
+            EXPECT_TRUE(
+                waitFor([&] { return month->accessibleName() == "Calendar of April 2031"; }));
+            QTest::keyClick(month, Qt::Key_PageUp);
+            EXPECT_TRUE(
+                waitFor([&] { return month->accessibleName() == "Calendar of March 2031"; }));
+
+            click(dialog, "previewToday");
+            EXPECT_TRUE(waitFor([&] { return month->property("month").toDate() == thisMonth(); }));
+            click(dialog, "previewNextMonth");
+            click(dialog, "previewPreviousMonth");
+            EXPECT_EQ(month->property("month").toDate(), thisMonth());
+
+            QApplication::clipboard()->clear();
+            QWidget* list = control(dialog, "previewList");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text(),
+                      "Monday, 3 Mar 2031 08:00:00\nTuesday, 4 Mar 2031 08:00:00");
+
+            // Enter presses Help in the preview as everywhere else.
+            month->setFocus();
+            QTest::keyClick(month, Qt::Key_Return);
+        },
+        [&] {
+            driver.when(QString::fromLatin1(kHelpTitle), [&](QWidget* box) {
+                helpShown = true;
+                testsupport::ModalDriver::accept(box);
+            });
+        });
+    EXPECT_TRUE(helpShown);
+}
+
+// --- Select Days ---------------------------------------------------------------------------
+
+TEST_F(PreviewTest, SelectDaysPreviewsItsDaysAndTheConfirmedSpecificationReachesTheCriterion)
+{
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    // The 5th of some months, through a criterion that starts in 2031.
+    auto criterion = dayListCriterion({});
+    EXPECT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(date(2031, 3, 3))), S_OK);
+    auto times = timeList({timeOfDay(8, 0)});
+    setTimePart(criterion.get(), times.get());
+    QStringList daysShown;
+    QString daysReason;
+    inspect(
+        asCriterion(criterion),
+        [&](QWidget* dialog) {
+            EXPECT_TRUE(waitFor([&] { return !shownBy(dialog).reason.isEmpty(); }));
+            click(dialog, "daySpecAdd");
+            waitForFirst(dialog, "Saturday, 5 Apr 2031 08:00:00");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                click(days, "specificationType_0");
+                daysReason = waitForFirst(days, {}).reason;
+                // January, April, July and October only.
+                for (int m = 0; m < 12; ++m)
+                    control<QCheckBox>(
+                        days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                        ->setChecked(m % 3 == 0);
+                auto* list = control<QListWidget>(days, "daysOfMonth");
+                list->item(4)->setCheckState(Qt::Checked);
+                EXPECT_TRUE(waitFor([&] { return shownBy(days).entries.size() == 2; }));
+                daysShown = shownBy(days).entries;
+                click(days, "OK");
+            });
+        });
+    EXPECT_FALSE(daysReason.isEmpty());
+    ASSERT_EQ(daysShown.size(), 2);
+    // Days only, from today on: the next two 5ths of those months.
+    QStringList expected;
+    const QLocale c = QLocale::c();
+    for (QDate day = QDate::currentDate(); expected.size() < 2; day = day.addDays(1)) {
+        if (day.day() == 5 && (day.month() - 1) % 3 == 0)
+            expected << c.dayName(day.dayOfWeek()) + ", " + c.toString(day, QLocale::ShortFormat);
+    }
+    EXPECT_EQ(daysShown, expected);
+}
+
+// Each kind of day specification, as the Select Days dialog is changed to it, base days
+// included; the days are checked against what the kind means, from today on.
+TEST_F(PreviewTest, SelectDaysPreviewFollowsEachKind)
+{
+    ASSERT_EQ(options->put_PreviewCount(3), S_OK);
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget*)> change;
+        std::function<bool(QDate)> fits;
+    };
+    auto allMonths = [](QWidget* days) {
+        for (int m = 0; m < 12; ++m)
+            control<QCheckBox>(days,
+                               QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                ->setChecked(true);
+    };
+    auto combo = [](QWidget* days, const char* name, int index) {
+        control<QComboBox>(days, name)->setCurrentIndex(index);
+    };
+    const QDate today = QDate::currentDate();
+    const Case cases[] = {
+        {"Mondays",
+         [&](QWidget* days) {
+             click(days, "specificationType_1");
+             allMonths(days);
+             control<QListWidget>(days, "specifiedWeekdaysList")
+                 ->item(1)
+                 ->setCheckState(Qt::Checked);
+         },
+         [](QDate d) { return d.dayOfWeek() == 1; }},
+        {"the day before the last of the month",
+         [&](QWidget* days) {
+             click(days, "specificationType_3");
+             typeInto(days, "eomOffset", "1");
+             combo(days, "eomOffsetBeforeAfter", 1);
+         },
+         [](QDate d) { return d.day() == d.daysInMonth() - 1; }},
+        {"Easter Sunday",
+         [&](QWidget* days) {
+             click(days, "specificationType_4");
+             typeInto(days, "easterOffset", "0");
+         },
+         [](QDate d) { return d.dayOfWeek() == 7 && (d.month() == 3 || d.month() == 4); }},
+        {"the 1st Friday from the 10th, through a base day confirmed in a nested dialog",
+         [&](QWidget* days) {
+             click(days, "specificationType_2");
+             allMonths(days); // Easter emptied them
+             typeInto(days, "floatingOffset", "0");
+             combo(days, "occurrence", 1);
+             combo(days, "floatingOffsetDayList", 5);
+             combo(days, "offsetFrom", 1);
+             click(days, "selectOffsetBase");
+         },
+         [](QDate d) { return d.dayOfWeek() == 5 && d.day() >= 10 && d.day() <= 17; }},
+    };
+    inspect(
+        asCriterion(dayListCriterion({})),
+        [&](QWidget* dialog) {
+            click(dialog, "specifyDays");
+            click(dialog, "daySpecAdd");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                allMonths(days);
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(c.name);
+                    const Shown s = afterChange(days, [&] { c.change(days); });
+                    EXPECT_EQ(s.entries.size(), 3) << s.reason.toStdString();
+                    QDate last = today.addDays(-1);
+                    for (const QString& entry : s.entries) {
+                        const QDate d =
+                            QLocale::c().toDate(entry.section(", ", 1), QLocale::ShortFormat);
+                        EXPECT_TRUE(d.isValid() && d > last && c.fits(d)) << entry.toStdString();
+                        last = d;
+                    }
+                }
+                click(days, "Cancel");
+            });
+            // The base day of the last case: the 10th of every month.
+            driver.when(kDaySelectTitle, [&](QWidget* base) {
+                click(base, "specificationType_0");
+                allMonths(base);
+                control<QListWidget>(base, "daysOfMonth")->item(9)->setCheckState(Qt::Checked);
+                click(base, "OK");
+            });
+        });
+}
+
+} // namespace
