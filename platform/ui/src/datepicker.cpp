@@ -63,8 +63,9 @@ QString withFourDigitYears(const QString& format)
     return out;
 }
 
-// The same format without leading zeros on numbers ("dd.MM.yyyy" gives "d.M.yyyy").
-QString withoutLeadingZeros(const QString& format)
+// The same format without leading zeros on numbers ("dd.MM.yyyy" gives "d.M.yyyy"); for
+// reading, minutes and seconds may go without theirs too.
+QString withoutLeadingZeros(const QString& format, bool reading = false)
 {
     QString out;
     bool quoted = false;
@@ -79,7 +80,9 @@ QString withoutLeadingZeros(const QString& format)
         qsizetype run = 1;
         while (i + run < format.size() && format[i + run] == c)
             ++run;
-        if (!quoted && run == 2 && (c == u'd' || c == u'M' || c == u'h' || c == u'H'))
+        if (!quoted && run == 2 &&
+            (c == u'd' || c == u'M' || c == u'h' || c == u'H' ||
+             (reading && (c == u'm' || c == u's'))))
             out += c;
         else
             out += format.mid(i, run);
@@ -628,6 +631,10 @@ std::optional<QDateTime> DatePicker::readText(const QString& typed) const
     QStringList formats{m_shownFormat};
     if (const QString base = baseFormat(); !formats.contains(base))
         formats << base;
+    for (const QString& format : QStringList(formats)) {
+        if (const QString lenient = withoutLeadingZeros(format, true); !formats.contains(lenient))
+            formats << lenient;
+    }
     const QLocale loc = locale();
     for (const QString& format : std::as_const(formats)) {
         const Fields fields = fieldsOf(format);
