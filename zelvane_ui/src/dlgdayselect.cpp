@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -514,13 +515,18 @@ bool dlgDaySelect::event(QEvent* e)
         }
         // Topics move with the host's help context base, like the window's own topic.
         if (e->type() == QEvent::WhatsThis)
-            ShowHelpTopic(this, helpFilePath(), kHelpContextCommand,
-                          static_cast<LONG>(static_cast<ULONG>(topic.toInt()) +
-                                            static_cast<ULONG>(helpContextBase())));
+            showTopicHelp(this, topic.toInt());
         e->accept();
         return true;
     }
     return QDialog::event(e);
+}
+
+void dlgDaySelect::keyPressEvent(QKeyEvent* e)
+{
+    if (handleHelpKey(this, e, kDaySelectHelpContext))
+        return;
+    QDialog::keyPressEvent(e);
 }
 
 void dlgDaySelect::showEvent(QShowEvent* e)
