@@ -1,6 +1,7 @@
 #include "helpbrowser_p.h"
 
 #include "chmarchive_p.h"
+#include "pagebounds_p.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -62,7 +63,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
         QStringDecoder decoder = QStringDecoder::decoderForHtml(*data);
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
-        return QString(decoder(*data));
+        return boundPage(QString(decoder(*data))).html;
     }
     case QTextDocument::StyleSheetResource:
         return QString::fromUtf8(*data);
