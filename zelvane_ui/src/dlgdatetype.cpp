@@ -18,6 +18,7 @@
 #include <ui/handlerguard.h>
 #include <ui/twips.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -555,7 +556,7 @@ void dlgDateType::done(int result)
 
 void dlgDateType::keyPressEvent(QKeyEvent* event)
 {
-    if (handleHelpKey(this, event, kDateTypeHelpContext))
+    if (handleHelpKey(this, QApplication::focusWidget(), event, kDateTypeHelpContext))
         return;
     QDialog::keyPressEvent(event);
 }
@@ -564,7 +565,8 @@ bool dlgDateType::eventFilter(QObject* watched, QEvent* event)
 {
     // Before the control sees F1: Qt would show a control's What's This text on Shift+F1.
     if (event->type() == QEvent::KeyPress &&
-        handleHelpKey(this, static_cast<QKeyEvent*>(event), kDateTypeHelpContext))
+        handleHelpKey(this, qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event),
+                      kDateTypeHelpContext))
         return true;
     if (event->type() == QEvent::KeyPress && qobject_cast<ui::DatePicker*>(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -524,7 +525,7 @@ bool dlgDaySelect::event(QEvent* e)
 
 void dlgDaySelect::keyPressEvent(QKeyEvent* e)
 {
-    if (handleHelpKey(this, e, kDaySelectHelpContext))
+    if (handleHelpKey(this, QApplication::focusWidget(), e, kDaySelectHelpContext))
         return;
     QDialog::keyPressEvent(e);
 }

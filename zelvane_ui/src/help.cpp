@@ -90,7 +90,7 @@ void showTopicHelp(QWidget* window, LONG topic)
         Qt::QueuedConnection);
 }
 
-bool handleHelpKey(QWidget* window, const QKeyEvent* event, LONG windowContext)
+bool handleHelpKey(QWidget* window, QWidget* focus, const QKeyEvent* event, LONG windowContext)
 {
     if (event->key() != Qt::Key_F1)
         return false;
@@ -102,7 +102,6 @@ bool handleHelpKey(QWidget* window, const QKeyEvent* event, LONG windowContext)
     }
     if (modifiers != Qt::NoModifier)
         return false;
-    QWidget* focus = QApplication::focusWidget();
     const std::optional<LONG> topic =
         focus && window->isAncestorOf(focus) ? whatsThisTopic(focus, window) : std::nullopt;
     showWindowHelp(window, topic.value_or(windowContext));

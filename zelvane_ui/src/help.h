@@ -34,9 +34,9 @@ std::optional<LONG> whatsThisTopic(QWidget* control, const QWidget* window);
 // it is over.
 void showTopicHelp(QWidget* window, LONG topic);
 
-// F1: the focused control's What's This topic, else the window's own topic. Shift+F1: What's
-// This mode, in which a click on a control opens its topic. Answers whether the key was one
-// of them.
-bool handleHelpKey(QWidget* window, const QKeyEvent* event, LONG windowContext);
+// F1: the What's This topic of the focused control (`focus`, the widget the key came to), else
+// the window's own topic. Shift+F1: What's This mode, in which a click on a control opens its
+// topic. Answers whether the key was one of them.
+bool handleHelpKey(QWidget* window, QWidget* focus, const QKeyEvent* event, LONG windowContext);
 
 } // namespace zelvane_ui
