@@ -58,6 +58,10 @@ public:
                 cutRest(tr("The rest of this page was left out: the page is too long."));
                 break;
             }
+            if (m_cost > m_bounds.maxCost) {
+                cutRest(tr("The rest of this page was left out: it is too complex to show."));
+                break;
+            }
             if (m_in[m_pos] == u'<' && startsMarkup()) {
                 if (!markup())
                     break;
@@ -90,6 +94,7 @@ private:
             m_out += c;
             return;
         }
+        m_cost += weight();
         if (++m_run > m_bounds.maxRun) {
             // The rest of the run is dropped, up to the next space or markup.
             qsizetype end = m_pos;
@@ -173,6 +178,10 @@ private:
         return int(std::count(m_open.begin(), m_open.end(), QStringLiteral("table")));
     }
 
+    qint64 weight() const { return qint64(1) << std::min(m_tables, 40); }
+
+    void openChanged() { m_tables = tableDepth(); }
+
     // End tags that HTML leaves out: a new element closes the one it cannot sit in.
     void closeImplied(const QString& name)
     {
@@ -190,6 +199,7 @@ private:
         };
         if (isBlock(name) && !m_open.isEmpty() && m_open.last() == QLatin1String("p"))
             m_open.removeLast();
+        // A closed table among them is recounted when the new element opens.
         if (name == QLatin1String("li"))
             closeTo({"li"}, {"ul", "ol", "table"});
         else if (name == QLatin1String("td") || name == QLatin1String("th"))
@@ -208,6 +218,7 @@ private:
             cutRest(tr("The rest of this page was left out: it has too many parts."));
             return false;
         }
+        m_cost += 20 * weight();
         const bool selfClosing = tag.endsWith(QLatin1String("/>"));
         if (isVoidElement(name) || selfClosing || name.isEmpty()) {
             m_out += tag;
@@ -231,6 +242,7 @@ private:
             m_pos = stop;
         }
         m_open.append(name);
+        openChanged();
         return true;
     }
 
@@ -240,6 +252,7 @@ private:
         if (at < 0)
             return; // nothing of that name is open; readers ignore it as well
         m_open.resize(at);
+        openChanged();
         m_out += tag;
     }
 
@@ -296,6 +309,8 @@ private:
     qsizetype m_pos = 0;
     qsizetype m_run = 0;
     int m_elements = 0;
+    int m_tables = 0;
+    qint64 m_cost = 0;
     bool m_cut = false;
 };
 

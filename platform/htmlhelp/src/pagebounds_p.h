@@ -16,6 +16,9 @@ struct PageBounds
     int maxTableDepth = 6;                // tables inside tables
     qsizetype maxRun = 512;               // characters of text without a space
     qsizetype maxTag = 8 * 1024;          // characters of one tag with its attributes
+    // Laying out a table lays out its contents again for every table around it: a character
+    // costs 1 and an element 20, both doubled for each table they are in.
+    qint64 maxCost = 400 * 1000;
 };
 
 struct BoundedPage
