@@ -23,7 +23,10 @@
 
 namespace {
 
-constexpr std::size_t kMaxPage = 6 * 1024 * 1024;
+// Far beyond every bound but the page's size (pages over 2 MB are cut short before they are
+// read, which the help library's tests show); larger files only measure the sanitizers'
+// cost of copying and forking.
+constexpr std::size_t kMaxPage = 1280 * 1024;
 constexpr qint64 kMaxMilliseconds = 1000;
 
 htmlhelp::HtmlHelpFunction g_htmlHelp = nullptr;
@@ -55,7 +58,7 @@ std::string buildPage(fuzz::Input& in)
                 open.pop_back();
             }
             break;
-        case 2: { // an unbroken word of up to 4 MB
+        case 2: { // an unbroken word of up to 4 MB (cut at the page's size)
             const std::size_t length = (std::size_t(in.byte()) << 8 | in.byte()) * 64;
             page.append(std::min(length, kMaxPage - page.size()), char('a' + in.pick(26)));
             page += ' ';

@@ -48,7 +48,10 @@ QString tr(const char* text, int n = -1)
 class Bounder
 {
 public:
-    Bounder(const QString& in, const PageBounds& bounds) : m_in(in), m_bounds(bounds) {}
+    Bounder(const QString& in, const PageBounds& bounds, bool truncated)
+        : m_in(in), m_bounds(bounds), m_truncated(truncated)
+    {
+    }
 
     BoundedPage run()
     {
@@ -69,6 +72,8 @@ public:
                 text();
             }
         }
+        if (m_truncated && !m_cut)
+            cutRest(tr("The rest of this page was left out: the page is too long."));
         // A page within every bound goes on exactly as it came.
         if (!m_cut)
             return {m_in, false};
@@ -77,36 +82,54 @@ public:
     }
 
 private:
-    bool startsMarkup() const
+    bool startsMarkup() const { return startsMarkup(m_pos); }
+
+    bool startsMarkup(qsizetype at) const
     {
-        if (m_pos + 1 >= m_in.size())
+        if (at + 1 >= m_in.size())
             return false;
-        const QChar next = m_in[m_pos + 1];
+        const QChar next = m_in[at + 1];
         return next.isLetter() || next == u'/' || next == u'!' || next == u'?';
     }
 
-    // Text up to the next markup, with runs of text without a space held to their bound.
+    // Text up to the next markup (or the next bound), with runs of text without a space held
+    // to their bound; copied in pieces, not character by character.
     void text()
     {
-        const QChar c = m_in[m_pos++];
-        if (c.isSpace()) {
-            m_run = 0;
-            m_out += c;
-            return;
-        }
-        m_cost += weight();
-        if (++m_run > m_bounds.maxRun) {
+        const qint64 w = weight();
+        const qsizetype room = std::min<qsizetype>(
+            m_bounds.maxCharacters - m_out.size(),
+            qsizetype(std::max<qint64>(1, (m_bounds.maxCost - m_cost) / w + 1)));
+        qsizetype copied = m_pos;
+        qsizetype i = m_pos;
+        qsizetype taken = 0;
+        while (i < m_in.size() && taken < room) {
+            const QChar c = m_in[i];
+            if (c == u'<' && startsMarkup(i))
+                break;
+            ++taken;
+            if (c.isSpace()) {
+                m_run = 0;
+                ++i;
+                continue;
+            }
+            if (++m_run <= m_bounds.maxRun) {
+                ++i;
+                continue;
+            }
             // The rest of the run is dropped, up to the next space or markup.
-            qsizetype end = m_pos;
+            m_out += QStringView(m_in).mid(copied, i - copied);
+            qsizetype end = i;
             while (end < m_in.size() && !m_in[end].isSpace() && m_in[end] != u'<')
                 ++end;
-            m_out += notice(tr("%n more characters left out", int(end - m_pos + 1)));
+            m_out += notice(tr("%n more characters left out", int(end - i)));
             m_cut = true;
-            m_pos = end;
             m_run = 0;
-            return;
+            i = copied = end;
         }
-        m_out += c;
+        m_out += QStringView(m_in).mid(copied, i - copied);
+        m_cost += taken * w;
+        m_pos = i;
     }
 
     // One tag, comment or declaration; false when the page ends here.
@@ -276,10 +299,14 @@ private:
                 m_pos = m_in.size();
                 break;
             }
-            const QString tag = m_in.mid(m_pos, std::min<qsizetype>(end - m_pos + 1, 64));
+            const QStringView tag = QStringView(m_in).mid(m_pos, end - m_pos + 1);
             m_pos = end + 1;
             const bool closing = tag.size() > 1 && tag[1] == u'/';
-            if (tagName(tag, closing ? 2 : 1) != name)
+            const qsizetype from = closing ? 2 : 1;
+            // Compared in place: the skipped part may hold a flood of tags.
+            if (tag.size() < from + name.size() ||
+                tag.mid(from, name.size()).compare(name, Qt::CaseInsensitive) != 0 ||
+                (tag.size() > from + name.size() && tag[from + name.size()].isLetterOrNumber()))
                 continue;
             if (closing)
                 --depth;
@@ -304,6 +331,7 @@ private:
 
     const QString& m_in;
     const PageBounds& m_bounds;
+    const bool m_truncated;
     QString m_out;
     QList<QString> m_open;
     qsizetype m_pos = 0;
@@ -316,9 +344,9 @@ private:
 
 } // namespace
 
-BoundedPage boundPage(const QString& html, const PageBounds& bounds)
+BoundedPage boundPage(const QString& html, const PageBounds& bounds, bool truncated)
 {
-    return Bounder(html, bounds).run();
+    return Bounder(html, bounds, truncated).run();
 }
 
 } // namespace htmlhelp

@@ -18,7 +18,7 @@ struct PageBounds
     qsizetype maxTag = 8 * 1024;          // characters of one tag with its attributes
     // Laying out a table lays out its contents again for every table around it: a character
     // costs 1 and an element 20, both doubled for each table they are in.
-    qint64 maxCost = 400 * 1000;
+    qint64 maxCost = 200 * 1000;
 };
 
 struct BoundedPage
@@ -27,6 +27,7 @@ struct BoundedPage
     bool cut = false; // something was left out
 };
 
-BoundedPage boundPage(const QString& html, const PageBounds& bounds = {});
+// `truncated`: the page was already cut short before it was read, and says so.
+BoundedPage boundPage(const QString& html, const PageBounds& bounds = {}, bool truncated = false);
 
 } // namespace htmlhelp
