@@ -32,10 +32,12 @@ constexpr qint64 kMaxMilliseconds = 1000;
 htmlhelp::HtmlHelpFunction g_htmlHelp = nullptr;
 std::string g_file;
 
-const char* const kOpenings[] = {"<table border=1><tr><td>", "<div>", "<ul><li>", "<b>",
-                                 "<blockquote>", "<ol><li>", "<p>", "<table><tr><th>"};
-const char* const kClosings[] = {"</td></tr></table>", "</div>", "</li></ul>", "</b>",
-                                 "</blockquote>", "</li></ol>", "</p>", "</th></tr></table>"};
+const char* const kOpenings[] = {
+    "<table border=1><tr><td>", "<div>", "<ul><li>", "<b>", "<blockquote>", "<ol><li>", "<p>",
+    "<table><tr><th>"};
+const char* const kClosings[] = {
+    "</td></tr></table>", "</div>",     "</li></ul>", "</b>",
+    "</blockquote>",      "</li></ol>", "</p>",       "</th></tr></table>"};
 
 std::string buildPage(fuzz::Input& in)
 {

@@ -12,10 +12,10 @@
 #include <ui/dialoghelpers.h>
 #include <ui/handlerguard.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>

@@ -11,9 +11,8 @@ namespace {
 
 bool isVoidElement(const QString& name)
 {
-    static const char* const names[] = {"area", "base", "br",    "col",   "embed", "hr",
-                                        "img",  "input", "link", "meta",  "param", "source",
-                                        "track", "wbr"};
+    static const char* const names[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                        "input", "link", "meta", "param", "source", "track", "wbr"};
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* n) { return name == QLatin1String(n); });
 }
@@ -27,9 +26,9 @@ bool isRawText(const QString& name)
 
 bool isBlock(const QString& name)
 {
-    static const char* const names[] = {"address", "blockquote", "center", "div", "dl", "h1",
-                                        "h2", "h3", "h4", "h5", "h6", "hr", "ol", "p", "pre",
-                                        "table", "ul"};
+    static const char* const names[] = {"address", "blockquote", "center", "div",   "dl", "h1",
+                                        "h2",      "h3",         "h4",     "h5",    "h6", "hr",
+                                        "ol",      "p",          "pre",    "table", "ul"};
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* n) { return name == QLatin1String(n); });
 }
@@ -191,7 +190,8 @@ private:
     static QString tagName(const QString& tag, qsizetype from)
     {
         qsizetype end = from;
-        while (end < tag.size() && (tag[end].isLetterOrNumber() || tag[end] == u'-' || tag[end] == u':'))
+        while (end < tag.size() &&
+               (tag[end].isLetterOrNumber() || tag[end] == u'-' || tag[end] == u':'))
             ++end;
         return tag.mid(from, end - from).toLower();
     }
@@ -212,9 +212,11 @@ private:
                               std::initializer_list<const char*> stops) {
             for (qsizetype i = m_open.size() - 1; i >= 0; --i) {
                 const QString& open = m_open[i];
-                if (std::any_of(stops.begin(), stops.end(), [&](const char* s) { return open == QLatin1String(s); }))
+                if (std::any_of(stops.begin(), stops.end(),
+                                [&](const char* s) { return open == QLatin1String(s); }))
                     return;
-                if (std::any_of(closed.begin(), closed.end(), [&](const char* s) { return open == QLatin1String(s); })) {
+                if (std::any_of(closed.begin(), closed.end(),
+                                [&](const char* s) { return open == QLatin1String(s); })) {
                     m_open.resize(i);
                     return;
                 }
@@ -258,7 +260,8 @@ private:
         m_out += tag;
         if (isRawText(name)) {
             // Copied as it is, up to its end tag.
-            const qsizetype end = m_in.indexOf(QLatin1String("</") + name, m_pos, Qt::CaseInsensitive);
+            const qsizetype end =
+                m_in.indexOf(QLatin1String("</") + name, m_pos, Qt::CaseInsensitive);
             const qsizetype stop = end < 0 ? m_in.size() : end;
             const qsizetype room = std::max<qsizetype>(0, m_bounds.maxCharacters - m_out.size());
             m_out += m_in.mid(m_pos, std::min(stop - m_pos, room));

@@ -67,9 +67,11 @@ protected:
     // Shows a one-page help file holding `page` and answers the browser showing it.
     QTextBrowser* show(const QString& page)
     {
-        const std::string path = QDir(m_temp.path()).filePath(QStringLiteral("page.chm")).toStdString();
+        const std::string path =
+            QDir(m_temp.path()).filePath(QStringLiteral("page.chm")).toStdString();
         const QByteArray bytes = page.toUtf8();
-        writeFile(path, writeArchive({{"/page.htm", std::string(bytes.constData(), std::size_t(bytes.size()))}}));
+        writeFile(path, writeArchive({{"/page.htm", std::string(bytes.constData(),
+                                                                std::size_t(bytes.size()))}}));
         const std::uintptr_t handle = htmlHelp(nullptr, path.c_str(), HH_DISPLAY_TOPIC,
                                                reinterpret_cast<std::uintptr_t>("page.htm"));
         if (!handle)
@@ -137,7 +139,8 @@ TEST_F(HelpPagesTest, OrdinaryPagesPassUnchanged)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         QStringDecoder decoder = QStringDecoder::decoderForHtml(file.peek(4096));
-        written << (decoder.isValid() ? QString(decoder(file.readAll())) : QString::fromUtf8(file.readAll()));
+        written << (decoder.isValid() ? QString(decoder(file.readAll()))
+                                      : QString::fromUtf8(file.readAll()));
     }
     for (const QString& page : written) {
         SCOPED_TRACE(page.left(80).toStdString());

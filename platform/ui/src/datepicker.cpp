@@ -127,8 +127,8 @@ class PickerStyle : public QProxyStyle
 public:
     using QProxyStyle::QProxyStyle;
 
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                         SubControl sub, const QWidget* widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
     {
         QRect r = QProxyStyle::subControlRect(control, option, sub, widget);
         if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
@@ -350,11 +350,13 @@ int DatePicker::textRoom() const
         option.initFrom(this);
         option.editable = true;
         option.subControls = QStyle::SC_ComboBoxEditField;
-        field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                        this);
     } else {
         QStyleOptionSpinBox option;
         initStyleOption(&option);
-        field = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+        field =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
     }
     // The line edit keeps two pixels on either side of its text, and one for the cursor.
     return field.width() - 2 * 2 - 1;
@@ -507,7 +509,8 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = event->text();
     const bool printable = plain && !text.isEmpty() && text.at(0).isPrint();
-    const bool erase = plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete);
+    const bool erase =
+        plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete);
     if (printable || erase) {
         typeText(event);
         return;
@@ -685,10 +688,10 @@ void DatePicker::commitTyped()
     if (!value) {
         // The text goes back to the value kept, and the user is told why.
         QApplication::beep();
-        QToolTip::showText(mapToGlobal(QPoint(0, height())),
-                           tr("\"%1\" cannot be read here; the picker keeps %2.")
-                               .arg(typed.trimmed(), text()),
-                           this);
+        QToolTip::showText(
+            mapToGlobal(QPoint(0, height())),
+            tr("\"%1\" cannot be read here; the picker keeps %2.").arg(typed.trimmed(), text()),
+            this);
         Q_EMIT inputRefused(typed);
     }
 }

@@ -71,8 +71,9 @@ TEST_F(DatePickerEntryTest, TheWholeDateIsVisibleInEveryLocaleAtBothResolutions)
                 // What the line edit can show: its width less its own margins.
                 EXPECT_LE(metrics.horizontalAdvance(shown), w.edit()->width() - 5)
                     << shown.toStdString() << " in " << w.edit()->width() << " pixels";
-                EXPECT_EQ(QLocale(QString::fromLatin1(locale)).toDate(shown, w.picker->displayFormat()),
-                          value.date());
+                EXPECT_EQ(
+                    QLocale(QString::fromLatin1(locale)).toDate(shown, w.picker->displayFormat()),
+                    value.date());
             }
             // A smaller font is the last resort, for the picker alone, and stays readable.
             EXPECT_GE(QFontInfo(w.picker->font()).pointSizeF(), 6.0);
@@ -243,7 +244,8 @@ TEST_F(DatePickerEntryTest, WallClockTimesSkippedByTheLocalClockStayAsTheyAre)
             if (format == ui::DatePicker::Format::Time) {
                 QTest::keyClicks(w.picker, QStringLiteral("2:45:00 AM"));
                 QTest::keyClick(w.picker, Qt::Key_Return);
-                EXPECT_EQ(w.picker->dateTimeValue(), QDateTime(c.springForward, QTime(2, 45), Qt::UTC));
+                EXPECT_EQ(w.picker->dateTimeValue(),
+                          QDateTime(c.springForward, QTime(2, 45), Qt::UTC));
             } else {
                 QTest::keyClicks(w.picker, c.springForward.addDays(-1).toString("M/d/yyyy"));
                 QTest::keyClick(w.picker, Qt::Key_Return);
