@@ -184,6 +184,10 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     SetTextBoxEnabled(m_ui->eomOffset, false);
     SetTextBoxEnabled(m_ui->easterOffset, false);
 
+    // F1 is taken before the control sees it, from the control it was pressed on.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
     auto* kinds = new QButtonGroup(this);
     for (int i = 0; i < m_specificationType.size(); ++i) {
         kinds->addButton(m_specificationType[i], i);
@@ -482,6 +486,10 @@ void dlgDaySelect::done(int r)
 
 bool dlgDaySelect::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress &&
+        handleHelpKey(this, qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(e),
+                      kDaySelectHelpContext))
+        return true;
     // The group of kinds is one tab stop, and Tab lands on the chosen kind as it would in any
     // option group; Qt stops at the first button of the chain instead.
     if (e->type() == QEvent::FocusIn) {
