@@ -23,10 +23,8 @@
 
 namespace {
 
-// Far beyond every bound but the page's size (pages over 2 MB are cut short before they are
-// read, which the help library's tests show); larger files only measure the sanitizers'
-// cost of copying and forking.
-constexpr std::size_t kMaxPage = 1280 * 1024;
+// Beyond 2 MB a page is cut short before it is read; a little more shows that it is.
+constexpr std::size_t kMaxPage = 2 * 1024 * 1024 + 256 * 1024;
 constexpr qint64 kMaxMilliseconds = 1000;
 
 htmlhelp::HtmlHelpFunction g_htmlHelp = nullptr;
@@ -129,9 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::Input in(data, size);
     const std::string page = buildPage(in);
-    std::ofstream(g_file, std::ios::binary | std::ios::trunc)
-        << htmlhelp::test::writeArchive({{"/page.htm", page}});
+    std::ofstream(g_file, std::ios::binary | std::ios::trunc) << htmlhelp::test::writeArchive(
+        {{"/start.htm", "<p>start</p>"}, {"/page.htm", page}});
 
+    // The file is read once, by the first topic; the second is the page alone, as a user who
+    // follows a link to it meets it. (Reading the file is the reader's part, bounded and fuzzed
+    // on its own; under the sanitizers its copies and fork cost more than any page.)
+    if (!g_htmlHelp(nullptr, g_file.c_str(), HH_DISPLAY_TOPIC,
+                    reinterpret_cast<std::uintptr_t>("start.htm")))
+        fuzz::fail("the help file was not read");
     QElapsedTimer timer;
     timer.start();
     const std::uintptr_t window = g_htmlHelp(nullptr, g_file.c_str(), HH_DISPLAY_TOPIC,
