@@ -377,11 +377,6 @@ int DatePicker::widestTextWidth(const QFontMetrics& metrics, const QString& form
     return widest;
 }
 
-bool DatePicker::textFits() const
-{
-    return widestTextWidth(fontMetrics(), m_shownFormat) <= textRoom();
-}
-
 void DatePicker::fitText()
 {
     if (m_fitting)

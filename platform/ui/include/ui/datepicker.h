@@ -49,9 +49,6 @@ public:
     // The Qt display format for a pattern in the picker's notation.
     static QString displayFormatFor(const QString& pattern);
 
-    // Whether the widest value of the shown format fits the picker's text area.
-    bool textFits() const;
-
 Q_SIGNALS:
     // The value changed, by the user or by program.
     void valueChanged();
