@@ -18,7 +18,7 @@ struct PageBounds
     qsizetype maxTag = 8 * 1024;          // characters of one tag with its attributes
     // Laying out a table lays out its contents again for every table around it: a character
     // costs 1 and an element 20, both doubled for each table they are in.
-    qint64 maxCost = 200 * 1000;
+    qint64 maxCost = 120 * 1000;
 };
 
 struct BoundedPage

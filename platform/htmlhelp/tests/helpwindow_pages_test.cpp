@@ -131,7 +131,7 @@ TEST_F(HelpPagesTest, OrdinaryPagesPassUnchanged)
     // Pages within the bounds, built as an author might: tables in tables, long lines.
     QStringList written = {
         nestedTables(5),
-        "<p>" + repeated("A sentence of ordinary words. ", 5000) + "</p>",
+        "<p>" + repeated("A sentence of ordinary words. ", 3000) + "</p>",
         "<ul><li>one<li>two<ul><li>three</ul></ul><p>open paragraph<p>another",
         "<p>http://example.com/" + QString(400, u'x') + "</p>",
     };
