@@ -19,6 +19,7 @@
 #include <ui/handlerguard.h>
 #include <ui/twips.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QHelpEvent>
@@ -735,16 +736,20 @@ void dlgDateType::done(int result)
     QDialog::done(result);
 }
 
-void dlgDateType::showWhatsThisTopic(QWidget* control)
+void dlgDateType::keyPressEvent(QKeyEvent* event)
 {
-    const LONG topic = control->property("whatsThisTopic").toInt();
-    const LONG context =
-        static_cast<LONG>(static_cast<ULONG>(topic) + static_cast<ULONG>(helpContextBase()));
-    ShowHelpTopic(this, helpFilePath(), kHelpContextCommand, context);
+    if (handleHelpKey(this, QApplication::focusWidget(), event, kDateTypeHelpContext))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 bool dlgDateType::eventFilter(QObject* watched, QEvent* event)
 {
+    // Before the control sees F1: Qt would show a control's What's This text on Shift+F1.
+    if (event->type() == QEvent::KeyPress &&
+        handleHelpKey(this, qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event),
+                      kDateTypeHelpContext))
+        return true;
     if (event->type() == QEvent::KeyPress && qobject_cast<ui::DatePicker*>(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -757,7 +762,8 @@ bool dlgDateType::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::WhatsThis) {
         if (auto* control = qobject_cast<QWidget*>(watched);
             control && control->property("whatsThisTopic").isValid()) {
-            showWhatsThisTopic(control);
+            showTopicHelp(this, control->property("whatsThisTopic").toInt());
+            event->accept();
             return true;
         }
     }

@@ -46,6 +46,7 @@ protected:
     // Every way of closing ends here: the engine objects the dialog no longer needs go.
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setUpControls();
@@ -79,7 +80,6 @@ private:
 
     void showUpdateTimeImage(const QString& key);
     com::Ptr<IDaySpecifications> daySpecifications() const;
-    void showWhatsThisTopic(QWidget* control);
 
     std::unique_ptr<Ui::dlgDateType> m_ui;
     ui::ImageList ImageList1;

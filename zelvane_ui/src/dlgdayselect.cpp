@@ -14,12 +14,14 @@
 #include <ui/handlerguard.h>
 #include <ui/twips.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -183,6 +185,10 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     SetTextBoxEnabled(m_ui->floatingOffset, false);
     SetTextBoxEnabled(m_ui->eomOffset, false);
     SetTextBoxEnabled(m_ui->easterOffset, false);
+
+    // F1 is taken before the control sees it, from the control it was pressed on.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
 
     auto* kinds = new QButtonGroup(this);
     for (int i = 0; i < m_specificationType.size(); ++i) {
@@ -635,6 +641,10 @@ void dlgDaySelect::done(int r)
 
 bool dlgDaySelect::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress &&
+        handleHelpKey(this, qobject_cast<QWidget*>(watched), static_cast<QKeyEvent*>(e),
+                      kDaySelectHelpContext))
+        return true;
     // The group of kinds is one tab stop, and Tab lands on the chosen kind as it would in any
     // option group; Qt stops at the first button of the chain instead.
     if (e->type() == QEvent::FocusIn) {
@@ -669,13 +679,18 @@ bool dlgDaySelect::event(QEvent* e)
         }
         // Topics move with the host's help context base, like the window's own topic.
         if (e->type() == QEvent::WhatsThis)
-            ShowHelpTopic(this, helpFilePath(), kHelpContextCommand,
-                          static_cast<LONG>(static_cast<ULONG>(topic.toInt()) +
-                                            static_cast<ULONG>(helpContextBase())));
+            showTopicHelp(this, topic.toInt());
         e->accept();
         return true;
     }
     return QDialog::event(e);
+}
+
+void dlgDaySelect::keyPressEvent(QKeyEvent* e)
+{
+    if (handleHelpKey(this, QApplication::focusWidget(), e, kDaySelectHelpContext))
+        return;
+    QDialog::keyPressEvent(e);
 }
 
 void dlgDaySelect::showEvent(QShowEvent* e)

@@ -6,6 +6,12 @@
 
 #include "messages_p.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWhatsThis>
+#include <QWidget>
+
 #include <stdexcept>
 
 namespace zelvane_ui {
@@ -52,6 +58,54 @@ LONG showWindowHelp(QWidget* window, LONG windowContext)
     const LONG context = static_cast<LONG>(static_cast<ULONG>(windowContext) +
                                            static_cast<ULONG>(helpContextBase()));
     return ShowHelpTopic(window, helpFilePath(), kHelpContextCommand, context);
+}
+
+std::optional<LONG> whatsThisTopic(QWidget* control, const QWidget* window)
+{
+    for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
+        const QVariant topic = w->property("whatsThisTopic");
+        if (topic.isValid())
+            return topic.toInt();
+        if (w->isWindow())
+            break;
+    }
+    return std::nullopt;
+}
+
+void showTopicHelp(QWidget* window, LONG topic)
+{
+    if (!QWhatsThis::inWhatsThisMode()) {
+        showWindowHelp(window, topic);
+        return;
+    }
+    // The mode's own event filter is still running the click; leaving the mode inside it, or
+    // a message box's loop, would pull the filter from under it.
+    QMetaObject::invokeMethod(
+        window,
+        [guard = QPointer<QWidget>(window), topic] {
+            QWhatsThis::leaveWhatsThisMode();
+            if (guard)
+                showWindowHelp(guard, topic);
+        },
+        Qt::QueuedConnection);
+}
+
+bool handleHelpKey(QWidget* window, QWidget* focus, const QKeyEvent* event, LONG windowContext)
+{
+    if (event->key() != Qt::Key_F1)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ShiftModifier) {
+        if (!QWhatsThis::inWhatsThisMode())
+            QWhatsThis::enterWhatsThisMode();
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const std::optional<LONG> topic =
+        focus && window->isAncestorOf(focus) ? whatsThisTopic(focus, window) : std::nullopt;
+    showWindowHelp(window, topic.value_or(windowContext));
+    return true;
 }
 
 } // namespace zelvane_ui

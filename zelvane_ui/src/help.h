@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <optional>
+
+class QKeyEvent;
 class QWidget;
 
 namespace zelvane_ui {
@@ -21,5 +24,19 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
 // A dialog's Help button: the component's help file, the topic of windowContext plus the help
 // context base read now. Answers what ShowHelpTopic answers.
 LONG showWindowHelp(QWidget* window, LONG windowContext);
+
+// The What's This topic number of a control, or of the nearest container in `window` of a
+// part of it (a list's viewport, the frame around a label); nullopt when none has one.
+std::optional<LONG> whatsThisTopic(QWidget* control, const QWidget* window);
+
+// A topic counted from the help context base, as the Help button opens the window's topic.
+// In What's This mode the mode is left first and the topic opened once the click that chose
+// it is over.
+void showTopicHelp(QWidget* window, LONG topic);
+
+// F1: the What's This topic of the focused control (`focus`, the widget the key came to), else
+// the window's own topic. Shift+F1: What's This mode, in which a click on a control opens its
+// topic. Answers whether the key was one of them.
+bool handleHelpKey(QWidget* window, QWidget* focus, const QKeyEvent* event, LONG windowContext);
 
 } // namespace zelvane_ui

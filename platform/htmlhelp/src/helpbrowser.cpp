@@ -1,6 +1,7 @@
 #include "helpbrowser_p.h"
 
 #include "chmarchive_p.h"
+#include "pagebounds_p.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -59,10 +60,14 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
         return {};
     switch (type) {
     case QTextDocument::HtmlResource: {
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(*data);
+        // Bytes beyond what the bounds could pass on are never decoded.
+        const qsizetype maxBytes = 4 * PageBounds{}.maxCharacters;
+        const bool tooLong = data->size() > maxBytes;
+        const QByteArray bytes = tooLong ? data->left(maxBytes) : *data;
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
-        return QString(decoder(*data));
+        return boundPage(QString(decoder(bytes)), {}, tooLong).html;
     }
     case QTextDocument::StyleSheetResource:
         return QString::fromUtf8(*data);

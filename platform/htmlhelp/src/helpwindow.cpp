@@ -4,6 +4,8 @@
 #include "helpbrowser_p.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -41,6 +43,8 @@ HelpWindow::HelpWindow(std::shared_ptr<const ChmArchive> archive, QWidget* paren
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setAccessibleName(tr("Help topic"));
     setCentralWidget(m_browser);
+    // The browser has the focus and would keep Escape and Ctrl+W to itself.
+    m_browser->installEventFilter(this);
 
     statusBar()->setObjectName(QStringLiteral("statusLine"));
     statusBar()->setAccessibleName(tr("Status"));
@@ -88,7 +92,35 @@ void HelpWindow::updateTitle()
         title = m_archive->title();
     if (title.isEmpty() && m_archive)
         title = QFileInfo(m_archive->fileName()).fileName();
-    setWindowTitle(title);
+    // Its own title, so that it is not taken for the window it documents.
+    setWindowTitle(tr("%1 - Help").arg(title));
+}
+
+bool HelpWindow::isCloseKey(const QKeyEvent* event) const
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) ||
+           (event->key() == Qt::Key_W && modifiers == Qt::ControlModifier) ||
+           event->matches(QKeySequence::Close);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (isCloseKey(event)) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_browser && event->type() == QEvent::KeyPress &&
+        isCloseKey(static_cast<QKeyEvent*>(event))) {
+        close();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void HelpWindow::tell(const QString& message)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QKeyEvent;
 class QToolButton;
 
 namespace htmlhelp {
@@ -27,7 +28,12 @@ public:
     // Shows a topic path that the archive holds ("/a.htm#part").
     void showTopic(const QString& topic);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool isCloseKey(const QKeyEvent* event) const;
     void updateTitle();
     void tell(const QString& message);
 

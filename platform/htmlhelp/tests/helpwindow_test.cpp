@@ -170,7 +170,7 @@ TEST_F(HtmlHelpTest, ContextNumberOpensItsTopicTitledAfterIt)
         const HelpView view(handle);
         ASSERT_TRUE(view.complete());
         EXPECT_TRUE(view.window->isVisible());
-        EXPECT_EQ(view.window->windowTitle(), QLatin1String(c.title));
+        EXPECT_EQ(view.window->windowTitle(), QLatin1String(c.title) + QLatin1String(" - Help"));
         EXPECT_EQ(view.topic(), QLatin1String(c.topic));
         EXPECT_TRUE(view.text().contains(QLatin1String(c.text)));
     }
@@ -263,13 +263,13 @@ TEST_F(HtmlHelpTest, StoredTopicNamesAreMatchedByTheirTailInTheArchive)
     const HelpView a(showContext(path, 10));
     ASSERT_TRUE(a.complete());
     EXPECT_EQ(a.topic(), QLatin1String("/a.htm"));
-    EXPECT_EQ(a.window->windowTitle(), QLatin1String("Page A"));
+    EXPECT_EQ(a.window->windowTitle(), QLatin1String("Page A - Help"));
 
     const HelpView b(showContext(path, 11));
     ASSERT_TRUE(b.complete());
     EXPECT_EQ(b.topic(), QLatin1String("/html/b.htm"));
     EXPECT_EQ(b.browser->source().fragment(), QLatin1String("end"));
-    EXPECT_EQ(b.window->windowTitle(), QLatin1String("Page B"));
+    EXPECT_EQ(b.window->windowTitle(), QLatin1String("Page B - Help"));
 }
 
 TEST_F(HtmlHelpTest, DisplayTopicShowsAPathOfTheFile)
@@ -330,7 +330,7 @@ TEST_F(HtmlHelpTest, PagesShowPicturesAndStyleSheetsFromTheArchiveAndRunNoScript
 
     EXPECT_FALSE(view.text().contains(QLatin1String("written by a script")));
     EXPECT_FALSE(view.text().contains(QLatin1String("document.write")));
-    EXPECT_EQ(view.window->windowTitle(), QLatin1String("Choosing the days"));
+    EXPECT_EQ(view.window->windowTitle(), QLatin1String("Choosing the days - Help"));
 }
 
 TEST_F(HtmlHelpTest, LinksInsideTheFileAreFollowedWithBackAndForward)
@@ -343,7 +343,7 @@ TEST_F(HtmlHelpTest, LinksInsideTheFileAreFollowedWithBackAndForward)
 
     ASSERT_TRUE(clickLink(view.browser, QStringLiteral("Choosing the times")));
     EXPECT_EQ(view.topic(), QLatin1String("/sub/second.htm"));
-    EXPECT_EQ(view.window->windowTitle(), QLatin1String("Choosing the times"));
+    EXPECT_EQ(view.window->windowTitle(), QLatin1String("Choosing the times - Help"));
     EXPECT_TRUE(view.back->isEnabled());
     // Its style sheet is named relative to its own folder.
     EXPECT_EQ(view.browser->document()->findBlock(0).charFormat().foreground().color(),
@@ -361,7 +361,7 @@ TEST_F(HtmlHelpTest, LinksInsideTheFileAreFollowedWithBackAndForward)
     EXPECT_FALSE(view.back->isEnabled());
     QTest::mouseClick(view.forward, Qt::LeftButton);
     EXPECT_EQ(view.topic(), QLatin1String("/sub/second.htm"));
-    EXPECT_EQ(view.window->windowTitle(), QLatin1String("Choosing the times"));
+    EXPECT_EQ(view.window->windowTitle(), QLatin1String("Choosing the times - Help"));
 
     QTest::mouseClick(view.back, Qt::LeftButton);
     ASSERT_TRUE(clickLink(view.browser, QStringLiteral("The active range")));
@@ -410,7 +410,7 @@ TEST_F(HtmlHelpTest, OneWindowPerFileIsReusedByLaterCalls)
     ASSERT_NE(first, 0u);
     EXPECT_EQ(second, first);
     EXPECT_EQ(openHelpWindows().size(), 1);
-    EXPECT_EQ(HelpView(second).window->windowTitle(), QLatin1String("Choosing the times"));
+    EXPECT_EQ(HelpView(second).window->windowTitle(), QLatin1String("Choosing the times - Help"));
 
     const std::string other = tempPath("other.chm");
     writeFile(other, writeArchive({{"/index.htm", "<title>Other</title><p>Other file</p>"}}));

@@ -2,11 +2,21 @@
 
 #include <ui/oledate.h>
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ui {
 
@@ -52,6 +62,114 @@ QString withFourDigitYears(const QString& format)
     }
     return out;
 }
+
+// The same format without leading zeros on numbers ("dd.MM.yyyy" gives "d.M.yyyy"); for
+// reading, minutes and seconds may go without theirs too.
+QString withoutLeadingZeros(const QString& format, bool reading = false)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        if (!quoted && run == 2 &&
+            (c == u'd' || c == u'M' || c == u'h' || c == u'H' ||
+             (reading && (c == u'm' || c == u's'))))
+            out += c;
+        else
+            out += format.mid(i, run);
+        i += run;
+    }
+    return out;
+}
+
+struct Fields
+{
+    bool date = false;
+    bool time = false;
+    bool monthNames = false;
+};
+
+Fields fieldsOf(const QString& format)
+{
+    Fields f;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (c == u'd' || c == u'M' || c == u'y')
+            f.date = true;
+        if (c == u'h' || c == u'H' || c == u'm' || c == u's' || c == u'A' || c == u'a')
+            f.time = true;
+        if (c == u'M' && format.mid(i, 3) == QLatin1String("MMM"))
+            f.monthNames = true;
+    }
+    return f;
+}
+
+// Draws the drop-down button of a date picker narrower than the style would, and gives the
+// room to the text.
+class PickerStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
+    {
+        QRect r = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (control != CC_ComboBox || (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
+            return r;
+        const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const int narrow = std::max(10, qRound(option->rect.height() * 0.45));
+        const int gain = arrow.width() - narrow;
+        if (gain <= 0)
+            return r;
+        const bool rtl = option->direction == Qt::RightToLeft;
+        if (sub == SC_ComboBoxArrow) {
+            if (rtl)
+                r.setRight(r.left() + narrow - 1);
+            else
+                r.setLeft(r.right() - narrow + 1);
+        } else if (rtl) {
+            // One pixel of the frame's margin goes to the text as well.
+            r.setLeft(r.left() - gain);
+            r.setRight(r.right() + 1);
+        } else {
+            r.setRight(r.right() + gain);
+            r.setLeft(r.left() - 1);
+        }
+        return r;
+    }
+};
+
+// One style for all pickers of the application, over a copy of the application's style.
+QStyle* pickerStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style && qApp) {
+        QStyle* base = QStyleFactory::create(QApplication::style()->name());
+        style = base ? new PickerStyle(base) : new PickerStyle();
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+constexpr qreal kSmallestPointSize = 6.0;
+constexpr qreal kPointStep = 0.5;
 
 bool hasDateSection(QDateTimeEdit::Sections s)
 {
@@ -160,8 +278,11 @@ QString DatePicker::displayFormatFor(const QString& pattern)
 DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
 {
     setTimeSpec(Qt::UTC);
+    if (QStyle* style = pickerStyle())
+        setStyle(style);
     m_value = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &DatePicker::onEdited);
+    lineEdit()->installEventFilter(this);
     applyFormat();
 }
 
@@ -178,25 +299,36 @@ void DatePicker::setCustomFormat(const QString& pattern)
     applyFormat();
 }
 
-void DatePicker::applyFormat()
+QString DatePicker::baseFormat() const
 {
     const QLocale loc = locale();
-    QString format;
     switch (m_format) {
     case Format::LongDate:
-        format = loc.dateFormat(QLocale::LongFormat);
-        break;
+        return loc.dateFormat(QLocale::LongFormat);
     case Format::ShortDate:
-        format = withFourDigitYears(loc.dateFormat(QLocale::ShortFormat));
-        break;
+        return withFourDigitYears(loc.dateFormat(QLocale::ShortFormat));
     case Format::Time:
-        format = withoutTimeZone(loc.timeFormat(QLocale::LongFormat));
-        break;
+        return withoutTimeZone(loc.timeFormat(QLocale::LongFormat));
     case Format::Custom:
-        format = displayFormatFor(m_customPattern);
         break;
     }
+    return displayFormatFor(m_customPattern);
+}
+
+void DatePicker::applyFormat()
+{
+    endTyping();
     m_updating = true;
+    showFormat(baseFormat());
+    m_updating = false;
+    fitText();
+}
+
+void DatePicker::showFormat(const QString& format)
+{
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    m_shownFormat = format;
     // The edit narrows its range to one day under a format without a date, and forgets the
     // time under one without a time; the value is kept here and shown again.
     setDisplayFormat(format);
@@ -207,7 +339,100 @@ void DatePicker::applyFormat()
                          QDateTime(m_value.date(), QTime(23, 59, 59, 999), Qt::UTC));
     setCalendarPopup(hasDateSection(displayedSections()) && !hasTimeSection(displayedSections()));
     setDateTime(m_value);
-    m_updating = false;
+    m_updating = wasUpdating;
+}
+
+int DatePicker::textRoom() const
+{
+    QRect field;
+    if (calendarPopup()) {
+        QStyleOptionComboBox option;
+        option.initFrom(this);
+        option.editable = true;
+        option.subControls = QStyle::SC_ComboBoxEditField;
+        field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                        this);
+    } else {
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        field =
+            style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    }
+    // The line edit keeps two pixels on either side of its text, and one for the cursor.
+    return field.width() - 2 * 2 - 1;
+}
+
+int DatePicker::widestTextWidth(const QFontMetrics& metrics, const QString& format) const
+{
+    // Every month and weekday name, two-digit days and hours, AM and PM.
+    const QLocale loc = locale();
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 22; day <= 28; ++day) {
+            const QTime time = day % 2 ? QTime(11, 58, 58) : QTime(23, 58, 58);
+            const QDateTime value(QDate(2028, month, day), time, Qt::UTC);
+            widest = std::max(widest, metrics.horizontalAdvance(loc.toString(value, format)));
+        }
+    }
+    return widest;
+}
+
+void DatePicker::fitText()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    const QString base = baseFormat();
+    QStringList candidates{base};
+    if (m_format != Format::Custom) {
+        const QString compact = withoutLeadingZeros(base);
+        if (!candidates.contains(compact))
+            candidates << compact;
+        if (m_format == Format::ShortDate && fieldsOf(base).monthNames)
+            candidates << QStringLiteral("yyyy-MM-dd");
+    }
+    const QFont inherited = parentWidget() ? parentWidget()->font() : QApplication::font(this);
+    const int room = textRoom();
+    QString chosen;
+    int narrowest = std::numeric_limits<int>::max();
+    QString narrowestFormat = base;
+    for (const QString& candidate : std::as_const(candidates)) {
+        const int width = widestTextWidth(QFontMetrics(inherited), candidate);
+        if (width <= room) {
+            chosen = candidate;
+            break;
+        }
+        if (width < narrowest) {
+            narrowest = width;
+            narrowestFormat = candidate;
+        }
+    }
+    QFont font = inherited;
+    if (chosen.isEmpty()) {
+        // Only a smaller font is left, for this picker alone.
+        chosen = narrowestFormat;
+        const bool inPixels = font.pointSizeF() <= 0;
+        qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
+        const qreal floor = inPixels ? kSmallestPointSize * 4 / 3 : kSmallestPointSize;
+        const qreal step = inPixels ? 1 : kPointStep;
+        while (widestTextWidth(QFontMetrics(font), chosen) > room && size - step >= floor) {
+            size -= step;
+            if (inPixels)
+                font.setPixelSize(qRound(size));
+            else
+                font.setPointSizeF(size);
+        }
+    }
+    if (font != inherited) {
+        setFont(font);
+        m_ownFont = true;
+    } else if (m_ownFont) {
+        setFont(QFont());
+        m_ownFont = false;
+    }
+    if (chosen != m_shownFormat)
+        showFormat(chosen);
+    m_fitting = false;
 }
 
 void DatePicker::onEdited(const QDateTime& shown)
@@ -243,7 +468,8 @@ bool DatePicker::setDateTimeValue(const QDateTime& value)
         return false;
     const bool changed = v != m_value;
     m_value = v;
-    applyFormat();
+    endTyping();
+    showFormat(m_shownFormat.isEmpty() ? baseFormat() : m_shownFormat);
     if (changed)
         Q_EMIT valueChanged();
     return true;
@@ -253,7 +479,216 @@ void DatePicker::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
         applyFormat();
+    else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitText();
     QDateTimeEdit::changeEvent(event);
+}
+
+bool DatePicker::event(QEvent* event)
+{
+    // The window's font is settled by the time it is shown.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Polish)
+        fitText();
+    return QDateTimeEdit::event(event);
+}
+
+void DatePicker::resizeEvent(QResizeEvent* event)
+{
+    QDateTimeEdit::resizeEvent(event);
+    fitText();
+}
+
+void DatePicker::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = event->text();
+    const bool printable = plain && !text.isEmpty() && text.at(0).isPrint();
+    const bool erase =
+        plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete);
+    if (printable || erase) {
+        typeText(event);
+        return;
+    }
+    if (m_typing) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // Moves through the typed text, out of the edit's sight.
+            QCoreApplication::sendEvent(lineEdit(), event);
+            return;
+        case Qt::Key_Escape:
+            // Drops the typing; the key goes on to the window.
+            endTyping();
+            showFormat(m_shownFormat);
+            break;
+        default:
+            commitTyped();
+            break;
+        }
+    }
+    QDateTimeEdit::keyPressEvent(event);
+}
+
+void DatePicker::mousePressEvent(QMouseEvent* event)
+{
+    commitTyped();
+    QDateTimeEdit::mousePressEvent(event);
+}
+
+void DatePicker::focusOutEvent(QFocusEvent* event)
+{
+    commitTyped();
+    QDateTimeEdit::focusOutEvent(event);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click into the text selects the field under it, so that typing replaces the field.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        static_cast<QObject*>(lineEdit())->event(event);
+        if (!lineEdit()->hasSelectedText()) {
+            if (m_typing)
+                selectRunAtCursor();
+            else
+                setSelectedSection(currentSection());
+        }
+        return true;
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
+}
+
+void DatePicker::typeText(QKeyEvent* event)
+{
+    QLineEdit* edit = lineEdit();
+    if (!m_typing) {
+        m_typing = true;
+        m_valueBeforeTyping = m_value;
+        // The edit's validator would correct the text even when it is set by program.
+        m_validator = edit->validator();
+        edit->setValidator(nullptr);
+        edit->blockSignals(true);
+    }
+    QString text = edit->text();
+    int pos = edit->cursorPosition();
+    const QString typed = event->text();
+    if (!edit->hasSelectedText() && typed.size() == 1 && !typed[0].isLetterOrNumber() &&
+        pos < text.size() && text[pos] == typed[0]) {
+        // A separator typed where the text has one moves on to the next field.
+        edit->setCursorPosition(pos + 1);
+        selectRunAtCursor();
+        return;
+    }
+    if (edit->hasSelectedText()) {
+        pos = edit->selectionStart();
+        text.remove(pos, edit->selectedText().size());
+    } else if (event->key() == Qt::Key_Backspace) {
+        if (pos > 0)
+            text.remove(--pos, 1);
+    } else if (event->key() == Qt::Key_Delete) {
+        text.remove(pos, 1);
+    }
+    if (event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete) {
+        text.insert(pos, typed);
+        pos += int(typed.size());
+    }
+    edit->setText(text);
+    edit->setCursorPosition(pos);
+    parseTyped();
+}
+
+void DatePicker::endTyping()
+{
+    if (!m_typing)
+        return;
+    m_typing = false;
+    lineEdit()->blockSignals(false);
+    lineEdit()->setValidator(m_validator);
+}
+
+void DatePicker::selectRunAtCursor()
+{
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    int start = edit->cursorPosition();
+    int end = start;
+    while (start > 0 && text[start - 1].isLetterOrNumber())
+        --start;
+    while (end < text.size() && text[end].isLetterOrNumber())
+        ++end;
+    if (end > start)
+        edit->setSelection(start, end - start);
+}
+
+std::optional<QDateTime> DatePicker::readText(const QString& typed) const
+{
+    const QString text = typed.trimmed();
+    QStringList formats{m_shownFormat};
+    if (const QString base = baseFormat(); !formats.contains(base))
+        formats << base;
+    for (const QString& format : QStringList(formats)) {
+        if (const QString lenient = withoutLeadingZeros(format, true); !formats.contains(lenient))
+            formats << lenient;
+    }
+    const QLocale loc = locale();
+    for (const QString& format : std::as_const(formats)) {
+        const Fields fields = fieldsOf(format);
+        QDateTime value;
+        // Date and time are read apart, so that no local clock change moves a wall-clock time.
+        if (fields.date && !fields.time) {
+            const QDate date = loc.toDate(text, format);
+            if (date.isValid())
+                value = QDateTime(date, m_value.time(), Qt::UTC);
+        } else if (fields.time && !fields.date) {
+            const QTime time = loc.toTime(text, format);
+            if (time.isValid())
+                value = QDateTime(m_value.date(), time, Qt::UTC);
+        } else if (fields.date && fields.time) {
+            const QDateTime read = dateTimeFromText(text);
+            if (read.isValid() && loc.toString(read, format) == text)
+                value = QDateTime(read.date(), read.time(), Qt::UTC);
+        }
+        if (value.isValid() && value >= minimumValue() && value <= maximumValue())
+            return value;
+    }
+    return std::nullopt;
+}
+
+void DatePicker::parseTyped()
+{
+    const std::optional<QDateTime> value = readText(lineEdit()->text());
+    if (!value || *value == m_value)
+        return;
+    m_value = *value;
+    Q_EMIT valueChanged();
+}
+
+void DatePicker::commitTyped()
+{
+    if (!m_typing)
+        return;
+    const QString typed = lineEdit()->text();
+    endTyping();
+    const std::optional<QDateTime> value = readText(typed);
+    // Refused text leaves the value as it was before the typing began.
+    const QDateTime kept = value ? *value : m_valueBeforeTyping;
+    if (kept != m_value) {
+        m_value = kept;
+        Q_EMIT valueChanged();
+    }
+    showFormat(m_shownFormat);
+    if (!value) {
+        // The text goes back to the value kept, and the user is told why.
+        QApplication::beep();
+        QToolTip::showText(
+            mapToGlobal(QPoint(0, height())),
+            tr("\"%1\" cannot be read here; the picker keeps %2.").arg(typed.trimmed(), text()),
+            this);
+        Q_EMIT inputRefused(typed);
+    }
 }
 
 } // namespace ui

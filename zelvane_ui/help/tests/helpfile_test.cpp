@@ -59,8 +59,8 @@ std::set<int> whatsThisTopics()
 
 TEST_F(HelpFile, WindowTopicsOpenWithTheirTitles)
 {
-    EXPECT_EQ(titleOf(501), "Date and Time Selection");
-    EXPECT_EQ(titleOf(502), "Select Days");
+    EXPECT_EQ(titleOf(501), "Date and Time Selection - Help");
+    EXPECT_EQ(titleOf(502), "Select Days - Help");
 }
 
 TEST_F(HelpFile, EveryWhatsThisTopicOfBothDialogsHasAPage)

@@ -1,6 +1,9 @@
 // A date-time picker: one value (a DATE with date and time of day) shown as a long date, a
 // short date, a time of day, or in a custom format; values from 1601-01-01 to 9999-12-31.
 // A format that shows only part of the value leaves the other part as it is.
+// The whole value stays readable in the picker's fixed width: a narrow drop-down button, a
+// compact form of the locale's format, and only then a smaller font for the picker alone.
+// Typed text is taken as typed when it reads as a value, or refused visibly.
 #pragma once
 
 #include <ui/ui_export.h>
@@ -8,6 +11,10 @@
 #include <com/types.h>
 
 #include <QDateTimeEdit>
+#include <QPointer>
+#include <QValidator>
+
+#include <optional>
 
 namespace ui {
 
@@ -45,13 +52,42 @@ public:
 Q_SIGNALS:
     // The value changed, by the user or by program.
     void valueChanged();
+    // Typed text that reads as no value of the picker was dropped, the value kept.
+    void inputRefused(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyFormat();
+    void showFormat(const QString& format);
+    void fitText();
     void onEdited(const QDateTime& shown);
+    int textRoom() const;
+    int widestTextWidth(const QFontMetrics& metrics, const QString& format) const;
+    QString baseFormat() const;
+
+    // Typing goes into the text as it is, unseen by the edit's own parser, until it is
+    // committed: Qt's per-section checks clamp or drop what does not fit the other sections.
+    void typeText(QKeyEvent* event);
+    void parseTyped();
+    void commitTyped();
+    void endTyping();
+    void selectRunAtCursor();
+    std::optional<QDateTime> readText(const QString& text) const;
+
+    QString m_shownFormat;
+    bool m_typing = false;
+    QDateTime m_valueBeforeTyping;
+    QPointer<const QValidator> m_validator;
+    bool m_fitting = false;
+    bool m_ownFont = false;
 
     Format m_format = Format::ShortDate;
     QString m_customPattern;
