@@ -54,8 +54,11 @@ TEST_F(WallClockTest, TimesTheLocalClockSkipsAreShownTypedAndWrittenAsTheyAre)
         const LocalZone zone(c.zone);
         const QLocale saved;
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        com::Ptr<ICriterion> ref = asCriterion(
-            intervalCriterion(3, date(2027, c.month, c.day, 2, 30), date(2027, c.month, c.day, 2, 15)));
+        auto interval =
+            intervalCriterion(3, date(2027, c.month, c.day, 2, 30), date(2027, c.month, c.day, 2, 15));
+        // A time inside the range, so that the engine finds an occurrence and OK raises no warning.
+        setTimePart(interval.get(), timeList({timeOfDay(2, 40)}).get());
+        com::Ptr<ICriterion> ref = asCriterion(interval);
         const LONG result = edit(ref, [&](QWidget* dialog) {
             EXPECT_NEAR(pickerValue(dialog, "activeStartTime"), timeOfDay(2, 30), 1e-9);
             EXPECT_NEAR(pickerValue(dialog, "activeStartDate"), date(2027, c.month, c.day), 1e-9);
