@@ -83,54 +83,7 @@ bool CriterionEditor::queryExtra(REFIID riid, void** ppv) noexcept
 
 template <class F> HRESULT CriterionEditorOptions::call(F&& f) noexcept
 {
-    return m_owner.call(std::forward<F>(f));
-}
-
-HRESULT CriterionEditorOptions::QueryInterface(REFIID riid, void** ppv)
-{
-    return m_owner.QueryInterface(riid, ppv);
-}
-
-ULONG CriterionEditorOptions::AddRef()
-{
-    return m_owner.AddRef();
-}
-
-ULONG CriterionEditorOptions::Release()
-{
-    return m_owner.Release();
-}
-
-HRESULT CriterionEditorOptions::GetTypeInfoCount(UINT* count)
-{
-    if (!count)
-        return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-HRESULT CriterionEditorOptions::GetTypeInfo(UINT, LCID, ITypeInfo** info)
-{
-    if (!info)
-        return E_POINTER;
-    *info = nullptr;
-    return E_NOTIMPL;
-}
-
-HRESULT CriterionEditorOptions::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
-                                              DISPID* ids)
-{
-    return com::disp::getIDsOfNames(dispatchEntries(), riid, names, count, ids);
-}
-
-HRESULT CriterionEditorOptions::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags,
-                                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
-                                       UINT* argErr)
-{
-    if (!m_owner.onOwnerThread())
-        return RPC_E_WRONG_THREAD;
-    return com::disp::invoke(dispatchEntries(), this, id, riid, lcid, flags, params, result, info,
-                             argErr);
+    return owner().call(std::forward<F>(f));
 }
 
 std::span<const com::disp::Entry> CriterionEditorOptions::dispatchEntries()

@@ -3,31 +3,20 @@
 #pragma once
 
 #include <com/dispatch.h>
+#include <com/facet.h>
 #include <zelvane_ui/zelvane_ui.h>
 
 namespace zelvane_ui {
 
 class CriterionEditor;
 
-// ICriterionEditorOptions as a member of the editor: com::Object cannot list a second interface
-// derived from IDispatch, so this one shares the editor's identity and reference count but has
-// a dispatch table of its own (its DISPIDs are not the editor's).
-class CriterionEditorOptions final : public ICriterionEditorOptions
+// ICriterionEditorOptions as a facet of the editor, with a dispatch table of its own (its
+// DISPIDs are not the editor's).
+class CriterionEditorOptions final
+    : public com::DispatchFacet<CriterionEditorOptions, CriterionEditor, ICriterionEditorOptions>
 {
 public:
-    explicit CriterionEditorOptions(CriterionEditor& owner) noexcept : m_owner(owner) {}
-    CriterionEditorOptions(const CriterionEditorOptions&) = delete;
-    CriterionEditorOptions& operator=(const CriterionEditorOptions&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
-                          DISPID* ids) override;
-    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
-                   VARIANT* result, EXCEPINFO* info, UINT* argErr) override;
+    using DispatchFacet::DispatchFacet;
 
     HRESULT get_ShowPreview(VARIANT_BOOL* value) override;
     HRESULT put_ShowPreview(VARIANT_BOOL value) override;
@@ -40,7 +29,6 @@ public:
 
 private:
     template <class F> HRESULT call(F&& f) noexcept;
-    CriterionEditor& m_owner;
 };
 
 class CriterionEditor final : public com::Object<CriterionEditor, _CriterionEditor>

@@ -1,6 +1,5 @@
 #include "errorcollection.h"
 
-#include "noargmethod.h"
 
 #include <limits>
 
@@ -13,7 +12,7 @@ std::span<const com::disp::Entry> ErrorCollection::dispatchEntries()
         B::get<&ErrorItems::get_Item>(u"Item", DISPID_Items_Item),
         B::get<&ErrorItems::get_Count>(u"Count", DISPID_Items_Count),
         B::method<&ErrorItems::Add>(u"Add", DISPID_Items_Add),
-        noArgMethod<ErrorCollection, &ErrorItems::Clear>(u"Clear", DISPID_Items_Clear),
+        B::method<&ErrorItems::Clear>(u"Clear", DISPID_Items_Clear),
     };
     return entries;
 }

@@ -1,6 +1,5 @@
 #include "errorobject.h"
 
-#include "noargmethod.h"
 
 namespace faultkit {
 
@@ -34,7 +33,7 @@ std::span<const com::disp::Entry> ErrorObject::dispatchEntries()
         B::get<&ErrorItem::get_SeverityText>(u"SeverityText", DISPID_SeverityText),
         B::get<&ErrorItem::get_AppliesToDetail>(u"AppliesToDetail", DISPID_AppliesToDetail),
         B::put<&ErrorItem::put_AppliesToDetail>(u"AppliesToDetail", DISPID_AppliesToDetail),
-        noArgMethod<ErrorObject, &_ErrorItem::Reset>(u"Reset", DISPID_Reset),
+        B::method<&_ErrorItem::Reset>(u"Reset", DISPID_Reset),
     };
     return entries;
 }
