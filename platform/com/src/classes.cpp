@@ -5,8 +5,10 @@
 #include "registry_p.h"
 
 #include <com/error.h>
+#include <com/librarytrust.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace com::detail {
@@ -168,8 +171,21 @@ HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
             return S_OK;
         }
     }
+    // A missing library is reported as missing, not as refused.
+    struct stat st;
+    if (::stat(entry.library.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
+        return setError(CO_E_DLLNOTFOUND, u"The library of the class " +
+                                              utf16(guidText(entry.clsid)) +
+                                              u" could not be loaded: " +
+                                              utf16(entry.library + ": " + std::strerror(errno)));
+    std::string refusal;
+    const std::optional<std::string> trusted = checkLibraryBeforeLoading(entry.library, &refusal);
+    if (!trusted)
+        return setError(E_ACCESSDENIED, u"The library " + utf16(entry.library) + u" of the class " +
+                                            utf16(guidText(entry.clsid)) + u" was not loaded: " +
+                                            utf16(refusal) + u".");
     dlerror();
-    void* handle = dlopen(entry.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         return setError(CO_E_DLLNOTFOUND,
