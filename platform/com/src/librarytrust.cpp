@@ -39,11 +39,9 @@ bool hasDotDot(std::string_view path)
 }
 
 // Why one file or folder is not to be trusted; nullopt when it is.
-std::optional<std::string> problemWith(const std::string& path, bool isFolder, uid_t user)
+std::optional<std::string> problemWith(const std::string& path, const struct stat& st,
+                                       bool isFolder, uid_t user)
 {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0)
-        return "cannot read " + path + ": " + std::strerror(errno);
     const char* what = isFolder ? "the folder " : "the file ";
     if (isFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return path + (isFolder ? " is not a folder" : " is not a regular file");
@@ -78,35 +76,66 @@ std::optional<std::string> trustedLibraryPath(std::string_view path, std::string
         why = "the path holds \"..\"";
         return std::nullopt;
     }
-    const std::string given(path);
-    char buffer[PATH_MAX];
-    if (!::realpath(given.c_str(), buffer)) {
-        why = "cannot resolve the path: " + std::string(std::strerror(errno));
+    // Folders from the root down, then the file, each checked where it is; a symbolic link on
+    // the way is resolved first and the resolved path checked instead.
+    struct stat root;
+    if (::lstat("/", &root) != 0 || !S_ISDIR(root.st_mode)) {
+        why = "cannot read the root folder";
         return std::nullopt;
     }
-    const std::string resolved(buffer);
-    if (auto problem = problemWith(resolved, false, user)) {
+    if (auto problem = problemWith("/", root, true, user)) {
         why = *problem;
+        errno = EACCES;
         return std::nullopt;
     }
-    // Every folder up to the root: whoever may write one could swap what lies below it.
-    std::string folder = resolved;
-    while (folder.size() > 1) {
-        const std::size_t slash = folder.rfind('/');
-        folder.resize(slash == 0 ? 1 : slash);
-        if (auto problem = problemWith(folder, true, user)) {
-            why = *problem;
+    std::string current(path);
+    for (int resolutions = 0; resolutions < 2; ++resolutions) {
+        bool sawLink = false;
+        std::size_t end = 0;
+        while (!sawLink) {
+            end = current.find('/', end + 1);
+            const std::string prefix = current.substr(0, end);
+            const bool isFile = end == std::string::npos;
+            struct stat st;
+            if (::lstat(prefix.c_str(), &st) != 0) {
+                const int error = errno;
+                why = "cannot read " + prefix + ": " + std::strerror(error);
+                errno = error;
+                return std::nullopt;
+            }
+            if (S_ISLNK(st.st_mode)) {
+                sawLink = true;
+                break;
+            }
+            if (auto problem = problemWith(prefix, st, !isFile, user)) {
+                why = *problem;
+                errno = EACCES;
+                return std::nullopt;
+            }
+            if (isFile)
+                return current;
+        }
+        char buffer[PATH_MAX];
+        if (!::realpath(current.c_str(), buffer)) {
+            const int error = errno;
+            why = "cannot resolve the path: " + std::string(std::strerror(error));
+            errno = error;
             return std::nullopt;
         }
+        current = buffer;
     }
-    return resolved;
+    why = "the path cannot be resolved";
+    errno = ELOOP;
+    return std::nullopt;
 }
 
 std::optional<std::string> checkLibraryBeforeLoading(std::string_view path, std::string* reason)
 {
     std::string why;
     auto resolved = trustedLibraryPath(path, &why);
-    if (!resolved) {
+    const int error = errno;
+    // A library that does not exist is missing, not refused.
+    if (!resolved && error != ENOENT && error != ENOTDIR) {
         static std::mutex mutex;
         static std::set<std::string> reported;
         std::string shown(path);
@@ -120,6 +149,7 @@ std::optional<std::string> checkLibraryBeforeLoading(std::string_view path, std:
     }
     if (reason)
         *reason = why;
+    errno = error;
     return resolved;
 }
 

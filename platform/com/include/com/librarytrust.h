@@ -20,12 +20,14 @@ namespace com {
 // The path to load the library at `path` from (its symbolic links resolved, so that a link
 // changed after the check changes nothing), or nullopt with the reason in *reason: the path is
 // not absolute, holds a ".." or a NUL, cannot be resolved, is no regular file, or fails the
-// rule above for `user`.
+// rule above for `user`. When the library or a folder of its path does not exist, errno is
+// then ENOENT or ENOTDIR.
 COM_EXPORT std::optional<std::string> trustedLibraryPath(std::string_view path, std::string* reason,
                                                          uid_t user = ::geteuid());
 
-// trustedLibraryPath() for the effective user, saying on standard error why a library is
-// refused ("zelvanecom: refusing to load PATH: REASON"), once per library and reason.
+// trustedLibraryPath() for the effective user, saying on standard error why an existing
+// library is refused ("zelvanecom: refusing to load PATH: REASON"), once per library and
+// reason; errno as above.
 COM_EXPORT std::optional<std::string> checkLibraryBeforeLoading(std::string_view path,
                                                                 std::string* reason);
 
