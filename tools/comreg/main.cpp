@@ -4,6 +4,7 @@
 #include <com/librarytrust.h>
 #include <com/registry.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +53,7 @@ std::string failure(HRESULT hr)
 
 // Loads a library by path; a bare file name means the file in the current directory, not a
 // search of the library path.
-void* load(const std::string& library, std::string* error)
+void* load(const std::string& library, std::string* error, bool* refused)
 {
     std::string path = library.find('/') == std::string::npos ? "./" + library : library;
     if (path.front() != '/') {
@@ -64,9 +65,10 @@ void* load(const std::string& library, std::string* error)
     }
     // The same rule as the runtime's: no library that others could have written is run.
     std::string refusal;
-    const std::optional<std::string> trusted = com::checkLibraryBeforeLoading(path, &refusal);
+    const std::optional<std::string> trusted = com::trustedLibraryPath(path, &refusal);
     if (!trusted) {
-        *error = "refusing to load it: " + refusal;
+        *error = refusal;
+        *refused = errno != ENOENT && errno != ENOTDIR;
         return nullptr;
     }
     dlerror();
@@ -85,9 +87,12 @@ int runEntryPoint(const std::vector<std::string>& libraries, bool registering)
     int failures = 0;
     for (const std::string& library : libraries) {
         std::string error;
-        void* handle = load(library, &error);
+        bool refused = false;
+        void* handle = load(library, &error, &refused);
         if (!handle) {
-            std::fprintf(stderr, "comreg: cannot load %s: %s\n", library.c_str(), error.c_str());
+            std::fprintf(stderr, "comreg: %s %s: %s\n",
+                         refused ? "refusing to load" : "cannot load", library.c_str(),
+                         error.c_str());
             ++failures;
             continue;
         }
