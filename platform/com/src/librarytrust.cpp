@@ -66,14 +66,17 @@ std::optional<std::string> trustedLibraryPath(std::string_view path, std::string
     why.clear();
     if (path.find('\0') != std::string_view::npos) {
         why = "the path holds a NUL character";
+        errno = EINVAL;
         return std::nullopt;
     }
     if (path.empty() || path.front() != '/') {
         why = "the path is not absolute";
+        errno = EINVAL;
         return std::nullopt;
     }
     if (hasDotDot(path)) {
         why = "the path holds \"..\"";
+        errno = EINVAL;
         return std::nullopt;
     }
     // Folders from the root down, then the file, each checked where it is; a symbolic link on
@@ -81,6 +84,7 @@ std::optional<std::string> trustedLibraryPath(std::string_view path, std::string
     struct stat root;
     if (::lstat("/", &root) != 0 || !S_ISDIR(root.st_mode)) {
         why = "cannot read the root folder";
+        errno = EINVAL;
         return std::nullopt;
     }
     if (auto problem = problemWith("/", root, true, user)) {
