@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,6 +67,21 @@ TEST(IsolatedReader, ChildThatHangsIsKilledAtTheTimeLimit)
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
+// The text of a small file of /proc; empty when the process has gone meanwhile.
+std::string readProcFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, std::size_t(n));
+    ::close(fd);
+    return text;
+}
+
 // The pid of a child of `parent` that sleeps opening a file (the reader's child blocked on the
 // pipe, past its set-up), or 0.
 pid_t childBlockedInOpen(pid_t parent)
@@ -78,8 +92,7 @@ pid_t childBlockedInOpen(pid_t parent)
         const pid_t pid = entry.toInt(&isPid);
         if (!isPid)
             continue;
-        std::ifstream statFile("/proc/" + entry.toStdString() + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+        const std::string stat = readProcFile("/proc/" + entry.toStdString() + "/stat");
         // "pid (name) state ppid ...": the name may hold anything, so read after its last ')'.
         const auto close = stat.rfind(')');
         if (close == std::string::npos)
@@ -91,9 +104,9 @@ pid_t childBlockedInOpen(pid_t parent)
         if (ppid != parent || state != 'S')
             continue;
         // Where the kernel lets us see the system call, it must be the open.
-        std::ifstream syscallFile("/proc/" + entry.toStdString() + "/syscall");
+        std::istringstream syscall(readProcFile("/proc/" + entry.toStdString() + "/syscall"));
         long number = -1;
-        if (syscallFile >> number && number != SYS_openat && number != SYS_open)
+        if (syscall >> number && number != SYS_openat && number != SYS_open)
             continue;
         return pid;
     }
@@ -129,15 +142,30 @@ TEST(IsolatedReader, ChildDiesWithTheProcessThatStartedIt)
     // A time limit of a minute: only the death of its parent can end the child soon.
     std::string probePath = HTMLHELP_TEST_READPROBE, limit = "60000";
     char* argv[] = {probePath.data(), const_cast<char*>(fifo.c_str()), limit.data(), nullptr};
+    // The probe writes nowhere, so that nothing waits for its output.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t probe = 0;
-    ASSERT_EQ(posix_spawn(&probe, argv[0], nullptr, nullptr, argv, environ), 0);
+    const int spawned = posix_spawn(&probe, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
     pid_t reader = 0;
     const bool blocked = waitUntil([&] { return (reader = childBlockedInOpen(probe)) != 0; },
                                    std::chrono::seconds(10));
     ::kill(probe, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(probe, &status, 0), probe);
-    ASSERT_TRUE(blocked) << "the probe's reader never blocked on the pipe";
+    if (!blocked) {
+        // A reader on its way to the pipe would block there: a writer lets it through.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        if (writer >= 0)
+            ::close(writer);
+        FAIL() << "the probe's reader never blocked on the pipe";
+    }
 
     pid_t ended = 0;
     waitUntil([&] { return (ended = waitpid(reader, &status, WNOHANG)) != 0; },
