@@ -139,7 +139,18 @@ TEST_F(LibraryTrustTest, OnlyLibrariesNoOneElseCouldHaveWrittenPass)
 TEST_F(LibraryTrustTest, AnotherUsersLibraryInAStickyFolderIsRefused)
 {
     // Others cannot replace a file in a sticky folder, but the file may be theirs from the start.
-    const std::string theirs = copyOfServer("sticky", 01777, 0644);
+    // It lies in /tmp itself, root's and sticky, so that only the file is another user's.
+    char pattern[] = "/tmp/zelvane-theirs-XXXXXX.so";
+    const int fd = mkstemps(pattern, 3);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string theirs = pattern;
+    struct Remove
+    {
+        std::string path;
+        ~Remove() { unlink(path.c_str()); }
+    } remove{theirs};
+    ASSERT_EQ(chmod(theirs.c_str(), 0644), 0);
     uid_t user = geteuid();
     if (geteuid() == 0)
         ASSERT_EQ(chown(theirs.c_str(), kNobody, kNobody), 0);
@@ -147,9 +158,8 @@ TEST_F(LibraryTrustTest, AnotherUsersLibraryInAStickyFolderIsRefused)
         user = geteuid() + 1; // the file is then another user's
     std::string reason;
     EXPECT_FALSE(com::trustedLibraryPath(theirs, &reason, user));
-    EXPECT_NE(reason.find("the file " + resolved(theirs) + " belongs to another user (uid "),
-              std::string::npos)
-        << reason;
+    EXPECT_EQ(reason, "the file " + resolved(theirs) + " belongs to another user (uid " +
+                          std::to_string(geteuid() == 0 ? kNobody : geteuid()) + ")");
     // Root's libraries pass for every user.
     Dl_info libc{};
     ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&::getpid), &libc));
