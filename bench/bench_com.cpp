@@ -1,6 +1,7 @@
 // The COM runtime's two hot paths against what they stand for: CoCreateInstance of a class whose
 // library is already loaded against `new` and QueryInterface, and Invoke of a property get by
-// DISPID against the vtable call.
+// DISPID against the vtable call. Besides, the first creation in a fresh process, which reads
+// the registry (measured in child processes, the library already mapped).
 #include "report.h"
 #include "testserver/counter.h"
 
@@ -11,10 +12,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -87,10 +98,68 @@ bool setUp(std::string* registry)
     return SUCCEEDED(com::createInstance(CLSID_Counter, g_counter));
 }
 
+constexpr const char* kColdChild = "--cold-child";
+
+// In a fresh process: the first CoCreateInstance, the registry read and the class resolved;
+// prints its time in nanoseconds.
+int coldChild()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (!dlopen(COMTEST_SERVER_PATH, RTLD_NOW | RTLD_LOCAL))
+        return 1;
+    ICounter* p = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = CoCreateInstance(CLSID_Counter, nullptr, CLSCTX_INPROC_SERVER, ICounter::iid,
+                                        reinterpret_cast<void**>(&p));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (FAILED(hr))
+        return 1;
+    p->Release();
+    std::printf("%lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+    return 0;
+}
+
+// The median of the cold creations of `rounds` child processes, in microseconds; 0 on failure.
+double coldCreationMicroseconds(int rounds)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        int out[2];
+        if (pipe(out) != 0)
+            return 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string self = "/proc/self/exe", flag = kColdChild;
+        char* argv[] = {self.data(), flag.data(), nullptr};
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string text;
+        char buffer[64];
+        for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, std::size_t(n));
+        close(out[0]);
+        int status = 0;
+        if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0 || text.empty())
+            return 0;
+        times.push_back(std::strtod(text.c_str(), nullptr) / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], kColdChild) == 0)
+        return coldChild();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     std::string registry;
     if (!setUp(&registry)) {
@@ -107,6 +176,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     g_counter = nullptr;
+    // Before the registry goes: the children read it.
+    const double coldMicroseconds = coldCreationMicroseconds(21);
     std::error_code ec;
     std::filesystem::remove_all(registry, ec);
     CoUninitialize();
@@ -118,5 +189,7 @@ int main(int argc, char** argv)
         if (ours > 0)
             bench::printFigure(std::string(name) + "_ns", ours * 1e9, "ns", 1);
     }
+    if (coldMicroseconds > 0)
+        std::printf("figure create_instance_cold_us %.1f us\n", coldMicroseconds);
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "fakes.h"
 #include "testutil.h"
 
+#include <testsupport/focus.h>
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -142,7 +144,7 @@ TEST_F(DetailsWindow, ShowsTheTextReadOnlyUnwrappedUnderItsCaption)
     // The long line scrolls sideways.
     EXPECT_GT(box->horizontalScrollBar()->maximum(), 0);
     // Typing changes nothing.
-    box->setFocus();
+    ASSERT_TRUE(testsupport::focusOn(box));
     QTest::keyClicks(box, QStringLiteral("abc"));
     EXPECT_EQ(box->toPlainText().left(10), QStringLiteral("Error Code"));
 

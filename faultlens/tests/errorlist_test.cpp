@@ -7,6 +7,7 @@
 #include "resources_p.h"
 #include "testutil.h"
 
+#include <testsupport/focus.h>
 #include <testsupport/modaldriver.h>
 
 #include <htmlhelp/htmlhelp.h>
@@ -718,7 +719,10 @@ TEST_F(ErrorListTest, EnterAndEscapePressNothing)
           static_cast<QWidget*>(window->cancelButton()),
           static_cast<QWidget*>(window->grid()->view())}) {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-            target->setFocus();
+            // The window itself takes no focus; its keys are sent to it directly.
+            if (target != window.get()) {
+                ASSERT_TRUE(testsupport::focusOn(target)) << target->objectName().toStdString();
+            }
             QTest::keyClick(target, key);
             EXPECT_TRUE(window->isVisible()) << target->objectName().toStdString() << " " << key;
         }

@@ -1,13 +1,16 @@
 // comreg: the registrar. Loads each server library and calls its DllRegisterServer or
 // DllUnregisterServer, or lists the registry.
 #include <com/com.h>
+#include <com/librarytrust.h>
 #include <com/registry.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,10 +56,31 @@ std::string failure(HRESULT hr)
 
 // Loads a library by path; a bare file name means the file in the current directory, not a
 // search of the library path.
-void* load(const std::string& library)
+void* load(const std::string& library, std::string* error, bool* refused)
 {
-    const std::string path = library.find('/') == std::string::npos ? "./" + library : library;
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string path = library.find('/') == std::string::npos ? "./" + library : library;
+    if (path.front() != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (cwd) {
+            path = std::string(cwd) + "/" + path;
+            std::free(cwd);
+        }
+    }
+    // The same rule as the runtime's: no library that others could have written is run.
+    std::string refusal;
+    const std::optional<std::string> trusted = com::trustedLibraryPath(path, &refusal);
+    if (!trusted) {
+        *error = refusal;
+        *refused = errno != ENOENT && errno != ENOTDIR;
+        return nullptr;
+    }
+    dlerror();
+    void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        *error = why ? why : "cannot load it";
+    }
+    return handle;
 }
 
 int runEntryPoint(const std::vector<std::string>& libraries, bool registering)
@@ -65,10 +89,13 @@ int runEntryPoint(const std::vector<std::string>& libraries, bool registering)
     const std::string directory = com::registry::writeDirectory();
     int failures = 0;
     for (const std::string& library : libraries) {
-        void* handle = load(library);
+        std::string error;
+        bool refused = false;
+        void* handle = load(library, &error, &refused);
         if (!handle) {
-            const char* why = dlerror();
-            std::fprintf(stderr, "comreg: cannot load %s: %s\n", library.c_str(), why ? why : "");
+            std::fprintf(stderr, "comreg: %s %s: %s\n",
+                         refused ? "refusing to load" : "cannot load", library.c_str(),
+                         error.c_str());
             ++failures;
             continue;
         }

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
+#include <QStringList>
 
 using namespace editortest;
 
@@ -21,13 +23,29 @@ protected:
     void TearDown() override { EXPECT_TRUE(testsupport::expectNoTopLevelWindows()); }
     testsupport::TempRegistry registry{"zelvane", "faultkit", "faultlens"};
 
-    static void expectDescribed(QWidget* dialog)
+    // What a check looked at, by object name: a dialog whose controls were not found (an empty
+    // or unloaded form) must not pass for lack of anything to check.
+    struct Checked
     {
+        QSet<QString> pictureButtons;
+        QSet<QString> lists;
+        QSet<QString> buttons;
+    };
+
+    static Checked expectDescribedAndReachable(QWidget* dialog)
+    {
+        Checked checked;
         for (auto* b : dialog->findChildren<QAbstractButton*>()) {
             SCOPED_TRACE(b->objectName().toStdString());
             if (b->text().isEmpty()) { // a picture button
+                checked.pictureButtons << b->objectName();
                 EXPECT_FALSE(b->toolTip().isEmpty());
                 EXPECT_FALSE(b->accessibleName().isEmpty());
+            }
+            // Every button, check box and option button takes the focus from the keyboard.
+            if (b->isVisibleTo(dialog)) {
+                checked.buttons << b->objectName();
+                EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus);
             }
         }
         for (QWidget* w : dialog->findChildren<QWidget*>()) {
@@ -39,33 +57,59 @@ protected:
             if (!w->property("whatsThisTopic").isValid())
                 continue; // parts of composite controls (pickers)
             SCOPED_TRACE(w->objectName().toStdString());
+            checked.lists << w->objectName();
             EXPECT_FALSE(w->accessibleName().isEmpty());
         }
+        return checked;
     }
-    // Every button, check box and option button takes the focus from the keyboard.
-    static void expectReachableByKeyboard(QWidget* dialog)
+
+    static void expectAmong(const QSet<QString>& checked, const QStringList& expected,
+                            const char* what)
     {
-        for (auto* b : dialog->findChildren<QAbstractButton*>()) {
-            if (!b->isVisibleTo(dialog))
-                continue;
-            SCOPED_TRACE(b->objectName().toStdString());
-            EXPECT_TRUE(b->focusPolicy() & Qt::TabFocus);
-        }
+        for (const QString& name : expected)
+            EXPECT_TRUE(checked.contains(name))
+                << what << " " << name.toStdString() << " was not checked";
     }
 };
 
 TEST_F(AccessibilityTest, DateAndTimeSelectionDescribesItsPicturesAndLists)
 {
     zelvane_ui::dlgDateType dialog;
-    expectDescribed(&dialog);
-    expectReachableByKeyboard(&dialog);
+    const Checked checked = expectDescribedAndReachable(&dialog);
+    expectAmong(checked.pictureButtons,
+                {"daySpecAdd", "daySpecDelete", "daySpecEdit", "updateTime", "deleteTime"},
+                "picture button");
+    expectAmong(checked.lists,
+                {"daysX", "daySpecificationList", "timeX", "timeInterval", "timeList"},
+                "list or text box");
+    expectAmong(checked.buttons,
+                {"everyXDays", "specifyDays", "timeOption_0", "timeOption_1", "enableActiveEnd",
+                 "holidayTreatment_0", "holidayTreatment_1", "holidayTreatment_2", "Help", "OK",
+                 "Cancel"},
+                "button");
 }
 
 TEST_F(AccessibilityTest, SelectDaysDescribesItsListsAndComboBoxes)
 {
     zelvane_ui::dlgDaySelect dialog;
-    expectDescribed(&dialog);
-    expectReachableByKeyboard(&dialog);
+    const Checked checked = expectDescribedAndReachable(&dialog);
+    expectAmong(checked.lists,
+                {"daysOfMonth", "specifiedWeekdaysList", "floatingOffset",
+                 "floatingOffsetBeforeAfter", "occurrence", "floatingOffsetDayList", "offsetFrom",
+                 "eomOffset", "eomOffsetBeforeAfter", "easterOffset", "EasterOffsetBeforeAfter"},
+                "list or text box");
+    QStringList buttons = {"specificationType_0",
+                           "specificationType_1",
+                           "specificationType_2",
+                           "specificationType_3",
+                           "specificationType_4",
+                           "selectOffsetBase",
+                           "Help",
+                           "OK",
+                           "Cancel"};
+    for (int month = 0; month < 12; ++month)
+        buttons << QStringLiteral("selectedMonths_%1").arg(month);
+    expectAmong(checked.buttons, buttons, "button");
 }
 
 } // namespace

@@ -251,11 +251,12 @@ TEST_F(DateTypeLayoutTest, FocusFollowsTheTabIndexes)
     // From the end date the Tab key visits Cancel and OK before the start time.
     control<QCheckBox>(&dialog, "enableActiveEnd")->setChecked(true);
     QWidget* endDate = control(&dialog, "activeEndDate");
-    endDate->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == endDate; }));
+    ASSERT_TRUE(testsupport::focusOn(endDate, Qt::TabFocusReason));
     QStringList visited;
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "after " << visited.join(' ').toStdString();
+        QTest::keyClick(focused, Qt::Key_Tab);
         visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                 : QString());
     }

@@ -677,9 +677,8 @@ TEST_F(DateTypeDialogTest, EnterPressesHelpUnlessAnotherButtonHasTheFocus)
             asCriterion(intervalCriterion()),
             [&](QWidget* dialog) {
                 QWidget* w = control(dialog, focus);
-                w->setFocus(Qt::TabFocusReason);
-                QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-                QTest::keyClick(target, Qt::Key_Return);
+                ASSERT_TRUE(testsupport::focusOn(w, Qt::TabFocusReason));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             },
             [&] {
                 driver.when(QString::fromLatin1(kHelpTitle), [&](QWidget* box) {
@@ -694,7 +693,7 @@ TEST_F(DateTypeDialogTest, EnterPressesHelpUnlessAnotherButtonHasTheFocus)
     com::Ptr<ICriterion> ref = asCriterion(intervalCriterion());
     const LONG result = edit(ref, [](QWidget* dialog) {
         auto* ok = control<QPushButton>(dialog, "OK");
-        ok->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testsupport::focusOn(ok, Qt::TabFocusReason));
         QTest::keyClick(ok, Qt::Key_Return);
     });
     EXPECT_EQ(result, zelvane_ui::kConfirmed);

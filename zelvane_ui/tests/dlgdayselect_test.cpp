@@ -7,6 +7,7 @@
 #include "dlgdayselect.h"
 
 #include <com/object.h>
+#include <testsupport/focus.h>
 #include <testsupport/modaldriver.h>
 #include <testsupport/tempregistry.h>
 
@@ -229,12 +230,13 @@ TEST_F(DaySelectTest, TabVisitsTheControlsInTheFormsOrderSkippingDisabledOnes)
 {
     // Kind 3 enables the first line of the n-th weekday row; the lists stay disabled.
     dlgDaySelect* dialog = show(newSpec({.kind = zelvane::KindFloating, .weekdays = bit(2)}));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    control<QCheckBox>(dialog, "selectedMonths_0")->setFocus();
+    ASSERT_TRUE(testsupport::focusOn(control<QCheckBox>(dialog, "selectedMonths_0")));
     QStringList visited;
     for (int i = 0; i < 24; ++i) {
-        visited << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr) << "after " << visited.join(' ').toStdString();
+        visited << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
     }
     const QStringList expected = {
         "selectedMonths_0",
@@ -910,8 +912,10 @@ TEST_F(DaySelectTest, CancelTheCloseBoxAndEscapeWriteNothingAndAnswerTwo)
         {"close box", [](QWidget* d) { d->close(); }},
         {"Escape",
          [](QWidget* d) {
-             control<QCheckBox>(d, QStringLiteral("selectedMonths_0"))->setFocus();
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             // The Easter row is chosen last, so its text box is one of the few enabled controls.
+             auto* box = control<QLineEdit>(d, QStringLiteral("easterOffset"));
+             ASSERT_TRUE(testsupport::focusOn(box));
+             QTest::keyClick(box, Qt::Key_Escape);
          }},
     };
     for (const auto& closer : closers) {
@@ -981,11 +985,11 @@ TEST_F(DaySelectTest, EnterPressesHelpUnlessTheFocusIsOnAnotherButton)
     for (const char* name : focused) {
         SCOPED_TRACE(name);
         dlgDaySelect* dialog = show(newSpec({.kind = 1, .days = bit(1)}));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-        control<QWidget>(dialog, QString::fromLatin1(name))->setFocus();
+        QWidget* target = control<QWidget>(dialog, QString::fromLatin1(name));
+        ASSERT_TRUE(testsupport::focusOn(target));
         testsupport::ModalDriver driver;
         expectHelpNotAvailable(driver);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(target, Qt::Key_Return);
         EXPECT_TRUE(driver.done());
         EXPECT_TRUE(dialog->isVisible()) << "help leaves the dialog open";
         EXPECT_EQ(dialog->formresult, 2);
@@ -993,9 +997,8 @@ TEST_F(DaySelectTest, EnterPressesHelpUnlessTheFocusIsOnAnotherButton)
     }
     // On OK, Enter presses OK.
     dlgDaySelect* dialog = show(newSpec({.kind = 1, .days = bit(1)}));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    button(dialog, "OK")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::focusOn(button(dialog, "OK")));
+    QTest::keyClick(button(dialog, "OK"), Qt::Key_Return);
     EXPECT_EQ(dialog->formresult, 1);
 }
 

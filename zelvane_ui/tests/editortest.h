@@ -9,6 +9,7 @@
 #include <zelvane/zelvane.h>
 #include <zelvane_ui/zelvane_ui.h>
 
+#include <testsupport/focus.h>
 #include <testsupport/modaldriver.h>
 #include <testsupport/tempregistry.h>
 

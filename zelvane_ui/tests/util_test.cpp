@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
 
@@ -75,6 +78,15 @@ TEST(TextBox, SwitchesItsBackgroundWithItsStateAndKeepsItsText)
 
 TEST(HelpTopic, AnswersZeroWithAMessageWhenNoHelpCanBeShown)
 {
+    // The built help library, copied into a folder anyone may write: it must not be loaded.
+    QTemporaryDir open;
+    ASSERT_TRUE(open.isValid());
+    const QString openCopy = open.filePath(QStringLiteral("libhtmlhelp.so"));
+    ASSERT_TRUE(QFile::copy(QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) +
+                                QStringLiteral("/lib/zelvaneui/libhtmlhelp.so"),
+                            openCopy));
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFileDevice::Permissions(0x7777)));
+    const QByteArray refused = openCopy.toLocal8Bit();
     struct Case
     {
         const char* name;
@@ -84,6 +96,10 @@ TEST(HelpTopic, AnswersZeroWithAMessageWhenNoHelpCanBeShown)
     } cases[] = {
         {"empty path", "", nullptr, "The help file could not be found."},
         {"missing library", "/nonexistent/a.chm", "/nonexistent/libhtmlhelp.so",
+         "Online help is not available. Please make sure that you selected the online help "
+         "feature when installing the software, and that you have Internet Explorer 3.0 or "
+         "later installed."},
+        {"library others could have written", "/nonexistent/a.chm", refused.constData(),
          "Online help is not available. Please make sure that you selected the online help "
          "feature when installing the software, and that you have Internet Explorer 3.0 or "
          "later installed."},
@@ -108,6 +124,7 @@ TEST(HelpTopic, AnswersZeroWithAMessageWhenNoHelpCanBeShown)
         else
             qputenv("ZELVANE_HTMLHELP_LIBRARY", old);
     }
+    EXPECT_EQ(dlopen(refused.constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(HelpTopic, PassesAnExistingLibrarysAnswerOn)

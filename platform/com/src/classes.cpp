@@ -3,10 +3,13 @@
 #include "apartment_p.h"
 #include "classes_p.h"
 #include "registry_p.h"
+#include "registrywatch_p.h"
 
 #include <com/error.h>
+#include <com/librarytrust.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace com::detail {
@@ -136,16 +140,41 @@ struct State
 {
     std::mutex mutex;
     std::vector<std::unique_ptr<Library>> libraries;
+    // What the registry said about classes, kept only while the watch sees no change in it
+    // (made by any process), so that every lookup agrees with the registry.
     std::vector<ResolvedClass> resolved;
+    RegistryWatch watch;
+    std::uint64_t changes = 0; // registry changes seen
     std::vector<Registration> registrations;
     DWORD nextCookie = 1;
 };
 
+// Set in a forked child, whose inotify instance is its parent's: its events are not ours.
+std::atomic<bool> g_forked{false};
+
 State& state()
 {
     // Never destroyed: hosts may release objects from static destructors after ours would run.
-    static State* s = new State;
+    static State* s = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { g_forked.store(true, std::memory_order_relaxed); });
+        return new State;
+    }();
     return *s;
+}
+
+// Whether the resolutions may still be used; forgets them when the registry changed. Called
+// with the mutex.
+bool registryUnchanged(State& s)
+{
+    if (g_forked.load(std::memory_order_relaxed)) {
+        g_forked.store(false, std::memory_order_relaxed);
+        s.watch.reset();
+    }
+    if (s.watch.unchanged())
+        return true;
+    s.resolved.clear();
+    ++s.changes;
+    return false;
 }
 
 std::u16string utf16(const std::string& s)
@@ -168,8 +197,18 @@ HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
             return S_OK;
         }
     }
+    std::string refusal;
+    const std::optional<std::string> trusted = checkLibraryBeforeLoading(entry.library, &refusal);
+    if (!trusted && (errno == ENOENT || errno == ENOTDIR))
+        return setError(CO_E_DLLNOTFOUND,
+                        u"The library of the class " + utf16(guidText(entry.clsid)) +
+                            u" could not be loaded: " + utf16(entry.library + ": " + refusal));
+    if (!trusted)
+        return setError(E_ACCESSDENIED, u"The library " + utf16(entry.library) + u" of the class " +
+                                            utf16(guidText(entry.clsid)) + u" was not loaded: " +
+                                            utf16(refusal) + u".");
     dlerror();
-    void* handle = dlopen(entry.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         return setError(CO_E_DLLNOTFOUND,
@@ -195,6 +234,8 @@ HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
 // The library that resolved clsid before, marked busy. Called with the mutex.
 Library* resolvedLibrary(State& s, REFCLSID clsid)
 {
+    if (s.resolved.empty() || !registryUnchanged(s))
+        return nullptr;
     for (const ResolvedClass& r : s.resolved) {
         if (r.clsid == clsid && r.key.matchesEnvironment()) {
             r.library->busy.fetch_add(1, std::memory_order_relaxed);
@@ -208,18 +249,30 @@ Library* resolvedLibrary(State& s, REFCLSID clsid)
 // failure.
 HRESULT resolveLibrary(REFCLSID clsid, Library** out)
 {
+    State& s = state();
+    // Watching starts before the registry is read, so that no change made meanwhile is missed.
+    bool watching = false;
+    std::uint64_t changesBefore = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        watching = s.watch.watch(registry::searchPath());
+        registryUnchanged(s);
+        changesBefore = s.changes;
+    }
     // The registry is read without the lock: it is files, and slow.
     auto entry = findClass(clsid);
     if (!entry)
         return notRegistered(clsid);
-    State& s = state();
     std::lock_guard lock(s.mutex);
     Library* lib = nullptr;
     HRESULT hr = loadLibrary(s, *entry, &lib);
     if (FAILED(hr))
         return hr;
     std::erase_if(s.resolved, [&](const ResolvedClass& r) { return r.clsid == clsid; });
-    s.resolved.push_back({clsid, lib, SearchKey::current()});
+    // A registry that could not be watched, or changed while it was read, is read again next
+    // time.
+    if (watching && registryUnchanged(s) && s.changes == changesBefore)
+        s.resolved.push_back({clsid, lib, SearchKey::current()});
     lib->busy.fetch_add(1, std::memory_order_relaxed);
     *out = lib;
     return S_OK;

@@ -232,6 +232,71 @@ TEST(RegistryTest, RegistryChangesInThisProcessAreSeenAtOnce)
     EXPECT_FALSE(isLoaded(kServer));
 }
 
+TEST(RegistryTest, ChangesByAnotherProcessAreSeenByTheNextLookupOfEitherKind)
+{
+    // comreg registers and unregisters in a process of its own, while this one holds an object
+    // of the class, so its library stays loaded and what the runtime remembers could go stale.
+    TempRegistry registry;
+    const std::u16string progId = u"ComTest.Counter";
+    auto expectRegistered = [&](bool registered) {
+        CLSID byProgId{};
+        com::Ptr<ICounter> counter;
+        const HRESULT expected = registered ? S_OK : REGDB_E_CLASSNOTREG;
+        EXPECT_EQ(CLSIDFromProgID(progId.c_str(), &byProgId), expected);
+        EXPECT_EQ(byProgId, registered ? CLSID_Counter : GUID_NULL);
+        EXPECT_EQ(com::createInstance(CLSID_Counter, counter), expected);
+    };
+    expectRegistered(false);
+    const std::vector<std::string> where = {"--registry", registry.path()};
+    auto comreg = [&](const char* command) {
+        std::vector<std::string> args = where;
+        args.insert(args.end(), {command, kServer});
+        std::string output;
+        EXPECT_EQ(TempRegistry::runComreg(args, &output), 0) << output;
+    };
+    comreg("register");
+    expectRegistered(true);
+    com::Ptr<ICounter> held;
+    ASSERT_EQ(com::createInstance(CLSID_Counter, held), S_OK);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        comreg("unregister");
+        expectRegistered(false);
+        comreg("register");
+        expectRegistered(true);
+    }
+    held = nullptr;
+    CoFreeUnusedLibraries();
+}
+
+TEST(RegistryTest, ARegistryDirectoryMadeByAnotherProcessIsSeenAhead)
+{
+    // The first directory of the search path does not exist yet; the class is found in the
+    // second. comreg then makes the first, with the class in another library, which wins.
+    TempRegistry second{kServer};
+    const std::string first = second.path() + "-first/registry";
+    const std::string copy = second.path() + "-copy/libcomtestserver.so";
+    std::filesystem::create_directories(second.path() + "-copy");
+    chmod((second.path() + "-copy").c_str(), 0700);
+    std::filesystem::copy_file(kServer, copy);
+    const std::string searchPath = first + ":" + second.path();
+    setenv("COM_REGISTRY_PATH", searchPath.c_str(), 1);
+    com::Ptr<ICounter> held;
+    ASSERT_EQ(com::createInstance(CLSID_Counter, held), S_OK);
+    std::string output;
+    ASSERT_EQ(TempRegistry::runComreg({"--registry", first, "register", copy}, &output), 0)
+        << output;
+    com::Ptr<ICounter> fromFirst;
+    EXPECT_EQ(com::createInstance(CLSID_Counter, fromFirst), S_OK);
+    EXPECT_TRUE(isLoaded(copy)) << "the class still came from the second directory";
+    fromFirst = nullptr;
+    held = nullptr;
+    setenv("COM_REGISTRY_PATH", second.path().c_str(), 1);
+    CoFreeUnusedLibraries();
+    std::filesystem::remove_all(second.path() + "-first");
+    std::filesystem::remove_all(second.path() + "-copy");
+}
+
 TEST(RegistryTest, AnotherRegistryIsSeenWhileTheLibraryStaysLoaded)
 {
     // What the runtime remembers about a class holds only for the registry it came from.

@@ -2,11 +2,14 @@
 // that holds this code.
 #include <htmlhelp/htmlhelp.h>
 
+#include <com/librarytrust.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <optional>
 #include <unistd.h>
 
 namespace htmlhelp {
@@ -68,8 +71,13 @@ void setLibraryPath(std::string path)
 LoadResult load()
 {
     const std::string path = libraryPath();
+    // Help runs in the host's process: a library that others could have written is refused.
+    std::string refusal;
+    const std::optional<std::string> trusted = com::checkLibraryBeforeLoading(path, &refusal);
+    if (!trusted)
+        return {nullptr, path + ": not loaded: " + refusal};
     dlerror();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* message = dlerror();
         return {nullptr, message ? message : path + ": cannot be loaded"};

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace htmlhelp::test {
@@ -86,6 +88,31 @@ TEST_F(LoaderTest, FailureToLoadIsReportedWithTheLoadersMessage)
         EXPECT_EQ(result.function, nullptr);
         EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
     }
+}
+
+TEST_F(LoaderTest, LibraryOthersCouldHaveWrittenIsRefused)
+{
+    // A copy of the built library in a folder anyone may write: someone could swap it.
+    char pattern[] = "/tmp/zelvane-help-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder(pattern);
+    const std::string copy = (folder / "libhtmlhelp.so").string();
+    std::filesystem::copy_file(helpLibrary, copy);
+    ASSERT_EQ(chmod(pattern, 0777), 0);
+    setLibraryPath(copy);
+    testing::internal::CaptureStderr();
+    const LoadResult result = load();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("can be written by others than its owner (mode 0777)"),
+              std::string::npos)
+        << result.error;
+    EXPECT_NE(err.find("refusing to load " + copy), std::string::npos) << err;
+    void* loaded = dlopen(copy.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(loaded, nullptr);
+    if (loaded)
+        dlclose(loaded);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LoaderTest, BuiltLibraryLoadsFromTheEnvironmentSetting)

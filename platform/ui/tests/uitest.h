@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <testsupport/focus.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFont>
@@ -28,22 +30,28 @@ inline bool waitFor(const std::function<bool()>& condition, int ms = 5000)
     return true;
 }
 
-// Runs `step` on the next modal window, from inside its modal loop; a step that fails must
-// still close the window.
+// Runs `step` on the next modal window, from inside its modal loop, once it is active (keys sent
+// before then miss the focus); a step that fails must still close the window.
 inline void whenModalShown(std::function<void(QWidget*)> step, int ms = 5000)
 {
     auto* timer = new QTimer;
     auto deadline = std::make_shared<QDeadlineTimer>(ms);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, deadline, step] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && !testsupport::isActiveWindow(w))
+            w->activateWindow();
+        if (w && testsupport::isActiveWindow(w)) {
             timer->stop();
             timer->deleteLater();
             step(w);
         } else if (deadline->hasExpired()) {
             timer->stop();
             timer->deleteLater();
-            ADD_FAILURE() << "no modal window was shown";
+            ADD_FAILURE() << (w ? "the modal window was not activated"
+                                : "no modal window was shown");
+            if (w)
+                w->close();
         }
     });
     timer->start();

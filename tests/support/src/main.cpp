@@ -4,15 +4,45 @@
 #include "testsupport/modaldriver.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+namespace {
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task"))
+                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                   .size());
+}
+
+// The raster engine paints with threads of the global pool. Qt joins a pool thread at exit
+// before that thread has dropped its own reference to its thread data, so a process that ends
+// at once can lose that data (LeakSanitizer reports 152 bytes allocated inside Qt Core, now and
+// then). The pool is emptied here and its threads are given a bounded time to end.
+void endPoolThreads(int threadsAtStart)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QDeadlineTimer deadline(2000);
+    while (threadCount() > threadsAtStart && !deadline.hasExpired())
+        QThread::msleep(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int threadsAtStart = threadCount();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new testsupport::ComEnvironment);
     testsupport::installModalWatchdog();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    endPoolThreads(threadsAtStart);
+    return status;
 }

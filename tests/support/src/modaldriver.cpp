@@ -1,5 +1,7 @@
 #include "testsupport/modaldriver.h"
 
+#include "testsupport/focus.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -124,15 +126,22 @@ void ModalDriver::tick()
     Pending& next = m_steps.front();
     if (next.deadline == std::chrono::steady_clock::time_point{})
         next.deadline = now + m_timeout;
+    // A step runs once its window is active: until then the focus and the keys a step sends
+    // go nowhere, or to another window. A window shown again after a nested one closed is not
+    // activated by every platform (offscreen is not), so it is asked to be, as a window manager
+    // would.
     QWidget* window = findWindow(next.key);
-    if (!window) {
+    if (window && !isActiveWindow(window))
+        window->activateWindow();
+    if (!window || !isActiveWindow(window)) {
         if (now >= next.deadline) {
             ++m_failures;
             const QString key = next.key;
             m_steps.pop_front();
             const QString closed = closeStrayWindows();
-            ADD_FAILURE() << "the window '" << key.toStdString() << "' was not shown within "
-                          << m_timeout.count() << " ms" << closed.toStdString();
+            ADD_FAILURE() << "the window '" << key.toStdString() << "' was not "
+                          << (window ? "activated" : "shown") << " within " << m_timeout.count()
+                          << " ms" << closed.toStdString();
         }
         return;
     }

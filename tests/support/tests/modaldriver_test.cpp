@@ -3,7 +3,9 @@
 #include <testsupport/modaldriver.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -69,6 +71,53 @@ TEST_F(ModalDriverTest, StepRunsInsideTheDialogsModalLoop)
     EXPECT_TRUE(ranWhileModal);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("edit")->text(), "typed");
     EXPECT_TRUE(driver.done());
+}
+
+// Shows slowly, as on a loaded machine: the driver's poll is overdue when the modal loop starts,
+// before the platform has activated the window.
+class SlowToShow : public QDialog
+{
+public:
+    SlowToShow()
+    {
+        setWindowTitle("Slow");
+        auto* box = new QCheckBox("box", this);
+        box->setObjectName("box");
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 50) {
+        }
+    }
+};
+
+TEST_F(ModalDriverTest, StepRunsOnceItsWindowIsActiveSoThatFocusAndKeysReachIt)
+{
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        SlowToShow dialog;
+        QWidget* focused = nullptr;
+        bool active = false;
+        ModalDriver driver;
+        driver.when("Slow", [&](QWidget* w) {
+            active = QApplication::activeWindow() == w;
+            w->findChild<QCheckBox*>("box")->setFocus();
+            focused = QApplication::focusWidget();
+            if (focused)
+                QTest::keyClick(focused, Qt::Key_Escape);
+            else
+                ModalDriver::reject(w);
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(active);
+        EXPECT_EQ(focused, dialog.findChild<QCheckBox*>("box"));
+    }
 }
 
 TEST_F(ModalDriverTest, MatchesByObjectNameAndMessageBoxesByTitle)

@@ -21,6 +21,11 @@
 // /usr/local/share/zelvaneui/registry and /usr/share/zelvaneui/registry. The first directory
 // holding an entry for a class wins. Registration writes to the first directory of that list
 // (creating it when missing).
+//
+// The runtime remembers which library serves a class only while an inotify watch on the
+// directories of the search path sees no change, so that a registration or unregistration made
+// by any process is seen by the next lookup. A library is loaded only when no one but the user
+// or root could have written it (<com/librarytrust.h>).
 #pragma once
 
 #include <com/types.h>

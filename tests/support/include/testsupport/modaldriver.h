@@ -11,6 +11,7 @@
 //     }); editor->EditCriterion(&criterion, &result);   // returns when the windows have closed
 //     EXPECT_TRUE(driver.done());
 //
+// A step runs once its window is shown and active, so that focus and keys reach it.
 // While a modal window is open, a step matches only the active (innermost) modal window; with none
 // open it matches any visible top-level window. A step whose window does not show within the
 // timeout (5 s unless told) fails the test and the modal windows that are open instead are closed,

@@ -1,0 +1,108 @@
+#include "registrywatch_p.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace com::detail {
+
+namespace {
+
+// Everything that can add, remove, replace or change the trust of an entry.
+constexpr std::uint32_t kDirectoryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                           IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
+                                           IN_MOVE_SELF;
+// Above a missing directory, only its coming into being counts.
+constexpr std::uint32_t kAncestorEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+} // namespace
+
+RegistryWatch::~RegistryWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RegistryWatch::reset()
+{
+    // The descriptor is shared with the parent: closing our copy leaves its watches alone.
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_directories.clear();
+    m_watches.clear();
+    m_changed = false;
+}
+
+bool RegistryWatch::watch(const std::vector<std::string>& directories)
+{
+    if (m_fd >= 0 && directories == m_directories)
+        return true;
+    reset();
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0)
+        return false;
+    for (const std::string& directory : directories) {
+        std::string path = directory;
+        std::string missingPart;
+        int wd = ::inotify_add_watch(m_fd, path.c_str(), kDirectoryEvents | IN_ONLYDIR);
+        // Up to the nearest folder that exists.
+        while (wd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            const std::size_t slash = path.rfind('/');
+            if (slash == std::string::npos || path == "/")
+                break;
+            missingPart = path.substr(slash + 1);
+            path.resize(slash == 0 ? 1 : slash);
+            wd = ::inotify_add_watch(m_fd, path.c_str(), kAncestorEvents | IN_ONLYDIR);
+        }
+        if (wd < 0) {
+            reset();
+            return false;
+        }
+        m_watches.push_back({wd, missingPart});
+    }
+    m_directories = directories;
+    return true;
+}
+
+bool RegistryWatch::unchanged()
+{
+    if (m_fd < 0)
+        return false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // EAGAIN: nothing pending
+        for (ssize_t pos = 0; pos < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);
+            pos += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                m_changed = true;
+                continue;
+            }
+            const auto watch =
+                std::find_if(m_watches.begin(), m_watches.end(),
+                             [&](const Watch& w) { return w.descriptor == event->wd; });
+            if (watch == m_watches.end())
+                continue;
+            if (watch->onlyName.empty() || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) ||
+                (event->len && watch->onlyName == event->name))
+                m_changed = true;
+        }
+    }
+    if (!m_changed)
+        return true;
+    m_changed = false;
+    // A directory that came into being, or went, is watched afresh at the next watch().
+    m_directories.clear();
+    return false;
+}
+
+} // namespace com::detail
