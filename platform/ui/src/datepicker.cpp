@@ -1,4 +1,4 @@
-#include <ui/datepicker.h>
+#include "datepicker_p.h"
 
 #include <ui/oledate.h>
 
@@ -275,34 +275,52 @@ QString DatePicker::displayFormatFor(const QString& pattern)
     return out;
 }
 
-DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent)
+DatePicker::DatePicker(QWidget* parent)
+    : QDateTimeEdit(parent), d(std::make_unique<Private>())
 {
     setTimeSpec(Qt::UTC);
     if (QStyle* style = pickerStyle())
         setStyle(style);
-    m_value = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
+    d->m_value = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &DatePicker::onEdited);
     lineEdit()->installEventFilter(this);
     applyFormat();
 }
 
+DatePicker::~DatePicker() = default;
+
+DatePicker::Format DatePicker::format() const
+{
+    return d->m_format;
+}
+
+QString DatePicker::customFormat() const
+{
+    return d->m_customPattern;
+}
+
+QDateTime DatePicker::dateTimeValue() const
+{
+    return d->m_value;
+}
+
 void DatePicker::setFormat(Format format)
 {
-    m_format = format;
+    d->m_format = format;
     applyFormat();
 }
 
 void DatePicker::setCustomFormat(const QString& pattern)
 {
-    m_customPattern = pattern;
-    m_format = Format::Custom;
+    d->m_customPattern = pattern;
+    d->m_format = Format::Custom;
     applyFormat();
 }
 
 QString DatePicker::baseFormat() const
 {
     const QLocale loc = locale();
-    switch (m_format) {
+    switch (d->m_format) {
     case Format::LongDate:
         return loc.dateFormat(QLocale::LongFormat);
     case Format::ShortDate:
@@ -312,34 +330,34 @@ QString DatePicker::baseFormat() const
     case Format::Custom:
         break;
     }
-    return displayFormatFor(m_customPattern);
+    return displayFormatFor(d->m_customPattern);
 }
 
 void DatePicker::applyFormat()
 {
     endTyping();
-    m_updating = true;
+    d->m_updating = true;
     showFormat(baseFormat());
-    m_updating = false;
+    d->m_updating = false;
     fitText();
 }
 
 void DatePicker::showFormat(const QString& format)
 {
-    const bool wasUpdating = m_updating;
-    m_updating = true;
-    m_shownFormat = format;
+    const bool wasUpdating = d->m_updating;
+    d->m_updating = true;
+    d->m_shownFormat = format;
     // The edit narrows its range to one day under a format without a date, and forgets the
     // time under one without a time; the value is kept here and shown again.
     setDisplayFormat(format);
     if (hasDateSection(displayedSections()))
         setDateTimeRange(minimumValue(), maximumValue());
     else
-        setDateTimeRange(QDateTime(m_value.date(), QTime(0, 0), Qt::UTC),
-                         QDateTime(m_value.date(), QTime(23, 59, 59, 999), Qt::UTC));
+        setDateTimeRange(QDateTime(d->m_value.date(), QTime(0, 0), Qt::UTC),
+                         QDateTime(d->m_value.date(), QTime(23, 59, 59, 999), Qt::UTC));
     setCalendarPopup(hasDateSection(displayedSections()) && !hasTimeSection(displayedSections()));
-    setDateTime(m_value);
-    m_updating = wasUpdating;
+    setDateTime(d->m_value);
+    d->m_updating = wasUpdating;
 }
 
 int DatePicker::textRoom() const
@@ -379,16 +397,16 @@ int DatePicker::widestTextWidth(const QFontMetrics& metrics, const QString& form
 
 void DatePicker::fitText()
 {
-    if (m_fitting)
+    if (d->m_fitting)
         return;
-    m_fitting = true;
+    d->m_fitting = true;
     const QString base = baseFormat();
     QStringList candidates{base};
-    if (m_format != Format::Custom) {
+    if (d->m_format != Format::Custom) {
         const QString compact = withoutLeadingZeros(base);
         if (!candidates.contains(compact))
             candidates << compact;
-        if (m_format == Format::ShortDate && fieldsOf(base).monthNames)
+        if (d->m_format == Format::ShortDate && fieldsOf(base).monthNames)
             candidates << QStringLiteral("yyyy-MM-dd");
     }
     const QFont inherited = parentWidget() ? parentWidget()->font() : QApplication::font(this);
@@ -425,33 +443,33 @@ void DatePicker::fitText()
     }
     if (font != inherited) {
         setFont(font);
-        m_ownFont = true;
-    } else if (m_ownFont) {
+        d->m_ownFont = true;
+    } else if (d->m_ownFont) {
         setFont(QFont());
-        m_ownFont = false;
+        d->m_ownFont = false;
     }
-    if (chosen != m_shownFormat)
+    if (chosen != d->m_shownFormat)
         showFormat(chosen);
-    m_fitting = false;
+    d->m_fitting = false;
 }
 
 void DatePicker::onEdited(const QDateTime& shown)
 {
-    if (m_updating)
+    if (d->m_updating)
         return;
     const Sections s = displayedSections();
-    const QDate date = hasDateSection(s) ? shown.date() : m_value.date();
-    const QTime time = hasTimeSection(s) ? shown.time() : m_value.time();
+    const QDate date = hasDateSection(s) ? shown.date() : d->m_value.date();
+    const QTime time = hasTimeSection(s) ? shown.time() : d->m_value.time();
     const QDateTime value(date, time, Qt::UTC);
-    if (value == m_value)
+    if (value == d->m_value)
         return;
-    m_value = value;
+    d->m_value = value;
     Q_EMIT valueChanged();
 }
 
 DATE DatePicker::value() const
 {
-    return oleFromDateTime(m_value);
+    return oleFromDateTime(d->m_value);
 }
 
 bool DatePicker::setValue(DATE value)
@@ -466,10 +484,10 @@ bool DatePicker::setDateTimeValue(const QDateTime& value)
     const QDateTime v(value.date(), value.time(), Qt::UTC);
     if (v < minimumValue() || v > maximumValue())
         return false;
-    const bool changed = v != m_value;
-    m_value = v;
+    const bool changed = v != d->m_value;
+    d->m_value = v;
     endTyping();
-    showFormat(m_shownFormat.isEmpty() ? baseFormat() : m_shownFormat);
+    showFormat(d->m_shownFormat.isEmpty() ? baseFormat() : d->m_shownFormat);
     if (changed)
         Q_EMIT valueChanged();
     return true;
@@ -510,7 +528,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         typeText(event);
         return;
     }
-    if (m_typing) {
+    if (d->m_typing) {
         switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Right:
@@ -522,7 +540,7 @@ void DatePicker::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Escape:
             // Drops the typing; the key goes on to the window.
             endTyping();
-            showFormat(m_shownFormat);
+            showFormat(d->m_shownFormat);
             break;
         default:
             commitTyped();
@@ -551,7 +569,7 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         static_cast<QObject*>(lineEdit())->event(event);
         if (!lineEdit()->hasSelectedText()) {
-            if (m_typing)
+            if (d->m_typing)
                 selectRunAtCursor();
             else
                 setSelectedSection(currentSection());
@@ -564,11 +582,11 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event)
 void DatePicker::typeText(QKeyEvent* event)
 {
     QLineEdit* edit = lineEdit();
-    if (!m_typing) {
-        m_typing = true;
-        m_valueBeforeTyping = m_value;
+    if (!d->m_typing) {
+        d->m_typing = true;
+        d->m_valueBeforeTyping = d->m_value;
         // The edit's validator would correct the text even when it is set by program.
-        m_validator = edit->validator();
+        d->m_validator = edit->validator();
         edit->setValidator(nullptr);
         edit->blockSignals(true);
     }
@@ -602,11 +620,11 @@ void DatePicker::typeText(QKeyEvent* event)
 
 void DatePicker::endTyping()
 {
-    if (!m_typing)
+    if (!d->m_typing)
         return;
-    m_typing = false;
+    d->m_typing = false;
     lineEdit()->blockSignals(false);
-    lineEdit()->setValidator(m_validator);
+    lineEdit()->setValidator(d->m_validator);
 }
 
 void DatePicker::selectRunAtCursor()
@@ -626,7 +644,7 @@ void DatePicker::selectRunAtCursor()
 std::optional<QDateTime> DatePicker::readText(const QString& typed) const
 {
     const QString text = typed.trimmed();
-    QStringList formats{m_shownFormat};
+    QStringList formats{d->m_shownFormat};
     if (const QString base = baseFormat(); !formats.contains(base))
         formats << base;
     for (const QString& format : QStringList(formats)) {
@@ -641,11 +659,11 @@ std::optional<QDateTime> DatePicker::readText(const QString& typed) const
         if (fields.date && !fields.time) {
             const QDate date = loc.toDate(text, format);
             if (date.isValid())
-                value = QDateTime(date, m_value.time(), Qt::UTC);
+                value = QDateTime(date, d->m_value.time(), Qt::UTC);
         } else if (fields.time && !fields.date) {
             const QTime time = loc.toTime(text, format);
             if (time.isValid())
-                value = QDateTime(m_value.date(), time, Qt::UTC);
+                value = QDateTime(d->m_value.date(), time, Qt::UTC);
         } else if (fields.date && fields.time) {
             const QDateTime read = dateTimeFromText(text);
             if (read.isValid() && loc.toString(read, format) == text)
@@ -660,26 +678,26 @@ std::optional<QDateTime> DatePicker::readText(const QString& typed) const
 void DatePicker::parseTyped()
 {
     const std::optional<QDateTime> value = readText(lineEdit()->text());
-    if (!value || *value == m_value)
+    if (!value || *value == d->m_value)
         return;
-    m_value = *value;
+    d->m_value = *value;
     Q_EMIT valueChanged();
 }
 
 void DatePicker::commitTyped()
 {
-    if (!m_typing)
+    if (!d->m_typing)
         return;
     const QString typed = lineEdit()->text();
     endTyping();
     const std::optional<QDateTime> value = readText(typed);
     // Refused text leaves the value as it was before the typing began.
-    const QDateTime kept = value ? *value : m_valueBeforeTyping;
-    if (kept != m_value) {
-        m_value = kept;
+    const QDateTime kept = value ? *value : d->m_valueBeforeTyping;
+    if (kept != d->m_value) {
+        d->m_value = kept;
         Q_EMIT valueChanged();
     }
-    showFormat(m_shownFormat);
+    showFormat(d->m_shownFormat);
     if (!value) {
         // The text goes back to the value kept, and the user is told why.
         QApplication::beep();

@@ -1,14 +1,56 @@
-#include <ui/imagelist.h>
+#include "imagelist_p.h"
 
 #include <QImageReader>
 
 namespace ui {
 
+ImageList::ImageList() : d(std::make_unique<Private>()) {}
+ImageList::ImageList(const ImageList& other) : d(std::make_unique<Private>(*other.d)) {}
+ImageList& ImageList::operator=(const ImageList& other)
+{
+    *d = *other.d;
+    return *this;
+}
+ImageList::~ImageList() = default;
+
+void ImageList::setMaskColor(QColor color)
+{
+    d->m_mask = color;
+}
+QColor ImageList::maskColor() const
+{
+    return d->m_mask;
+}
+void ImageList::setUseMaskColor(bool use)
+{
+    d->m_useMask = use;
+}
+bool ImageList::useMaskColor() const
+{
+    return d->m_useMask;
+}
+void ImageList::clear()
+{
+    d->m_entries.clear();
+}
+int ImageList::count() const
+{
+    return static_cast<int>(d->m_entries.size());
+}
+bool ImageList::contains(const QString& key) const
+{
+    return indexOf(key) >= 0;
+}
+int ImageList::position(const QString& key) const
+{
+    return indexOf(key) + 1;
+}
+
 int ImageList::indexOf(const QString& key) const
 {
     const QString folded = key.toCaseFolded();
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].folded == folded)
+    for (std::size_t i = 0; i < d->m_entries.size(); ++i)
+        if (d->m_entries[i].folded == folded)
             return static_cast<int>(i);
     return -1;
 }
@@ -17,12 +59,12 @@ bool ImageList::add(const QString& key, const QImage& image)
 {
     if (key.isEmpty() || image.isNull() || contains(key))
         return false;
-    Entry e;
+    Private::Entry e;
     e.key = key;
     e.folded = key.toCaseFolded();
-    e.image = m_useMask ? maskedImage(image, m_mask) : image.convertToFormat(QImage::Format_ARGB32);
+    e.image = d->m_useMask ? maskedImage(image, d->m_mask) : image.convertToFormat(QImage::Format_ARGB32);
     e.pixmap = QPixmap::fromImage(e.image);
-    m_entries.push_back(std::move(e));
+    d->m_entries.push_back(std::move(e));
     return true;
 }
 
@@ -43,7 +85,7 @@ bool ImageList::remove(const QString& key)
     const int i = indexOf(key);
     if (i < 0)
         return false;
-    m_entries.erase(m_entries.begin() + i);
+    d->m_entries.erase(d->m_entries.begin() + i);
     return true;
 }
 
@@ -51,13 +93,13 @@ QString ImageList::key(int position) const
 {
     if (position < 1 || position > count())
         return QString();
-    return m_entries[static_cast<std::size_t>(position - 1)].key;
+    return d->m_entries[static_cast<std::size_t>(position - 1)].key;
 }
 
 QStringList ImageList::keys() const
 {
     QStringList out;
-    for (const Entry& e : m_entries)
+    for (const Private::Entry& e : d->m_entries)
         out << e.key;
     return out;
 }
@@ -71,13 +113,13 @@ QPixmap ImageList::pixmap(int position) const
 {
     if (position < 1 || position > count())
         return QPixmap();
-    return m_entries[static_cast<std::size_t>(position - 1)].pixmap;
+    return d->m_entries[static_cast<std::size_t>(position - 1)].pixmap;
 }
 
 QImage ImageList::image(const QString& key) const
 {
     const int i = indexOf(key);
-    return i < 0 ? QImage() : m_entries[static_cast<std::size_t>(i)].image;
+    return i < 0 ? QImage() : d->m_entries[static_cast<std::size_t>(i)].image;
 }
 
 } // namespace ui

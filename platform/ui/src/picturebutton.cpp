@@ -5,6 +5,12 @@
 
 namespace ui {
 
+// Kept apart from the class so that it can change without breaking the binary interface.
+struct PictureButton::Private
+{
+    QPixmap m_picture;
+};
+
 QImage maskedImage(const QImage& image, QColor mask)
 {
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
@@ -23,7 +29,17 @@ QPixmap maskedPixmap(const QImage& image, QColor mask)
     return QPixmap::fromImage(maskedImage(image, mask));
 }
 
-PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {}
+PictureButton::PictureButton(QWidget* parent)
+    : QPushButton(parent), d(std::make_unique<Private>())
+{
+}
+
+PictureButton::~PictureButton() = default;
+
+QPixmap PictureButton::picture() const
+{
+    return d->m_picture;
+}
 
 void PictureButton::setPicture(const QImage& image, QColor mask)
 {
@@ -32,7 +48,7 @@ void PictureButton::setPicture(const QImage& image, QColor mask)
 
 void PictureButton::setPicture(const QPixmap& pixmap)
 {
-    m_picture = pixmap;
+    d->m_picture = pixmap;
     setText(QString());
     setIcon(QIcon(pixmap));
     setIconSize(pixmap.deviceIndependentSize().toSize());

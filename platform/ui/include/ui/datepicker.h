@@ -11,9 +11,8 @@
 #include <com/types.h>
 
 #include <QDateTimeEdit>
-#include <QPointer>
-#include <QValidator>
 
+#include <memory>
 #include <optional>
 
 namespace ui {
@@ -27,21 +26,22 @@ public:
 
     // A short-date picker showing today, 00:00.
     explicit DatePicker(QWidget* parent = nullptr);
+    ~DatePicker() override;
 
     // Long and short date and time follow the widget's locale (a short date always shows
     // four-digit years).
-    Format format() const { return m_format; }
+    Format format() const;
     void setFormat(Format format);
     // A pattern in the picker's own notation, and switches to Format::Custom: d dd ddd dddd,
     // M MM MMM MMMM, yy yyyy, h hh (12-hour) H HH (24-hour), m mm, s ss, t tt (AM/PM) and
     // 'quoted text'; any other character stands for itself. "hh:mm tt" shows 01:05 PM.
     void setCustomFormat(const QString& pattern);
-    QString customFormat() const { return m_customPattern; }
+    QString customFormat() const;
 
     DATE value() const;
     // False, and the value unchanged, for a value outside the picker's range or not a number.
     bool setValue(DATE value);
-    QDateTime dateTimeValue() const { return m_value; }
+    QDateTime dateTimeValue() const;
     bool setDateTimeValue(const QDateTime& value);
 
     static QDateTime minimumValue();
@@ -65,34 +65,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyFormat();
-    void showFormat(const QString& format);
-    void fitText();
-    void onEdited(const QDateTime& shown);
-    int textRoom() const;
-    int widestTextWidth(const QFontMetrics& metrics, const QString& format) const;
-    QString baseFormat() const;
+    UI_NO_EXPORT void applyFormat();
+    UI_NO_EXPORT void showFormat(const QString& format);
+    UI_NO_EXPORT void fitText();
+    UI_NO_EXPORT void onEdited(const QDateTime& shown);
+    UI_NO_EXPORT int textRoom() const;
+    UI_NO_EXPORT int widestTextWidth(const QFontMetrics& metrics, const QString& format) const;
+    UI_NO_EXPORT QString baseFormat() const;
 
     // Typing goes into the text as it is, unseen by the edit's own parser, until it is
     // committed: Qt's per-section checks clamp or drop what does not fit the other sections.
-    void typeText(QKeyEvent* event);
-    void parseTyped();
-    void commitTyped();
-    void endTyping();
-    void selectRunAtCursor();
-    std::optional<QDateTime> readText(const QString& text) const;
+    UI_NO_EXPORT void typeText(QKeyEvent* event);
+    UI_NO_EXPORT void parseTyped();
+    UI_NO_EXPORT void commitTyped();
+    UI_NO_EXPORT void endTyping();
+    UI_NO_EXPORT void selectRunAtCursor();
+    UI_NO_EXPORT std::optional<QDateTime> readText(const QString& text) const;
 
-    QString m_shownFormat;
-    bool m_typing = false;
-    QDateTime m_valueBeforeTyping;
-    QPointer<const QValidator> m_validator;
-    bool m_fitting = false;
-    bool m_ownFont = false;
-
-    Format m_format = Format::ShortDate;
-    QString m_customPattern;
-    QDateTime m_value;
-    bool m_updating = false;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace ui

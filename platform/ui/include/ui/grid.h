@@ -170,16 +170,16 @@ protected:
 
 private:
     friend class GridView;
-    void checkCell(int row, int col) const;
-    void checkRow(int row) const;
-    void checkCol(int col) const;
-    void applyRowHeight(int row);
-    void applyAllRowHeights();
-    void ensureCurrentCell(int preferredRow, int preferredCol);
-    void applyCurrentCell(int row, int col);
-    void onCurrentChanged();
-    void onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint viewportPos);
-    void updateSelectionBehavior();
+    UI_NO_EXPORT void checkCell(int row, int col) const;
+    UI_NO_EXPORT void checkRow(int row) const;
+    UI_NO_EXPORT void checkCol(int col) const;
+    UI_NO_EXPORT void applyRowHeight(int row);
+    UI_NO_EXPORT void applyAllRowHeights();
+    UI_NO_EXPORT void ensureCurrentCell(int preferredRow, int preferredCol);
+    UI_NO_EXPORT void applyCurrentCell(int row, int col);
+    UI_NO_EXPORT void onCurrentChanged();
+    UI_NO_EXPORT void onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint viewportPos);
+    UI_NO_EXPORT void updateSelectionBehavior();
 
     struct Private;
     std::unique_ptr<Private> d;

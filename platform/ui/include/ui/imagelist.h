@@ -8,20 +8,23 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
+#include <memory>
 
 namespace ui {
 
 class UI_EXPORT ImageList
 {
 public:
-    ImageList() = default;
+    ImageList();
+    ImageList(const ImageList& other);
+    ImageList& operator=(const ImageList& other);
+    ~ImageList();
 
     // Pixels of this colour become transparent in images added afterwards.
-    void setMaskColor(QColor color) { m_mask = color; }
-    QColor maskColor() const { return m_mask; }
-    void setUseMaskColor(bool use) { m_useMask = use; }
-    bool useMaskColor() const { return m_useMask; }
+    void setMaskColor(QColor color);
+    QColor maskColor() const;
+    void setUseMaskColor(bool use);
+    bool useMaskColor() const;
 
     // Keys are unique without regard to case; adding an empty or a taken key, or a null
     // image, does nothing and answers false.
@@ -30,12 +33,12 @@ public:
     // From a file or a Qt resource (":/..."); false when it cannot be read.
     bool addFile(const QString& key, const QString& path);
     bool remove(const QString& key);
-    void clear() { m_entries.clear(); }
+    void clear();
 
-    int count() const { return static_cast<int>(m_entries.size()); }
-    bool contains(const QString& key) const { return indexOf(key) >= 0; }
+    int count() const;
+    bool contains(const QString& key) const;
     // Positions count from 1, as the list's users number them; 0 when the key is unknown.
-    int position(const QString& key) const { return indexOf(key) + 1; }
+    int position(const QString& key) const;
     QString key(int position) const;
     QStringList keys() const;
     // A null pixmap for an unknown key or position.
@@ -44,18 +47,10 @@ public:
     QImage image(const QString& key) const;
 
 private:
-    struct Entry
-    {
-        QString key;
-        QString folded;
-        QImage image;
-        QPixmap pixmap;
-    };
-    int indexOf(const QString& key) const;
+    UI_NO_EXPORT int indexOf(const QString& key) const;
 
-    std::vector<Entry> m_entries;
-    QColor m_mask = QColor(defaultMaskColor);
-    bool m_useMask = true;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace ui

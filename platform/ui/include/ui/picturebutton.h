@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <memory>
+
 class QImage;
 
 namespace ui {
@@ -23,18 +25,20 @@ class UI_EXPORT PictureButton : public QPushButton
     Q_OBJECT
 public:
     explicit PictureButton(QWidget* parent = nullptr);
+    ~PictureButton() override;
 
     // The picture as drawn: pixels of the mask colour are left out.
     void setPicture(const QImage& image, QColor mask = QColor(defaultMaskColor));
     // Takes a pixmap as it is (its transparency already made).
     void setPicture(const QPixmap& pixmap);
-    QPixmap picture() const { return m_picture; }
+    QPixmap picture() const;
 
     // Tooltip and accessible name together: what the button does.
     void setDescription(const QString& text);
 
 private:
-    QPixmap m_picture;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace ui

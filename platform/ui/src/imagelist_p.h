@@ -1,0 +1,25 @@
+// What an ImageList holds, apart from its interface so that it can change without breaking
+// the library's binary interface.
+#pragma once
+
+#include <ui/imagelist.h>
+
+#include <vector>
+
+namespace ui {
+
+struct ImageList::Private
+{
+    struct Entry
+    {
+        QString key;
+        QString folded;
+        QImage image;
+        QPixmap pixmap;
+    };
+    std::vector<Entry> m_entries;
+    QColor m_mask = QColor(defaultMaskColor);
+    bool m_useMask = true;
+};
+
+} // namespace ui
