@@ -4,6 +4,7 @@
 
 #include <com/bstr.h>
 #include <com/error.h>
+#include <ui/comstring.h>
 
 #include "shownmessage_p.h"
 
@@ -11,17 +12,8 @@
 
 namespace faultlens {
 
-inline QString toQString(BSTR s)
-{
-    const std::u16string_view v = com::view(s);
-    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
-}
-
-inline com::Bstr toBstr(const QString& s)
-{
-    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                         static_cast<std::size_t>(s.size())));
-}
+using ui::toBstr;
+using ui::toQString;
 
 // `object->*getter` for a string property.
 template <class I> QString getString(I* object, HRESULT (I::*getter)(BSTR*))

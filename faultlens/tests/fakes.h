@@ -5,6 +5,7 @@
 #include <faultkit/faultkit.h>
 #include <faultlens/faultlens.h>
 
+#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/object.h>
@@ -22,8 +23,7 @@ inline constexpr HRESULT kFailure = static_cast<HRESULT>(0x800A1234);
 
 inline com::Bstr bstr(const QString& s)
 {
-    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                         static_cast<std::size_t>(s.size())));
+    return ui::toBstr(s);
 }
 
 template <class Derived, class I> class DispatchStub : public com::Object<Derived, I>

@@ -1,6 +1,7 @@
 #include "reliability.h"
 
 #include <testsupport/apartment.h>
+#include <ui/comstring.h>
 #include <ui/grid.h>
 
 #include <QAbstractButton>
@@ -20,14 +21,12 @@ namespace reliability {
 
 QString qstr(const com::Bstr& s)
 {
-    const std::u16string_view v = s.view();
-    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+    return ui::toQString(s);
 }
 
 com::Bstr bstr(const QString& s)
 {
-    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                         static_cast<std::size_t>(s.size())));
+    return ui::toBstr(s);
 }
 
 void onOtherThread(const std::function<void()>& f)

@@ -3,6 +3,7 @@
 #include <faultkit/faultkit.h>
 #include <faultlens/faultlens.h>
 
+#include <ui/comstring.h>
 #include <com/com.h>
 #include <com/object.h>
 
@@ -12,13 +13,9 @@
 
 namespace faultlens_show {
 
-namespace {
+using ui::toBstr;
 
-com::Bstr toBstr(const QString& s)
-{
-    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                         static_cast<std::size_t>(s.size())));
-}
+namespace {
 
 // Receives ViewerClosed.
 class ClosedSink final : public com::Object<ClosedSink, __Viewer>

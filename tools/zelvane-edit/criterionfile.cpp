@@ -1,5 +1,6 @@
 #include "criterionfile.h"
 
+#include <ui/comstring.h>
 #include <com/error.h>
 #include <com/variant.h>
 
@@ -35,11 +36,6 @@ template <class T, class U> com::Ptr<T> query(U* p)
     if (p)
         p->QueryInterface(T::iid, r.putVoid());
     return r;
-}
-
-QString fromBstr(const com::Bstr& b)
-{
-    return QString::fromUtf16(b.view().data(), b.view().size());
 }
 
 // --- reading ----------------------------------------------------------------------------------
@@ -545,7 +541,7 @@ QString describeCriterion(ICriterion* criterion)
         com::check(c->get_Description(text.put()));
     else if (auto c = query<IDayListCriterion>(criterion))
         com::check(c->get_Description(text.put()));
-    return fromBstr(text);
+    return ui::toQString(text);
 }
 
 } // namespace zelvane_edit

@@ -2,6 +2,7 @@
 
 #include "criterionfile.h"
 
+#include <ui/comstring.h>
 #include <com/com.h>
 #include <zelvane_ui/zelvane_ui.h>
 
@@ -18,15 +19,10 @@ namespace zelvane_edit {
 
 namespace {
 
-QString text(std::u16string_view s)
-{
-    return QString::fromUtf16(s.data(), s.size());
-}
-
 QString describeFailure(const com::Error& e)
 {
     QString description =
-        e.description().empty() ? text(com::describe(e.code())) : text(e.description());
+        e.description().empty() ? ui::toQString(com::describe(e.code())) : ui::toQString(e.description());
     return QString("%1 (0x%2)")
         .arg(description)
         .arg(static_cast<quint32>(e.code()), 8, 16, QChar('0'));
@@ -216,7 +212,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
         com::Bstr name;
         if (holidays)
             com::check(holidays->HolidayName(std::floor(d), name.put()));
-        const QString holiday = text(name.view());
+        const QString holiday = ui::toQString(name.view());
         if (o.json) {
             QJsonObject entry{{"time", occurrenceText(d)}};
             if (!holiday.isEmpty())
@@ -244,8 +240,7 @@ com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
         FAILED(com::createInstance(clsid, list)))
         throw com::Error(REGDB_E_CLASSNOTREG, u"The engine has no holiday calendars.");
     const QString file = QString::fromLocal8Bit(path);
-    com::Bstr bstr(std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()),
-                                       static_cast<std::size_t>(file.size())));
+    const com::Bstr bstr = ui::toBstr(file);
     if (FAILED(list->LoadICalendar(bstr.get()))) {
         // The error info names the place of the fault.
         com::Ptr<IErrorInfo> info;
@@ -254,7 +249,7 @@ com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
             info->GetDescription(why.put());
         const QString name = hostfile::displayName(path);
         const QString fault =
-            why.empty() ? QString("not an iCalendar file of holidays") : text(why.view());
+            why.empty() ? QString("not an iCalendar file of holidays") : ui::toQString(why.view());
         throw hostfile::FileFault(hostfile::BadInput,
                                   fault.contains(name) ? fault : name + ": " + fault);
     }

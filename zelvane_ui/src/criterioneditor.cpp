@@ -3,6 +3,7 @@
 #include "componentstate.h"
 #include "dlgdatetype.h"
 
+#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 
@@ -149,17 +150,14 @@ HRESULT CriterionEditor::get_HelpFileName(BSTR* value)
         BSTR* out = com::out(value);
         *out = nullptr;
         const QString& path = helpFilePath();
-        *out = com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(path.utf16()),
-                                             static_cast<std::size_t>(path.size())))
-                   .detach();
+        *out = ui::toBstr(path).detach();
     });
 }
 
 HRESULT CriterionEditor::put_HelpFileName(BSTR newValue)
 {
     return call([&] {
-        const std::u16string_view v = com::view(newValue);
-        helpFilePath() = QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+        helpFilePath() = ui::toQString(newValue);
     });
 }
 

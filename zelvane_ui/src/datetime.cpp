@@ -1,5 +1,6 @@
 #include "datetime_p.h"
 
+#include <ui/comstring.h>
 #include <com/api.h>
 #include <com/bstr.h>
 #include <com/variant.h>
@@ -83,8 +84,7 @@ QString FormatTime(DATE value)
             .arg(st.wMinute, 2, 10, QLatin1Char('0'))
             .arg(st.wHour < 12 ? QLatin1String("AM") : QLatin1String("PM"));
     }
-    const std::u16string_view v = text.view();
-    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+    return ui::toQString(text);
 }
 
 std::optional<DATE> parseFormattedTime(const QString& text)

@@ -11,6 +11,7 @@
 #include "preview_p.h"
 #include "util.h"
 
+#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/variant.h>
@@ -28,6 +29,8 @@
 
 namespace zelvane_ui {
 
+using ui::toQString;
+
 namespace {
 
 constexpr HRESULT kErrDayInterval = static_cast<HRESULT>(0xC000A408);
@@ -35,12 +38,6 @@ constexpr HRESULT kErrTimeInterval = static_cast<HRESULT>(0xC000A40B);
 const char* const kComponentName = "ZelvaneUI";
 // The .ui file gives lengths in pixels at 96 dpi.
 constexpr int kDesignTwipsPerPixel = 15;
-
-QString toQString(const com::Bstr& text)
-{
-    const std::u16string_view v = text.view();
-    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
-}
 
 template <class T> com::Ptr<T> createObject(REFCLSID clsid)
 {

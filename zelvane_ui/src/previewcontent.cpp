@@ -1,5 +1,6 @@
 #include "previewcontent_p.h"
 
+#include <ui/comstring.h>
 #include <com/api.h>
 #include <com/bstr.h>
 #include <com/error.h>
@@ -15,6 +16,8 @@
 
 namespace zelvane_ui {
 
+using ui::toQString;
+
 namespace {
 
 // One second: NextOccurrence answers what lies strictly after its argument, and the engine
@@ -28,12 +31,6 @@ constexpr LONG kBatch = 2048;
 QString tr(const char* text)
 {
     return QCoreApplication::translate("zelvane_ui::Preview", text);
-}
-
-QString toQString(const com::Bstr& text)
-{
-    const std::u16string_view v = text.view();
-    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
 }
 
 DATE oleDay(QDate day)

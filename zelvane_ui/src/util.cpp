@@ -1,5 +1,6 @@
 #include "util.h"
 
+#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <faultlens/faultlens.h>
@@ -10,13 +11,9 @@
 
 namespace zelvane_ui {
 
-namespace {
+using ui::toBstr;
 
-com::Bstr toBstr(const QString& text)
-{
-    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                         static_cast<std::size_t>(text.size())));
-}
+namespace {
 
 template <class T> com::Ptr<T> create(REFCLSID clsid)
 {

@@ -3,6 +3,7 @@
 // drive the controls of the windows by their object names.
 #pragma once
 
+#include <ui/comstring.h>
 #include <com/com.h>
 #include <com/dispatch.h>
 #include <faultlens/faultlens.h>
@@ -37,13 +38,11 @@ inline constexpr const char* kHelpTitle = "Help Not Available";
 
 inline QString qstr(const com::Bstr& s)
 {
-    const std::u16string_view v = s.view();
-    return QString::fromUtf16(v.data(), static_cast<qsizetype>(v.size()));
+    return ui::toQString(s);
 }
 inline com::Bstr bstr(const QString& s)
 {
-    return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()),
-                                         static_cast<std::size_t>(s.size())));
+    return ui::toBstr(s);
 }
 
 // A value of day 0 or a date with a time, as the engine keeps them.
