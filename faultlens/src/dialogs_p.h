@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 
-#include <ui/dialoghelpers.h>
+#include <ui/dialogcorrections.h>
 #include <ui/twips.h>
 
 #include <algorithm>

@@ -2,21 +2,22 @@
 #include "ui_dlgdatetype.h"
 
 #include "componentstate.h"
-#include "datetime_p.h"
+#include "dialogdates_p.h"
 #include "dlgdayselect.h"
 #include "formlayout_p.h"
 #include "help.h"
 #include "messages_p.h"
-#include "pictures_p.h"
+#include "buttonpictures_p.h"
 #include "preview_p.h"
-#include "util.h"
+#include "confirmation.h"
+#include "routines.h"
 
 #include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/variant.h>
 
-#include <ui/dialoghelpers.h>
+#include <ui/dialogcorrections.h>
 #include <ui/handlerguard.h>
 #include <ui/twips.h>
 

@@ -6,11 +6,12 @@
 #include "formlayout_p.h"
 #include "help.h"
 #include "preview_p.h"
-#include "util.h"
+#include "confirmation.h"
+#include "routines.h"
 
 #include <com/error.h>
 #include <ui/application.h>
-#include <ui/dialoghelpers.h>
+#include <ui/dialogcorrections.h>
 #include <ui/handlerguard.h>
 #include <ui/twips.h>
 

@@ -1,5 +1,5 @@
 // DllRegisterServer and DllUnregisterServer of the servers.
-#include "classes_p.h"
+#include "classobjects_p.h"
 #include "registry_p.h"
 
 #include <com/server.h>

@@ -1,4 +1,4 @@
-#include "datetime_p.h"
+#include "dialogdates_p.h"
 
 #include <ui/comstring.h>
 #include <com/api.h>

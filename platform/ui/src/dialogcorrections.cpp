@@ -1,4 +1,4 @@
-#include <ui/dialoghelpers.h>
+#include <ui/dialogcorrections.h>
 
 #include <ui/twips.h>
 

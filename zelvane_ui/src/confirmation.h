@@ -1,31 +1,14 @@
-// Routines both dialogs share: text boxes switched with their background, input errors and the
-// engine's findings shown in the error viewer, and the check of typed numbers.
+// What both dialogs' confirmations do: the check of typed numbers and the engine's findings
+// shown in the error viewer.
 #pragma once
 
-#include <com/ptr.h>
 #include <faultkit/faultkit.h>
 
 #include <QString>
 
 #include <optional>
 
-class QLineEdit;
-
 namespace zelvane_ui {
-
-// Enables or disables a text box together with its background: the window background
-// (system colour 5) when enabled, the grey of disabled text (system colour 17) when disabled,
-// both followed when the palette changes. The text is kept.
-void SetTextBoxEnabled(QLineEdit* textBox, bool enabled);
-
-// Shows one input error (severity 8, the given code and message, nothing else set) in a modal
-// error viewer and returns when the user has closed it. Failures of the error library or the
-// viewer are thrown as com::Error.
-void ReportError(const QString& message, LONG errorCode);
-
-// Shows `error` in a new modal error viewer; the reference the viewer hands back replaces
-// `error`. Throws com::Error on failure.
-void ShowErrorInViewer(com::Ptr<ErrorItem>& error);
 
 // Shows the engine's findings in a new modal viewer that offers Ignore for warnings, and
 // answers its selectedButton (1 = Ignore). Throws com::Error on failure.

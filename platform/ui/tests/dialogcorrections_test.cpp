@@ -1,6 +1,6 @@
 #include "uitest.h"
 
-#include <ui/dialoghelpers.h>
+#include <ui/dialogcorrections.h>
 #include <ui/twips.h>
 
 #include <QComboBox>

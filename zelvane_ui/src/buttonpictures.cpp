@@ -1,4 +1,4 @@
-#include "pictures_p.h"
+#include "buttonpictures_p.h"
 
 #include <QHash>
 #include <QString>

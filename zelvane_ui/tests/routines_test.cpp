@@ -1,7 +1,8 @@
 // The dialogs' small routines: the number check, text boxes with their background, and the
 // help routine's answers.
 #include "help.h"
-#include "util.h"
+#include "confirmation.h"
+#include "routines.h"
 
 #include <ui/systemcolors.h>
 

@@ -1,7 +1,7 @@
 // Class objects: in-process registrations, then the registry and the server libraries it names,
 // loaded on first use and kept until CoFreeUnusedLibraries finds them unused.
 #include "apartment_p.h"
-#include "classes_p.h"
+#include "classobjects_p.h"
 #include "registry_p.h"
 #include "registrywatch_p.h"
 
