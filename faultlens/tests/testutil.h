@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <testsupport/modaldriver.h>
+#include <testsupport/wait.h>
+
 #include <ui/twips.h>
 
 #include <QApplication>
@@ -14,17 +17,7 @@
 
 namespace fltest {
 
-// Processes events until `condition` holds or `ms` have passed; answers the condition.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 // Runs the deletions that windows asked for with deleteLater().
 inline void flushDeletes()
@@ -50,15 +43,7 @@ protected:
     void SetUp() override { ui::setTwipsPerPixel(15); }
     void TearDown() override
     {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible()) {
-                ADD_FAILURE() << "a window was left open: " << w->metaObject()->className() << " "
-                              << w->objectName().toStdString() << " \""
-                              << w->windowTitle().toStdString() << "\"";
-                w->close();
-                w->hide();
-            }
-        }
+        testsupport::expectNoTopLevelWindows();
         flushDeletes();
         ui::setTwipsPerPixel(0);
     }

@@ -3,6 +3,7 @@
 // both go through the same help call as the Help button, with its messages.
 #include "editortest.h"
 
+#include <testsupport/wait.h>
 #include <ui/datepicker.h>
 
 #include <QApplication>
@@ -28,18 +29,18 @@ QString builtHelpFile()
 // Waits for a help window to show, answers its title and closes it; empty when none showed.
 QString takeHelpWindowTitle()
 {
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
+    QString title;
+    testsupport::waitFor([&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() == QLatin1String("htmlHelpWindow") && w->isVisible()) {
-                const QString title = w->windowTitle();
+                title = w->windowTitle();
                 w->close();
-                return title;
+                return true;
             }
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return {};
+        return false;
+    });
+    return title;
 }
 
 // The key to the control that has the focus, as the keyboard would send it.

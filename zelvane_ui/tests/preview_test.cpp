@@ -3,6 +3,8 @@
 // change, and that with the preview off the dialogs are as they always were.
 #include "editortest.h"
 
+#include <testsupport/wait.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,17 +22,7 @@ namespace {
 
 constexpr const char* kDaySelectTitle = "Select Days";
 
-bool waitFor(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 // What the preview of a window shows once it has caught up with the controls.
 struct Shown

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <testsupport/modaldriver.h>
+#include <testsupport/wait.h>
+
 #include <testsupport/focus.h>
 
 #include <QApplication>
@@ -18,17 +21,7 @@
 
 namespace uitest {
 
-// Processes events until `condition` holds or `ms` have passed; answers the condition.
-inline bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 // Runs `step` on the next modal window, from inside its modal loop, once it is active (keys sent
 // before then miss the focus); a step that fails must still close the window.
@@ -74,16 +67,7 @@ inline bool pinnedFontInstalled()
 class UiTest : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible()) {
-                ADD_FAILURE() << "a window was left open: " << w->metaObject()->className() << " "
-                              << w->objectName().toStdString();
-                w->close();
-            }
-        }
-    }
+    void TearDown() override { testsupport::expectNoTopLevelWindows(); }
 };
 
 } // namespace uitest

@@ -1,4 +1,5 @@
 #include "testsupport/focus.h"
+#include "testsupport/wait.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -8,15 +9,9 @@ namespace testsupport {
 
 namespace {
 
-template <typename Condition> bool waitUntil(Condition condition, std::chrono::milliseconds timeout)
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
 {
-    QDeadlineTimer deadline(timeout);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitFor(condition, static_cast<int>(timeout.count()));
 }
 
 } // namespace
