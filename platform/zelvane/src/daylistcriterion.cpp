@@ -49,13 +49,10 @@ HRESULT DayListCriterion::get_DaySpecifications(IDaySpecifications** value)
 
 std::u16string DayListCriterion::description() const
 {
-    std::u16string days;
-    for (const auto& day : m_specifications->items()) {
-        if (!days.empty())
-            days += u"; ";
-        days += describeChain(walkChain(day.get(), Follow::UsedBases));
-    }
-    return describe(days.empty() ? std::u16string(u"no days") : std::move(days), u"; ");
+    std::vector<std::u16string> days;
+    for (const auto& day : m_specifications->items())
+        days.push_back(describeChain(walkChain(day.get(), Follow::UsedBases)));
+    return describe(days.empty() ? describeNoDays() : joinCriterionParts(days, true), true);
 }
 
 HRESULT DayListCriterion::get_Description(BSTR* value)
@@ -77,12 +74,11 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
         const auto& specs = m_specifications->items();
         if (specs.empty())
             found.error(findings::NoDaySpecifications,
-                        u"No days are specified, so the criterion never triggers.", appliesTo.get(),
-                        u"DaySpecifications");
+                        text::translate("Findings",
+                                        "No days are specified, so the criterion never triggers."),
+                        appliesTo.get(), u"DaySpecifications");
         for (std::size_t i = 0; i < specs.size(); ++i)
-            validateDayChain(walkChain(specs[i].get(), Follow::UsedBases),
-                             u"Day specification " + text::number(static_cast<long long>(i + 1)),
-                             found);
+            validateDayChain(walkChain(specs[i].get(), Follow::UsedBases), i + 1, found);
         validateCore(appliesTo, found);
         *result = found.deliver(errors);
     });

@@ -265,7 +265,7 @@ HRESULT DaySpecification::Validate(ErrorItems* errors, LONG* result)
         if (!errors)
             throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
         Findings found;
-        validateDayChain(walkChain(this, Follow::UsedBases), {}, found);
+        validateDayChain(walkChain(this, Follow::UsedBases), 0, found);
         *result = found.deliver(errors);
     });
 }

@@ -67,6 +67,11 @@ namespace {
 constexpr LONG kMaxOffset = 366;
 constexpr int kFebruary = 2;
 
+std::u16string tr(const char* source, const char* comment = nullptr, long long n = text::kNoCount)
+{
+    return text::translate("Findings", source, comment, n);
+}
+
 int daysInMonth(int month)
 {
     static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -89,17 +94,17 @@ bool anyDayOccurs(const DayFields& f)
 
 struct NodeContext
 {
-    std::u16string label; // "", "Base day 2: ", "Day specification 3, base day 2: "
+    std::u16string label; // "%1" or "Base day 2: %1" or "Day specification 3, base day 2: %1"
     LazyText& appliesTo;
     Findings& out;
 
     void error(LONG code, std::u16string_view sentence, const char16_t* detail)
     {
-        out.error(code, label + std::u16string(sentence), appliesTo.get(), detail);
+        out.error(code, text::fill(label, {sentence}), appliesTo.get(), detail);
     }
     void warning(LONG code, std::u16string_view sentence, const char16_t* detail)
     {
-        out.warning(code, label + std::u16string(sentence), appliesTo.get(), detail);
+        out.warning(code, text::fill(label, {sentence}), appliesTo.get(), detail);
     }
 };
 
@@ -108,49 +113,52 @@ void validateNode(const ChainNode& node, NodeContext& c)
     const DayFields& f = node.fields;
     if (f.kind < KindDaysOfMonth || f.kind > KindEaster) {
         c.error(findings::UnknownKind,
-                u"The kind of day specification (" + number(f.kind) +
-                    u") is unknown, so these days can never be found.",
+                text::fill(tr("The kind of day specification (%1) is unknown, so these days can "
+                              "never be found."),
+                           {number(f.kind)}),
                 u"Kind");
         return;
     }
     if (f.kind != KindEaster && f.months == 0)
-        c.error(findings::NoMonth, u"No month is selected, so these days never occur.", u"Month");
+        c.error(findings::NoMonth, tr("No month is selected, so these days never occur."),
+                u"Month");
 
     switch (f.kind) {
     case KindDaysOfMonth:
         if (f.days == 0) {
-            c.error(findings::NoDayOfMonth, u"No day of the month is selected.", u"DayOfMonth");
+            c.error(findings::NoDayOfMonth, tr("No day of the month is selected."), u"DayOfMonth");
         } else if (f.months != 0 && !anyDayOccurs(f)) {
             c.error(findings::DaysNeverOccur,
-                    u"None of the selected days occurs in the selected months.", u"DayOfMonth");
+                    tr("None of the selected days occurs in the selected months."), u"DayOfMonth");
         } else if (DayFields::has(f.months, kFebruary)) {
             if (DayFields::has(f.days, 29))
                 c.warning(findings::DayMissingInFebruary,
-                          u"Day 29 occurs in February only in leap years.", u"DayOfMonth");
+                          tr("Day 29 occurs in February only in leap years."), u"DayOfMonth");
             if (DayFields::has(f.days, 30))
-                c.warning(findings::DayMissingInFebruary, u"Day 30 never occurs in February.",
+                c.warning(findings::DayMissingInFebruary, tr("Day 30 never occurs in February."),
                           u"DayOfMonth");
         }
         break;
     case KindWeekdays:
         if (f.weekdays == 0)
-            c.error(findings::NoWeekday, u"No day of the week is selected.", u"Weekday");
+            c.error(findings::NoWeekday, tr("No day of the week is selected."), u"Weekday");
         break;
     case KindFloating: {
         const int classes = std::popcount(f.weekdays);
         if (classes == 0)
             c.error(findings::NotOneWeekday,
-                    u"No day of the week is selected; exactly one is needed to count from.",
+                    tr("No day of the week is selected; exactly one is needed to count from."),
                     u"Weekday");
         else if (classes > 1)
             c.error(findings::NotOneWeekday,
-                    number(classes) +
-                        u" days of the week are selected; exactly one is needed to count from.",
+                    tr("%n days of the week are selected; exactly one is needed to count from.",
+                       nullptr, classes),
                     u"Weekday");
         if (f.occurrence < 1 || f.occurrence > 32)
             c.error(findings::OccurrenceOutOfRange,
-                    u"The occurrence " + number(f.occurrence) +
-                        u" is outside the range from Nearest (1) to 31st / Last (32).",
+                    text::fill(tr("The occurrence %1 is outside the range from Nearest (1) to "
+                                  "31st / Last (32)."),
+                               {number(f.occurrence)}),
                     u"Occurrence");
         break;
     }
@@ -160,42 +168,73 @@ void validateNode(const ChainNode& node, NodeContext& c)
 
     if (f.kind >= KindFloating && (f.offset > kMaxOffset || f.offset < -kMaxOffset)) {
         const long long days = f.offset < 0 ? -static_cast<long long>(f.offset) : f.offset;
-        c.warning(findings::OffsetBeyondYear,
-                  u"The offset of " + number(days) + u" days " +
-                      (f.offset < 0 ? u"before" : u"after") + u" the day is more than a year.",
-                  u"Offset");
+        c.warning(
+            findings::OffsetBeyondYear,
+            f.offset < 0
+                ? tr("The offset of %n day(s) before the day is more than a year.", nullptr, days)
+                : tr("The offset of %n day(s) after the day is more than a year.", nullptr, days),
+            u"Offset");
     }
     if (node.hasBase && f.kind != KindFloating)
         c.warning(findings::BaseNotUsed,
-                  u"The base day is not used: only an n-th weekday is counted from a base day.",
+                  tr("The base day is not used: only an n-th weekday is counted from a base day."),
                   u"Base");
+}
+
+std::u16string loopMessage(std::size_t last, std::size_t target)
+{
+    if (last == 0)
+        return tr("The base days loop back on themselves (the day specification is counted from "
+                  "itself), so the day can never be found.");
+    if (target == 0)
+        return text::fill(tr("The base days loop back on themselves (base day %1 is counted from "
+                             "the day specification), so the day can never be found."),
+                          {number(static_cast<long long>(last))});
+    if (target == last)
+        return text::fill(tr("The base days loop back on themselves (base day %1 is counted from "
+                             "itself), so the day can never be found."),
+                          {number(static_cast<long long>(last))});
+    return text::fill(
+        tr("The base days loop back on themselves (base day %1 is counted from "
+           "base day %2), so the day can never be found."),
+        {number(static_cast<long long>(last)), number(static_cast<long long>(target))});
+}
+
+std::u16string daySpecificationLabel(std::size_t owner)
+{
+    return text::fill(tr("Day specification %1"), {number(static_cast<long long>(owner))});
 }
 
 } // namespace
 
-void validateDayChain(const DayChain& chain, std::u16string_view owner, Findings& out)
+void validateDayChain(const DayChain& chain, std::size_t owner, Findings& out)
 {
     LazyText description([&] { return capitalized(describeChain(chain)); });
+    const std::u16string ownerLabel = owner ? daySpecificationLabel(owner) : std::u16string();
     for (std::size_t i = 0; i < chain.nodes.size(); ++i) {
         // Findings of a base day name it by its own row, so their texts stay short however deep
         // the chain is.
-        std::u16string label;
-        if (!owner.empty())
-            label = std::u16string(owner) + (i == 0 ? u": " : u", base day " + number(i) + u": ");
+        std::u16string label = u"%1";
+        if (owner && i == 0)
+            label = text::fill(tr("%1: %2", "which day specification: the finding"),
+                               {ownerLabel, u"%1"});
+        else if (owner)
+            label = text::fill(tr("%1, base day %2: %3",
+                                  "which day specification, which of its base days: the finding"),
+                               {ownerLabel, number(static_cast<long long>(i)), u"%1"});
         else if (i > 0)
-            label = u"Base day " + number(i) + u": ";
+            label = text::fill(tr("Base day %1: %2", "which base day: the finding"),
+                               {number(static_cast<long long>(i)), u"%1"});
         LazyText row([&] { return capitalized(describeNode(chain, i)); });
         NodeContext c{std::move(label), i == 0 ? description : row, out};
         validateNode(chain.nodes[i], c);
     }
     if (chain.loopsTo) {
-        const std::size_t last = chain.nodes.size() - 1;
-        std::u16string message = owner.empty() ? std::u16string() : std::u16string(owner) + u": ";
-        message +=
-            u"The base days loop back on themselves (" + chainNodeName(last) +
-            u" is counted from " +
-            (*chain.loopsTo == last ? std::u16string(u"itself") : chainNodeName(*chain.loopsTo)) +
-            u"), so the day can never be found.";
+        const std::u16string sentence = loopMessage(chain.nodes.size() - 1, *chain.loopsTo);
+        std::u16string message =
+            owner ? text::fill(tr("%1: %2", "which day specification: the finding"),
+                               {ownerLabel, sentence})
+                  : sentence;
         out.error(findings::BaseLoop, std::move(message), description.get(), u"Base");
     }
 }
@@ -210,24 +249,27 @@ void validateTimePart(const TimePartFields& part, Findings& out)
         const TimeIntervalFields& f = part.interval;
         if (f.interval < 1)
             out.error(findings::TimeIntervalTooSmall,
-                      u"The time interval is " + number(f.interval) + u"; it must be at least 1.",
+                      text::fill(tr("The time interval is %1; it must be at least 1."),
+                                 {number(f.interval)}),
                       appliesTo.get(), u"Interval");
         if (f.unit != kUnitMinutes && f.unit != kUnitHours)
             out.error(findings::UnknownIntervalUnit,
-                      u"The unit of the time interval (" + number(f.unit) +
-                          u") is neither minutes nor hours.",
+                      text::fill(tr("The unit of the time interval (%1) is neither minutes nor "
+                                    "hours."),
+                                 {number(f.unit)}),
                       appliesTo.get(), u"IntervalUnit");
         if (dates::secondOfDay(f.end) < dates::secondOfDay(f.start))
             out.error(findings::TimeRangeReversed,
-                      u"The end of the time range (" + dates::formatTime(f.end) +
-                          u") lies before its start (" + dates::formatTime(f.start) + u").",
+                      text::fill(tr("The end of the time range (%1) lies before its start (%2)."),
+                                 {timeText(f.end), timeText(f.start)}),
                       appliesTo.get(), u"RangeEnd");
         break;
     }
     case TimePartFields::Kind::List: {
         if (part.times.empty()) {
-            out.error(findings::NoTimes, u"No times are listed, so the criterion never triggers.",
-                      appliesTo.get(), u"Item");
+            out.error(findings::NoTimes,
+                      tr("No times are listed, so the criterion never triggers."), appliesTo.get(),
+                      u"Item");
             break;
         }
         std::set<int> seen, reported;
@@ -235,7 +277,7 @@ void validateTimePart(const TimePartFields& part, Findings& out)
             const int second = dates::secondOfDay(t);
             if (!seen.insert(second).second && reported.insert(second).second)
                 out.warning(findings::DuplicateTime,
-                            u"The time " + dates::formatTime(t) + u" is listed more than once.",
+                            text::fill(tr("The time %1 is listed more than once."), {timeText(t)}),
                             appliesTo.get(), u"Item");
         }
         break;
@@ -248,13 +290,14 @@ void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG hol
 {
     if (end && *end < start)
         out.error(findings::ActiveRangeReversed,
-                  u"The end of the active range lies before its start, so the criterion never "
-                  u"triggers.",
+                  tr("The end of the active range lies before its start, so the criterion never "
+                     "triggers."),
                   appliesTo.get(), u"ActiveEnd");
     if (holidayTreatment < kHolidaysNormal || holidayTreatment > kHolidaysOnly)
-        out.error(findings::UnknownHolidayTreatment,
-                  u"The holiday treatment " + number(holidayTreatment) + u" is unknown.",
-                  appliesTo.get(), u"HolidayTreatment");
+        out.error(
+            findings::UnknownHolidayTreatment,
+            text::fill(tr("The holiday treatment %1 is unknown."), {number(holidayTreatment)}),
+            appliesTo.get(), u"HolidayTreatment");
 }
 
 } // namespace zelvane
