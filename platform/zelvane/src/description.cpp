@@ -25,18 +25,12 @@ enum class Role
     Object,  // after "before", "after", "counted from", "to"
 };
 
+// A template in both roles; the comment tells the translator which one.
 struct Forms
 {
     Message subject;
     Message object;
 };
-
-#define ZELVANE_FORMS(source)                                                                      \
-    Forms                                                                                          \
-    {                                                                                              \
-        ZELVANE_MESSAGE("Description", source, "subject"),                                         \
-            ZELVANE_MESSAGE("Description", source, "object")                                       \
-    }
 
 std::u16string tr(const Forms& forms, Role role, long long n = text::kNoCount)
 {
@@ -45,7 +39,7 @@ std::u16string tr(const Forms& forms, Role role, long long n = text::kNoCount)
 
 std::u16string andList(const std::vector<std::u16string>& items)
 {
-    return text::joinList(items, tr("%1 and %2", "the last two items of a list"));
+    return text::andList(items);
 }
 
 std::u16string orList(const std::vector<std::u16string>& items)
@@ -109,12 +103,21 @@ std::vector<std::u16string> weekdayClasses(std::uint32_t weekdays)
 
 std::u16string daysOfMonth(const DayFields& f, Role role)
 {
-    static const Forms none = ZELVANE_FORMS("no day of the month");
-    static const Forms one = ZELVANE_FORMS("day %1 %2");
-    static const Forms several = ZELVANE_FORMS("days %1 %2");
-    static const Forms oneAndLast = ZELVANE_FORMS("day %1 and the last day %2");
-    static const Forms severalAndLast = ZELVANE_FORMS("days %1 and the last day %2");
-    static const Forms lastDay = ZELVANE_FORMS("the last day %1");
+    static const Forms none =
+        Forms{ZELVANE_MESSAGE("Description", "no day of the month", "subject"),
+              ZELVANE_MESSAGE("Description", "no day of the month", "object")};
+    static const Forms one = Forms{ZELVANE_MESSAGE("Description", "day %1 %2", "subject"),
+                                   ZELVANE_MESSAGE("Description", "day %1 %2", "object")};
+    static const Forms several = Forms{ZELVANE_MESSAGE("Description", "days %1 %2", "subject"),
+                                       ZELVANE_MESSAGE("Description", "days %1 %2", "object")};
+    static const Forms oneAndLast =
+        Forms{ZELVANE_MESSAGE("Description", "day %1 and the last day %2", "subject"),
+              ZELVANE_MESSAGE("Description", "day %1 and the last day %2", "object")};
+    static const Forms severalAndLast =
+        Forms{ZELVANE_MESSAGE("Description", "days %1 and the last day %2", "subject"),
+              ZELVANE_MESSAGE("Description", "days %1 and the last day %2", "object")};
+    static const Forms lastDay = Forms{ZELVANE_MESSAGE("Description", "the last day %1", "subject"),
+                                       ZELVANE_MESSAGE("Description", "the last day %1", "object")};
     if (f.days == 0)
         return tr(none, role);
     std::vector<std::u16string> numbers;
@@ -134,8 +137,11 @@ std::u16string daysOfMonth(const DayFields& f, Role role)
 
 std::u16string weekdays(const DayFields& f, Role role)
 {
-    static const Forms none = ZELVANE_FORMS("no day of the week %1");
-    static const Forms every = ZELVANE_FORMS("every %1 %2");
+    static const Forms none =
+        Forms{ZELVANE_MESSAGE("Description", "no day of the week %1", "subject"),
+              ZELVANE_MESSAGE("Description", "no day of the week %1", "object")};
+    static const Forms every = Forms{ZELVANE_MESSAGE("Description", "every %1 %2", "subject"),
+                                     ZELVANE_MESSAGE("Description", "every %1 %2", "object")};
     if (f.weekdays == 0)
         return fill(tr(none, role), {monthsIn(f.months)});
     return fill(tr(every, role), {andList(weekdayClasses(f.weekdays)), monthsIn(f.months)});
@@ -145,12 +151,24 @@ std::u16string weekdays(const DayFields& f, Role role)
 // beginning of the month.
 std::u16string nthWeekday(const DayFields& f, Role role, const std::u16string* base)
 {
-    static const Forms nth = ZELVANE_FORMS("the %1 %2 %3");
-    static const Forms last = ZELVANE_FORMS("the last %1 %2");
-    static const Forms nearest = ZELVANE_FORMS("the nearest %1 to the beginning of the month %2");
-    static const Forms nthFrom = ZELVANE_FORMS("the %1 %2 %3 counted from %4");
-    static const Forms lastFrom = ZELVANE_FORMS("the last %1 %2 counted from %3");
-    static const Forms nearestFrom = ZELVANE_FORMS("the nearest %1 %2 to %3");
+    static const Forms nth = Forms{ZELVANE_MESSAGE("Description", "the %1 %2 %3", "subject"),
+                                   ZELVANE_MESSAGE("Description", "the %1 %2 %3", "object")};
+    static const Forms last = Forms{ZELVANE_MESSAGE("Description", "the last %1 %2", "subject"),
+                                    ZELVANE_MESSAGE("Description", "the last %1 %2", "object")};
+    static const Forms nearest =
+        Forms{ZELVANE_MESSAGE("Description", "the nearest %1 to the beginning of the month %2",
+                              "subject"),
+              ZELVANE_MESSAGE("Description", "the nearest %1 to the beginning of the month %2",
+                              "object")};
+    static const Forms nthFrom =
+        Forms{ZELVANE_MESSAGE("Description", "the %1 %2 %3 counted from %4", "subject"),
+              ZELVANE_MESSAGE("Description", "the %1 %2 %3 counted from %4", "object")};
+    static const Forms lastFrom =
+        Forms{ZELVANE_MESSAGE("Description", "the last %1 %2 counted from %3", "subject"),
+              ZELVANE_MESSAGE("Description", "the last %1 %2 counted from %3", "object")};
+    static const Forms nearestFrom =
+        Forms{ZELVANE_MESSAGE("Description", "the nearest %1 %2 to %3", "subject"),
+              ZELVANE_MESSAGE("Description", "the nearest %1 %2 to %3", "object")};
 
     const std::u16string classes =
         f.weekdays == 0 ? tr("(no day of the week)") : orList(weekdayClasses(f.weekdays));
@@ -178,8 +196,12 @@ std::u16string nthWeekday(const DayFields& f, Role role, const std::u16string* b
 // The day an offset moves, then the offset around it.
 std::u16string withOffset(LONG offset, Role role, std::u16string day)
 {
-    static const Forms before = ZELVANE_FORMS("%n day(s) before %1");
-    static const Forms after = ZELVANE_FORMS("%n day(s) after %1");
+    static const Forms before =
+        Forms{ZELVANE_PLURAL_MESSAGE("Description", "%n day(s) before %1", "subject"),
+              ZELVANE_PLURAL_MESSAGE("Description", "%n day(s) before %1", "object")};
+    static const Forms after =
+        Forms{ZELVANE_PLURAL_MESSAGE("Description", "%n day(s) after %1", "subject"),
+              ZELVANE_PLURAL_MESSAGE("Description", "%n day(s) after %1", "object")};
     if (offset == 0)
         return day;
     const long long days = offset < 0 ? -static_cast<long long>(offset) : offset;
@@ -189,9 +211,13 @@ std::u16string withOffset(LONG offset, Role role, std::u16string day)
 // One row; `base` as in nthWeekday().
 std::u16string row(const DayFields& f, Role role, const std::u16string* base)
 {
-    static const Forms lastDay = ZELVANE_FORMS("the last day %1");
-    static const Forms easter = ZELVANE_FORMS("Easter");
-    static const Forms unknown = ZELVANE_FORMS("a day of unknown kind %1");
+    static const Forms lastDay = Forms{ZELVANE_MESSAGE("Description", "the last day %1", "subject"),
+                                       ZELVANE_MESSAGE("Description", "the last day %1", "object")};
+    static const Forms easter = Forms{ZELVANE_MESSAGE("Description", "Easter", "subject"),
+                                      ZELVANE_MESSAGE("Description", "Easter", "object")};
+    static const Forms unknown =
+        Forms{ZELVANE_MESSAGE("Description", "a day of unknown kind %1", "subject"),
+              ZELVANE_MESSAGE("Description", "a day of unknown kind %1", "object")};
     // The offset carries the role; the day it moves follows a preposition.
     const Role inner = f.offset == 0 ? role : Role::Object;
     switch (f.kind) {

@@ -2,6 +2,11 @@
 
 #include "dates.h"
 
+#include <i18n/i18n.h>
+
+#include <QDate>
+#include <QTime>
+
 #include <cmath>
 #include <string>
 
@@ -9,31 +14,29 @@ namespace zelvane::text {
 
 namespace {
 
-std::u16string fromLatin1(const char* s)
+std::u16string toU16(const QString& s)
 {
-    std::u16string out;
-    for (; s && *s; ++s)
-        out += static_cast<char16_t>(static_cast<unsigned char>(*s));
-    return out;
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
+                          static_cast<std::size_t>(s.size()));
 }
 
-void replaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
+const i18n::Catalog& catalog()
 {
-    for (std::size_t at = s.find(what); at != std::u16string::npos;
-         at = s.find(what, at + with.size()))
-        s.replace(at, what.size(), with);
+    static const i18n::Catalog translations("zelvane/i18n", "zelvane");
+    return translations;
+}
+
+bool english()
+{
+    return i18n::language() == i18n::Language::English;
 }
 
 } // namespace
 
 std::u16string translate(const char* context, const char* source, const char* comment, long long n)
 {
-    std::u16string out = fromLatin1(source);
-    if (n != kNoCount) {
-        replaceAll(out, u"(s)", n == 1 ? u"" : u"s");
-        replaceAll(out, u"%n", number(n));
-    }
-    return out;
+    return toU16(catalog().translate(context, source, comment,
+                                     n == kNoCount ? std::nullopt : std::optional<qint64>(n)));
 }
 
 std::u16string translate(const char* context, const Message& message, long long n)
@@ -57,13 +60,13 @@ std::u16string fill(std::u16string_view pattern, std::initializer_list<std::u16s
         }
         out += c;
     }
-    // An empty argument leaves a double space or a space before a closing mark.
+    // An empty argument leaves a double space or a space before a comma.
     std::u16string tidy;
     tidy.reserve(out.size());
     for (char16_t c : out) {
         if (c == u' ' && (tidy.empty() || tidy.back() == u' '))
             continue;
-        if ((c == u',' || c == u';') && !tidy.empty() && tidy.back() == u' ' && tidy.size() >= 2 &&
+        if (c == u',' && !tidy.empty() && tidy.back() == u' ' && tidy.size() >= 2 &&
             tidy[tidy.size() - 2] != u' ')
             tidy.pop_back();
         tidy += c;
@@ -77,6 +80,14 @@ std::u16string number(long long value)
 {
     const std::string s = std::to_string(value);
     return std::u16string(s.begin(), s.end());
+}
+
+std::u16string andList(const std::vector<std::u16string>& items)
+{
+    QStringList list;
+    for (const std::u16string& item : items)
+        list << QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size()));
+    return toU16(i18n::andList(list));
 }
 
 std::u16string joinList(const std::vector<std::u16string>& items, std::u16string_view pair)
@@ -93,45 +104,32 @@ std::u16string joinList(const std::vector<std::u16string>& items, std::u16string
 
 std::u16string capitalized(std::u16string s)
 {
-    if (!s.empty() && s[0] >= u'a' && s[0] <= u'z')
-        s[0] = static_cast<char16_t>(s[0] - u'a' + u'A');
+    // "à 08:00" as well as "every day".
+    if (!s.empty())
+        s[0] = QChar(s[0]).toUpper().unicode();
     return s;
 }
 
 std::u16string ordinal(long long n)
 {
-    const long long lastTwo = (n < 0 ? -n : n) % 100;
-    const long long last = lastTwo % 10;
-    const char16_t* suffix = u"th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (last == 1)
-            suffix = u"st";
-        else if (last == 2)
-            suffix = u"nd";
-        else if (last == 3)
-            suffix = u"rd";
-    }
-    return number(n) + suffix;
+    return toU16(i18n::ordinal(n));
 }
 
 std::u16string monthName(int month)
 {
-    static constexpr std::u16string_view names[] = {
-        u"January", u"February", u"March",     u"April",   u"May",      u"June",
-        u"July",    u"August",   u"September", u"October", u"November", u"December"};
-    return std::u16string(month >= 1 && month <= 12 ? names[month - 1] : u"?");
+    return toU16(i18n::monthName(month));
 }
 
 std::u16string weekdayName(int day)
 {
-    static constexpr std::u16string_view names[] = {
-        u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
-    return std::u16string(day >= 1 && day <= 7 ? names[day - 1] : u"?");
+    return toU16(i18n::weekdayName(day));
 }
 
 std::u16string formatDate(DATE value)
 {
     const dates::CivilDate d = dates::civilDate(value);
+    if (!english())
+        return toU16(i18n::locale().toString(QDate(d.year, d.month, d.day), QLocale::LongFormat));
     return monthName(d.month) + u' ' + number(d.day) + u", " + number(d.year);
 }
 
@@ -140,6 +138,8 @@ std::u16string formatTime(DATE value)
     const int seconds = dates::secondOfDay(value);
     const int hour = seconds / 3600;
     const int minute = seconds / 60 % 60;
+    if (!english())
+        return toU16(i18n::locale().toString(QTime(hour, minute), QLocale::ShortFormat));
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
     std::u16string out = number(hour12);
     out += u':';

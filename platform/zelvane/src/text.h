@@ -18,7 +18,13 @@ struct Message
     const char* source;
     const char* comment;
 };
+// Read by lupdate like QT_TRANSLATE_NOOP3 and QT_TRANSLATE_N_NOOP3 (a plural message).
 #define ZELVANE_MESSAGE(context, source, comment)                                                  \
+    ::zelvane::text::Message                                                                       \
+    {                                                                                              \
+        source, comment                                                                            \
+    }
+#define ZELVANE_PLURAL_MESSAGE(context, source, comment)                                           \
     ::zelvane::text::Message                                                                       \
     {                                                                                              \
         source, comment                                                                            \
@@ -37,20 +43,22 @@ std::u16string translate(const char* context, const Message& message, long long 
 std::u16string fill(std::u16string_view pattern, std::initializer_list<std::u16string_view> args);
 
 std::u16string number(long long value);
-// "A", "A and B", "A, B and C"; `pair` is the template of the last two ("%1 and %2").
+// "A", "A and B", "A, B and C" in the language.
+std::u16string andList(const std::vector<std::u16string>& items);
+// "A", "A or B", "A, B or C"; `pair` is the template of the last two ("%1 or %2").
 std::u16string joinList(const std::vector<std::u16string>& items, std::u16string_view pair);
 // The first letter in upper case.
 std::u16string capitalized(std::u16string s);
-// 1st, 2nd, 3rd, 4th, 11th, 21st, ...
+// The ordinal in the language: 1st, 2nd, 21st; 1., 2.; 1er, 2e.
 std::u16string ordinal(long long n);
 
-// "January" .. "December" for 1..12.
+// The names in the language: "January" .. "December" for 1..12.
 std::u16string monthName(int month);
 // "Sunday" .. "Saturday" for 1..7.
 std::u16string weekdayName(int day);
-// "December 31, 2030" of a date value.
+// "December 31, 2030" of a date value; the locale's long date in German and French.
 std::u16string formatDate(DATE value);
-// "8:00 AM" of a value's time of day.
+// "8:00 AM" of a value's time of day; the locale's short time in German and French.
 std::u16string formatTime(DATE value);
 
 } // namespace zelvane::text
