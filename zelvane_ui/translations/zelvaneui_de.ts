@@ -27,10 +27,6 @@
         <translation>Tage</translation>
     </message>
     <message>
-        <source>Trigger every</source>
-        <translation>Alle</translation>
-    </message>
-    <message>
         <source>Day interval</source>
         <translation>Tagesabstand</translation>
     </message>
@@ -185,6 +181,16 @@
     <message>
         <source>You must specify a positive number for the time interval.</source>
         <translation>Sie müssen eine positive Zahl als Zeitabstand angeben.</translation>
+    </message>
+    <message>
+        <source>Trigger every</source>
+        <comment>followed by a number of days</comment>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Trigger every</source>
+        <comment>followed by a number of minutes or hours</comment>
+        <translation>Alle</translation>
     </message>
 </context>
 <context>

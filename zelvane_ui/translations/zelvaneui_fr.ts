@@ -27,10 +27,6 @@
         <translation>Jours</translation>
     </message>
     <message>
-        <source>Trigger every</source>
-        <translation>Tous les</translation>
-    </message>
-    <message>
         <source>Day interval</source>
         <translation>Intervalle de jours</translation>
     </message>
@@ -185,6 +181,16 @@
     <message>
         <source>You must specify a positive number for the time interval.</source>
         <translation>Vous devez indiquer un nombre positif pour l'intervalle de temps.</translation>
+    </message>
+    <message>
+        <source>Trigger every</source>
+        <comment>followed by a number of days</comment>
+        <translation>Tous les</translation>
+    </message>
+    <message>
+        <source>Trigger every</source>
+        <comment>followed by a number of minutes or hours</comment>
+        <translation>Toutes les</translation>
     </message>
 </context>
 <context>

@@ -10,12 +10,7 @@ using text::fill;
 using text::Message;
 using text::number;
 
-const char* const kContext = "Description";
-
-std::u16string tr(const char* source, const char* comment = nullptr, long long n = text::kNoCount)
-{
-    return text::translate(kContext, source, comment, n);
-}
+using text::translate;
 
 // How a day is used in the sentence; German and French phrase each differently (article,
 // case), English alike.
@@ -32,9 +27,9 @@ struct Forms
     Message object;
 };
 
-std::u16string tr(const Forms& forms, Role role, long long n = text::kNoCount)
+std::u16string phrase(const Forms& forms, Role role, long long n = text::kNoCount)
 {
-    return text::translate(kContext, role == Role::Subject ? forms.subject : forms.object, n);
+    return text::translate("Description", role == Role::Subject ? forms.subject : forms.object, n);
 }
 
 std::u16string andList(const std::vector<std::u16string>& items)
@@ -44,7 +39,8 @@ std::u16string andList(const std::vector<std::u16string>& items)
 
 std::u16string orList(const std::vector<std::u16string>& items)
 {
-    return text::joinList(items, tr("%1 or %2", "the last two of a list of alternatives"));
+    return text::joinList(
+        items, translate("Description", "%1 or %2", "the last two of a list of alternatives"));
 }
 
 std::u16string monthList(std::uint32_t months)
@@ -60,10 +56,10 @@ std::u16string monthList(std::uint32_t months)
 std::u16string monthsOf(std::uint32_t months)
 {
     if (months == kMonthBits)
-        return tr("of every month");
+        return translate("Description", "of every month");
     if (months == 0)
-        return tr("(no month selected)");
-    return fill(tr("of %1", "a list of months"), {monthList(months)});
+        return translate("Description", "(no month selected)");
+    return fill(translate("Description", "of %1", "a list of months"), {monthList(months)});
 }
 
 // The months after a day of the week: nothing for every month, "in December".
@@ -72,21 +68,23 @@ std::u16string monthsIn(std::uint32_t months)
     if (months == kMonthBits)
         return {};
     if (months == 0)
-        return tr("(no month selected)");
-    return fill(tr("in %1", "a list of months"), {monthList(months)});
+        return translate("Description", "(no month selected)");
+    return fill(translate("Description", "in %1", "a list of months"), {monthList(months)});
 }
 
 std::u16string weekdayClass(int index)
 {
     switch (index) {
     case 8:
-        return fill(tr("weekday (%1 to %2)"), {text::weekdayName(2), text::weekdayName(6)});
+        return fill(translate("Description", "weekday (%1 to %2)"),
+                    {text::weekdayName(2), text::weekdayName(6)});
     case 9:
-        return fill(tr("weekend day (%1 or %2)"), {text::weekdayName(7), text::weekdayName(1)});
+        return fill(translate("Description", "weekend day (%1 or %2)"),
+                    {text::weekdayName(7), text::weekdayName(1)});
     case 10:
-        return tr("business day");
+        return translate("Description", "business day");
     case 11:
-        return tr("non-business day");
+        return translate("Description", "non-business day");
     default:
         return text::weekdayName(index);
     }
@@ -119,20 +117,20 @@ std::u16string daysOfMonth(const DayFields& f, Role role)
     static const Forms lastDay = Forms{ZELVANE_MESSAGE("Description", "the last day %1", "subject"),
                                        ZELVANE_MESSAGE("Description", "the last day %1", "object")};
     if (f.days == 0)
-        return tr(none, role);
+        return phrase(none, role);
     std::vector<std::u16string> numbers;
     for (int d = 1; d <= 30; ++d)
         if (DayFields::has(f.days, d))
             numbers.push_back(number(d));
     const std::u16string months = monthsOf(f.months);
     if (!DayFields::has(f.days, 31))
-        return fill(tr(numbers.size() == 1 ? one : several, role), {andList(numbers), months});
+        return fill(phrase(numbers.size() == 1 ? one : several, role), {andList(numbers), months});
     if (numbers.empty())
-        return fill(tr(lastDay, role), {months});
+        return fill(phrase(lastDay, role), {months});
     std::u16string commas = numbers.front();
     for (std::size_t i = 1; i < numbers.size(); ++i)
         commas += u", " + numbers[i];
-    return fill(tr(numbers.size() == 1 ? oneAndLast : severalAndLast, role), {commas, months});
+    return fill(phrase(numbers.size() == 1 ? oneAndLast : severalAndLast, role), {commas, months});
 }
 
 std::u16string weekdays(const DayFields& f, Role role)
@@ -143,8 +141,8 @@ std::u16string weekdays(const DayFields& f, Role role)
     static const Forms every = Forms{ZELVANE_MESSAGE("Description", "every %1 %2", "subject"),
                                      ZELVANE_MESSAGE("Description", "every %1 %2", "object")};
     if (f.weekdays == 0)
-        return fill(tr(none, role), {monthsIn(f.months)});
-    return fill(tr(every, role), {andList(weekdayClasses(f.weekdays)), monthsIn(f.months)});
+        return fill(phrase(none, role), {monthsIn(f.months)});
+    return fill(phrase(every, role), {andList(weekdayClasses(f.weekdays)), monthsIn(f.months)});
 }
 
 // `base` is the day counted from, already phrased as an object; null when counted from the
@@ -170,27 +168,28 @@ std::u16string nthWeekday(const DayFields& f, Role role, const std::u16string* b
         Forms{ZELVANE_MESSAGE("Description", "the nearest %1 %2 to %3", "subject"),
               ZELVANE_MESSAGE("Description", "the nearest %1 %2 to %3", "object")};
 
-    const std::u16string classes =
-        f.weekdays == 0 ? tr("(no day of the week)") : orList(weekdayClasses(f.weekdays));
+    const std::u16string classes = f.weekdays == 0
+                                       ? translate("Description", "(no day of the week)")
+                                       : orList(weekdayClasses(f.weekdays));
     std::u16string occurrence;
     if (f.occurrence >= 2 && f.occurrence <= 31)
         occurrence = text::ordinal(f.occurrence - 1);
     else if (f.occurrence != 1 && f.occurrence != 32)
-        occurrence = fill(tr("(occurrence %1)"), {number(f.occurrence)});
+        occurrence = fill(translate("Description", "(occurrence %1)"), {number(f.occurrence)});
 
     if (!base) {
         if (f.occurrence == 1)
-            return fill(tr(nearest, role), {classes, monthsIn(f.months)});
+            return fill(phrase(nearest, role), {classes, monthsIn(f.months)});
         if (f.occurrence == 32)
-            return fill(tr(last, role), {classes, monthsOf(f.months)});
-        return fill(tr(nth, role), {occurrence, classes, monthsOf(f.months)});
+            return fill(phrase(last, role), {classes, monthsOf(f.months)});
+        return fill(phrase(nth, role), {occurrence, classes, monthsOf(f.months)});
     }
     const std::u16string months = monthsIn(f.months);
     if (f.occurrence == 1)
-        return fill(tr(nearestFrom, role), {classes, months, *base});
+        return fill(phrase(nearestFrom, role), {classes, months, *base});
     if (f.occurrence == 32)
-        return fill(tr(lastFrom, role), {classes, months, *base});
-    return fill(tr(nthFrom, role), {occurrence, classes, months, *base});
+        return fill(phrase(lastFrom, role), {classes, months, *base});
+    return fill(phrase(nthFrom, role), {occurrence, classes, months, *base});
 }
 
 // The day an offset moves, then the offset around it.
@@ -205,7 +204,7 @@ std::u16string withOffset(LONG offset, Role role, std::u16string day)
     if (offset == 0)
         return day;
     const long long days = offset < 0 ? -static_cast<long long>(offset) : offset;
-    return fill(tr(offset < 0 ? before : after, role, days), {day});
+    return fill(phrase(offset < 0 ? before : after, role, days), {day});
 }
 
 // One row; `base` as in nthWeekday().
@@ -228,17 +227,18 @@ std::u16string row(const DayFields& f, Role role, const std::u16string* base)
     case KindFloating:
         return withOffset(f.offset, role, nthWeekday(f, inner, base));
     case KindEndOfMonth:
-        return withOffset(f.offset, role, fill(tr(lastDay, inner), {monthsOf(f.months)}));
+        return withOffset(f.offset, role, fill(phrase(lastDay, inner), {monthsOf(f.months)}));
     case KindEaster:
-        return withOffset(f.offset, role, tr(easter, inner));
+        return withOffset(f.offset, role, phrase(easter, inner));
     default:
-        return fill(tr(unknown, role), {number(f.kind)});
+        return fill(phrase(unknown, role), {number(f.kind)});
     }
 }
 
 std::u16string chainNodeName(std::size_t i)
 {
-    return i == 0 ? tr("the day specification") : fill(tr("base day %1"), {number(i)});
+    return i == 0 ? translate("Description", "the day specification")
+                  : fill(translate("Description", "base day %1"), {number(i)});
 }
 
 } // namespace
@@ -267,7 +267,7 @@ std::u16string describeChain(const DayChain& chain)
         reachedLoop = i + 1 == chain.nodes.size();
     }
     if (reachedLoop)
-        out += tr("a base day that loops back on itself");
+        out += translate("Description", "a base day that loops back on itself");
     for (auto it = closing.rbegin(); it != closing.rend(); ++it)
         out += *it;
     return out;
@@ -293,13 +293,17 @@ std::u16string describeInterval(const TimeIntervalFields& f)
     const bool one = f.interval == 1;
     switch (f.unit) {
     case kUnitMinutes:
-        return one ? fill(tr("every minute from %1 to %2"), {from, to})
-                   : fill(tr("every %n minutes from %1 to %2", nullptr, f.interval), {from, to});
+        return one ? fill(translate("Description", "every minute from %1 to %2"), {from, to})
+                   : fill(translate("Description", "every %n minutes from %1 to %2", nullptr,
+                                    f.interval),
+                          {from, to});
     case kUnitHours:
-        return one ? fill(tr("every hour from %1 to %2"), {from, to})
-                   : fill(tr("every %n hours from %1 to %2", nullptr, f.interval), {from, to});
+        return one ? fill(translate("Description", "every hour from %1 to %2"), {from, to})
+                   : fill(translate("Description", "every %n hours from %1 to %2", nullptr,
+                                    f.interval),
+                          {from, to});
     default:
-        return fill(tr("every %1 (unknown unit %2) from %3 to %4"),
+        return fill(translate("Description", "every %1 (unknown unit %2) from %3 to %4"),
                     {number(f.interval), number(f.unit), from, to});
     }
 }
@@ -307,12 +311,12 @@ std::u16string describeInterval(const TimeIntervalFields& f)
 std::u16string describeTimes(const std::vector<DATE>& times)
 {
     if (times.empty())
-        return tr("at no time");
+        return translate("Description", "at no time");
     std::vector<std::u16string> items;
     items.reserve(times.size());
     for (DATE t : times)
         items.push_back(timeText(t));
-    return fill(tr("at %1", "a list of times"), {andList(items)});
+    return fill(translate("Description", "at %1", "a list of times"), {andList(items)});
 }
 
 std::u16string describeTimePart(const TimePartFields& f)
@@ -334,11 +338,12 @@ std::u16string describeHolidays(LONG treatment)
     case kHolidaysNormal:
         return {};
     case kHolidaysSkip:
-        return tr("except on holidays");
+        return translate("Description", "except on holidays");
     case kHolidaysOnly:
-        return tr("only on holidays");
+        return translate("Description", "only on holidays");
     default:
-        return fill(tr("with the unknown holiday treatment %1"), {number(treatment)});
+        return fill(translate("Description", "with the unknown holiday treatment %1"),
+                    {number(treatment)});
     }
 }
 
@@ -346,25 +351,29 @@ std::u16string describeActiveEnd(const std::optional<DATE>& end)
 {
     if (!end)
         return {};
-    return fill(tr("until %1 at %2", "the end of the active range: a date, a time"),
-                {text::formatDate(*end), timeText(*end)});
+    return fill(
+        translate("Description", "until %1 at %2", "the end of the active range: a date, a time"),
+        {text::formatDate(*end), timeText(*end)});
 }
 
 std::u16string describeDayInterval(LONG days)
 {
-    return days == 1 ? tr("every day") : tr("every %n days", nullptr, days);
+    return days == 1 ? translate("Description", "every day")
+                     : translate("Description", "every %n days", nullptr, days);
 }
 
 std::u16string describeNoDays()
 {
-    return tr("no days");
+    return translate("Description", "no days");
 }
 
 std::u16string joinCriterionParts(const std::vector<std::u16string>& parts, bool specificDays)
 {
     const std::u16string separator =
-        specificDays ? tr("; ", "between the parts of a criterion with day specifications")
-                     : tr(", ", "between the parts of a criterion with a day interval");
+        specificDays ? translate("Description", "; ",
+                                 "between the parts of a criterion with day specifications")
+                     : translate("Description", ", ",
+                                 "between the parts of a criterion with a day interval");
     std::u16string out;
     for (const std::u16string& part : parts) {
         if (part.empty())

@@ -67,10 +67,7 @@ namespace {
 constexpr LONG kMaxOffset = 366;
 constexpr int kFebruary = 2;
 
-std::u16string tr(const char* source, const char* comment = nullptr, long long n = text::kNoCount)
-{
-    return text::translate("Findings", source, comment, n);
-}
+using text::translate;
 
 int daysInMonth(int month)
 {
@@ -112,54 +109,68 @@ void validateNode(const ChainNode& node, NodeContext& c)
 {
     const DayFields& f = node.fields;
     if (f.kind < KindDaysOfMonth || f.kind > KindEaster) {
-        c.error(findings::UnknownKind,
-                text::fill(tr("The kind of day specification (%1) is unknown, so these days can "
-                              "never be found."),
-                           {number(f.kind)}),
-                u"Kind");
+        c.error(
+            findings::UnknownKind,
+            text::fill(translate("Findings",
+                                 "The kind of day specification (%1) is unknown, so these days can "
+                                 "never be found."),
+                       {number(f.kind)}),
+            u"Kind");
         return;
     }
     if (f.kind != KindEaster && f.months == 0)
-        c.error(findings::NoMonth, tr("No month is selected, so these days never occur."),
+        c.error(findings::NoMonth,
+                translate("Findings", "No month is selected, so these days never occur."),
                 u"Month");
 
     switch (f.kind) {
     case KindDaysOfMonth:
         if (f.days == 0) {
-            c.error(findings::NoDayOfMonth, tr("No day of the month is selected."), u"DayOfMonth");
+            c.error(findings::NoDayOfMonth,
+                    translate("Findings", "No day of the month is selected."), u"DayOfMonth");
         } else if (f.months != 0 && !anyDayOccurs(f)) {
-            c.error(findings::DaysNeverOccur,
-                    tr("None of the selected days occurs in the selected months."), u"DayOfMonth");
+            c.error(
+                findings::DaysNeverOccur,
+                translate("Findings", "None of the selected days occurs in the selected months."),
+                u"DayOfMonth");
         } else if (DayFields::has(f.months, kFebruary)) {
             if (DayFields::has(f.days, 29))
                 c.warning(findings::DayMissingInFebruary,
-                          tr("Day 29 occurs in February only in leap years."), u"DayOfMonth");
-            if (DayFields::has(f.days, 30))
-                c.warning(findings::DayMissingInFebruary, tr("Day 30 never occurs in February."),
+                          translate("Findings", "Day 29 occurs in February only in leap years."),
                           u"DayOfMonth");
+            if (DayFields::has(f.days, 30))
+                c.warning(findings::DayMissingInFebruary,
+                          translate("Findings", "Day 30 never occurs in February."), u"DayOfMonth");
         }
         break;
     case KindWeekdays:
         if (f.weekdays == 0)
-            c.error(findings::NoWeekday, tr("No day of the week is selected."), u"Weekday");
+            c.error(findings::NoWeekday, translate("Findings", "No day of the week is selected."),
+                    u"Weekday");
         break;
     case KindFloating: {
         const int classes = std::popcount(f.weekdays);
         if (classes == 0)
-            c.error(findings::NotOneWeekday,
-                    tr("No day of the week is selected; exactly one is needed to count from."),
-                    u"Weekday");
+            c.error(
+                findings::NotOneWeekday,
+                translate("Findings",
+                          "No day of the week is selected; exactly one is needed to count from."),
+                u"Weekday");
         else if (classes > 1)
-            c.error(findings::NotOneWeekday,
-                    tr("%n days of the week are selected; exactly one is needed to count from.",
-                       nullptr, classes),
-                    u"Weekday");
+            c.error(
+                findings::NotOneWeekday,
+                translate("Findings",
+                          "%n days of the week are selected; exactly one is needed to count from.",
+                          nullptr, classes),
+                u"Weekday");
         if (f.occurrence < 1 || f.occurrence > 32)
-            c.error(findings::OccurrenceOutOfRange,
-                    text::fill(tr("The occurrence %1 is outside the range from Nearest (1) to "
-                                  "31st / Last (32)."),
-                               {number(f.occurrence)}),
-                    u"Occurrence");
+            c.error(
+                findings::OccurrenceOutOfRange,
+                text::fill(translate("Findings",
+                                     "The occurrence %1 is outside the range from Nearest (1) to "
+                                     "31st / Last (32)."),
+                           {number(f.occurrence)}),
+                u"Occurrence");
         break;
     }
     default:
@@ -168,41 +179,53 @@ void validateNode(const ChainNode& node, NodeContext& c)
 
     if (f.kind >= KindFloating && (f.offset > kMaxOffset || f.offset < -kMaxOffset)) {
         const long long days = f.offset < 0 ? -static_cast<long long>(f.offset) : f.offset;
-        c.warning(
-            findings::OffsetBeyondYear,
-            f.offset < 0
-                ? tr("The offset of %n day(s) before the day is more than a year.", nullptr, days)
-                : tr("The offset of %n day(s) after the day is more than a year.", nullptr, days),
-            u"Offset");
+        c.warning(findings::OffsetBeyondYear,
+                  f.offset < 0
+                      ? translate("Findings",
+                                  "The offset of %n day(s) before the day is more than a year.",
+                                  nullptr, days)
+                      : translate("Findings",
+                                  "The offset of %n day(s) after the day is more than a year.",
+                                  nullptr, days),
+                  u"Offset");
     }
     if (node.hasBase && f.kind != KindFloating)
-        c.warning(findings::BaseNotUsed,
-                  tr("The base day is not used: only an n-th weekday is counted from a base day."),
-                  u"Base");
+        c.warning(
+            findings::BaseNotUsed,
+            translate("Findings",
+                      "The base day is not used: only an n-th weekday is counted from a base day."),
+            u"Base");
 }
 
 std::u16string loopMessage(std::size_t last, std::size_t target)
 {
     if (last == 0)
-        return tr("The base days loop back on themselves (the day specification is counted from "
-                  "itself), so the day can never be found.");
+        return translate(
+            "Findings",
+            "The base days loop back on themselves (the day specification is counted from "
+            "itself), so the day can never be found.");
     if (target == 0)
-        return text::fill(tr("The base days loop back on themselves (base day %1 is counted from "
-                             "the day specification), so the day can never be found."),
-                          {number(static_cast<long long>(last))});
+        return text::fill(
+            translate("Findings",
+                      "The base days loop back on themselves (base day %1 is counted from "
+                      "the day specification), so the day can never be found."),
+            {number(static_cast<long long>(last))});
     if (target == last)
-        return text::fill(tr("The base days loop back on themselves (base day %1 is counted from "
-                             "itself), so the day can never be found."),
-                          {number(static_cast<long long>(last))});
+        return text::fill(
+            translate("Findings",
+                      "The base days loop back on themselves (base day %1 is counted from "
+                      "itself), so the day can never be found."),
+            {number(static_cast<long long>(last))});
     return text::fill(
-        tr("The base days loop back on themselves (base day %1 is counted from "
-           "base day %2), so the day can never be found."),
+        translate("Findings", "The base days loop back on themselves (base day %1 is counted from "
+                              "base day %2), so the day can never be found."),
         {number(static_cast<long long>(last)), number(static_cast<long long>(target))});
 }
 
 std::u16string daySpecificationLabel(std::size_t owner)
 {
-    return text::fill(tr("Day specification %1"), {number(static_cast<long long>(owner))});
+    return text::fill(translate("Findings", "Day specification %1"),
+                      {number(static_cast<long long>(owner))});
 }
 
 } // namespace
@@ -216,25 +239,29 @@ void validateDayChain(const DayChain& chain, std::size_t owner, Findings& out)
         // the chain is.
         std::u16string label = u"%1";
         if (owner && i == 0)
-            label = text::fill(tr("%1: %2", "which day specification: the finding"),
-                               {ownerLabel, u"%1"});
+            label =
+                text::fill(translate("Findings", "%1: %2", "which day specification: the finding"),
+                           {ownerLabel, u"%1"});
         else if (owner)
-            label = text::fill(tr("%1, base day %2: %3",
-                                  "which day specification, which of its base days: the finding"),
-                               {ownerLabel, number(static_cast<long long>(i)), u"%1"});
+            label = text::fill(
+                translate("Findings", "%1, base day %2: %3",
+                          "which day specification, which of its base days: the finding"),
+                {ownerLabel, number(static_cast<long long>(i)), u"%1"});
         else if (i > 0)
-            label = text::fill(tr("Base day %1: %2", "which base day: the finding"),
-                               {number(static_cast<long long>(i)), u"%1"});
+            label =
+                text::fill(translate("Findings", "Base day %1: %2", "which base day: the finding"),
+                           {number(static_cast<long long>(i)), u"%1"});
         LazyText row([&] { return capitalized(describeNode(chain, i)); });
         NodeContext c{std::move(label), i == 0 ? description : row, out};
         validateNode(chain.nodes[i], c);
     }
     if (chain.loopsTo) {
         const std::u16string sentence = loopMessage(chain.nodes.size() - 1, *chain.loopsTo);
-        std::u16string message =
-            owner ? text::fill(tr("%1: %2", "which day specification: the finding"),
-                               {ownerLabel, sentence})
-                  : sentence;
+        std::u16string message = owner
+                                     ? text::fill(translate("Findings", "%1: %2",
+                                                            "which day specification: the finding"),
+                                                  {ownerLabel, sentence})
+                                     : sentence;
         out.error(findings::BaseLoop, std::move(message), description.get(), u"Base");
     }
 }
@@ -248,37 +275,45 @@ void validateTimePart(const TimePartFields& part, Findings& out)
     case TimePartFields::Kind::Interval: {
         const TimeIntervalFields& f = part.interval;
         if (f.interval < 1)
-            out.error(findings::TimeIntervalTooSmall,
-                      text::fill(tr("The time interval is %1; it must be at least 1."),
-                                 {number(f.interval)}),
-                      appliesTo.get(), u"Interval");
+            out.error(
+                findings::TimeIntervalTooSmall,
+                text::fill(translate("Findings", "The time interval is %1; it must be at least 1."),
+                           {number(f.interval)}),
+                appliesTo.get(), u"Interval");
         if (f.unit != kUnitMinutes && f.unit != kUnitHours)
-            out.error(findings::UnknownIntervalUnit,
-                      text::fill(tr("The unit of the time interval (%1) is neither minutes nor "
-                                    "hours."),
-                                 {number(f.unit)}),
-                      appliesTo.get(), u"IntervalUnit");
+            out.error(
+                findings::UnknownIntervalUnit,
+                text::fill(translate("Findings",
+                                     "The unit of the time interval (%1) is neither minutes nor "
+                                     "hours."),
+                           {number(f.unit)}),
+                appliesTo.get(), u"IntervalUnit");
         if (dates::secondOfDay(f.end) < dates::secondOfDay(f.start))
-            out.error(findings::TimeRangeReversed,
-                      text::fill(tr("The end of the time range (%1) lies before its start (%2)."),
-                                 {timeText(f.end), timeText(f.start)}),
-                      appliesTo.get(), u"RangeEnd");
+            out.error(
+                findings::TimeRangeReversed,
+                text::fill(translate("Findings",
+                                     "The end of the time range (%1) lies before its start (%2)."),
+                           {timeText(f.end), timeText(f.start)}),
+                appliesTo.get(), u"RangeEnd");
         break;
     }
     case TimePartFields::Kind::List: {
         if (part.times.empty()) {
-            out.error(findings::NoTimes,
-                      tr("No times are listed, so the criterion never triggers."), appliesTo.get(),
-                      u"Item");
+            out.error(
+                findings::NoTimes,
+                translate("Findings", "No times are listed, so the criterion never triggers."),
+                appliesTo.get(), u"Item");
             break;
         }
         std::set<int> seen, reported;
         for (DATE t : part.times) {
             const int second = dates::secondOfDay(t);
             if (!seen.insert(second).second && reported.insert(second).second)
-                out.warning(findings::DuplicateTime,
-                            text::fill(tr("The time %1 is listed more than once."), {timeText(t)}),
-                            appliesTo.get(), u"Item");
+                out.warning(
+                    findings::DuplicateTime,
+                    text::fill(translate("Findings", "The time %1 is listed more than once."),
+                               {timeText(t)}),
+                    appliesTo.get(), u"Item");
         }
         break;
     }
@@ -289,15 +324,17 @@ void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG hol
                             LazyText& appliesTo, Findings& out)
 {
     if (end && *end < start)
-        out.error(findings::ActiveRangeReversed,
-                  tr("The end of the active range lies before its start, so the criterion never "
-                     "triggers."),
-                  appliesTo.get(), u"ActiveEnd");
-    if (holidayTreatment < kHolidaysNormal || holidayTreatment > kHolidaysOnly)
         out.error(
-            findings::UnknownHolidayTreatment,
-            text::fill(tr("The holiday treatment %1 is unknown."), {number(holidayTreatment)}),
-            appliesTo.get(), u"HolidayTreatment");
+            findings::ActiveRangeReversed,
+            translate("Findings",
+                      "The end of the active range lies before its start, so the criterion never "
+                      "triggers."),
+            appliesTo.get(), u"ActiveEnd");
+    if (holidayTreatment < kHolidaysNormal || holidayTreatment > kHolidaysOnly)
+        out.error(findings::UnknownHolidayTreatment,
+                  text::fill(translate("Findings", "The holiday treatment %1 is unknown."),
+                             {number(holidayTreatment)}),
+                  appliesTo.get(), u"HolidayTreatment");
 }
 
 } // namespace zelvane

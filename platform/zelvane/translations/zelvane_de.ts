@@ -183,20 +183,6 @@
         <comment>object</comment>
         <translation>einem Tag unbekannter Art %1</translation>
     </message>
-</context>
-<context>
-    <name>Findings</name>
-    <message>
-        <source>The day interval is %1; it must be at least 1.</source>
-        <translation>Der Tagesabstand ist %1; er muss mindestens 1 sein.</translation>
-    </message>
-    <message>
-        <source>No days are specified, so the criterion never triggers.</source>
-        <translation>Es sind keine Tage angegeben, daher löst das Kriterium nie aus.</translation>
-    </message>
-</context>
-<context>
-    <name>std</name>
     <message>
         <source>%1 or %2</source>
         <comment>the last two of a list of alternatives</comment>
@@ -324,29 +310,17 @@
         <comment>between the parts of a criterion with a day interval</comment>
         <translation>, </translation>
     </message>
-    <message>
-        <source>The base days loop back on themselves (the day specification is counted from itself), so the day can never be found.</source>
-        <translation>Die Basistage führen im Kreis (die Tagesangabe wird ab sich selbst gezählt), daher kann der Tag nie gefunden werden.</translation>
-    </message>
-    <message>
-        <source>The base days loop back on themselves (base day %1 is counted from the day specification), so the day can never be found.</source>
-        <translation>Die Basistage führen im Kreis (Basistag %1 wird ab der Tagesangabe gezählt), daher kann der Tag nie gefunden werden.</translation>
-    </message>
-    <message>
-        <source>The base days loop back on themselves (base day %1 is counted from itself), so the day can never be found.</source>
-        <translation>Die Basistage führen im Kreis (Basistag %1 wird ab sich selbst gezählt), daher kann der Tag nie gefunden werden.</translation>
-    </message>
-    <message>
-        <source>The base days loop back on themselves (base day %1 is counted from base day %2), so the day can never be found.</source>
-        <translation>Die Basistage führen im Kreis (Basistag %1 wird ab Basistag %2 gezählt), daher kann der Tag nie gefunden werden.</translation>
-    </message>
-    <message>
-        <source>Day specification %1</source>
-        <translation>Tagesangabe %1</translation>
-    </message>
 </context>
 <context>
-    <name>zelvane</name>
+    <name>Findings</name>
+    <message>
+        <source>The day interval is %1; it must be at least 1.</source>
+        <translation>Der Tagesabstand ist %1; er muss mindestens 1 sein.</translation>
+    </message>
+    <message>
+        <source>No days are specified, so the criterion never triggers.</source>
+        <translation>Es sind keine Tage angegeben, daher löst das Kriterium nie aus.</translation>
+    </message>
     <message>
         <source>The kind of day specification (%1) is unknown, so these days can never be found.</source>
         <translation>Die Art der Tagesangabe (%1) ist unbekannt, daher können diese Tage nie gefunden werden.</translation>
@@ -398,6 +372,26 @@
     <message>
         <source>The base day is not used: only an n-th weekday is counted from a base day.</source>
         <translation>Der Basistag wird nicht verwendet: Nur ein n-ter Wochentag wird ab einem Basistag gezählt.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (the day specification is counted from itself), so the day can never be found.</source>
+        <translation>Die Basistage führen im Kreis (die Tagesangabe wird ab sich selbst gezählt), daher kann der Tag nie gefunden werden.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (base day %1 is counted from the day specification), so the day can never be found.</source>
+        <translation>Die Basistage führen im Kreis (Basistag %1 wird ab der Tagesangabe gezählt), daher kann der Tag nie gefunden werden.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (base day %1 is counted from itself), so the day can never be found.</source>
+        <translation>Die Basistage führen im Kreis (Basistag %1 wird ab sich selbst gezählt), daher kann der Tag nie gefunden werden.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (base day %1 is counted from base day %2), so the day can never be found.</source>
+        <translation>Die Basistage führen im Kreis (Basistag %1 wird ab Basistag %2 gezählt), daher kann der Tag nie gefunden werden.</translation>
+    </message>
+    <message>
+        <source>Day specification %1</source>
+        <translation>Tagesangabe %1</translation>
     </message>
     <message>
         <source>%1: %2</source>

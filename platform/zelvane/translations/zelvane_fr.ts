@@ -183,20 +183,6 @@
         <comment>object</comment>
         <translation>un jour de type inconnu %1</translation>
     </message>
-</context>
-<context>
-    <name>Findings</name>
-    <message>
-        <source>The day interval is %1; it must be at least 1.</source>
-        <translation>L'intervalle de jours est de %1 ; il doit être d'au moins 1.</translation>
-    </message>
-    <message>
-        <source>No days are specified, so the criterion never triggers.</source>
-        <translation>Aucun jour n'est indiqué, le critère ne se déclenche donc jamais.</translation>
-    </message>
-</context>
-<context>
-    <name>std</name>
     <message>
         <source>%1 or %2</source>
         <comment>the last two of a list of alternatives</comment>
@@ -324,29 +310,17 @@
         <comment>between the parts of a criterion with a day interval</comment>
         <translation>, </translation>
     </message>
-    <message>
-        <source>The base days loop back on themselves (the day specification is counted from itself), so the day can never be found.</source>
-        <translation>Les jours de base forment une boucle (la spécification de jours est comptée depuis elle-même), le jour ne peut donc jamais être trouvé.</translation>
-    </message>
-    <message>
-        <source>The base days loop back on themselves (base day %1 is counted from the day specification), so the day can never be found.</source>
-        <translation>Les jours de base forment une boucle (le jour de base %1 est compté depuis la spécification de jours), le jour ne peut donc jamais être trouvé.</translation>
-    </message>
-    <message>
-        <source>The base days loop back on themselves (base day %1 is counted from itself), so the day can never be found.</source>
-        <translation>Les jours de base forment une boucle (le jour de base %1 est compté depuis lui-même), le jour ne peut donc jamais être trouvé.</translation>
-    </message>
-    <message>
-        <source>The base days loop back on themselves (base day %1 is counted from base day %2), so the day can never be found.</source>
-        <translation>Les jours de base forment une boucle (le jour de base %1 est compté depuis le jour de base %2), le jour ne peut donc jamais être trouvé.</translation>
-    </message>
-    <message>
-        <source>Day specification %1</source>
-        <translation>Spécification de jours %1</translation>
-    </message>
 </context>
 <context>
-    <name>zelvane</name>
+    <name>Findings</name>
+    <message>
+        <source>The day interval is %1; it must be at least 1.</source>
+        <translation>L'intervalle de jours est de %1 ; il doit être d'au moins 1.</translation>
+    </message>
+    <message>
+        <source>No days are specified, so the criterion never triggers.</source>
+        <translation>Aucun jour n'est indiqué, le critère ne se déclenche donc jamais.</translation>
+    </message>
     <message>
         <source>The kind of day specification (%1) is unknown, so these days can never be found.</source>
         <translation>Le type de spécification de jours (%1) est inconnu, ces jours ne peuvent donc jamais être trouvés.</translation>
@@ -398,6 +372,26 @@
     <message>
         <source>The base day is not used: only an n-th weekday is counted from a base day.</source>
         <translation>Le jour de base n'est pas utilisé : seul un n-ième jour de la semaine est compté depuis un jour de base.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (the day specification is counted from itself), so the day can never be found.</source>
+        <translation>Les jours de base forment une boucle (la spécification de jours est comptée depuis elle-même), le jour ne peut donc jamais être trouvé.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (base day %1 is counted from the day specification), so the day can never be found.</source>
+        <translation>Les jours de base forment une boucle (le jour de base %1 est compté depuis la spécification de jours), le jour ne peut donc jamais être trouvé.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (base day %1 is counted from itself), so the day can never be found.</source>
+        <translation>Les jours de base forment une boucle (le jour de base %1 est compté depuis lui-même), le jour ne peut donc jamais être trouvé.</translation>
+    </message>
+    <message>
+        <source>The base days loop back on themselves (base day %1 is counted from base day %2), so the day can never be found.</source>
+        <translation>Les jours de base forment une boucle (le jour de base %1 est compté depuis le jour de base %2), le jour ne peut donc jamais être trouvé.</translation>
+    </message>
+    <message>
+        <source>Day specification %1</source>
+        <translation>Spécification de jours %1</translation>
     </message>
     <message>
         <source>%1: %2</source>
