@@ -4,9 +4,14 @@
 
 #include <cstdlib>
 
+#include "dlgdatetype.h"
+#include "dlgdayselect.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -90,6 +95,16 @@ std::vector<Finding> LanguageTest::validate(IUnknown* object)
     return found;
 }
 
+HRESULT LanguageTest::validateInto(IUnknown* object, ErrorItems* errors)
+{
+    com::Ptr<ISelfValidating> validating;
+    const HRESULT hr = object->QueryInterface(ISelfValidating::iid, validating.putVoid());
+    if (FAILED(hr))
+        return hr;
+    LONG added = 0;
+    return validating->Validate(errors, &added);
+}
+
 void LanguageTest::expectDescriptions(const std::vector<DescriptionCase>& cases)
 {
     for (const DescriptionCase& c : cases) {
@@ -161,3 +176,75 @@ void PrintTo(const QMap<QString, QString>& texts, std::ostream* os)
     for (auto it = texts.begin(); it != texts.end(); ++it)
         *os << "\n    " << it.key().toStdString() << ": " << it.value().toStdString();
 }
+
+namespace languagetest {
+namespace {
+
+// Whole-window pictures of both dialogs and the viewer in the program's language, for a person
+// to look at: run under a real X server with a window manager, ZELVANE_SCREENSHOT_DIR set.
+class LanguageScreenshots : public LanguageTest
+{
+protected:
+    static void shoot(QWidget* window, const QString& file)
+    {
+        window->activateWindow();
+        QTest::qWait(300); // the window manager draws the frame on its own time
+        const QString command = QStringLiteral("import -window root '%1'").arg(file);
+        EXPECT_EQ(std::system(command.toLocal8Bit().constData()), 0) << command.toStdString();
+    }
+};
+
+TEST_F(LanguageScreenshots, DialogsAndViewer)
+{
+    const QString folder = qEnvironmentVariable("ZELVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZELVANE_SCREENSHOT_DIR is not set";
+    QDir().mkpath(folder);
+    const QString prefix =
+        folder + QLatin1Char('/') + QString::fromLatin1(ZELVANE_TEST_LOCALE) + QLatin1Char('-');
+
+    auto first = makeDay({zelvane::KindFloating, bits({1, 4, 7, 10}), 0, bits({2}), -2, 2});
+    auto second = makeDay({zelvane::KindDaysOfMonth, kAllMonths, bits({15, 30, 31})});
+    auto third = makeDay({zelvane::KindWeekdays, bits({12}), 0, bits({8})});
+    auto list = editortest::dayListCriterion({first.get(), second.get(), third.get()});
+    editortest::setTimePart(list.get(),
+                            editortest::timeList({timeOfDay(8, 0), timeOfDay(17, 15)}).get());
+    EXPECT_EQ(list->put_ActiveEnd(com::Variant::fromDate(date(2030, 12, 31, 17, 0))), S_OK);
+    {
+        zelvane_ui::dlgDateType dialog;
+        dialog.criterion = com::Ptr<IDateTimeCriterion>(list.get());
+        dialog.load();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        shoot(&dialog, prefix + "date-time-selection.png");
+        dialog.reject();
+    }
+    {
+        zelvane_ui::dlgDaySelect dialog;
+        dialog.daySpec = makeDay({zelvane::KindFloating, bits({1, 4, 7, 10}), 0, bits({8}), -2, 32},
+                                 makeDay({zelvane::KindEaster}).get());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        shoot(&dialog, prefix + "select-days.png");
+        dialog.reject();
+    }
+    auto errors = editortest::make<ErrorItems>(CLSID_ErrorItems);
+    EXPECT_EQ(validateInto(list.get(), errors.get()), S_OK);
+    auto viewer = editortest::make<_Viewer>(CLSID_Viewer);
+    EXPECT_EQ(viewer->put_ShowIgnoreForWarnings(VARIANT_TRUE), S_OK);
+    driver.when("ErrorList", [&](QWidget* w) {
+        shoot(w, prefix + "error-list.png");
+        driver.when("ErrorInfo", [&](QWidget* d) {
+            shoot(d, prefix + "error-details.png");
+            testsupport::ModalDriver::clickButton(d, "OKButton");
+        });
+        w->findChild<QAction*>("mnuErrorDetails")->trigger();
+        testsupport::ModalDriver::reject(w);
+    });
+    ErrorItems* raw = errors.get();
+    LONG result = 0;
+    EXPECT_EQ(viewer->ShowErrors(&raw, &result), S_OK);
+}
+
+} // namespace
+} // namespace languagetest

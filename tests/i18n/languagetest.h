@@ -54,6 +54,7 @@ protected:
     static com::Ptr<IDaySpecification> makeChain(const std::vector<Day>& chain);
     static QString describe(IUnknown* object); // a criterion, time part or day specification
     static std::vector<Finding> validate(IUnknown* object);
+    static HRESULT validateInto(IUnknown* object, ErrorItems* errors);
     void expectDescriptions(const std::vector<DescriptionCase>& cases);
 };
 
