@@ -10,11 +10,11 @@ namespace {
 
 using namespace zelvane;
 
-class EnglishTest : public LanguageTest
+class ZELVANE_SUITE(Test) : public LanguageTest
 {
 };
 
-TEST_F(EnglishTest, DescriptionsAndFindingsAreEnglish)
+TEST_F(ZELVANE_SUITE(Test), DescriptionsAndFindingsAreEnglish)
 {
     expectDescriptions({
         {"days and the last day",
@@ -51,7 +51,7 @@ TEST_F(EnglishTest, DescriptionsAndFindingsAreEnglish)
               "2 days of the week are selected; exactly one is needed to count from.");
 }
 
-TEST_F(EnglishTest, DialogsShowTheirEnglishCaptions)
+TEST_F(ZELVANE_SUITE(Test), DialogsShowTheirEnglishCaptions)
 {
     auto day = makeDay({KindDaysOfMonth, kAllMonths, bits({15})});
     auto list = editortest::dayListCriterion({day.get()});

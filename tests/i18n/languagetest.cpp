@@ -182,7 +182,7 @@ namespace {
 
 // Whole-window pictures of both dialogs and the viewer in the program's language, for a person
 // to look at: run under a real X server with a window manager, ZELVANE_SCREENSHOT_DIR set.
-class LanguageScreenshots : public LanguageTest
+class ZELVANE_SUITE(Screenshots) : public LanguageTest
 {
 protected:
     static void shoot(QWidget* window, const QString& file)
@@ -194,7 +194,7 @@ protected:
     }
 };
 
-TEST_F(LanguageScreenshots, DialogsAndViewer)
+TEST_F(ZELVANE_SUITE(Screenshots), DialogsAndViewer)
 {
     const QString folder = qEnvironmentVariable("ZELVANE_SCREENSHOT_DIR");
     if (folder.isEmpty())

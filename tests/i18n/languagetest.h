@@ -13,6 +13,11 @@
 #include <ostream>
 #include <vector>
 
+// A test suite named after the program: ZELVANE_SUITE(Test) is GermanTest in the German one.
+#define ZELVANE_SUITE_CONCAT(a, b) a##b
+#define ZELVANE_SUITE_NAME(a, b) ZELVANE_SUITE_CONCAT(a, b)
+#define ZELVANE_SUITE(kind) ZELVANE_SUITE_NAME(ZELVANE_TEST_SUITE, kind)
+
 namespace languagetest {
 
 using editortest::date;
