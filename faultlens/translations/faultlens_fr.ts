@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Exception (an unexpected error has occurred)</source>
-        <translation>Exception (une erreur inattendue s'est produite)</translation>
+        <translation>Exception (une erreur inattendue s&apos;est produite)</translation>
     </message>
 </context>
 <context>
@@ -59,11 +59,11 @@
     <name>StringTable</name>
     <message>
         <source>More Information</source>
-        <translation>Plus d'informations</translation>
+        <translation>Plus d&apos;informations</translation>
     </message>
     <message>
         <source>Error Code</source>
-        <translation>Code d'erreur</translation>
+        <translation>Code d&apos;erreur</translation>
     </message>
     <message>
         <source>Additional Code</source>
@@ -75,11 +75,11 @@
     </message>
     <message>
         <source>Applies To</source>
-        <translation>S'applique à</translation>
+        <translation>S&apos;applique à</translation>
     </message>
     <message>
         <source>Error Message</source>
-        <translation>Message d'erreur</translation>
+        <translation>Message d&apos;erreur</translation>
     </message>
     <message>
         <source>Severity</source>

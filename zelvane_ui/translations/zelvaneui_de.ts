@@ -159,7 +159,7 @@
         <translation>&amp;Abbrechen</translation>
     </message>
     <message>
-        <source>Don't know what to do</source>
+        <source>Don&apos;t know what to do</source>
         <translation>Unbekannte Art von Kriterium</translation>
     </message>
     <message>

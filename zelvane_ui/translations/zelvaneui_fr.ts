@@ -9,18 +9,18 @@
     </message>
     <message>
         <source>The help file could not be found.</source>
-        <translation>Le fichier d'aide est introuvable.</translation>
+        <translation>Le fichier d&apos;aide est introuvable.</translation>
     </message>
     <message>
         <source>Online help is not available. Please make sure that you selected the online help feature when installing the software, and that you have Internet Explorer 3.0 or later installed.</source>
-        <translation>L'aide en ligne n'est pas disponible. Vérifiez que vous avez choisi l'aide en ligne lors de l'installation du logiciel et qu'Internet Explorer 3.0 ou ultérieur est installé.</translation>
+        <translation>L&apos;aide en ligne n&apos;est pas disponible. Vérifiez que vous avez choisi l&apos;aide en ligne lors de l&apos;installation du logiciel et qu&apos;Internet Explorer 3.0 ou ultérieur est installé.</translation>
     </message>
 </context>
 <context>
     <name>dlgDateType</name>
     <message>
         <source>Date and Time Selection</source>
-        <translation>Sélection de la date et de l'heure</translation>
+        <translation>Sélection de la date et de l&apos;heure</translation>
     </message>
     <message>
         <source>Date Selection</source>
@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>Time interval unit</source>
-        <translation>Unité de l'intervalle de temps</translation>
+        <translation>Unité de l&apos;intervalle de temps</translation>
     </message>
     <message>
         <source>between</source>
@@ -96,15 +96,15 @@
     </message>
     <message>
         <source>Add the time</source>
-        <translation>Ajouter l'heure</translation>
+        <translation>Ajouter l&apos;heure</translation>
     </message>
     <message>
         <source>Delete the selected time</source>
-        <translation>Supprimer l'heure sélectionnée</translation>
+        <translation>Supprimer l&apos;heure sélectionnée</translation>
     </message>
     <message>
         <source>Active Range</source>
-        <translation>Période d'activité</translation>
+        <translation>Période d&apos;activité</translation>
     </message>
     <message>
         <source>This item is active beginning</source>
@@ -116,19 +116,19 @@
     </message>
     <message>
         <source>Active from time</source>
-        <translation>Actif à partir de l'heure</translation>
+        <translation>Actif à partir de l&apos;heure</translation>
     </message>
     <message>
         <source>This item is only active until</source>
-        <translation>Actif seulement jusqu'au</translation>
+        <translation>Actif seulement jusqu&apos;au</translation>
     </message>
     <message>
         <source>Active until date</source>
-        <translation>Actif jusqu'à la date</translation>
+        <translation>Actif jusqu&apos;à la date</translation>
     </message>
     <message>
         <source>Active until time</source>
-        <translation>Actif jusqu'à l'heure</translation>
+        <translation>Actif jusqu&apos;à l&apos;heure</translation>
     </message>
     <message>
         <source>Holidays</source>
@@ -159,7 +159,7 @@
         <translation>A&amp;nnuler</translation>
     </message>
     <message>
-        <source>Don't know what to do</source>
+        <source>Don&apos;t know what to do</source>
         <translation>Type de critère inconnu</translation>
     </message>
     <message>
@@ -172,15 +172,15 @@
     </message>
     <message>
         <source>Save the edited time</source>
-        <translation>Enregistrer l'heure modifiée</translation>
+        <translation>Enregistrer l&apos;heure modifiée</translation>
     </message>
     <message>
         <source>You must specify a positive number for the day interval.</source>
-        <translation>Vous devez indiquer un nombre positif pour l'intervalle de jours.</translation>
+        <translation>Vous devez indiquer un nombre positif pour l&apos;intervalle de jours.</translation>
     </message>
     <message>
         <source>You must specify a positive number for the time interval.</source>
-        <translation>Vous devez indiquer un nombre positif pour l'intervalle de temps.</translation>
+        <translation>Vous devez indiquer un nombre positif pour l&apos;intervalle de temps.</translation>
     </message>
     <message>
         <source>Trigger every</source>

@@ -146,22 +146,34 @@
     <message numerus="yes">
         <source>%n day(s) before %1</source>
         <comment>subject</comment>
-        <translation><numerusform>%n Tag vor %1</numerusform><numerusform>%n Tage vor %1</numerusform></translation>
+        <translation>
+            <numerusform>%n Tag vor %1</numerusform>
+            <numerusform>%n Tage vor %1</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) before %1</source>
         <comment>object</comment>
-        <translation><numerusform>dem Tag %n Tag vor %1</numerusform><numerusform>dem Tag %n Tage vor %1</numerusform></translation>
+        <translation>
+            <numerusform>dem Tag %n Tag vor %1</numerusform>
+            <numerusform>dem Tag %n Tage vor %1</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) after %1</source>
         <comment>subject</comment>
-        <translation><numerusform>%n Tag nach %1</numerusform><numerusform>%n Tage nach %1</numerusform></translation>
+        <translation>
+            <numerusform>%n Tag nach %1</numerusform>
+            <numerusform>%n Tage nach %1</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) after %1</source>
         <comment>object</comment>
-        <translation><numerusform>dem Tag %n Tag nach %1</numerusform><numerusform>dem Tag %n Tage nach %1</numerusform></translation>
+        <translation>
+            <numerusform>dem Tag %n Tag nach %1</numerusform>
+            <numerusform>dem Tag %n Tage nach %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>Easter</source>
@@ -248,7 +260,10 @@
     </message>
     <message numerus="yes">
         <source>every %n minutes from %1 to %2</source>
-        <translation><numerusform>alle %n Minuten von %1 bis %2</numerusform><numerusform>alle %n Minuten von %1 bis %2</numerusform></translation>
+        <translation>
+            <numerusform>alle %n Minuten von %1 bis %2</numerusform>
+            <numerusform>alle %n Minuten von %1 bis %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>every hour from %1 to %2</source>
@@ -256,7 +271,10 @@
     </message>
     <message numerus="yes">
         <source>every %n hours from %1 to %2</source>
-        <translation><numerusform>alle %n Stunden von %1 bis %2</numerusform><numerusform>alle %n Stunden von %1 bis %2</numerusform></translation>
+        <translation>
+            <numerusform>alle %n Stunden von %1 bis %2</numerusform>
+            <numerusform>alle %n Stunden von %1 bis %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>every %1 (unknown unit %2) from %3 to %4</source>
@@ -294,7 +312,10 @@
     </message>
     <message numerus="yes">
         <source>every %n days</source>
-        <translation><numerusform>alle %n Tage</numerusform><numerusform>alle %n Tage</numerusform></translation>
+        <translation>
+            <numerusform>alle %n Tage</numerusform>
+            <numerusform>alle %n Tage</numerusform>
+        </translation>
     </message>
     <message>
         <source>no days</source>
@@ -355,7 +376,10 @@
     </message>
     <message numerus="yes">
         <source>%n days of the week are selected; exactly one is needed to count from.</source>
-        <translation><numerusform>%n Wochentag ist ausgewählt; zum Zählen wird genau einer gebraucht.</numerusform><numerusform>%n Wochentage sind ausgewählt; zum Zählen wird genau einer gebraucht.</numerusform></translation>
+        <translation>
+            <numerusform>%n Wochentag ist ausgewählt; zum Zählen wird genau einer gebraucht.</numerusform>
+            <numerusform>%n Wochentage sind ausgewählt; zum Zählen wird genau einer gebraucht.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The occurrence %1 is outside the range from Nearest (1) to 31st / Last (32).</source>
@@ -363,11 +387,17 @@
     </message>
     <message numerus="yes">
         <source>The offset of %n day(s) before the day is more than a year.</source>
-        <translation><numerusform>Der Abstand von %n Tag vor dem Tag ist größer als ein Jahr.</numerusform><numerusform>Der Abstand von %n Tagen vor dem Tag ist größer als ein Jahr.</numerusform></translation>
+        <translation>
+            <numerusform>Der Abstand von %n Tag vor dem Tag ist größer als ein Jahr.</numerusform>
+            <numerusform>Der Abstand von %n Tagen vor dem Tag ist größer als ein Jahr.</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>The offset of %n day(s) after the day is more than a year.</source>
-        <translation><numerusform>Der Abstand von %n Tag nach dem Tag ist größer als ein Jahr.</numerusform><numerusform>Der Abstand von %n Tagen nach dem Tag ist größer als ein Jahr.</numerusform></translation>
+        <translation>
+            <numerusform>Der Abstand von %n Tag nach dem Tag ist größer als ein Jahr.</numerusform>
+            <numerusform>Der Abstand von %n Tagen nach dem Tag ist größer als ein Jahr.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The base day is not used: only an n-th weekday is counted from a base day.</source>

@@ -146,22 +146,34 @@
     <message numerus="yes">
         <source>%n day(s) before %1</source>
         <comment>subject</comment>
-        <translation><numerusform>%n jour avant %1</numerusform><numerusform>%n jours avant %1</numerusform></translation>
+        <translation>
+            <numerusform>%n jour avant %1</numerusform>
+            <numerusform>%n jours avant %1</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) before %1</source>
         <comment>object</comment>
-        <translation><numerusform>%n jour avant %1</numerusform><numerusform>%n jours avant %1</numerusform></translation>
+        <translation>
+            <numerusform>%n jour avant %1</numerusform>
+            <numerusform>%n jours avant %1</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) after %1</source>
         <comment>subject</comment>
-        <translation><numerusform>%n jour après %1</numerusform><numerusform>%n jours après %1</numerusform></translation>
+        <translation>
+            <numerusform>%n jour après %1</numerusform>
+            <numerusform>%n jours après %1</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>%n day(s) after %1</source>
         <comment>object</comment>
-        <translation><numerusform>%n jour après %1</numerusform><numerusform>%n jours après %1</numerusform></translation>
+        <translation>
+            <numerusform>%n jour après %1</numerusform>
+            <numerusform>%n jours après %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>Easter</source>
@@ -248,7 +260,10 @@
     </message>
     <message numerus="yes">
         <source>every %n minutes from %1 to %2</source>
-        <translation><numerusform>toutes les %n minutes de %1 à %2</numerusform><numerusform>toutes les %n minutes de %1 à %2</numerusform></translation>
+        <translation>
+            <numerusform>toutes les %n minutes de %1 à %2</numerusform>
+            <numerusform>toutes les %n minutes de %1 à %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>every hour from %1 to %2</source>
@@ -256,7 +271,10 @@
     </message>
     <message numerus="yes">
         <source>every %n hours from %1 to %2</source>
-        <translation><numerusform>toutes les %n heures de %1 à %2</numerusform><numerusform>toutes les %n heures de %1 à %2</numerusform></translation>
+        <translation>
+            <numerusform>toutes les %n heures de %1 à %2</numerusform>
+            <numerusform>toutes les %n heures de %1 à %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>every %1 (unknown unit %2) from %3 to %4</source>
@@ -286,7 +304,7 @@
     <message>
         <source>until %1 at %2</source>
         <comment>the end of the active range: a date, a time</comment>
-        <translation>jusqu'au %1 à %2</translation>
+        <translation>jusqu&apos;au %1 à %2</translation>
     </message>
     <message>
         <source>every day</source>
@@ -294,7 +312,10 @@
     </message>
     <message numerus="yes">
         <source>every %n days</source>
-        <translation><numerusform>tous les %n jours</numerusform><numerusform>tous les %n jours</numerusform></translation>
+        <translation>
+            <numerusform>tous les %n jours</numerusform>
+            <numerusform>tous les %n jours</numerusform>
+        </translation>
     </message>
     <message>
         <source>no days</source>
@@ -315,11 +336,11 @@
     <name>Findings</name>
     <message>
         <source>The day interval is %1; it must be at least 1.</source>
-        <translation>L'intervalle de jours est de %1 ; il doit être d'au moins 1.</translation>
+        <translation>L&apos;intervalle de jours est de %1 ; il doit être d&apos;au moins 1.</translation>
     </message>
     <message>
         <source>No days are specified, so the criterion never triggers.</source>
-        <translation>Aucun jour n'est indiqué, le critère ne se déclenche donc jamais.</translation>
+        <translation>Aucun jour n&apos;est indiqué, le critère ne se déclenche donc jamais.</translation>
     </message>
     <message>
         <source>The kind of day specification (%1) is unknown, so these days can never be found.</source>
@@ -327,51 +348,60 @@
     </message>
     <message>
         <source>No month is selected, so these days never occur.</source>
-        <translation>Aucun mois n'est sélectionné, ces jours n'existent donc jamais.</translation>
+        <translation>Aucun mois n&apos;est sélectionné, ces jours n&apos;existent donc jamais.</translation>
     </message>
     <message>
         <source>No day of the month is selected.</source>
-        <translation>Aucun jour du mois n'est sélectionné.</translation>
+        <translation>Aucun jour du mois n&apos;est sélectionné.</translation>
     </message>
     <message>
         <source>None of the selected days occurs in the selected months.</source>
-        <translation>Aucun des jours sélectionnés n'existe dans les mois sélectionnés.</translation>
+        <translation>Aucun des jours sélectionnés n&apos;existe dans les mois sélectionnés.</translation>
     </message>
     <message>
         <source>Day 29 occurs in February only in leap years.</source>
-        <translation>Le jour 29 n'existe en février que les années bissextiles.</translation>
+        <translation>Le jour 29 n&apos;existe en février que les années bissextiles.</translation>
     </message>
     <message>
         <source>Day 30 never occurs in February.</source>
-        <translation>Le jour 30 n'existe jamais en février.</translation>
+        <translation>Le jour 30 n&apos;existe jamais en février.</translation>
     </message>
     <message>
         <source>No day of the week is selected.</source>
-        <translation>Aucun jour de la semaine n'est sélectionné.</translation>
+        <translation>Aucun jour de la semaine n&apos;est sélectionné.</translation>
     </message>
     <message>
         <source>No day of the week is selected; exactly one is needed to count from.</source>
-        <translation>Aucun jour de la semaine n'est sélectionné ; il en faut exactement un pour compter.</translation>
+        <translation>Aucun jour de la semaine n&apos;est sélectionné ; il en faut exactement un pour compter.</translation>
     </message>
     <message numerus="yes">
         <source>%n days of the week are selected; exactly one is needed to count from.</source>
-        <translation><numerusform>%n jour de la semaine est sélectionné ; il en faut exactement un pour compter.</numerusform><numerusform>%n jours de la semaine sont sélectionnés ; il en faut exactement un pour compter.</numerusform></translation>
+        <translation>
+            <numerusform>%n jour de la semaine est sélectionné ; il en faut exactement un pour compter.</numerusform>
+            <numerusform>%n jours de la semaine sont sélectionnés ; il en faut exactement un pour compter.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The occurrence %1 is outside the range from Nearest (1) to 31st / Last (32).</source>
-        <translation>L'occurrence %1 est en dehors de la plage allant de Le plus proche (1) à 31e / Dernier (32).</translation>
+        <translation>L&apos;occurrence %1 est en dehors de la plage allant de Le plus proche (1) à 31e / Dernier (32).</translation>
     </message>
     <message numerus="yes">
         <source>The offset of %n day(s) before the day is more than a year.</source>
-        <translation><numerusform>Le décalage de %n jour avant le jour dépasse un an.</numerusform><numerusform>Le décalage de %n jours avant le jour dépasse un an.</numerusform></translation>
+        <translation>
+            <numerusform>Le décalage de %n jour avant le jour dépasse un an.</numerusform>
+            <numerusform>Le décalage de %n jours avant le jour dépasse un an.</numerusform>
+        </translation>
     </message>
     <message numerus="yes">
         <source>The offset of %n day(s) after the day is more than a year.</source>
-        <translation><numerusform>Le décalage de %n jour après le jour dépasse un an.</numerusform><numerusform>Le décalage de %n jours après le jour dépasse un an.</numerusform></translation>
+        <translation>
+            <numerusform>Le décalage de %n jour après le jour dépasse un an.</numerusform>
+            <numerusform>Le décalage de %n jours après le jour dépasse un an.</numerusform>
+        </translation>
     </message>
     <message>
         <source>The base day is not used: only an n-th weekday is counted from a base day.</source>
-        <translation>Le jour de base n'est pas utilisé : seul un n-ième jour de la semaine est compté depuis un jour de base.</translation>
+        <translation>Le jour de base n&apos;est pas utilisé : seul un n-ième jour de la semaine est compté depuis un jour de base.</translation>
     </message>
     <message>
         <source>The base days loop back on themselves (the day specification is counted from itself), so the day can never be found.</source>
@@ -410,11 +440,11 @@
     </message>
     <message>
         <source>The time interval is %1; it must be at least 1.</source>
-        <translation>L'intervalle de temps est de %1 ; il doit être d'au moins 1.</translation>
+        <translation>L&apos;intervalle de temps est de %1 ; il doit être d&apos;au moins 1.</translation>
     </message>
     <message>
         <source>The unit of the time interval (%1) is neither minutes nor hours.</source>
-        <translation>L'unité de l'intervalle de temps (%1) n'est ni les minutes ni les heures.</translation>
+        <translation>L&apos;unité de l&apos;intervalle de temps (%1) n&apos;est ni les minutes ni les heures.</translation>
     </message>
     <message>
         <source>The end of the time range (%1) lies before its start (%2).</source>
@@ -422,15 +452,15 @@
     </message>
     <message>
         <source>No times are listed, so the criterion never triggers.</source>
-        <translation>Aucune heure n'est indiquée, le critère ne se déclenche donc jamais.</translation>
+        <translation>Aucune heure n&apos;est indiquée, le critère ne se déclenche donc jamais.</translation>
     </message>
     <message>
         <source>The time %1 is listed more than once.</source>
-        <translation>L'heure %1 figure plus d'une fois.</translation>
+        <translation>L&apos;heure %1 figure plus d&apos;une fois.</translation>
     </message>
     <message>
         <source>The end of the active range lies before its start, so the criterion never triggers.</source>
-        <translation>La fin de la période d'activité précède son début, le critère ne se déclenche donc jamais.</translation>
+        <translation>La fin de la période d&apos;activité précède son début, le critère ne se déclenche donc jamais.</translation>
     </message>
     <message>
         <source>The holiday treatment %1 is unknown.</source>
