@@ -4,6 +4,8 @@
 #include <unicode/rbnf.h>
 #include <unicode/unistr.h>
 
+#include <dlfcn.h>
+
 #include <array>
 #include <climits>
 #include <memory>
@@ -44,6 +46,20 @@ void englishPlural(QString& text, qint64 n)
     text.replace(QLatin1String("(s)"), n == 1 ? QString() : QStringLiteral("s"));
 }
 
+// The catalog is a QObject, and Qt keeps per-thread data for threads that made one: Qt Core
+// must stay mapped for the life of the process even when the component that loaded it (a COM
+// server that hosts may unload) goes.
+void keepQtCoreLoaded()
+{
+    static const bool pinned = [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&qVersion), &info) && info.dli_fname)
+            return dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+        return false;
+    }();
+    (void)pinned;
+}
+
 } // namespace
 
 Language language()
@@ -62,6 +78,7 @@ const QLocale& locale()
 
 Catalog::Catalog(const char* resourcePrefix, const char* name)
 {
+    keepQtCoreLoaded();
     if (language() == Language::English)
         return;
     const QString file = QString::fromLatin1(":/%1/%2_%3.qm")
