@@ -77,13 +77,14 @@ TEST_F(ZELVANE_SUITE(Test), DialogsShowTheirEnglishCaptions)
     EXPECT_EQ(texts.value("specifiedWeekdaysList[10]"),
               "Any Non-Business Day (Sa,Su, and holidays)");
     EXPECT_EQ(texts.value("daysOfMonth[30]"), "31 / Last Day");
-    EXPECT_EQ(texts.value("occurrence[0]"), "Nearest");
-    EXPECT_EQ(texts.value("occurrence[1]"), "1st");
-    EXPECT_EQ(texts.value("occurrence[2]"), "2nd");
-    EXPECT_EQ(texts.value("occurrence[3]"), "3rd");
-    EXPECT_EQ(texts.value("occurrence[11]"), "11th");
-    EXPECT_EQ(texts.value("occurrence[22]"), "22nd");
-    EXPECT_EQ(texts.value("occurrence[31]"), "31st / Last");
+    const char* const occurrences[] = {
+        "Nearest", "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",
+        "8th",     "9th",  "10th", "11th", "12th", "13th", "14th", "15th",
+        "16th",    "17th", "18th", "19th", "20th", "21st", "22nd", "23rd",
+        "24th",    "25th", "26th", "27th", "28th", "29th", "30th", "31st / Last",
+    };
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(texts.value(QStringLiteral("occurrence[%1]").arg(i)), occurrences[i]);
     EXPECT_EQ(texts.value("floatingOffsetBeforeAfter[1]"), "Before");
     EXPECT_EQ(texts.value("offsetFrom[1]"), "relative to a specified day...");
     EXPECT_EQ(texts.value("Label5"), "the last day of the month");
