@@ -6,6 +6,9 @@
 // class or the harness's, its fields and a failing member; per object a byte choosing its base
 // (another object, itself, or none); then operations, each a byte and its operands.
 //
+// Occurrences (IDayOccurrences) are asked for with dates and counts from the input, with and
+// without holiday calendars.
+//
 // Checks, besides not crashing: texts are present and bounded; copies share no object with
 // their source, end without a loop, and answer S_FALSE exactly when the source's chain loops;
 // a copy describes itself as its source did; a failed CopyFrom, and CopyFrom from the object
@@ -17,9 +20,11 @@
 
 #include <com/bstr.h>
 #include <com/ptr.h>
+#include <com/variant.h>
 #include <zelvane/zelvane.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 #include <vector>
@@ -384,6 +389,105 @@ void doValidate(const Pool& pool, const Day& d)
         fuzz::check(loopReported == used.loops, "a loop of bases reported wrongly");
 }
 
+// A date from the input: mostly ordinary days, sometimes anything a double can hold.
+DATE dateFrom(fuzz::Input& in)
+{
+    switch (in.pick(4)) {
+    case 0:
+        return in.raw<double>(); // NaN, infinities, out of range
+    case 1:
+        return DATE(in.raw<std::int32_t>() % 3000000) + in.byte() / 256.0;
+    default:
+        return 30000.0 + in.raw<std::uint16_t>() + in.byte() / 256.0;
+    }
+}
+
+bool validDate(DATE d)
+{
+    return std::isfinite(d) && d >= DATE_MIN && d <= DATE_MAX;
+}
+
+// The days of an engine's day specification: sorted, whole days, after `after`, no more than
+// asked for; NextOccurrence agrees with the first of NextOccurrences; bad arguments refused.
+void doOccurrences(fuzz::Input& in, Day& d)
+{
+    com::Ptr<IDayOccurrences> occurrences;
+    if (d.foreign || FAILED(d.object->QueryInterface(IDayOccurrences::iid, occurrences.putVoid())))
+        return;
+    const DATE after = dateFrom(in);
+    const DATE to = in.flag() ? dateFrom(in) : after + in.raw<std::uint16_t>();
+    const LONG count = in.flag() ? LONG(in.raw<std::int16_t>()) : LONG(in.pick(40));
+    com::Variant list;
+    const bool between = in.flag();
+    const HRESULT hr = between ? occurrences->OccurrencesBetween(after, to, count, list.put())
+                               : occurrences->NextOccurrences(after, count, list.put());
+    const bool argumentsValid = validDate(after) && (!between || validDate(to)) && count >= 0;
+    if (!argumentsValid) {
+        fuzz::check(hr == E_INVALIDARG, "a bad date or count was not refused");
+        return;
+    }
+    if (FAILED(hr)) {
+        // Only a chain that cannot be read fails.
+        fuzz::check(!walk(d.object.get(), false, kMaxChain).wellBehaved,
+                    "occurrences failed on a readable chain");
+        return;
+    }
+    fuzz::check(list.vt == (VT_ARRAY | VT_DATE), "occurrences are not an array of dates");
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(list.parray, 1, &lo);
+    SafeArrayGetUBound(list.parray, 1, &hi);
+    fuzz::check(lo == 0 && hi + 1 <= count, "more occurrences than asked for");
+    DATE previous = -1e9;
+    for (LONG i = 0; i <= hi; ++i) {
+        DATE day = 0;
+        SafeArrayGetElement(list.parray, &i, &day);
+        fuzz::check(day == std::trunc(day) && validDate(day), "an occurrence is not a whole day");
+        fuzz::check(day > previous, "occurrences out of order or repeated");
+        // Dates before 1899-12-30 count their time of day forwards: -1.25 is 06:00 of day -1.
+        const double moment = std::trunc(after) + std::fabs(after - std::trunc(after));
+        const double second = 0.5 / 86400;
+        fuzz::check(between ? day >= moment - second : day > moment - second,
+                    "an occurrence before the moment asked for");
+        previous = day;
+    }
+    if (!between && count > 0) {
+        com::Variant first;
+        fuzz::check(occurrences->NextOccurrence(after, first.put()) == S_OK,
+                    "NextOccurrence failed where NextOccurrences did not");
+        fuzz::check(hi < 0 ? first.vt == VT_NULL : first.vt == VT_DATE,
+                    "NextOccurrence and NextOccurrences disagree on whether there is one");
+        if (hi >= 0) {
+            DATE day = 0;
+            LONG zero = 0;
+            SafeArrayGetElement(list.parray, &zero, &day);
+            fuzz::check(first.date == day, "NextOccurrence is not the first of NextOccurrences");
+        }
+    }
+}
+
+// Gives an engine's day specification a calendar of a few holidays, or none.
+void doHolidays(fuzz::Input& in, Day& d)
+{
+    com::Ptr<IDayOccurrences> occurrences;
+    if (d.foreign || FAILED(d.object->QueryInterface(IDayOccurrences::iid, occurrences.putVoid())))
+        return;
+    if (in.flag()) {
+        fuzz::check(occurrences->putref_Holidays(nullptr) == S_OK, "Holidays not cleared");
+        return;
+    }
+    com::Ptr<IHolidayList> list;
+    fuzz::check(com::createInstance(CLSID_HolidayCalendar, list) == S_OK,
+                "cannot create a holiday calendar");
+    const com::Bstr name(u"Holiday");
+    for (unsigned n = in.pick(6); n > 0; --n) {
+        const DATE day = dateFrom(in);
+        fuzz::check((list->Add(day, name.get()) == S_OK) == validDate(day),
+                    "a holiday accepted or refused wrongly");
+    }
+    auto calendar = list.as<IHolidayCalendar>();
+    fuzz::check(occurrences->putref_Holidays(calendar.get()) == S_OK, "Holidays not set");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -426,7 +530,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         for (int op = 0; op < 24 && !in.empty(); ++op) {
             Day& d = pool[in.pick(unsigned(n))];
-            switch (in.pick(6)) {
+            switch (in.pick(8)) {
             case 0:
                 if (auto text = description(d.object.get()))
                     checkText(*text);
@@ -451,6 +555,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 d.object->putref_Base(b < n ? pool[b].object.get() : nullptr);
                 break;
             }
+            case 5:
+                doOccurrences(in, d);
+                break;
+            case 6:
+                doHolidays(in, d);
+                break;
             default:
                 if (in.flag() && !d.foreign)
                     setFlag(in, d.object.get());

@@ -6,6 +6,7 @@
 
 #include <com/error.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -13,6 +14,7 @@ namespace zelvane {
 
 using text::capitalized;
 using text::number;
+using text::translate;
 
 void Findings::error(LONG code, std::u16string message, std::u16string appliesTo,
                      std::u16string detail)
@@ -52,6 +54,41 @@ LONG Findings::deliver(ErrorItems* errors) const
     }
     return added;
 }
+
+bool Findings::hasErrors() const
+{
+    return std::any_of(m_list.begin(), m_list.end(),
+                       [](const Finding& f) { return f.severity == faultkit::kError; });
+}
+
+namespace occurrenceTexts {
+
+std::u16string neverFires(bool criterion)
+{
+    return criterion ? translate("Findings", "Each setting is valid, but together they never "
+                                             "trigger: there is no date on which the criterion "
+                                             "fires.")
+                     : translate("Findings", "Each setting is valid, but together they select no "
+                                             "day: these days never occur.");
+}
+
+std::u16string beyondHolidayCoverage(long long year, int month, int day)
+{
+    return text::fill(translate("Findings",
+                                "The holiday calendar knows its holidays only up to "
+                                "%1; after that no day counts as a holiday, but the "
+                                "criterion goes on triggering.",
+                                "the last day the calendar covers"),
+                      {text::formatDay(year, month, day)});
+}
+
+std::u16string noHolidayCoverage()
+{
+    return translate("Findings", "The holiday calendar knows no holidays at all, so no day "
+                                 "counts as a holiday.");
+}
+
+} // namespace occurrenceTexts
 
 const std::u16string& LazyText::get()
 {
@@ -230,6 +267,12 @@ std::u16string daySpecificationLabel(std::size_t owner)
 
 } // namespace
 
+std::u16string ownedFinding(std::size_t owner, std::u16string_view sentence)
+{
+    return text::fill(translate("Findings", "%1: %2", "which day specification: the finding"),
+                      {daySpecificationLabel(owner), sentence});
+}
+
 void validateDayChain(const DayChain& chain, std::size_t owner, Findings& out)
 {
     LazyText description([&] { return capitalized(describeChain(chain)); });
@@ -335,6 +378,27 @@ void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG hol
                   text::fill(translate("Findings", "The holiday treatment %1 is unknown."),
                              {number(holidayTreatment)}),
                   appliesTo.get(), u"HolidayTreatment");
+}
+
+void validateHolidayCoverage(const occ::HolidayOracle* calendar,
+                             const std::function<bool(occ::Day)>& firesAfter,
+                             const std::u16string& appliesTo, Findings& out)
+{
+    if (!calendar)
+        return;
+    const occ::Day start = calendar->coverageStart(), end = calendar->coverageEnd();
+    if (end < start) {
+        if (firesAfter(occ::kFirstDay - 1))
+            out.warning(findings::BeyondHolidayCoverage, occurrenceTexts::noHolidayCoverage(),
+                        appliesTo, u"Holidays");
+        return;
+    }
+    if (end < occ::kLastDay && firesAfter(end)) {
+        const occ::Civil c = occ::civilFromDay(end);
+        out.warning(findings::BeyondHolidayCoverage,
+                    occurrenceTexts::beyondHolidayCoverage(c.year, c.month, c.day), appliesTo,
+                    u"Holidays");
+    }
 }
 
 } // namespace zelvane

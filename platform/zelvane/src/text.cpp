@@ -133,6 +133,17 @@ std::u16string formatDate(DATE value)
     return monthName(d.month) + u' ' + number(d.day) + u", " + number(d.year);
 }
 
+std::u16string formatDay(long long year, int month, int day)
+{
+    if (!english())
+        return toU16(i18n::locale().toString(QDate(static_cast<int>(year), month, day),
+                                             QLocale::LongFormat));
+    auto two = [](int n) {
+        return std::u16string{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
+    };
+    return number(year) + u"-" + two(month) + u"-" + two(day);
+}
+
 std::u16string formatTime(DATE value)
 {
     const int seconds = dates::secondOfDay(value);

@@ -58,6 +58,8 @@ std::u16string monthName(int month);
 std::u16string weekdayName(int day);
 // "December 31, 2030" of a date value; the locale's long date in German and French.
 std::u16string formatDate(DATE value);
+// "2030-12-31"; the locale's long date in German and French.
+std::u16string formatDay(long long year, int month, int day);
 // "8:00 AM" of a value's time of day; the locale's short time in German and French.
 std::u16string formatTime(DATE value);
 

@@ -466,5 +466,22 @@
         <source>The holiday treatment %1 is unknown.</source>
         <translation>Die Feiertagsregel %1 ist unbekannt.</translation>
     </message>
+    <message>
+        <source>Each setting is valid, but together they never trigger: there is no date on which the criterion fires.</source>
+        <translation>Jede Einstellung ist gültig, aber zusammen lösen sie nie aus: Es gibt kein Datum, an dem das Kriterium auslöst.</translation>
+    </message>
+    <message>
+        <source>Each setting is valid, but together they select no day: these days never occur.</source>
+        <translation>Jede Einstellung ist gültig, aber zusammen wählen sie keinen Tag aus: Diese Tage kommen nie vor.</translation>
+    </message>
+    <message>
+        <source>The holiday calendar knows its holidays only up to %1; after that no day counts as a holiday, but the criterion goes on triggering.</source>
+        <comment>the last day the calendar covers</comment>
+        <translation>Der Feiertagskalender kennt Feiertage nur bis %1; danach gilt kein Tag als Feiertag, das Kriterium löst aber weiter aus.</translation>
+    </message>
+    <message>
+        <source>The holiday calendar knows no holidays at all, so no day counts as a holiday.</source>
+        <translation>Der Feiertagskalender kennt überhaupt keine Feiertage, daher gilt kein Tag als Feiertag.</translation>
+    </message>
 </context>
 </TS>

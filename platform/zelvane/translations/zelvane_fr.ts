@@ -466,5 +466,22 @@
         <source>The holiday treatment %1 is unknown.</source>
         <translation>Le traitement des jours fériés %1 est inconnu.</translation>
     </message>
+    <message>
+        <source>Each setting is valid, but together they never trigger: there is no date on which the criterion fires.</source>
+        <translation>Chaque réglage est valide, mais ensemble ils ne se déclenchent jamais : il n&apos;existe aucune date à laquelle le critère se déclenche.</translation>
+    </message>
+    <message>
+        <source>Each setting is valid, but together they select no day: these days never occur.</source>
+        <translation>Chaque réglage est valide, mais ensemble ils ne sélectionnent aucun jour : ces jours n&apos;existent jamais.</translation>
+    </message>
+    <message>
+        <source>The holiday calendar knows its holidays only up to %1; after that no day counts as a holiday, but the criterion goes on triggering.</source>
+        <comment>the last day the calendar covers</comment>
+        <translation>Le calendrier des jours fériés ne connaît les jours fériés que jusqu&apos;au %1 ; ensuite, aucun jour ne compte comme férié, mais le critère continue de se déclencher.</translation>
+    </message>
+    <message>
+        <source>The holiday calendar knows no holidays at all, so no day counts as a holiday.</source>
+        <translation>Le calendrier des jours fériés ne connaît aucun jour férié, aucun jour ne compte donc comme férié.</translation>
+    </message>
 </context>
 </TS>
