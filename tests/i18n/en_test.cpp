@@ -1,5 +1,5 @@
-// The components in the C locale and in en_US.UTF-8: English, the source language, exactly as
-// the texts are written in the code; no language we do not ship changes them.
+// The components in the C locale, in en_US.UTF-8 and in es_ES.UTF-8, a language we do not ship:
+// English, the source language, exactly as the texts are written in the code.
 #include "languagetest.h"
 
 #include "dlgdatetype.h"
