@@ -165,6 +165,16 @@ TEST_F(GermanTest, DateAndTimeSelectionShowsEveryTextInGerman)
         {"Cancel", "&Abbrechen"},
     };
     EXPECT_EQ(visibleTexts(&dialog), expected);
+    // The picture buttons say what they do in their tool tips.
+    const std::pair<const char*, const char*> tips[] = {
+        {"daySpecAdd", "Tagesangabe hinzufügen"},
+        {"daySpecDelete", "Ausgewählte Tagesangabe löschen"},
+        {"daySpecEdit", "Ausgewählte Tagesangabe bearbeiten"},
+        {"updateTime", "Uhrzeit hinzufügen"},
+        {"deleteTime", "Ausgewählte Uhrzeit löschen"},
+    };
+    for (const auto& [name, tip] : tips)
+        EXPECT_EQ(dialog.findChild<QWidget*>(name)->toolTip(), QString::fromUtf8(tip)) << name;
 }
 
 TEST_F(GermanTest, SelectDaysShowsEveryTextInGerman)

@@ -169,6 +169,16 @@ TEST_F(FrenchTest, DateAndTimeSelectionShowsEveryTextInFrench)
         {"Cancel", "A&nnuler"},
     };
     EXPECT_EQ(visibleTexts(&dialog), expected);
+    // The picture buttons say what they do in their tool tips.
+    const std::pair<const char*, const char*> tips[] = {
+        {"daySpecAdd", "Ajouter une spécification de jours"},
+        {"daySpecDelete", "Supprimer la spécification de jours sélectionnée"},
+        {"daySpecEdit", "Modifier la spécification de jours sélectionnée"},
+        {"updateTime", "Ajouter l'heure"},
+        {"deleteTime", "Supprimer l'heure sélectionnée"},
+    };
+    for (const auto& [name, tip] : tips)
+        EXPECT_EQ(dialog.findChild<QWidget*>(name)->toolTip(), QString::fromUtf8(tip)) << name;
 }
 
 TEST_F(FrenchTest, SelectDaysShowsEveryTextInFrench)
