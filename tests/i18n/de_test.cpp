@@ -117,6 +117,13 @@ TEST_F(GermanTest, FindingsOfInvalidRules)
         "Das Vorkommen 40 liegt außerhalb des Bereichs von Nächster (1) bis 31. / Letzter (32).");
     EXPECT_EQ(found[1].appliesTo, "Der (Vorkommen 40) Montag oder Freitag jedes Monats");
 
+    // Valid fields that together select no day.
+    found = validate(makeDay({KindFloating, kAllMonths, 0, bits({2}), 0, 7}).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "Jede Einstellung ist gültig, aber zusammen wählen sie keinen Tag "
+                                "aus: Diese Tage kommen nie vor.");
+    EXPECT_EQ(found[0].appliesTo, "Der 6. Montag jedes Monats");
+
     auto criterion = editortest::intervalCriterion(0, 0, std::nullopt, 0);
     editortest::setTimePart(criterion.get(),
                             editortest::timeList({timeOfDay(8, 0), timeOfDay(8, 0)}).get());

@@ -121,6 +121,13 @@ TEST_F(FrenchTest, FindingsOfInvalidRules)
               "Dernier (32).");
     EXPECT_EQ(found[1].appliesTo, "Le (occurrence 40) lundi ou vendredi de chaque mois");
 
+    // Valid fields that together select no day.
+    found = validate(makeDay({KindFloating, kAllMonths, 0, bits({2}), 0, 7}).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "Chaque réglage est valide, mais ensemble ils ne sélectionnent "
+                                "aucun jour : ces jours n'existent jamais.");
+    EXPECT_EQ(found[0].appliesTo, "Le 6e lundi de chaque mois");
+
     auto criterion = editortest::intervalCriterion(0, 0, std::nullopt, 0);
     editortest::setTimePart(criterion.get(),
                             editortest::timeList({timeOfDay(8, 0), timeOfDay(8, 0)}).get());
