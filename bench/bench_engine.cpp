@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +238,14 @@ int describeInThisLocale(int argc, char** argv)
         return 1;
     }
     IDayListCriterion* c = criterion.get();
+    // The first description of the process: the catalog, the locale's names and ICU's rules
+    // are read now.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        com::Bstr text;
+        com::check(c->get_Description(text.put()));
+    }
+    const std::chrono::duration<double> first = std::chrono::steady_clock::now() - start;
     benchmark::RegisterBenchmark("describe/varied", [c](benchmark::State& st) { describe(st, c); })
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(9);
@@ -245,11 +254,12 @@ int describeInThisLocale(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("describe_seconds %.9f\n", reporter.bestTime["describe/varied"]);
+    std::printf("describe_first_seconds %.9f\n", first.count());
     return 0;
 }
 
 // Runs this program in a locale for describeInThisLocale() and reads its figure; 0 on failure.
-double describeTimeIn(const char* self, const char* locale)
+double describeTimeIn(const char* self, const char* locale, double* first)
 {
     const std::string command = std::string("LC_ALL=") + locale + " '" + self +
                                 "' --describe-in-this-locale --benchmark_color=false";
@@ -261,6 +271,7 @@ double describeTimeIn(const char* self, const char* locale)
     while (std::fgets(line, sizeof line, child)) {
         std::fputs(line, stdout);
         std::sscanf(line, "describe_seconds %lf", &seconds);
+        std::sscanf(line, "describe_first_seconds %lf", first);
     }
     return pclose(child) == 0 ? seconds : 0;
 }
@@ -317,8 +328,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double english = describeTimeIn(argv[0], "C");
-    const double german = describeTimeIn(argv[0], "de_DE.UTF-8");
+    // Turn about, the best of three each: other work on the machine only ever adds time.
+    double english = 0, german = 0, englishFirst = 0, germanFirst = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double e = describeTimeIn(argv[0], "C", &englishFirst);
+        const double g = describeTimeIn(argv[0], "de_DE.UTF-8", &germanFirst);
+        english = english > 0 && (e <= 0 || english < e) ? english : e;
+        german = german > 0 && (g <= 0 || german < g) ? german : g;
+    }
 
     const double specsValidate = reporter.growth("specs/validate");
     const double specsDescribe = reporter.growth("specs/describe");
@@ -341,6 +358,8 @@ int main(int argc, char** argv)
     std::printf("ratio describe_translated %.3f\n", english > 0 ? german / english : 0);
     std::printf("figure describe_varied_english %.3f ms\n", 1e3 * english);
     std::printf("figure describe_varied_german %.3f ms\n", 1e3 * german);
+    std::printf("figure describe_first_english %.3f ms\n", 1e3 * englishFirst);
+    std::printf("figure describe_first_german %.3f ms\n", 1e3 * germanFirst);
 
     criteria.clear();
     chains.clear();

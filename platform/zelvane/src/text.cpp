@@ -7,8 +7,11 @@
 #include <QDate>
 #include <QTime>
 
+#include <array>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace zelvane::text {
 
@@ -31,12 +34,72 @@ bool english()
     return i18n::language() == i18n::Language::English;
 }
 
+// Descriptions ask for the same few templates again and again: each is looked up once and kept,
+// by the address of its literal texts (and the count of a plural one).
+struct TemplateKey
+{
+    const char* context;
+    const char* source;
+    const char* comment;
+    long long n;
+    bool operator==(const TemplateKey&) const = default;
+};
+
+struct TemplateKeyHash
+{
+    std::size_t operator()(const TemplateKey& k) const
+    {
+        std::size_t h = std::hash<const void*>()(k.source);
+        for (std::size_t part : {std::hash<const void*>()(k.context),
+                                 std::hash<const void*>()(k.comment), std::hash<long long>()(k.n)})
+            h ^= part + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+// The separators of the language's lists ("A, B and C"), read once from its locale.
+struct ListPattern
+{
+    std::u16string pair;   // between the two of two
+    std::u16string middle; // between all but the last two of more
+    std::u16string last;   // between the last two of more
+};
+
+const ListPattern& listPattern()
+{
+    static const ListPattern pattern = [] {
+        const QChar a(0xE000), b(0xE001), c(0xE002);
+        const QString two = i18n::andList({a, b});
+        const QString three = i18n::andList({a, b, c});
+        auto between = [](const QString& list, QChar from, QChar to) {
+            const qsizetype start = list.indexOf(from) + 1;
+            return toU16(list.mid(start, list.indexOf(to) - start));
+        };
+        return ListPattern{between(two, a, b), between(three, a, b), between(three, b, c)};
+    }();
+    return pattern;
+}
+
 } // namespace
 
 std::u16string translate(const char* context, const char* source, const char* comment, long long n)
 {
-    return toU16(catalog().translate(context, source, comment,
-                                     n == kNoCount ? std::nullopt : std::optional<qint64>(n)));
+    const std::optional<qint64> count = n == kNoCount ? std::nullopt : std::optional<qint64>(n);
+    // Counts beyond these are rare; they are not kept.
+    if (count && (*count < 0 || *count > 1000))
+        return toU16(catalog().translate(context, source, comment, count));
+    static std::mutex lock;
+    static std::unordered_map<TemplateKey, std::u16string, TemplateKeyHash> known;
+    const TemplateKey key{context, source, comment, n};
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = known.find(key); it != known.end())
+            return it->second;
+    }
+    std::u16string text = toU16(catalog().translate(context, source, comment, count));
+    const std::lock_guard<std::mutex> guard(lock);
+    known.emplace(key, text);
+    return text;
 }
 
 std::u16string translate(const char* context, const Message& message, long long n)
@@ -84,10 +147,16 @@ std::u16string number(long long value)
 
 std::u16string andList(const std::vector<std::u16string>& items)
 {
-    QStringList list;
-    for (const std::u16string& item : items)
-        list << QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size()));
-    return toU16(i18n::andList(list));
+    const ListPattern& pattern = listPattern();
+    std::u16string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += items.size() == 2       ? pattern.pair
+                   : i + 1 == items.size() ? pattern.last
+                                           : pattern.middle;
+        out += items[i];
+    }
+    return out;
 }
 
 std::u16string joinList(const std::vector<std::u16string>& items, std::u16string_view pair)
@@ -117,12 +186,24 @@ std::u16string ordinal(long long n)
 
 std::u16string monthName(int month)
 {
-    return toU16(i18n::monthName(month));
+    static const std::array<std::u16string, 13> names = [] {
+        std::array<std::u16string, 13> all;
+        for (int m = 1; m <= 12; ++m)
+            all[m] = toU16(i18n::monthName(m));
+        return all;
+    }();
+    return month >= 1 && month <= 12 ? names[month] : std::u16string(u"?");
 }
 
 std::u16string weekdayName(int day)
 {
-    return toU16(i18n::weekdayName(day));
+    static const std::array<std::u16string, 8> names = [] {
+        std::array<std::u16string, 8> all;
+        for (int d = 1; d <= 7; ++d)
+            all[d] = toU16(i18n::weekdayName(d));
+        return all;
+    }();
+    return day >= 1 && day <= 7 ? names[day] : std::u16string(u"?");
 }
 
 std::u16string formatDate(DATE value)
