@@ -25,6 +25,7 @@ namespace {
 // The program's locale, before anything reads it: the components choose their language once.
 const bool localeSet = [] {
     setenv("LC_ALL", ZELVANE_TEST_LOCALE, 1);
+    setenv("ZELVANE_TEST_LOCALE", ZELVANE_TEST_LOCALE, 1);
     return true;
 }();
 
