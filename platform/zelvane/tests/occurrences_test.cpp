@@ -348,6 +348,20 @@ TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
     EXPECT_EQ(nextDays(daySpec.get(), ymd(2023, 12, 1), 2),
               (std::vector<std::string>{"2024-01-02 00:00:00", "2025-01-01 00:00:00"}));
 
+    // 2 days before the last business day of March, June, September and December 2024, with
+    // Good Friday (29 March), Easter Monday (1 April) and 31 December as holidays:
+    //   March: the 31st is a Sunday, Friday 29 a holiday, so Thursday 28; 2 days before: 26.
+    //   June: the 30th is a Sunday, Friday 28; 2 days before: Wednesday 26.
+    //   September: the 30th is a Monday; 2 days before: Saturday 28 (the offset counts days).
+    //   December: Tuesday 31 a holiday, so Monday 30; 2 days before: Saturday 28.
+    auto quarterly = makeDay({KindFloating, bits({3, 6, 9, 12}), 0, bits({AnyBusinessDay}), -2, 32});
+    ASSERT_EQ(quarterly.as<IDayOccurrences>()->putref_Holidays(
+                  calendar({ymd(2024, 3, 29), ymd(2024, 4, 1), ymd(2024, 12, 31)}).get()),
+              S_OK);
+    EXPECT_EQ(nextDays(quarterly.get(), ymd(2024, 1, 1), 4),
+              (std::vector<std::string>{"2024-03-26 00:00:00", "2024-06-26 00:00:00",
+                                        "2024-09-28 00:00:00", "2024-12-28 00:00:00"}));
+
     auto criterion = newListCriterion();
     com::Ptr<IDaySpecifications> days;
     ASSERT_EQ(criterion->get_DaySpecifications(days.put()), S_OK);
@@ -388,6 +402,13 @@ TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
     EXPECT_EQ(next(criterion.get(), ymd(2024, 12, 23), 3),
               (std::vector<std::string>{"2024-12-24 00:00:00", "2024-12-27 00:00:00",
                                         "2024-12-30 00:00:00"}));
+    // A day specification's own calendar comes before the criterion's: here 24 December is
+    // the holiday, Christmas is not.
+    ASSERT_EQ(business.as<IDayOccurrences>()->putref_Holidays(calendar({ymd(2024, 12, 24)}).get()),
+              S_OK);
+    EXPECT_EQ(next(criterion.get(), ymd(2024, 12, 23), 3),
+              (std::vector<std::string>{"2024-12-25 00:00:00", "2024-12-26 00:00:00",
+                                        "2024-12-27 00:00:00"}));
 }
 
 TEST_F(OccurrencesTest, ArgumentsAreChecked)
@@ -462,6 +483,15 @@ TEST_F(OccurrencesTest, LateBoundCallersGetArrays)
               S_OK);
     ASSERT_EQ(result.vt, VT_DATE);
     EXPECT_EQ(text(result.date), "2024-07-31 00:00:00");
+
+    // Holidays set and read late bound.
+    auto holidays = calendar({ymd(2024, 7, 31)});
+    ASSERT_EQ(invoke(dispatch.get(), u"Holidays", DISPATCH_PROPERTYPUTREF,
+                     {com::Variant::fromDispatch(holidays.as<IDispatch>().get())}),
+              S_OK);
+    ASSERT_EQ(invoke(dispatch.get(), u"Holidays", DISPATCH_PROPERTYGET, {}, result.put()), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    EXPECT_TRUE(com::sameObject(result.pdispVal, holidays.get()));
 
     auto criterion = newIntervalCriterion();
     ASSERT_EQ(invoke(criterion.as<IDispatch>().get(), u"OccurrencesBetween", DISPATCH_METHOD,

@@ -5,12 +5,15 @@ Generates day specifications from a fixed seed over several centuries, asks the 
 engine's rules, run directly) for their next days, and compares them with what
 python3-dateutil's rrule computes for the same rule (bymonthday=-1, bysetpos, byeaster,
 byweekday=MO(+2), ...) and, for business days with a holiday list, with python3-workalendar's
-working days (France's holidays). Kinds that no library expresses (the nearest weekday, base
+working days (France's holidays). Criteria (every N days, or a union of day specifications,
+with a holiday treatment and a list of times) are compared with the same libraries: days from
+rrule or arithmetic, holidays from workalendar. Kinds that no library expresses (the nearest weekday, base
 chains) are checked by the hand-worked tables of the C++ tests.
 
 Usage: oracle.py PROBE [SEED] [RULES]
 """
 import datetime as dt
+import heapq
 import random
 import subprocess
 import sys
@@ -70,7 +73,7 @@ class Case:
         self.rules, self.want, self.holidays, self.upto = rules, want, holidays, upto
 
     def question(self):
-        parts = [day_number(self.start), self.count]
+        parts = ["D", day_number(self.start), self.count]
         if self.holidays:
             first, last, days = self.holidays
             parts += [1, first, last, len(days)] + days
@@ -205,6 +208,106 @@ def business_case(rnd, months):
     return Case(name, start, len(want), rules, want, coverage, day_number(upto) - 15)
 
 
+class CriterionCase:
+    """Every N days, or the union of two day specifications, with a holiday treatment and a
+    list of times; the holidays are France's (workalendar) for the years the list covers."""
+
+    def __init__(self, rnd):
+        first_year = rnd.randint(1960, 2080)
+        last_year = first_year + rnd.randint(3, 10)
+        self.covered = (dt.date(first_year, 1, 1), dt.date(last_year, 12, 31))
+        self.holidays = sorted({d for y in range(first_year, last_year + 1)
+                                for d, _ in FRANCE.holidays(y)})
+        self.treatment = rnd.randint(0, 2)
+        self.times = sorted(rnd.sample(range(0, 86400, 60), rnd.randint(1, 3))) if rnd.randint(0, 2) else []
+        self.start = dt.date(first_year, rnd.randint(1, 12), rnd.randint(1, 28))
+        self.after = dt.datetime.combine(self.start + dt.timedelta(days=rnd.randint(0, 400)),
+                                         dt.time(rnd.randint(0, 23), rnd.randint(0, 59)))
+        self.count = rnd.randint(1, 25)
+        if rnd.randint(0, 1):
+            self.interval = rnd.randint(1, 20)
+            self.specs = None
+        else:
+            self.interval = None
+            m1, m2 = random_months(rnd), random_months(rnd)
+            d1 = sorted(rnd.sample(range(1, 32), rnd.randint(1, 3)))
+            self.specs = [(1, bits(m1), bits(d1), 0, 0, 1), (4, bits(m2), 0, 0, rnd.randint(-5, 5), 1)]
+            self.rules = [rrule(MONTHLY, dtstart=dt.datetime(first_year - 1, 1, 1), bymonth=m1,
+                                bymonthday=[-1 if d == 31 else d for d in d1]),
+                          rrule(MONTHLY, dtstart=dt.datetime(first_year - 1, 1, 1), bymonth=m2,
+                                bymonthday=-1)]
+            self.spec_offset = self.specs[1][4]
+        self.name = (f"every {self.interval} days" if self.interval else f"days {self.specs}") + \
+            f", treatment {self.treatment}, times {self.times}, after {self.after}"
+
+    def question(self):
+        holidays = [day_number(d) for d in self.holidays]
+        parts = ["S", day_number(self.after.date()) * 86400 + self.after.hour * 3600 +
+                 self.after.minute * 60, self.count, 1, day_number(self.covered[0]),
+                 day_number(self.covered[1]), len(holidays)] + holidays
+        parts += [self.treatment, day_number(self.start) * 86400, len(self.times)] + self.times
+        if self.interval:
+            parts += ["I", self.interval]
+        else:
+            parts += ["L", len(self.specs)]
+            for r in self.specs:
+                parts += [1] + list(r)
+        return " ".join(str(p) for p in parts)
+
+    def days(self):
+        """The days of the criterion from its start, before the holiday treatment."""
+        if self.interval:
+            d = self.start
+            while True:
+                yield d
+                d += dt.timedelta(days=self.interval)
+        begin = dt.datetime.combine(self.start - dt.timedelta(days=40), dt.time())
+        first = (t.date() for t in self.rules[0].xafter(begin, inc=True))
+        second = (t.date() + dt.timedelta(days=self.spec_offset)
+                  for t in self.rules[1].xafter(begin, inc=True))
+        last = None
+        for d in heapq.merge(first, second):
+            if d != last and d >= self.start:
+                yield d
+            last = d
+
+    def want(self):
+        """Occurrences until well within the coverage, as seconds."""
+        out = []
+        limit = self.covered[1] - dt.timedelta(days=40)
+        times = self.times or [0]
+        after = day_number(self.after.date()) * 86400 + self.after.hour * 3600 + self.after.minute * 60
+        for d in self.days():
+            if d > limit or len(out) >= self.count:
+                break
+            holiday = self.covered[0] <= d <= self.covered[1] and FRANCE.is_holiday(d)
+            if (self.treatment == 1 and holiday) or (self.treatment == 2 and not holiday):
+                continue
+            for t in times:
+                s = day_number(d) * 86400 + t
+                if s > after and len(out) < self.count:
+                    out.append(s)
+        return out, day_number(limit) * 86400
+
+
+def check_criteria(probe, rnd, n):
+    cases = [CriterionCase(rnd) for _ in range(n)]
+    questions = "\n".join(c.question() for c in cases) + "\n"
+    answer = subprocess.run([probe], input=questions, capture_output=True, text=True, check=True)
+    failures = compared = 0
+    for case, line in zip(cases, answer.stdout.split("\n")):
+        want, limit = case.want()
+        got = [int(x) for x in line.split()]
+        got = [t for t in got if t <= limit][:len(want)]
+        compared += len(want)
+        if got != want:
+            failures += 1
+            if failures <= 10:
+                print(f"MISMATCH {case.name}:\n  want {want}\n  got  {got}")
+    print(f"oracle: {n} criteria, {compared} occurrences compared, {failures} mismatches")
+    return failures
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -236,6 +339,7 @@ def main():
         kinds[key] = kinds.get(key, 0) + 1
     print(f"oracle: seed {seed}, {len(cases)} rules (by kind {dict(sorted(kinds.items()))}), "
           f"{sum(len(c.want) for c in cases)} days compared, {failures} mismatches")
+    failures += check_criteria(probe, rnd, n // 3)
     return 1 if failures else 0
 
 
