@@ -3,6 +3,10 @@
 // specification counted from a base chain 1,000 deep against one 100 deep. The figures are the
 // time per day specification at the large size over the time per day specification at the
 // small one (1 is perfectly linear).
+//
+// describe_translated: Description of the same rules in German over English. The engine takes
+// its language from the process's locale once, so each language is measured in a child process
+// of this run (this program with --describe-in-this-locale), both children alike.
 #include "report.h"
 
 #include <com/com.h>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,7 +110,7 @@ com::Ptr<IDayListCriterion> criterionWith(int count)
             break;
         case 3:
             daySpec = day(zelvane::KindFloating, 0xFFF, 0, 0x020, 0, 1,
-                       day(zelvane::KindEaster, 0xFFF, 0, 0, 3, 1).get());
+                          day(zelvane::KindEaster, 0xFFF, 0, 0, 3, 1).get());
             break;
         default:
             daySpec = day(zelvane::KindEndOfMonth, 0x924, 0, 0, 400, 1);
@@ -121,8 +126,8 @@ com::Ptr<IDaySpecification> chainOf(int depth)
 {
     com::Ptr<IDaySpecification> daySpec = day(zelvane::KindEaster, 0xFFF, 0, 0, -400, 1);
     for (int i = 0; i < depth; ++i)
-        daySpec =
-            day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32, daySpec.get());
+        daySpec = day(zelvane::KindFloating, 0xFFF, 0, 1u << (i % 11), i % 7 - 3, 1 + i % 32,
+                      daySpec.get());
     return daySpec;
 }
 
@@ -186,6 +191,90 @@ public:
     }
 };
 
+// 500 day specifications that do not repeat: every kind, with months, days, weekday classes,
+// offsets and occurrences drawn from a fixed sequence, some counted from a base day.
+com::Ptr<IDayListCriterion> variedCriterion()
+{
+    auto criterion = create<IDayListCriterion>(CLSID_DayListCriterion);
+    com::Ptr<IDaySpecifications> specs;
+    com::check(criterion->get_DaySpecifications(specs.put()));
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int i = 0; i < 500; ++i) {
+        const LONG months = static_cast<LONG>(next(0xFFF) + 1);
+        const LONG days = static_cast<LONG>(next(0x7FFFFFFF) | 1);
+        const LONG weekday = 1 << next(11);
+        const LONG offset = static_cast<LONG>(next(21)) - 10;
+        const LONG occurrence = static_cast<LONG>(next(32)) + 1;
+        const LONG kind = static_cast<LONG>(i % 5) + 1;
+        com::Ptr<IDaySpecification> base;
+        if (kind == zelvane::KindFloating && next(2) == 0)
+            base = day(zelvane::KindEaster, 0xFFF, 0, 0, offset, 1);
+        com::check(specs->Add(day(kind, months, kind == zelvane::KindDaysOfMonth ? days : 0,
+                                  kind == zelvane::KindWeekdays ? weekday | 0x40 : weekday, offset,
+                                  occurrence, base.get())
+                                  .get()));
+    }
+    auto times = create<ITimeList>(CLSID_TimeListSpecification);
+    for (int minute : {480, 750, 1035})
+        com::check(times->Add(com::Variant::fromDate(minute / 1440.0)));
+    com::check(criterion->putref_TimePart(times.as<ITimeSpecification>().get()));
+    com::check(criterion->put_ActiveEnd(com::Variant::fromDate(47848.75)));
+    return criterion;
+}
+
+// The child's part: the best time of one Description of the varied rules, in seconds.
+int describeInThisLocale(int argc, char** argv)
+{
+    com::Ptr<IDayListCriterion> criterion;
+    try {
+        criterion = variedCriterion();
+    } catch (const com::Error& e) {
+        std::fprintf(stderr, "cannot build the objects: 0x%08X\n", static_cast<unsigned>(e.code()));
+        return 1;
+    }
+    IDayListCriterion* c = criterion.get();
+    // The first description of the process: the catalog, the locale's names and ICU's rules
+    // are read now.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        com::Bstr text;
+        com::check(c->get_Description(text.put()));
+    }
+    const std::chrono::duration<double> first = std::chrono::steady_clock::now() - start;
+    benchmark::RegisterBenchmark("describe/varied", [c](benchmark::State& st) { describe(st, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(9);
+    benchmark::Initialize(&argc, argv);
+    CapturingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("describe_seconds %.9f\n", reporter.bestTime["describe/varied"]);
+    std::printf("describe_first_seconds %.9f\n", first.count());
+    return 0;
+}
+
+// Runs this program in a locale for describeInThisLocale() and reads its figure; 0 on failure.
+double describeTimeIn(const char* self, const char* locale, double* first)
+{
+    const std::string command = std::string("LC_ALL=") + locale + " '" + self +
+                                "' --describe-in-this-locale --benchmark_color=false";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return 0;
+    double seconds = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, child)) {
+        std::fputs(line, stdout);
+        std::sscanf(line, "describe_seconds %lf", &seconds);
+        std::sscanf(line, "describe_first_seconds %lf", first);
+    }
+    return pclose(child) == 0 ? seconds : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,6 +283,10 @@ int main(int argc, char** argv)
     Registry registry;
     if (!registry.ok())
         return 1;
+    if (argc > 1 && std::string(argv[1]) == "--describe-in-this-locale") {
+        argv[1] = argv[0];
+        return describeInThisLocale(argc - 1, argv + 1);
+    }
 
     std::map<int, com::Ptr<IDayListCriterion>> criteria;
     std::map<int, com::Ptr<IDaySpecification>> chains;
@@ -234,6 +327,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    // Turn about, the best of three each: other work on the machine only ever adds time.
+    double english = 0, german = 0, englishFirst = 0, germanFirst = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double e = describeTimeIn(argv[0], "C", &englishFirst);
+        const double g = describeTimeIn(argv[0], "de_DE.UTF-8", &germanFirst);
+        english = english > 0 && (e <= 0 || english < e) ? english : e;
+        german = german > 0 && (g <= 0 || german < g) ? german : g;
+    }
+
     const double specsValidate = reporter.growth("specs/validate");
     const double specsDescribe = reporter.growth("specs/describe");
     const double chainValidate = reporter.growth("chain/validate");
@@ -252,6 +354,11 @@ int main(int argc, char** argv)
                 1e6 * reporter.perItem("chain/validate", kLarge));
     std::printf("figure describe_per_base_day_1000 %.3f us\n",
                 1e6 * reporter.perItem("chain/describe", kLarge));
+    std::printf("ratio describe_translated %.3f\n", english > 0 ? german / english : 0);
+    std::printf("figure describe_varied_english %.3f ms\n", 1e3 * english);
+    std::printf("figure describe_varied_german %.3f ms\n", 1e3 * german);
+    std::printf("figure describe_first_english %.3f ms\n", 1e3 * englishFirst);
+    std::printf("figure describe_first_german %.3f ms\n", 1e3 * germanFirst);
 
     criteria.clear();
     chains.clear();

@@ -43,3 +43,39 @@ function(zelvane_add_test target)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVANE_BUILD_DIR=${CMAKE_BINARY_DIR};ZELVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 120)
 endfunction()
+
+# zelvane_check_translations(<target> [LUPDATE_OPTIONS...]): a test that runs lupdate over the
+# sources that qt_add_translations gave it, into copies of the .ts files, and fails when lupdate
+# reports a new or an obsolete message or lrelease an unfinished one, so that a new text cannot
+# go out untranslated.
+function(zelvane_check_translations target)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_lupdate_options.txt "${ARGN}")
+  add_test(NAME TranslationsComplete.${target}
+    COMMAND ${CMAKE_COMMAND}
+      -DLUPDATE=$<TARGET_FILE:Qt6::lupdate> -DLRELEASE=$<TARGET_FILE:Qt6::lrelease>
+      -DPROJECT_FILE=${CMAKE_CURRENT_BINARY_DIR}/.lupdate/${target}_project.cmake
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/translations-check
+      -DOPTIONS_FILE=${CMAKE_CURRENT_BINARY_DIR}/${target}_lupdate_options.txt
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckTranslations.cmake)
+endfunction()
+
+# zelvane_check_translations(<target> [LUPDATE_OPTIONS...]): a test that runs lupdate over the
+# sources that qt_add_translations gave it, into copies of the .ts files, and fails when lupdate
+# reports a new or an obsolete message or lrelease an unfinished one, so that a new text cannot
+# go out untranslated.
+function(zelvane_check_translations target)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_lupdate_options.txt "${ARGN}")
+  add_test(NAME TranslationsComplete.${target}
+    COMMAND ${CMAKE_COMMAND}
+      -DLUPDATE=$<TARGET_FILE:Qt6::lupdate> -DLRELEASE=$<TARGET_FILE:Qt6::lrelease>
+      -DPROJECT_FILE=${CMAKE_CURRENT_BINARY_DIR}/.lupdate/${target}_project.cmake
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/translations-check
+      -DOPTIONS_FILE=${CMAKE_CURRENT_BINARY_DIR}/${target}_lupdate_options.txt
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckTranslations.cmake)
+endfunction()

@@ -1,6 +1,10 @@
 // The component's string table: labels of the details window and the default captions.
 #include "resources_p.h"
 
+#include "translation_p.h"
+
+#include <QtGlobal>
+
 #include <array>
 #include <utility>
 
@@ -8,17 +12,17 @@ namespace faultlens {
 
 namespace {
 
-constexpr std::array<std::pair<int, const char16_t*>, 10> kStrings{{
-    {101, u"More Information"},
-    {102, u"Error Code"},
-    {103, u"Additional Code"},
-    {104, u"Additional Information"},
-    {105, u"Applies To"},
-    {106, u"Error Message"},
-    {107, u"Severity"},
-    {108, u"Type"},
-    {109, u"Message Details"},
-    {110, u"Messages"},
+constexpr std::array<std::pair<int, const char*>, 10> kStrings{{
+    {101, QT_TRANSLATE_NOOP("StringTable", "More Information")},
+    {102, QT_TRANSLATE_NOOP("StringTable", "Error Code")},
+    {103, QT_TRANSLATE_NOOP("StringTable", "Additional Code")},
+    {104, QT_TRANSLATE_NOOP("StringTable", "Additional Information")},
+    {105, QT_TRANSLATE_NOOP("StringTable", "Applies To")},
+    {106, QT_TRANSLATE_NOOP("StringTable", "Error Message")},
+    {107, QT_TRANSLATE_NOOP("StringTable", "Severity")},
+    {108, QT_TRANSLATE_NOOP("StringTable", "Type")},
+    {109, QT_TRANSLATE_NOOP("StringTable", "Message Details")},
+    {110, QT_TRANSLATE_NOOP("StringTable", "Messages")},
 }};
 
 } // namespace
@@ -27,7 +31,7 @@ QString loadString(int id)
 {
     for (const auto& [key, text] : kStrings)
         if (key == id)
-            return QString::fromUtf16(text);
+            return translate("StringTable", text);
     return {};
 }
 

@@ -3,6 +3,8 @@
 #include "comqt_p.h"
 #include "dialogs_p.h"
 #include "resources_p.h"
+#include "translation_p.h"
+#define FAULTLENS_FORM "ErrorInfo"
 #include "ui_errorinfo.h"
 
 #include <ui/twips.h>
@@ -17,15 +19,15 @@ QString severityText(LONG severity)
 {
     switch (severity) {
     case 0:
-        return QStringLiteral("Success");
+        return translate("ErrorInfo", "Success");
     case 1:
-        return QStringLiteral("Informational (for your information only)");
+        return translate("ErrorInfo", "Informational (for your information only)");
     case 2:
-        return QStringLiteral("Warning (you may choose to ignore this condition)");
+        return translate("ErrorInfo", "Warning (you may choose to ignore this condition)");
     case 8:
-        return QStringLiteral("Error (this problem must be fixed)");
+        return translate("ErrorInfo", "Error (this problem must be fixed)");
     case 16:
-        return QStringLiteral("Exception (an unexpected error has occurred)");
+        return translate("ErrorInfo", "Exception (an unexpected error has occurred)");
     default:
         return {};
     }

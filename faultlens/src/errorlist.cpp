@@ -4,6 +4,8 @@
 #include "dialogs_p.h"
 #include "errorinfo.h"
 #include "resources_p.h"
+#include "translation_p.h"
+#define FAULTLENS_FORM "ErrorList"
 #include "ui_errorlist.h"
 
 #include <htmlhelp/htmlhelp.h>
@@ -100,9 +102,9 @@ ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     // The context menu's parent entry is not shown as a menu bar.
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("mnuPopup"));
-    m_mnuErrorHelp = m_popup->addAction(QStringLiteral("&Help on this message"));
+    m_mnuErrorHelp = m_popup->addAction(translate("ErrorList", "&Help on this message"));
     m_mnuErrorHelp->setObjectName(QStringLiteral("mnuErrorHelp"));
-    m_mnuErrorDetails = m_popup->addAction(QStringLiteral("&Detailed information"));
+    m_mnuErrorDetails = m_popup->addAction(translate("ErrorList", "&Detailed information"));
     m_mnuErrorDetails->setObjectName(QStringLiteral("mnuErrorDetails"));
 
     connect(grid, &ui::Grid::selChange, this,

@@ -1,4 +1,7 @@
 #include "dlgdatetype.h"
+
+#include "translation_p.h"
+#define ZELVANE_UI_FORM "dlgDateType"
 #include "ui_dlgdatetype.h"
 
 #include "componentstate.h"
@@ -128,16 +131,18 @@ void dlgDateType::setUpControls()
     ImageList1.add(QStringLiteral("add"), pictures::plus());
 
     m_ui->daySpecAdd->setPicture(pictures::plus());
-    m_ui->daySpecAdd->setDescription(tr("Add a day specification"));
+    m_ui->daySpecAdd->setDescription(translate("dlgDateType", "Add a day specification"));
     m_ui->daySpecDelete->setPicture(pictures::redX());
-    m_ui->daySpecDelete->setDescription(tr("Delete the selected day specification"));
+    m_ui->daySpecDelete->setDescription(
+        translate("dlgDateType", "Delete the selected day specification"));
     m_ui->daySpecEdit->setPicture(pictures::edit());
-    m_ui->daySpecEdit->setDescription(tr("Edit the selected day specification"));
+    m_ui->daySpecEdit->setDescription(
+        translate("dlgDateType", "Edit the selected day specification"));
     m_ui->updateTime->setPicture(pictures::plus());
     m_ui->updateTime->setProperty("imageKey", QStringLiteral("add"));
-    m_ui->updateTime->setDescription(tr("Add the time"));
+    m_ui->updateTime->setDescription(translate("dlgDateType", "Add the time"));
     m_ui->deleteTime->setPicture(pictures::redX());
-    m_ui->deleteTime->setDescription(tr("Delete the selected time"));
+    m_ui->deleteTime->setDescription(translate("dlgDateType", "Delete the selected time"));
 
     fitFontToCaptions(this);
     ui::setDefaultButton(this, m_ui->Help);
@@ -215,7 +220,7 @@ void dlgDateType::load()
             m_ui->daySpecificationList->addItem(toQString(description));
         }
     } else {
-        showMessage(this, QStringLiteral("Don't know what to do"));
+        showMessage(this, translate("dlgDateType", "Don't know what to do"));
     }
 
     LONG dayInterval = 0;
@@ -259,7 +264,8 @@ void dlgDateType::load()
     com::check(timeIntervalSpec->get_Interval(&interval));
     m_ui->timeX->setText(QString::number(interval));
 
-    ui::addComboItems(m_ui->timeInterval, {QStringLiteral("Minutes"), QStringLiteral("Hours")});
+    ui::addComboItems(m_ui->timeInterval,
+                      {translate("dlgDateType", "Minutes"), translate("dlgDateType", "Hours")});
     LONG unit = 0;
     com::check(timeIntervalSpec->get_IntervalUnit(&unit));
     if (unit == 0 || unit == zelvane::kUnitMinutes)
@@ -590,8 +596,9 @@ void dlgDateType::showUpdateTimeImage(const QString& key)
 {
     m_ui->updateTime->setPicture(ImageList1.pixmap(key));
     m_ui->updateTime->setProperty("imageKey", key);
-    m_ui->updateTime->setDescription(key == QLatin1String("save") ? tr("Save the edited time")
-                                                                  : tr("Add the time"));
+    m_ui->updateTime->setDescription(key == QLatin1String("save")
+                                         ? translate("dlgDateType", "Save the edited time")
+                                         : translate("dlgDateType", "Add the time"));
 }
 
 void dlgDateType::updateTimeClick()
@@ -646,7 +653,8 @@ void dlgDateType::OKClick()
         criterion = com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
         const std::optional<LONG> days = positiveNumber(m_ui->daysX->text());
         if (!days) {
-            ReportError(QStringLiteral("You must specify a positive number for the day interval."),
+            ReportError(translate("dlgDateType",
+                                  "You must specify a positive number for the day interval."),
                         kErrDayInterval);
             return;
         }
@@ -670,7 +678,8 @@ void dlgDateType::OKClick()
         com::check(criterion->putref_TimePart(part.get()));
         const std::optional<LONG> interval = positiveNumber(m_ui->timeX->text());
         if (!interval) {
-            ReportError(QStringLiteral("You must specify a positive number for the time interval."),
+            ReportError(translate("dlgDateType",
+                                  "You must specify a positive number for the time interval."),
                         kErrTimeInterval);
             return;
         }

@@ -1,5 +1,7 @@
 #include "dlgdayselect.h"
 
+#include "translation_p.h"
+#define ZELVANE_UI_FORM "dlgDaySelect"
 #include "ui_dlgdayselect.h"
 
 #include "componentstate.h"
@@ -10,6 +12,7 @@
 #include "routines.h"
 
 #include <com/error.h>
+#include <i18n/i18n.h>
 #include <ui/application.h>
 #include <ui/dialogcorrections.h>
 #include <ui/handlerguard.h>
@@ -37,25 +40,14 @@ namespace zelvane_ui {
 
 namespace {
 
-const char* const kWeekdayClasses[] = {
-    "Sunday",
-    "Monday",
-    "Tuesday",
-    "Wednesday",
-    "Thursday",
-    "Friday",
-    "Saturday",
-    "Any Weekday (M-F)",
-    "Any Weekend Day (Sa,Su)",
-    "Any Business Day (M-F except holidays)",
-    "Any Non-Business Day (Sa,Su, and holidays)",
-};
+const char* const kContext = "dlgDaySelect";
 
-const char* const kOccurrences[] = {
-    "Nearest", "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",
-    "8th",     "9th",  "10th", "11th", "12th", "13th", "14th", "15th",
-    "16th",    "17th", "18th", "19th", "20th", "21st", "22nd", "23rd",
-    "24th",    "25th", "26th", "27th", "28th", "29th", "30th", "31st / Last",
+// The four classes after the seven days of the week.
+const char* const kWeekdayClasses[] = {
+    QT_TRANSLATE_NOOP("dlgDaySelect", "Any Weekday (M-F)"),
+    QT_TRANSLATE_NOOP("dlgDaySelect", "Any Weekend Day (Sa,Su)"),
+    QT_TRANSLATE_NOOP("dlgDaySelect", "Any Business Day (M-F except holidays)"),
+    QT_TRANSLATE_NOOP("dlgDaySelect", "Any Non-Business Day (Sa,Su, and holidays)"),
 };
 
 constexpr int kMonths = 12;
@@ -69,8 +61,10 @@ constexpr int kBefore = 1;
 constexpr int kFromMonthStart = 0;
 constexpr int kFromBase = 1;
 
-const char* const kNoNumber = "You must specify a number of days";
-const char* const kNoOccurrence = "You must choose an occurrence and a day of the week.";
+const char* const kNoNumber =
+    QT_TRANSLATE_NOOP("dlgDaySelect", "You must specify a number of days");
+const char* const kNoOccurrence =
+    QT_TRANSLATE_NOOP("dlgDaySelect", "You must choose an occurrence and a day of the week.");
 
 bool isTrue(VARIANT_BOOL value)
 {
@@ -94,19 +88,34 @@ void fillCheckList(QListWidget* list, const QStringList& entries)
     }
 }
 
+// The days of the week by the language's names, then the four classes.
 QStringList weekdayClasses()
 {
     QStringList entries;
+    for (int day = 1; day <= 7; ++day)
+        entries << i18n::weekdayName(day);
     for (const char* text : kWeekdayClasses)
-        entries << QString::fromLatin1(text);
+        entries << translate(kContext, text);
+    return entries;
+}
+
+// "Nearest", the ordinals 1st to 30th in the language's form, "31st / Last".
+QStringList occurrences()
+{
+    QStringList entries{
+        translate("dlgDaySelect", "Nearest", "the occurrence of a day of the week")};
+    for (int n = 1; n <= 30; ++n)
+        entries << i18n::ordinal(n);
+    entries << translate("dlgDaySelect", "%1 / Last", "the last occurrence: the 31st, or the last")
+                   .arg(i18n::ordinal(31));
     return entries;
 }
 
 void fillDirection(QComboBox* direction)
 {
     direction->clear();
-    direction->addItem(QStringLiteral("After"));
-    direction->addItem(QStringLiteral("Before"));
+    direction->addItem(translate("dlgDaySelect", "After"));
+    direction->addItem(translate("dlgDaySelect", "Before"));
     direction->setCurrentIndex(kAfter);
 }
 
@@ -169,7 +178,6 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     m_ui->setupUi(this);
     placeInTwips(this);
     setFixedSize(size());
-    fitFontToCaptions(this);
     // Enter presses Help unless the focus is on another button; Escape presses Cancel.
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);
@@ -178,6 +186,10 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
                         m_ui->selectedMonths_3, m_ui->selectedMonths_4,  m_ui->selectedMonths_5,
                         m_ui->selectedMonths_6, m_ui->selectedMonths_7,  m_ui->selectedMonths_8,
                         m_ui->selectedMonths_9, m_ui->selectedMonths_10, m_ui->selectedMonths_11};
+    // The months by the language's names.
+    for (int i = 0; i < m_selectedMonths.size(); ++i)
+        m_selectedMonths[i]->setText(i18n::monthName(i + 1));
+    fitFontToCaptions(this);
     m_specificationType = {m_ui->specificationType_0, m_ui->specificationType_1,
                            m_ui->specificationType_2, m_ui->specificationType_3,
                            m_ui->specificationType_4};
@@ -223,20 +235,17 @@ void dlgDaySelect::load()
     QStringList days;
     for (int d = 1; d < kDaysOfMonth; ++d)
         days << QString::number(d);
-    days << QStringLiteral("31 / Last Day");
+    days << translate("dlgDaySelect", "31 / Last Day");
     fillCheckList(m_ui->daysOfMonth, days);
     fillCheckList(m_ui->specifiedWeekdaysList, weekdayClasses());
     fillDirection(m_ui->floatingOffsetBeforeAfter);
     fillDirection(m_ui->eomOffsetBeforeAfter);
     fillDirection(m_ui->EasterOffsetBeforeAfter);
-    QStringList occurrences;
-    for (const char* text : kOccurrences)
-        occurrences << QString::fromLatin1(text);
-    fillWithoutSelection(m_ui->occurrence, occurrences);
+    fillWithoutSelection(m_ui->occurrence, occurrences());
     fillWithoutSelection(m_ui->floatingOffsetDayList, weekdayClasses());
     m_ui->offsetFrom->clear();
-    m_ui->offsetFrom->addItem(QStringLiteral("relative to the beginning of the month"));
-    m_ui->offsetFrom->addItem(QStringLiteral("relative to a specified day..."));
+    m_ui->offsetFrom->addItem(translate("dlgDaySelect", "relative to the beginning of the month"));
+    m_ui->offsetFrom->addItem(translate("dlgDaySelect", "relative to a specified day..."));
     m_ui->offsetFrom->setCurrentIndex(kFromMonthStart);
     offsetFromClick();
 
@@ -541,7 +550,7 @@ bool dlgDaySelect::confirm()
     const auto writeOffset = [&](const QLineEdit* number, const QComboBox* direction) {
         const std::optional<LONG> offset = rowOffset(number, direction);
         if (!offset) {
-            ReportError(QString::fromLatin1(kNoNumber), 0);
+            ReportError(translate(kContext, kNoNumber), 0);
             return false;
         }
         com::check(dayEntry->put_Offset(*offset));
@@ -571,7 +580,7 @@ bool dlgDaySelect::confirm()
         const int weekday = form.floatingOffsetDayList->currentIndex();
         // Without both choices there is no occurrence or weekday class the engine would take.
         if (occurrence < 0 || weekday < 0) {
-            ReportError(QString::fromLatin1(kNoOccurrence), 0);
+            ReportError(translate(kContext, kNoOccurrence), 0);
             return false;
         }
         com::check(dayEntry->put_Occurrence(occurrence + 1));

@@ -5,6 +5,7 @@
 #include <htmlhelp/htmlhelp.h>
 
 #include "messages_p.h"
+#include "translation_p.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,11 +19,13 @@ namespace zelvane_ui {
 
 namespace {
 
-const char* const kTitle = "Help Not Available";
-const char* const kNoFile = "The help file could not be found.";
-const char* const kNoHelp =
-    "Online help is not available. Please make sure that you selected the online help feature "
-    "when installing the software, and that you have Internet Explorer 3.0 or later installed.";
+const char* const kContext = "Help";
+const char* const kTitle = QT_TRANSLATE_NOOP("Help", "Help Not Available");
+const char* const kNoFile = QT_TRANSLATE_NOOP("Help", "The help file could not be found.");
+const char* const kNoHelp = QT_TRANSLATE_NOOP(
+    "Help", "Online help is not available. Please make sure that you selected the online help "
+            "feature when installing the software, and that you have Internet Explorer 3.0 or "
+            "later installed.");
 
 } // namespace
 
@@ -30,7 +33,7 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
 {
     try {
         if (helpFile.isEmpty()) {
-            showExclamation(ownerWindow, QString::fromLatin1(kTitle), QString::fromLatin1(kNoFile));
+            showExclamation(ownerWindow, translate(kContext, kTitle), translate(kContext, kNoFile));
             return 0;
         }
         const htmlhelp::LoadResult help = htmlhelp::load();
@@ -45,7 +48,7 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
         return window != 0 && result == 0 ? 1 : result;
     } catch (...) {
         try {
-            showExclamation(ownerWindow, QString::fromLatin1(kTitle), QString::fromLatin1(kNoHelp));
+            showExclamation(ownerWindow, translate(kContext, kTitle), translate(kContext, kNoHelp));
         } catch (...) {
         }
         return 0;

@@ -170,7 +170,7 @@ TEST_F(DaySelectEditorTest, ANewCriterionHoldsTheDaysTimesAndEndEnteredAndDescri
     com::Bstr text;
     ASSERT_EQ(criterion.as<IDayListCriterion>()->get_Description(text.put()), S_OK);
     const QString said = editortest::qstr(text);
-    for (const char* part : {"2 days before the 1st Monday", "day 15", "08:00 AM", "05:15 PM"})
+    for (const char* part : {"2 days before the 1st Monday", "day 15", "8:00 AM", "5:15 PM"})
         EXPECT_TRUE(said.contains(QLatin1String(part))) << part << " in: " << said.toStdString();
 }
 

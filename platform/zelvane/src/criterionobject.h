@@ -172,17 +172,14 @@ protected:
     }
     TimePartFields timePartFields() const { return readTimePart(m_core.timePart.get()); }
 
-    // The date part followed by the time part and the holiday treatment, when there are.
-    std::u16string describe(std::u16string datePart, std::u16string_view separator) const
+    // The date part followed by the time part, the holiday treatment and the end of the
+    // active range, when there are.
+    std::u16string describe(std::u16string datePart, bool specificDays) const
     {
-        for (const std::u16string& part :
-             {describeTimePart(timePartFields()), describeHolidays(m_core.holidayTreatment)}) {
-            if (!part.empty()) {
-                datePart += separator;
-                datePart += part;
-            }
-        }
-        return text::capitalized(std::move(datePart));
+        return text::capitalized(joinCriterionParts(
+            {std::move(datePart), describeTimePart(timePartFields()),
+             describeHolidays(m_core.holidayTreatment), describeActiveEnd(m_core.activeEnd)},
+            specificDays));
     }
 
     // The shared rules, after the date part's own; then, when no field is wrong, whether the

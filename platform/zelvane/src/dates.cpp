@@ -30,20 +30,15 @@ int secondOfDay(DATE value)
     return static_cast<int>(seconds >= 86400 ? 86399 : seconds);
 }
 
-std::u16string formatTime(DATE value)
+CivilDate civilDate(DATE value)
 {
-    const int seconds = secondOfDay(value);
-    const int hour = seconds / 3600;
-    const int minute = seconds / 60 % 60;
-    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    std::u16string out;
-    out += static_cast<char16_t>(u'0' + hour12 / 10);
-    out += static_cast<char16_t>(u'0' + hour12 % 10);
-    out += u':';
-    out += static_cast<char16_t>(u'0' + minute / 10);
-    out += static_cast<char16_t>(u'0' + minute % 10);
-    out += hour < 12 ? u" AM" : u" PM";
-    return out;
+    if (!std::isfinite(value))
+        return {};
+    using namespace std::chrono;
+    const sys_days epoch{year{1899} / December / 30};
+    const year_month_day ymd{epoch + days{static_cast<long long>(std::trunc(value))}};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
 DATE fromVariant(const VARIANT& value)

@@ -12,8 +12,14 @@ namespace zelvane::dates {
 DATE today();
 // The time of day of a value, in whole seconds 0..86399.
 int secondOfDay(DATE value);
-// "hh:mm AM" / "hh:mm PM" of a value's time of day.
-std::u16string formatTime(DATE value);
+struct CivilDate
+{
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+};
+// The calendar date of a value (its whole days, counted towards zero).
+CivilDate civilDate(DATE value);
 // A variant as a date: anything VariantChangeType turns into VT_DATE, within the range of
 // dates. Throws com::Error (DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW) otherwise.
 DATE fromVariant(const VARIANT& value);

@@ -61,9 +61,7 @@ void DayIntervalCriterion::addDays(occ::Schedule& schedule, HolidayHold&) const
 
 std::u16string DayIntervalCriterion::description() const
 {
-    return describe(m_dayInterval == 1 ? std::u16string(u"every day")
-                                       : u"every " + text::number(m_dayInterval) + u" days",
-                    u", ");
+    return describe(describeDayInterval(m_dayInterval), false);
 }
 
 HRESULT DayIntervalCriterion::get_Description(BSTR* value)
@@ -84,8 +82,9 @@ HRESULT DayIntervalCriterion::Validate(ErrorItems* errors, LONG* result)
         LazyText appliesTo([this] { return description(); });
         if (m_dayInterval < 1)
             found.error(findings::DayIntervalTooSmall,
-                        u"The day interval is " + text::number(m_dayInterval) +
-                            u"; it must be at least 1.",
+                        text::fill(text::translate("Findings", "The day interval is %1; it must "
+                                                               "be at least 1."),
+                                   {text::number(m_dayInterval)}),
                         appliesTo.get(), u"DayInterval");
         validateCore(appliesTo, found);
         *result = found.deliver(errors);

@@ -72,13 +72,10 @@ void DayListCriterion::addDays(occ::Schedule& schedule, HolidayHold& hold) const
 
 std::u16string DayListCriterion::description() const
 {
-    std::u16string days;
-    for (const auto& day : m_specifications->items()) {
-        if (!days.empty())
-            days += u"; ";
-        days += describeChain(walkChain(day.get(), Follow::UsedBases));
-    }
-    return describe(days.empty() ? std::u16string(u"no days") : std::move(days), u"; ");
+    std::vector<std::u16string> days;
+    for (const auto& day : m_specifications->items())
+        days.push_back(describeChain(walkChain(day.get(), Follow::UsedBases)));
+    return describe(days.empty() ? describeNoDays() : joinCriterionParts(days, true), true);
 }
 
 HRESULT DayListCriterion::get_Description(BSTR* value)
@@ -100,14 +97,13 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
         const auto& specs = m_specifications->items();
         if (specs.empty())
             found.error(findings::NoDaySpecifications,
-                        u"No days are specified, so the criterion never triggers.", appliesTo.get(),
-                        u"DaySpecifications");
+                        text::translate("Findings",
+                                        "No days are specified, so the criterion never triggers."),
+                        appliesTo.get(), u"DaySpecifications");
         for (std::size_t i = 0; i < specs.size(); ++i) {
-            const std::u16string owner =
-                u"Day specification " + text::number(static_cast<long long>(i + 1));
             const DayChain chain = walkChain(specs[i].get(), Follow::UsedBases);
             const std::size_t before = found.size();
-            validateDayChain(chain, owner, found);
+            validateDayChain(chain, i + 1, found);
             // Its fields are each valid, but it may still select no day at all.
             if (std::none_of(found.list().begin() + static_cast<std::ptrdiff_t>(before),
                              found.list().end(),
@@ -115,7 +111,7 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
                 const auto prepared = prepareDays(specs[i].get(), m_core.holidays.get());
                 if (prepared->finder->usable() && !prepared->finder->next(occ::kFirstDay))
                     found.warning(findings::NeverFires,
-                                  owner + u": " + occurrenceTexts::neverFires(false),
+                                  ownedFinding(i + 1, occurrenceTexts::neverFires(false)),
                                   text::capitalized(describeChain(chain)), u"Kind");
             }
         }

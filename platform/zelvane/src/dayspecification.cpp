@@ -277,7 +277,7 @@ HRESULT DaySpecification::Validate(ErrorItems* errors, LONG* result)
             throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
         Findings found;
         const DayChain chain = walkChain(this, Follow::UsedBases);
-        validateDayChain(chain, {}, found);
+        validateDayChain(chain, 0, found);
         if (!found.hasErrors()) {
             const auto prepared = prepareDays(this, nullptr);
             const occ::DayFinder& finder = *prepared->finder;

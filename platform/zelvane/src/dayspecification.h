@@ -10,8 +10,8 @@
 
 namespace zelvane {
 
-class DaySpecification final
-    : public com::Object<DaySpecification, IDaySpecification, com::SupportsErrorInfo<DaySpecification>>
+class DaySpecification final : public com::Object<DaySpecification, IDaySpecification,
+                                                  com::SupportsErrorInfo<DaySpecification>>
 {
 public:
     DaySpecification() = default;

@@ -14,6 +14,7 @@ namespace zelvane {
 
 using text::capitalized;
 using text::number;
+using text::translate;
 
 void Findings::error(LONG code, std::u16string message, std::u16string appliesTo,
                      std::u16string detail)
@@ -64,25 +65,27 @@ namespace occurrenceTexts {
 
 std::u16string neverFires(bool criterion)
 {
-    return criterion ? u"Each setting is valid, but together they never trigger: there is no "
-                       u"date on which the criterion fires."
-                     : u"Each setting is valid, but together they select no day: these days "
-                       u"never occur.";
+    return criterion ? translate("Findings", "Each setting is valid, but together they never "
+                                             "trigger: there is no date on which the criterion "
+                                             "fires.")
+                     : translate("Findings", "Each setting is valid, but together they select no "
+                                             "day: these days never occur.");
 }
 
 std::u16string beyondHolidayCoverage(long long year, int month, int day)
 {
-    auto two = [](int n) {
-        return std::u16string{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
-    };
-    return u"The holiday calendar knows its holidays only up to " + number(year) + u"-" +
-           two(month) + u"-" + two(day) +
-           u"; after that no day counts as a holiday, but the criterion goes on triggering.";
+    return text::fill(translate("Findings",
+                                "The holiday calendar knows its holidays only up to "
+                                "%1; after that no day counts as a holiday, but the "
+                                "criterion goes on triggering.",
+                                "the last day the calendar covers"),
+                      {text::formatDay(year, month, day)});
 }
 
 std::u16string noHolidayCoverage()
 {
-    return u"The holiday calendar knows no holidays at all, so no day counts as a holiday.";
+    return translate("Findings", "The holiday calendar knows no holidays at all, so no day "
+                                 "counts as a holiday.");
 }
 
 } // namespace occurrenceTexts
@@ -100,6 +103,8 @@ namespace {
 
 constexpr LONG kMaxOffset = 366;
 constexpr int kFebruary = 2;
+
+using text::translate;
 
 int daysInMonth(int month)
 {
@@ -123,17 +128,17 @@ bool anyDayOccurs(const DayFields& f)
 
 struct NodeContext
 {
-    std::u16string label; // "", "Base day 2: ", "Day specification 3, base day 2: "
+    std::u16string label; // "%1" or "Base day 2: %1" or "Day specification 3, base day 2: %1"
     LazyText& appliesTo;
     Findings& out;
 
     void error(LONG code, std::u16string_view sentence, const char16_t* detail)
     {
-        out.error(code, label + std::u16string(sentence), appliesTo.get(), detail);
+        out.error(code, text::fill(label, {sentence}), appliesTo.get(), detail);
     }
     void warning(LONG code, std::u16string_view sentence, const char16_t* detail)
     {
-        out.warning(code, label + std::u16string(sentence), appliesTo.get(), detail);
+        out.warning(code, text::fill(label, {sentence}), appliesTo.get(), detail);
     }
 };
 
@@ -141,51 +146,68 @@ void validateNode(const ChainNode& node, NodeContext& c)
 {
     const DayFields& f = node.fields;
     if (f.kind < KindDaysOfMonth || f.kind > KindEaster) {
-        c.error(findings::UnknownKind,
-                u"The kind of day specification (" + number(f.kind) +
-                    u") is unknown, so these days can never be found.",
-                u"Kind");
+        c.error(
+            findings::UnknownKind,
+            text::fill(translate("Findings",
+                                 "The kind of day specification (%1) is unknown, so these days can "
+                                 "never be found."),
+                       {number(f.kind)}),
+            u"Kind");
         return;
     }
     if (f.kind != KindEaster && f.months == 0)
-        c.error(findings::NoMonth, u"No month is selected, so these days never occur.", u"Month");
+        c.error(findings::NoMonth,
+                translate("Findings", "No month is selected, so these days never occur."),
+                u"Month");
 
     switch (f.kind) {
     case KindDaysOfMonth:
         if (f.days == 0) {
-            c.error(findings::NoDayOfMonth, u"No day of the month is selected.", u"DayOfMonth");
+            c.error(findings::NoDayOfMonth,
+                    translate("Findings", "No day of the month is selected."), u"DayOfMonth");
         } else if (f.months != 0 && !anyDayOccurs(f)) {
-            c.error(findings::DaysNeverOccur,
-                    u"None of the selected days occurs in the selected months.", u"DayOfMonth");
+            c.error(
+                findings::DaysNeverOccur,
+                translate("Findings", "None of the selected days occurs in the selected months."),
+                u"DayOfMonth");
         } else if (DayFields::has(f.months, kFebruary)) {
             if (DayFields::has(f.days, 29))
                 c.warning(findings::DayMissingInFebruary,
-                          u"Day 29 occurs in February only in leap years.", u"DayOfMonth");
-            if (DayFields::has(f.days, 30))
-                c.warning(findings::DayMissingInFebruary, u"Day 30 never occurs in February.",
+                          translate("Findings", "Day 29 occurs in February only in leap years."),
                           u"DayOfMonth");
+            if (DayFields::has(f.days, 30))
+                c.warning(findings::DayMissingInFebruary,
+                          translate("Findings", "Day 30 never occurs in February."), u"DayOfMonth");
         }
         break;
     case KindWeekdays:
         if (f.weekdays == 0)
-            c.error(findings::NoWeekday, u"No day of the week is selected.", u"Weekday");
+            c.error(findings::NoWeekday, translate("Findings", "No day of the week is selected."),
+                    u"Weekday");
         break;
     case KindFloating: {
         const int classes = std::popcount(f.weekdays);
         if (classes == 0)
-            c.error(findings::NotOneWeekday,
-                    u"No day of the week is selected; exactly one is needed to count from.",
-                    u"Weekday");
+            c.error(
+                findings::NotOneWeekday,
+                translate("Findings",
+                          "No day of the week is selected; exactly one is needed to count from."),
+                u"Weekday");
         else if (classes > 1)
-            c.error(findings::NotOneWeekday,
-                    number(classes) +
-                        u" days of the week are selected; exactly one is needed to count from.",
-                    u"Weekday");
+            c.error(
+                findings::NotOneWeekday,
+                translate("Findings",
+                          "%n days of the week are selected; exactly one is needed to count from.",
+                          nullptr, classes),
+                u"Weekday");
         if (f.occurrence < 1 || f.occurrence > 32)
-            c.error(findings::OccurrenceOutOfRange,
-                    u"The occurrence " + number(f.occurrence) +
-                        u" is outside the range from Nearest (1) to 31st / Last (32).",
-                    u"Occurrence");
+            c.error(
+                findings::OccurrenceOutOfRange,
+                text::fill(translate("Findings",
+                                     "The occurrence %1 is outside the range from Nearest (1) to "
+                                     "31st / Last (32)."),
+                           {number(f.occurrence)}),
+                u"Occurrence");
         break;
     }
     default:
@@ -195,41 +217,94 @@ void validateNode(const ChainNode& node, NodeContext& c)
     if (f.kind >= KindFloating && (f.offset > kMaxOffset || f.offset < -kMaxOffset)) {
         const long long days = f.offset < 0 ? -static_cast<long long>(f.offset) : f.offset;
         c.warning(findings::OffsetBeyondYear,
-                  u"The offset of " + number(days) + u" days " +
-                      (f.offset < 0 ? u"before" : u"after") + u" the day is more than a year.",
+                  f.offset < 0
+                      ? translate("Findings",
+                                  "The offset of %n day(s) before the day is more than a year.",
+                                  nullptr, days)
+                      : translate("Findings",
+                                  "The offset of %n day(s) after the day is more than a year.",
+                                  nullptr, days),
                   u"Offset");
     }
     if (node.hasBase && f.kind != KindFloating)
-        c.warning(findings::BaseNotUsed,
-                  u"The base day is not used: only an n-th weekday is counted from a base day.",
-                  u"Base");
+        c.warning(
+            findings::BaseNotUsed,
+            translate("Findings",
+                      "The base day is not used: only an n-th weekday is counted from a base day."),
+            u"Base");
+}
+
+std::u16string loopMessage(std::size_t last, std::size_t target)
+{
+    if (last == 0)
+        return translate(
+            "Findings",
+            "The base days loop back on themselves (the day specification is counted from "
+            "itself), so the day can never be found.");
+    if (target == 0)
+        return text::fill(
+            translate("Findings",
+                      "The base days loop back on themselves (base day %1 is counted from "
+                      "the day specification), so the day can never be found."),
+            {number(static_cast<long long>(last))});
+    if (target == last)
+        return text::fill(
+            translate("Findings",
+                      "The base days loop back on themselves (base day %1 is counted from "
+                      "itself), so the day can never be found."),
+            {number(static_cast<long long>(last))});
+    return text::fill(
+        translate("Findings", "The base days loop back on themselves (base day %1 is counted from "
+                              "base day %2), so the day can never be found."),
+        {number(static_cast<long long>(last)), number(static_cast<long long>(target))});
+}
+
+std::u16string daySpecificationLabel(std::size_t owner)
+{
+    return text::fill(translate("Findings", "Day specification %1"),
+                      {number(static_cast<long long>(owner))});
 }
 
 } // namespace
 
-void validateDayChain(const DayChain& chain, std::u16string_view owner, Findings& out)
+std::u16string ownedFinding(std::size_t owner, std::u16string_view sentence)
+{
+    return text::fill(translate("Findings", "%1: %2", "which day specification: the finding"),
+                      {daySpecificationLabel(owner), sentence});
+}
+
+void validateDayChain(const DayChain& chain, std::size_t owner, Findings& out)
 {
     LazyText description([&] { return capitalized(describeChain(chain)); });
+    const std::u16string ownerLabel = owner ? daySpecificationLabel(owner) : std::u16string();
     for (std::size_t i = 0; i < chain.nodes.size(); ++i) {
         // Findings of a base day name it by its own row, so their texts stay short however deep
         // the chain is.
-        std::u16string label;
-        if (!owner.empty())
-            label = std::u16string(owner) + (i == 0 ? u": " : u", base day " + number(i) + u": ");
+        std::u16string label = u"%1";
+        if (owner && i == 0)
+            label =
+                text::fill(translate("Findings", "%1: %2", "which day specification: the finding"),
+                           {ownerLabel, u"%1"});
+        else if (owner)
+            label = text::fill(
+                translate("Findings", "%1, base day %2: %3",
+                          "which day specification, which of its base days: the finding"),
+                {ownerLabel, number(static_cast<long long>(i)), u"%1"});
         else if (i > 0)
-            label = u"Base day " + number(i) + u": ";
+            label =
+                text::fill(translate("Findings", "Base day %1: %2", "which base day: the finding"),
+                           {number(static_cast<long long>(i)), u"%1"});
         LazyText row([&] { return capitalized(describeNode(chain, i)); });
         NodeContext c{std::move(label), i == 0 ? description : row, out};
         validateNode(chain.nodes[i], c);
     }
     if (chain.loopsTo) {
-        const std::size_t last = chain.nodes.size() - 1;
-        std::u16string message = owner.empty() ? std::u16string() : std::u16string(owner) + u": ";
-        message +=
-            u"The base days loop back on themselves (" + chainNodeName(last) +
-            u" is counted from " +
-            (*chain.loopsTo == last ? std::u16string(u"itself") : chainNodeName(*chain.loopsTo)) +
-            u"), so the day can never be found.";
+        const std::u16string sentence = loopMessage(chain.nodes.size() - 1, *chain.loopsTo);
+        std::u16string message = owner
+                                     ? text::fill(translate("Findings", "%1: %2",
+                                                            "which day specification: the finding"),
+                                                  {ownerLabel, sentence})
+                                     : sentence;
         out.error(findings::BaseLoop, std::move(message), description.get(), u"Base");
     }
 }
@@ -243,34 +318,45 @@ void validateTimePart(const TimePartFields& part, Findings& out)
     case TimePartFields::Kind::Interval: {
         const TimeIntervalFields& f = part.interval;
         if (f.interval < 1)
-            out.error(findings::TimeIntervalTooSmall,
-                      u"The time interval is " + number(f.interval) + u"; it must be at least 1.",
-                      appliesTo.get(), u"Interval");
+            out.error(
+                findings::TimeIntervalTooSmall,
+                text::fill(translate("Findings", "The time interval is %1; it must be at least 1."),
+                           {number(f.interval)}),
+                appliesTo.get(), u"Interval");
         if (f.unit != kUnitMinutes && f.unit != kUnitHours)
-            out.error(findings::UnknownIntervalUnit,
-                      u"The unit of the time interval (" + number(f.unit) +
-                          u") is neither minutes nor hours.",
-                      appliesTo.get(), u"IntervalUnit");
+            out.error(
+                findings::UnknownIntervalUnit,
+                text::fill(translate("Findings",
+                                     "The unit of the time interval (%1) is neither minutes nor "
+                                     "hours."),
+                           {number(f.unit)}),
+                appliesTo.get(), u"IntervalUnit");
         if (dates::secondOfDay(f.end) < dates::secondOfDay(f.start))
-            out.error(findings::TimeRangeReversed,
-                      u"The end of the time range (" + dates::formatTime(f.end) +
-                          u") lies before its start (" + dates::formatTime(f.start) + u").",
-                      appliesTo.get(), u"RangeEnd");
+            out.error(
+                findings::TimeRangeReversed,
+                text::fill(translate("Findings",
+                                     "The end of the time range (%1) lies before its start (%2)."),
+                           {timeText(f.end), timeText(f.start)}),
+                appliesTo.get(), u"RangeEnd");
         break;
     }
     case TimePartFields::Kind::List: {
         if (part.times.empty()) {
-            out.error(findings::NoTimes, u"No times are listed, so the criterion never triggers.",
-                      appliesTo.get(), u"Item");
+            out.error(
+                findings::NoTimes,
+                translate("Findings", "No times are listed, so the criterion never triggers."),
+                appliesTo.get(), u"Item");
             break;
         }
         std::set<int> seen, reported;
         for (DATE t : part.times) {
             const int second = dates::secondOfDay(t);
             if (!seen.insert(second).second && reported.insert(second).second)
-                out.warning(findings::DuplicateTime,
-                            u"The time " + dates::formatTime(t) + u" is listed more than once.",
-                            appliesTo.get(), u"Item");
+                out.warning(
+                    findings::DuplicateTime,
+                    text::fill(translate("Findings", "The time %1 is listed more than once."),
+                               {timeText(t)}),
+                    appliesTo.get(), u"Item");
         }
         break;
     }
@@ -281,13 +367,16 @@ void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG hol
                             LazyText& appliesTo, Findings& out)
 {
     if (end && *end < start)
-        out.error(findings::ActiveRangeReversed,
-                  u"The end of the active range lies before its start, so the criterion never "
-                  u"triggers.",
-                  appliesTo.get(), u"ActiveEnd");
+        out.error(
+            findings::ActiveRangeReversed,
+            translate("Findings",
+                      "The end of the active range lies before its start, so the criterion never "
+                      "triggers."),
+            appliesTo.get(), u"ActiveEnd");
     if (holidayTreatment < kHolidaysNormal || holidayTreatment > kHolidaysOnly)
         out.error(findings::UnknownHolidayTreatment,
-                  u"The holiday treatment " + number(holidayTreatment) + u" is unknown.",
+                  text::fill(translate("Findings", "The holiday treatment %1 is unknown."),
+                             {number(holidayTreatment)}),
                   appliesTo.get(), u"HolidayTreatment");
 }
 

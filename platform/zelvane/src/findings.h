@@ -54,9 +54,11 @@ private:
     bool m_done = false;
 };
 
-// Rules of a day specification and its base days. `owner` names the specification within a
-// criterion ("Day specification 2"), empty when it is validated on its own.
-void validateDayChain(const DayChain& chain, std::u16string_view owner, Findings& out);
+// Rules of a day specification and its base days. `owner` is the specification's position
+// within a criterion (1 for the first), 0 when it is validated on its own.
+void validateDayChain(const DayChain& chain, std::size_t owner, Findings& out);
+// "Day specification 2: " and the finding's sentence.
+std::u16string ownedFinding(std::size_t owner, std::u16string_view sentence);
 // Rules of a time part; `appliesTo` names it.
 void validateTimePart(const TimePartFields& part, Findings& out);
 // Rules every criterion shares: active range and holiday treatment.

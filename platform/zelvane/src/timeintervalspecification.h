@@ -2,8 +2,8 @@
 #pragma once
 
 #include "facet.h"
-#include <com/supporterrorinfo.h>
 #include "timepart.h"
+#include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 

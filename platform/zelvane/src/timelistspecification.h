@@ -11,7 +11,8 @@
 namespace zelvane {
 
 class TimeListSpecification final
-    : public com::Object<TimeListSpecification, ITimeList, com::SupportsErrorInfo<TimeListSpecification>>
+    : public com::Object<TimeListSpecification, ITimeList,
+                         com::SupportsErrorInfo<TimeListSpecification>>
 {
 public:
     COM_DISPATCH_MEMBERS(TimeListSpecification)

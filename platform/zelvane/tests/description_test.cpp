@@ -26,19 +26,25 @@ TEST_F(DescriptionTest, EveryKindOfDaySpecification)
          u"Days 1, 15 and the last day of January and July"},
         {"one day", {KindDaysOfMonth, kAllMonths, bits({15})}, u"Day 15 of every month"},
         {"last day only", {KindDaysOfMonth, bits({2}), bits({31})}, u"The last day of February"},
-        {"no month", {KindDaysOfMonth, 0, bits({1})}, u"Day 1 of no month"},
-        {"weekdays",
-         {KindWeekdays, kAllMonths, 0, bits({2, 4})},
-         u"Monday and Wednesday, every month"},
+        {"no month", {KindDaysOfMonth, 0, bits({1})}, u"Day 1 (no month selected)"},
+        {"one day and the last day",
+         {KindDaysOfMonth, kAllMonths, bits({15, 31})},
+         u"Day 15 and the last day of every month"},
+        {"two days", {KindDaysOfMonth, bits({2}), bits({1, 15})}, u"Days 1 and 15 of February"},
+        {"weekdays", {KindWeekdays, kAllMonths, 0, bits({2, 4})}, u"Every Monday and Wednesday"},
         {"weekday class in a month",
          {KindWeekdays, bits({12}), 0, bits({8})},
-         u"Any Weekday (M-F), in December"},
+         u"Every weekday (Monday to Friday) in December"},
         {"all weekday classes",
          {KindWeekdays, bits({3, 4}), 0, 0x7FF},
-         u"Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, Any Weekday (M-F), "
-         u"Any Weekend Day (Sa,Su), Any Business Day (M-F except holidays) and Any Non-Business "
-         u"Day (Sa,Su, and holidays), in March and April"},
-        {"no weekday", {KindWeekdays, kAllMonths, 0, 0}, u"No day of the week, every month"},
+         u"Every Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday, weekday (Monday "
+         u"to Friday), weekend day (Saturday or Sunday), business day and non-business day in "
+         u"March and April"},
+        {"business days", {KindWeekdays, kAllMonths, 0, bits({10})}, u"Every business day"},
+        {"no weekday", {KindWeekdays, kAllMonths, 0, 0}, u"No day of the week"},
+        {"weekdays in no month",
+         {KindWeekdays, 0, 0, bits({2})},
+         u"Every Monday (no month selected)"},
         {"n-th weekday before",
          {KindFloating, kAllMonths, 0, bits({2}), -2, 2},
          u"2 days before the 1st Monday of every month"},
@@ -47,10 +53,22 @@ TEST_F(DescriptionTest, EveryKindOfDaySpecification)
          u"1 day after the last Friday of March and June"},
         {"nearest weekday",
          {KindFloating, kAllMonths, 0, bits({1}), 0, 1},
-         u"The nearest Sunday to the beginning of every month"},
+         u"The nearest Sunday to the beginning of the month"},
         {"22nd business day",
          {KindFloating, kAllMonths, 0, bits({10}), 0, 23},
-         u"The 22nd Any Business Day (M-F except holidays) of every month"},
+         u"The 22nd business day of every month"},
+        {"2nd weekday",
+         {KindFloating, kAllMonths, 0, bits({8}), 0, 3},
+         u"The 2nd weekday (Monday to Friday) of every month"},
+        {"last weekend day",
+         {KindFloating, bits({12}), 0, bits({9}), 0, 32},
+         u"The last weekend day (Saturday or Sunday) of December"},
+        {"21st in some months",
+         {KindFloating, bits({1, 7}), 0, bits({5}), 0, 22},
+         u"The 21st Thursday of January and July"},
+        {"nearest in some months",
+         {KindFloating, bits({3}), 0, bits({2}), 0, 1},
+         u"The nearest Monday to the beginning of the month in March"},
         {"odd occurrence, two classes",
          {KindFloating, kAllMonths, 0, bits({2, 3}), 0, 40},
          u"The (occurrence 40) Monday or Tuesday of every month"},
@@ -146,10 +164,10 @@ TEST_F(DescriptionTest, TimeParts)
         const char16_t* text;
     };
     const IntervalCase intervals[] = {
-        {kUnitMinutes, 15, time(8, 0), time(17, 0), u"Every 15 minutes from 08:00 AM to 05:00 PM"},
+        {kUnitMinutes, 15, time(8, 0), time(17, 0), u"Every 15 minutes from 8:00 AM to 5:00 PM"},
         {kUnitMinutes, 1, time(12, 0), time(12, 59), u"Every minute from 12:00 PM to 12:59 PM"},
         {kUnitHours, 2, 37051.0 + time(13, 5), time(23, 0),
-         u"Every 2 hours from 01:05 PM to 11:00 PM"},
+         u"Every 2 hours from 1:05 PM to 11:00 PM"},
         {7, 5, 0.0, time(23, 59), u"Every 5 (unknown unit 7) from 12:00 AM to 11:59 PM"},
     };
     for (const auto& c : intervals) {
@@ -164,10 +182,10 @@ TEST_F(DescriptionTest, TimeParts)
     auto list = newTimeList();
     EXPECT_EQ(description(list.get()), u"At no time");
     ASSERT_EQ(list->Add(com::Variant::fromDate(time(8, 0))), S_OK);
-    EXPECT_EQ(description(list.get()), u"At 08:00 AM");
+    EXPECT_EQ(description(list.get()), u"At 8:00 AM");
     ASSERT_EQ(list->Add(com::Variant::fromDate(time(17, 15))), S_OK);
     ASSERT_EQ(list->Add(com::Variant::fromDate(time(0, 30))), S_OK);
-    EXPECT_EQ(description(list.get()), u"At 08:00 AM, 05:15 PM and 12:30 AM");
+    EXPECT_EQ(description(list.get()), u"At 8:00 AM, 5:15 PM and 12:30 AM");
 }
 
 TEST_F(DescriptionTest, Criteria)
@@ -201,7 +219,17 @@ TEST_F(DescriptionTest, Criteria)
     ASSERT_EQ(times->Add(com::Variant::fromDate(time(17, 15))), S_OK);
     ASSERT_EQ(list->putref_TimePart(times.as<ITimeSpecification>().get()), S_OK);
     EXPECT_EQ(description(list.get()),
-              u"Day 1 of every month; Monday and Wednesday, every month; at 08:00 AM and 05:15 PM");
+              u"Day 1 of every month; every Monday and Wednesday; at 8:00 AM and 5:15 PM");
+    // The end of the active range closes the sentence; the start is not mentioned.
+    ASSERT_EQ(list->put_HolidayTreatment(kHolidaysOnly), S_OK);
+    ASSERT_EQ(list->put_ActiveEnd(com::Variant::fromDate(47848.0 + time(17, 0))), S_OK);
+    EXPECT_EQ(description(list.get()),
+              u"Day 1 of every month; every Monday and Wednesday; at 8:00 AM and 5:15 PM; only on "
+              u"holidays; until December 31, 2030 at 5:00 PM");
+    ASSERT_EQ(interval->put_ActiveEnd(com::Variant::fromDate(37043.0)), S_OK);
+    EXPECT_EQ(
+        description(interval.get()),
+        u"Every 0 days, with the unknown holiday treatment 5, until June 1, 2001 at 12:00 AM");
 }
 
 } // namespace

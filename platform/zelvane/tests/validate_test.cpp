@@ -197,7 +197,7 @@ TEST_F(ValidateTest, BaseDaysAreValidatedAndNamed)
     const auto found = validate(top.get());
     expectFindings(found, {{codes::NoMonth, E}, {codes::UnknownKind, E}});
     EXPECT_EQ(found[0].message, u"Base day 1: No month is selected, so these days never occur.");
-    EXPECT_EQ(found[0].appliesTo, u"The 2nd Tuesday in no month counted from base day 2");
+    EXPECT_EQ(found[0].appliesTo, u"The 2nd Tuesday (no month selected) counted from base day 2");
     EXPECT_EQ(found[1].message.rfind(u"Base day 2: The kind of day specification (8)", 0), 0u);
     EXPECT_EQ(found[1].appliesTo, u"A day of unknown kind 8");
 
@@ -343,8 +343,8 @@ TEST_F(ValidateTest, FindingsNameTheObjectConcerned)
     EXPECT_EQ(found[0].appliesTo, description(criterion.get()));
     EXPECT_EQ(found[0].detail, u"DayInterval");
     EXPECT_EQ(found[0].message, u"The day interval is 0; it must be at least 1.");
-    EXPECT_EQ(found[1].appliesTo, u"At 08:00 AM and 08:00 AM");
-    EXPECT_EQ(found[1].message, u"The time 08:00 AM is listed more than once.");
+    EXPECT_EQ(found[1].appliesTo, u"At 8:00 AM and 8:00 AM");
+    EXPECT_EQ(found[1].message, u"The time 8:00 AM is listed more than once.");
 }
 
 TEST_F(ValidateTest, ListCriterionValidatesEachDaySpecificationAndItsBases)
@@ -370,7 +370,7 @@ TEST_F(ValidateTest, ListCriterionValidatesEachDaySpecificationAndItsBases)
     EXPECT_EQ(found[0].appliesTo, description(noDay.get()));
     EXPECT_EQ(found[1].message,
               u"Day specification 3, base day 1: No month is selected, so these days never occur.");
-    EXPECT_EQ(found[1].appliesTo, u"The last day of no month");
+    EXPECT_EQ(found[1].appliesTo, u"The last day (no month selected)");
     EXPECT_EQ(found[2].appliesTo, u"At no time");
 }
 

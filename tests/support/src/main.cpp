@@ -37,6 +37,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The components speak the process's language: the tests check English texts whatever the
+    // developer's locale, unless a program has chosen its locale (ZELVANE_TEST_LOCALE) itself.
+    if (!qEnvironmentVariableIsSet("ZELVANE_TEST_LOCALE"))
+        qputenv("LC_ALL", "C.UTF-8");
     QApplication app(argc, argv);
     const int threadsAtStart = threadCount();
     testing::InitGoogleTest(&argc, argv);

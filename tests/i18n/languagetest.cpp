@@ -1,0 +1,251 @@
+#include "languagetest.h"
+
+#include <com/com.h>
+
+#include <cstdlib>
+
+#include "dlgdatetype.h"
+#include "dlgdayselect.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace languagetest {
+
+namespace {
+
+// The program's locale, before anything reads it: the components choose their language once.
+const bool localeSet = [] {
+    setenv("LC_ALL", ZELVANE_TEST_LOCALE, 1);
+    setenv("ZELVANE_TEST_LOCALE", ZELVANE_TEST_LOCALE, 1);
+    return true;
+}();
+
+} // namespace
+
+std::uint32_t bits(std::initializer_list<int> indexes)
+{
+    std::uint32_t value = 0;
+    for (int i : indexes)
+        value |= 1u << (i - 1);
+    return value;
+}
+
+com::Ptr<IDaySpecification> LanguageTest::makeDay(const Day& day, IDaySpecification* base)
+{
+    auto daySpec = editortest::make<IDaySpecification>(CLSID_DaySpecification);
+    EXPECT_EQ(daySpec->put_Kind(day.kind), S_OK);
+    EXPECT_EQ(daySpec->put_FlagWordA(static_cast<LONG>(day.months)), S_OK);
+    EXPECT_EQ(daySpec->put_EditMark(static_cast<LONG>(day.days)), S_OK);
+    EXPECT_EQ(daySpec->put_FlagWordB(static_cast<LONG>(day.weekdays)), S_OK);
+    EXPECT_EQ(daySpec->put_Offset(day.offset), S_OK);
+    EXPECT_EQ(daySpec->put_Occurrence(day.occurrence), S_OK);
+    EXPECT_EQ(daySpec->putref_Base(base), S_OK);
+    return daySpec;
+}
+
+com::Ptr<IDaySpecification> LanguageTest::makeChain(const std::vector<Day>& chain)
+{
+    com::Ptr<IDaySpecification> daySpec;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        daySpec = makeDay(*it, daySpec.get());
+    return daySpec;
+}
+
+QString LanguageTest::describe(IUnknown* object)
+{
+    com::Ptr<IDispatch> dispatch;
+    EXPECT_EQ(object->QueryInterface(IDispatch::iid, dispatch.putVoid()), S_OK);
+    OLECHAR* name = const_cast<OLECHAR*>(u"Description");
+    DISPID id = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(GUID_NULL, &name, 1, 0, &id), S_OK);
+    DISPPARAMS none{};
+    com::Variant result;
+    EXPECT_EQ(dispatch->Invoke(id, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, result.put(), nullptr,
+                               nullptr),
+              S_OK);
+    EXPECT_EQ(result.vt, VT_BSTR);
+    const std::u16string_view text = com::view(result.bstrVal);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::vector<Finding> LanguageTest::validate(IUnknown* object)
+{
+    com::Ptr<ISelfValidating> validating;
+    EXPECT_EQ(object->QueryInterface(ISelfValidating::iid, validating.putVoid()), S_OK);
+    auto errors = editortest::make<ErrorItems>(CLSID_ErrorItems);
+    LONG added = 0;
+    EXPECT_EQ(validating->Validate(errors.get(), &added), S_OK);
+    std::vector<Finding> found;
+    for (LONG i = 1; i <= added; ++i) {
+        com::Ptr<ErrorItem> item;
+        EXPECT_EQ(errors->get_Item(i, item.put()), S_OK);
+        com::Bstr message, appliesTo;
+        EXPECT_EQ(item->get_Message(message.put()), S_OK);
+        EXPECT_EQ(item->get_AppliesTo(appliesTo.put()), S_OK);
+        found.push_back({editortest::qstr(message), editortest::qstr(appliesTo)});
+    }
+    return found;
+}
+
+HRESULT LanguageTest::validateInto(IUnknown* object, ErrorItems* errors)
+{
+    com::Ptr<ISelfValidating> validating;
+    const HRESULT hr = object->QueryInterface(ISelfValidating::iid, validating.putVoid());
+    if (FAILED(hr))
+        return hr;
+    LONG added = 0;
+    return validating->Validate(errors, &added);
+}
+
+void LanguageTest::expectDescriptions(const std::vector<DescriptionCase>& cases)
+{
+    for (const DescriptionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(describe(makeChain(c.chain).get()).toStdString(), c.text);
+    }
+}
+
+QMap<QString, QString> visibleTexts(QWidget* window)
+{
+    QMap<QString, QString> texts;
+    texts.insert(QString(), window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto* box = qobject_cast<QGroupBox*>(w))
+            texts.insert(w->objectName(), box->title());
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            texts.insert(w->objectName(), label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                 button && !button->text().isEmpty())
+            texts.insert(w->objectName(), button->text());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                texts.insert(QStringLiteral("%1[%2]").arg(w->objectName()).arg(i),
+                             combo->itemText(i));
+        else if (auto* list = qobject_cast<QListWidget*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                texts.insert(QStringLiteral("%1[%2]").arg(w->objectName()).arg(i),
+                             list->item(i)->text());
+    }
+    return texts;
+}
+
+QStringList clippedCaptions(QWidget* window)
+{
+    QStringList clipped;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) ||
+            qobject_cast<QLabel*>(w)) {
+            // One pixel of slack: the styles' hints round up.
+            if (w->sizeHint().width() > w->width() + 1)
+                clipped << w->objectName();
+        } else if (auto* button = qobject_cast<QPushButton*>(w);
+                   button && !button->text().isEmpty()) {
+            QString text = button->text();
+            text.remove(QLatin1Char('&'));
+            if (button->fontMetrics().horizontalAdvance(text) + 6 > button->width())
+                clipped << w->objectName();
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            if (box->fontMetrics().horizontalAdvance(box->title()) + 16 > box->width())
+                clipped << w->objectName();
+        }
+    }
+    return clipped;
+}
+
+} // namespace languagetest
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QMap<QString, QString>& texts, std::ostream* os)
+{
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        *os << "\n    " << it.key().toStdString() << ": " << it.value().toStdString();
+}
+
+namespace languagetest {
+namespace {
+
+// Whole-window pictures of both dialogs and the viewer in the program's language, for a person
+// to look at: run under a real X server with a window manager, ZELVANE_SCREENSHOT_DIR set.
+class ZELVANE_SUITE(Screenshots) : public LanguageTest
+{
+protected:
+    static void shoot(QWidget* window, const QString& file)
+    {
+        window->activateWindow();
+        QTest::qWait(300); // the window manager draws the frame on its own time
+        const QString command = QStringLiteral("import -window root '%1'").arg(file);
+        EXPECT_EQ(std::system(command.toLocal8Bit().constData()), 0) << command.toStdString();
+    }
+};
+
+TEST_F(ZELVANE_SUITE(Screenshots), DialogsAndViewer)
+{
+    const QString folder = qEnvironmentVariable("ZELVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ZELVANE_SCREENSHOT_DIR is not set";
+    QDir().mkpath(folder);
+    const QString prefix =
+        folder + QLatin1Char('/') + QString::fromLatin1(ZELVANE_TEST_LOCALE) + QLatin1Char('-');
+
+    auto first = makeDay({zelvane::KindFloating, bits({1, 4, 7, 10}), 0, bits({2}), -2, 2});
+    auto second = makeDay({zelvane::KindDaysOfMonth, kAllMonths, bits({15, 30, 31})});
+    auto third = makeDay({zelvane::KindWeekdays, bits({12}), 0, bits({8})});
+    auto list = editortest::dayListCriterion({first.get(), second.get(), third.get()});
+    editortest::setTimePart(list.get(),
+                            editortest::timeList({timeOfDay(8, 0), timeOfDay(17, 15)}).get());
+    EXPECT_EQ(list->put_ActiveEnd(com::Variant::fromDate(date(2030, 12, 31, 17, 0))), S_OK);
+    {
+        zelvane_ui::dlgDateType dialog;
+        dialog.criterion = com::Ptr<IDateTimeCriterion>(list.get());
+        dialog.load();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        shoot(&dialog, prefix + "date-time-selection.png");
+        dialog.reject();
+    }
+    {
+        zelvane_ui::dlgDaySelect dialog;
+        dialog.daySpec = makeDay({zelvane::KindFloating, bits({1, 4, 7, 10}), 0, bits({8}), -2, 32},
+                                 makeDay({zelvane::KindEaster}).get());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        shoot(&dialog, prefix + "select-days.png");
+        dialog.reject();
+    }
+    auto errors = editortest::make<ErrorItems>(CLSID_ErrorItems);
+    EXPECT_EQ(validateInto(list.get(), errors.get()), S_OK);
+    auto viewer = editortest::make<_Viewer>(CLSID_Viewer);
+    EXPECT_EQ(viewer->put_ShowIgnoreForWarnings(VARIANT_TRUE), S_OK);
+    driver.when("ErrorList", [&](QWidget* w) {
+        shoot(w, prefix + "error-list.png");
+        driver.when("ErrorInfo", [&](QWidget* d) {
+            shoot(d, prefix + "error-details.png");
+            testsupport::ModalDriver::clickButton(d, "OKButton");
+        });
+        w->findChild<QAction*>("mnuErrorDetails")->trigger();
+        testsupport::ModalDriver::reject(w);
+    });
+    ErrorItems* raw = errors.get();
+    LONG result = 0;
+    EXPECT_EQ(viewer->ShowErrors(&raw, &result), S_OK);
+}
+
+} // namespace
+} // namespace languagetest
