@@ -391,14 +391,14 @@ com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
         copy = cloneOf(dayIntervalCriterion.get());
         const std::optional<LONG> days = toLong(m_ui->daysX->text());
         if (!days) {
-            unreadable = tr("The day interval is not a number.");
+            unreadable = translate("dlgDateType", "The day interval is not a number.");
             return nullptr;
         }
         com::check(copy.as<IDayIntervalCriterion>()->put_DayInterval(*days));
     } else if (m_ui->specifyDays->isChecked()) {
         copy = cloneOf(dayListCriterion.get());
     } else {
-        unreadable = tr("Choose on which days the rule fires.");
+        unreadable = translate("dlgDateType", "Choose on which days the rule fires.");
         return nullptr;
     }
 
@@ -413,7 +413,7 @@ com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
     if (m_ui->timeOption_0->isChecked()) {
         const std::optional<LONG> interval = toLong(m_ui->timeX->text());
         if (!interval) {
-            unreadable = tr("The time interval is not a number.");
+            unreadable = translate("dlgDateType", "The time interval is not a number.");
             return nullptr;
         }
         auto part = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);

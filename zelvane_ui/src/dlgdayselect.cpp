@@ -438,7 +438,7 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
     const auto writeOffset = [&](const QLineEdit* number, const QComboBox* direction) {
         const std::optional<LONG> offset = rowOffset(number, direction);
         if (!offset) {
-            unreadable = tr("The number of days is not a number.");
+            unreadable = translate("dlgDaySelect", "The number of days is not a number.");
             return false;
         }
         com::check(copy->put_Offset(*offset));
@@ -467,7 +467,7 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
         const int occurrence = form.occurrence->currentIndex();
         const int weekday = form.floatingOffsetDayList->currentIndex();
         if (occurrence < 0 || weekday < 0) {
-            unreadable = tr("Choose an occurrence and a day of the week.");
+            unreadable = translate("dlgDaySelect", "Choose an occurrence and a day of the week.");
             return nullptr;
         }
         com::check(copy->put_Occurrence(occurrence + 1));
@@ -490,7 +490,7 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
             return nullptr;
         break;
     default:
-        unreadable = tr("Choose a kind of days.");
+        unreadable = translate("dlgDaySelect", "Choose a kind of days.");
         return nullptr;
     }
 

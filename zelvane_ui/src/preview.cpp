@@ -1,4 +1,5 @@
 #include "preview_p.h"
+#include "translation_p.h"
 
 #include <com/error.h>
 
@@ -113,7 +114,7 @@ void MiniMonth::setMonth(QDate first, const QHash<QDate, DayMark>& days)
     }
     if (!m_focused.isValid() || monthOf(m_focused) != first)
         m_focused = first;
-    setAccessibleName(tr("Calendar of %1").arg(monthTitle(first)));
+    setAccessibleName(translate("MiniMonth", "Calendar of %1").arg(monthTitle(first)));
     updateAccessibleText();
     update();
 }
@@ -136,14 +137,14 @@ QString MiniMonth::dayText(QDate day) const
         return text;
     if (it->fires) {
         text += it->firstTime.isValid()
-                    ? tr(": fires, first at %1")
+                    ? translate("MiniMonth", ": fires, first at %1")
                           .arg(locale.toString(it->firstTime, QLocale::ShortFormat))
-                    : tr(": fires");
+                    : translate("MiniMonth", ": fires");
     }
     if (!it->holiday.isEmpty()) {
-        text += QLatin1String(", ") + tr("holiday: %1").arg(it->holiday);
+        text += QLatin1String(", ") + translate("MiniMonth", "holiday: %1").arg(it->holiday);
         if (it->removed)
-            text += QLatin1String(", ") + tr("left out by the holiday treatment");
+            text += QLatin1String(", ") + translate("MiniMonth", "left out by the holiday treatment");
     }
     return text;
 }
@@ -346,16 +347,16 @@ void MiniMonth::mousePressEvent(QMouseEvent* e)
 
 // --- PreviewPane -----------------------------------------------------------------------------
 
-PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
+PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "Preview"), parent)
 {
     setObjectName(QStringLiteral("preview"));
-    setAccessibleName(tr("Preview"));
+    setAccessibleName(translate("PreviewPane", "Preview"));
 
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("previewDescription"));
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_description->setAccessibleName(tr("Description of the rule"));
+    m_description->setAccessibleName(translate("PreviewPane", "Description of the rule"));
     m_description->setTextInteractionFlags(Qt::NoTextInteraction);
 
     auto makeButton = [this](const char* name, const QString& text, const QString& tip) {
@@ -367,9 +368,9 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
         button->setAutoRaise(false);
         return button;
     };
-    m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"), tr("Previous month"));
-    m_today = makeButton("previewToday", tr("Today"), tr("Show this month"));
-    m_next = makeButton("previewNextMonth", QStringLiteral(">"), tr("Next month"));
+    m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"), translate("PreviewPane", "Previous month"));
+    m_today = makeButton("previewToday", translate("PreviewPane", "Today"), translate("PreviewPane", "Show this month"));
+    m_next = makeButton("previewNextMonth", QStringLiteral(">"), translate("PreviewPane", "Next month"));
     for (int i = 0; i < kPreviewMonths; ++i) {
         m_calendars[i] = new MiniMonth(this);
         m_calendars[i]->setObjectName(QStringLiteral("previewMonth_%1").arg(i));
@@ -378,13 +379,13 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(tr("Preview"), parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("previewList"));
-    m_list->setAccessibleName(tr("Next occurrences"));
+    m_list->setAccessibleName(translate("PreviewPane", "Next occurrences"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new OccurrenceDelegate(m_list));
     m_reason = new QLabel(this);
     m_reason->setObjectName(QStringLiteral("previewReason"));
-    m_reason->setAccessibleName(tr("Why the rule does not fire"));
+    m_reason->setAccessibleName(translate("PreviewPane", "Why the rule does not fire"));
     m_reason->setWordWrap(true);
     m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_reason->hide();
@@ -510,13 +511,13 @@ void PreviewPane::refresh()
     } catch (const com::Error& e) {
         content = PreviewContent{};
         content.reason = e.description().empty()
-                             ? tr("The preview cannot be shown (error %1).")
+                             ? translate("PreviewPane", "The preview cannot be shown (error %1).")
                                    .arg(static_cast<quint32>(e.code()), 8, 16, QLatin1Char('0'))
                              : QString::fromStdU16String(e.description());
     } catch (const std::exception& e) {
         content = PreviewContent{};
         content.reason =
-            tr("The preview cannot be shown: %1").arg(QString::fromLocal8Bit(e.what()));
+            translate("PreviewPane", "The preview cannot be shown: %1").arg(QString::fromLocal8Bit(e.what()));
     }
     if (!m_firstMonth.isValid())
         m_firstMonth = monthOf(QDate::currentDate());

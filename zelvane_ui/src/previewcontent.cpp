@@ -1,4 +1,5 @@
 #include "previewcontent_p.h"
+#include "translation_p.h"
 
 #include <ui/comstring.h>
 #include <com/api.h>
@@ -27,11 +28,6 @@ constexpr DATE kJustBefore = 1.0 / 86400.0;
 constexpr LONG kMaxDaysShown = 93;
 // Occurrences asked for at once when marking the months.
 constexpr LONG kBatch = 2048;
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("zelvane_ui::Preview", text);
-}
 
 DATE oleDay(QDate day)
 {
@@ -101,7 +97,7 @@ QString holidayName(IHolidayCalendar* calendar, QDate day)
     com::Bstr name;
     com::check(calendar->HolidayName(d, name.put()));
     QString text = toQString(name);
-    return text.isEmpty() ? tr("Holiday") : text;
+    return text.isEmpty() ? translate("Preview", "Holiday") : text;
 }
 
 // The holidays among the three months, by day.
@@ -204,7 +200,7 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
 
     fillEntries(occurrences.get(), start, count, true, calendar.get(), content);
     if (content.entries.isEmpty())
-        content.reason = tr("The rule does not fire on or after %1.")
+        content.reason = translate("Preview", "The rule does not fire on or after %1.")
                              .arg(QLocale().toString(fromOle(start), QLocale::ShortFormat));
 
     // The occurrences of the three months in batches: one call costs the engine about as much
@@ -276,7 +272,7 @@ PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count
 
     fillEntries(occurrences.get(), oleDay(today), count, false, calendar.get(), content);
     if (content.entries.isEmpty())
-        content.reason = tr("These days do not occur on or after %1.")
+        content.reason = translate("Preview", "These days do not occur on or after %1.")
                              .arg(QLocale().toString(today, QLocale::ShortFormat));
 
     com::Variant days;

@@ -17,6 +17,87 @@
     </message>
 </context>
 <context>
+    <name>MiniMonth</name>
+    <message>
+        <source>Calendar of %1</source>
+        <translation>Kalender für %1</translation>
+    </message>
+    <message>
+        <source>: fires, first at %1</source>
+        <translation>: löst aus, zuerst um %1</translation>
+    </message>
+    <message>
+        <source>: fires</source>
+        <translation>: löst aus</translation>
+    </message>
+    <message>
+        <source>holiday: %1</source>
+        <translation>Feiertag: %1</translation>
+    </message>
+    <message>
+        <source>left out by the holiday treatment</source>
+        <translation>wegen der Feiertagsregel ausgelassen</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>Holiday</source>
+        <translation>Feiertag</translation>
+    </message>
+    <message>
+        <source>The rule does not fire on or after %1.</source>
+        <translation>Die Regel löst am %1 und danach nicht aus.</translation>
+    </message>
+    <message>
+        <source>These days do not occur on or after %1.</source>
+        <translation>Diese Tage kommen am %1 und danach nicht vor.</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPane</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Description of the rule</source>
+        <translation>Beschreibung der Regel</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Vorheriger Monat</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>Show this month</source>
+        <translation>Diesen Monat zeigen</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>Next occurrences</source>
+        <translation>Nächste Auslösungen</translation>
+    </message>
+    <message>
+        <source>Why the rule does not fire</source>
+        <translation>Warum die Regel nicht auslöst</translation>
+    </message>
+    <message>
+        <source>The preview cannot be shown (error %1).</source>
+        <translation>Die Vorschau kann nicht angezeigt werden (Fehler %1).</translation>
+    </message>
+    <message>
+        <source>The preview cannot be shown: %1</source>
+        <translation>Die Vorschau kann nicht angezeigt werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>dlgDateType</name>
     <message>
         <source>Date and Time Selection</source>
@@ -192,6 +273,18 @@
         <comment>followed by a number of minutes or hours</comment>
         <translation>Alle</translation>
     </message>
+    <message>
+        <source>The day interval is not a number.</source>
+        <translation>Der Tagesabstand ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>Choose on which days the rule fires.</source>
+        <translation>Wählen Sie, an welchen Tagen die Regel auslöst.</translation>
+    </message>
+    <message>
+        <source>The time interval is not a number.</source>
+        <translation>Der Zeitabstand ist keine Zahl.</translation>
+    </message>
 </context>
 <context>
     <name>dlgDaySelect</name>
@@ -364,6 +457,18 @@
     <message>
         <source>relative to a specified day...</source>
         <translation>ab einem bestimmten Tag...</translation>
+    </message>
+    <message>
+        <source>The number of days is not a number.</source>
+        <translation>Die Anzahl der Tage ist keine Zahl.</translation>
+    </message>
+    <message>
+        <source>Choose an occurrence and a day of the week.</source>
+        <translation>Wählen Sie ein Vorkommen und einen Wochentag.</translation>
+    </message>
+    <message>
+        <source>Choose a kind of days.</source>
+        <translation>Wählen Sie eine Art von Tagen.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,87 @@
     </message>
 </context>
 <context>
+    <name>MiniMonth</name>
+    <message>
+        <source>Calendar of %1</source>
+        <translation>Calendrier de %1</translation>
+    </message>
+    <message>
+        <source>: fires, first at %1</source>
+        <translation> : se déclenche, d&apos;abord à %1</translation>
+    </message>
+    <message>
+        <source>: fires</source>
+        <translation> : se déclenche</translation>
+    </message>
+    <message>
+        <source>holiday: %1</source>
+        <translation>jour férié : %1</translation>
+    </message>
+    <message>
+        <source>left out by the holiday treatment</source>
+        <translation>omis en raison du traitement des jours fériés</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>Holiday</source>
+        <translation>Jour férié</translation>
+    </message>
+    <message>
+        <source>The rule does not fire on or after %1.</source>
+        <translation>La règle ne se déclenche pas le %1 ni après.</translation>
+    </message>
+    <message>
+        <source>These days do not occur on or after %1.</source>
+        <translation>Ces jours ne se présentent pas le %1 ni après.</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPane</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Description of the rule</source>
+        <translation>Description de la règle</translation>
+    </message>
+    <message>
+        <source>Previous month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>Show this month</source>
+        <translation>Afficher ce mois-ci</translation>
+    </message>
+    <message>
+        <source>Next month</source>
+        <translation>Mois suivant</translation>
+    </message>
+    <message>
+        <source>Next occurrences</source>
+        <translation>Prochains déclenchements</translation>
+    </message>
+    <message>
+        <source>Why the rule does not fire</source>
+        <translation>Pourquoi la règle ne se déclenche pas</translation>
+    </message>
+    <message>
+        <source>The preview cannot be shown (error %1).</source>
+        <translation>L&apos;aperçu ne peut pas être affiché (erreur %1).</translation>
+    </message>
+    <message>
+        <source>The preview cannot be shown: %1</source>
+        <translation>L&apos;aperçu ne peut pas être affiché : %1</translation>
+    </message>
+</context>
+<context>
     <name>dlgDateType</name>
     <message>
         <source>Date and Time Selection</source>
@@ -192,6 +273,18 @@
         <comment>followed by a number of minutes or hours</comment>
         <translation>Toutes les</translation>
     </message>
+    <message>
+        <source>The day interval is not a number.</source>
+        <translation>L&apos;intervalle de jours n&apos;est pas un nombre.</translation>
+    </message>
+    <message>
+        <source>Choose on which days the rule fires.</source>
+        <translation>Choisissez les jours où la règle se déclenche.</translation>
+    </message>
+    <message>
+        <source>The time interval is not a number.</source>
+        <translation>L&apos;intervalle de temps n&apos;est pas un nombre.</translation>
+    </message>
 </context>
 <context>
     <name>dlgDaySelect</name>
@@ -364,6 +457,18 @@
     <message>
         <source>relative to a specified day...</source>
         <translation>depuis un jour précis...</translation>
+    </message>
+    <message>
+        <source>The number of days is not a number.</source>
+        <translation>Le nombre de jours n&apos;est pas un nombre.</translation>
+    </message>
+    <message>
+        <source>Choose an occurrence and a day of the week.</source>
+        <translation>Choisissez une occurrence et un jour de la semaine.</translation>
+    </message>
+    <message>
+        <source>Choose a kind of days.</source>
+        <translation>Choisissez un type de jours.</translation>
     </message>
 </context>
 </TS>
