@@ -128,8 +128,10 @@ for f in "$root$servers"/*.so "$root$servers/comreg" "$root/usr/lib/$multiarch"/
   fi
 done
 # The four servers are registered in the system folder, owned by root and writable by no one else.
-entries=$(ls "$root$registry"/*.entry 2>/dev/null | wc -l)
-[ "$entries" -eq 4 ] || fail "$entries entries in $registry after installing, not 4"
+for server in libzelvaneui libfaultlens libzelvane libfaultkit; do
+  grep -qx "library=$servers/$server.so" "$root$registry"/*.entry 2>/dev/null ||
+    fail "no entry in $registry names $servers/$server.so after installing"
+done
 [ "$(stat -c %U:%a "$root$registry")" = root:755 ] ||
   fail "$registry is $(stat -c %U:%a "$root$registry")"
 
@@ -158,7 +160,7 @@ grep -q 'unregistering the servers failed' "$work/remove.log" &&
 if [ -d "$root$registry" ] && ls "$root$registry"/* >/dev/null 2>&1; then
   fail "entries left in $registry after removal: $(ls "$root$registry")"
 fi
-in_root apt-get purge -y -qq libzelvaneui13 libzelvaneui-dev zelvaneui-tools \
+in_root dpkg --purge libzelvaneui13 libzelvaneui-dev zelvaneui-tools \
   >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "purging the packages"; }
 if ls "$root"/var/lib/dpkg/info/libzelvaneui* "$root"/var/lib/dpkg/info/zelvaneui-tools* 2>/dev/null; then
   fail "dpkg still knows the packages after purging"
