@@ -1,5 +1,5 @@
 # cmake -P script: install, register, build the consumer project, run it.
-foreach(v BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX)
+foreach(v BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX LIBDIR)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "${v} is not set")
   endif()
@@ -27,7 +27,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/staging)
 file(RENAME ${WORK_DIR}/staging ${prefix})
 set(servers)
 foreach(name zelvaneui faultlens zelvane faultkit)
-  list(APPEND servers ${prefix}/lib/zelvaneui/lib${name}.so)
+  list(APPEND servers ${prefix}/${LIBDIR}/zelvaneui/lib${name}.so)
 endforeach()
 run(${prefix}/bin/comreg --registry ${registry} register ${servers})
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
@@ -38,7 +38,7 @@ run(${CMAKE_COMMAND} -E env COM_REGISTRY_PATH=${registry} QT_QPA_PLATFORM=offscr
 
 # The same host through pkg-config, as a Makefile would build it.
 find_program(PKG_CONFIG pkg-config REQUIRED)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
     ${PKG_CONFIG} --cflags --libs zelvaneui
   RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT rc EQUAL 0)
