@@ -148,6 +148,13 @@ for host in /tmp/host/build/consumer /tmp/host/consumer-pc; do
   chroot "$root" /usr/bin/env -i "$host" || fail "$host as root"
   chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i "$host" || fail "$host as nobody"
 done
+# An upgrade (here to the same version) keeps the servers registered.
+in_root sh -c 'dpkg -i /tmp/debs/*.deb' >"$work/upgrade.log" 2>&1 || {
+  cat "$work/upgrade.log" >&2
+  fail "installing the packages over themselves"
+}
+chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i /tmp/host/consumer-pc ||
+  fail "the host after installing the packages over themselves"
 stage "building and running the host"
 
 # 5. Removing unregisters the servers; purging leaves nothing of the packages behind.
