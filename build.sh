@@ -70,18 +70,37 @@ case "$cmd" in
   run)
     bootstrap
     configure build
-    build build
+    # Only the editor and what it runs: the suite and the benchmarks are not needed to use it.
+    build build --target zelvane-edit comreg
     register build
     sample="$top/examples/criterion.json"
     work="$top/build/criterion.json"
     [ -f "$work" ] || cp "$sample" "$work"
+    editor=(env COM_REGISTRY_PATH="$top/build/registry" "$top/build/bin/zelvane-edit" "$work")
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-      echo "build.sh: no display is available to open the editor." >&2
-      echo "  Run it on a desktop, or under a virtual display:  xvfb-run -a ./build.sh run" >&2
+      virtual=${ZELVANE_XVFB:-}
+      if [ -z "$virtual" ] && command -v xvfb-run >/dev/null 2>&1 && [ -t 0 ] && [ -t 2 ]; then
+        printf 'build.sh: no display is available. Open the editor on a virtual display (Xvfb),\n' >&2
+        printf '  where it runs but cannot be seen (end it with Ctrl+C)? [y/N] ' >&2
+        read -r answer || answer=
+        case "$answer" in [yY]*) virtual=1 ;; *) virtual=0 ;; esac
+      fi
+      if [ "$virtual" = 1 ] && command -v xvfb-run >/dev/null 2>&1; then
+        say "opening the criterion editor on $work on a virtual display"
+        exec xvfb-run -a "${editor[@]}"
+      fi
+      echo "build.sh: no display is available to open the editor. Either" >&2
+      echo "  - run ./build.sh run on a desktop (or with ssh -X), or" >&2
+      if command -v xvfb-run >/dev/null 2>&1; then
+        echo "  - open it on a virtual display, where it cannot be seen:  ZELVANE_XVFB=1 ./build.sh run" >&2
+      else
+        echo "  - install Xvfb (apt-get install xvfb xauth) and run:  ZELVANE_XVFB=1 ./build.sh run" >&2
+      fi
+      echo "  - or ask the editor without a window:  build/bin/zelvane-edit --describe $work" >&2
       exit 1
     fi
     say "opening the criterion editor on $work (a copy of examples/criterion.json)"
-    COM_REGISTRY_PATH="$top/build/registry" "$top/build/bin/zelvane-edit" "$work"
+    exec "${editor[@]}"
     ;;
   bench)
     bootstrap

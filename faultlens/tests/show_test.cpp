@@ -2,6 +2,7 @@
 // refusal of files it cannot read or parse (the place of the fault, exit status 2, no window).
 #include "errorfile.h"
 #include "showerrors.h"
+#include "showhost.h"
 #include "testutil.h"
 
 #include <testsupport/modaldriver.h>
@@ -13,11 +14,18 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <map>
+
+#include <hostfile.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +177,100 @@ TEST(FaultlensShow, BadInputGivesThePlaceOfTheFaultAndStatusTwo)
     EXPECT_TRUE(missing.err.contains(QStringLiteral("missing.json"))) << missing.err.toStdString();
     EXPECT_EQ(runShow({}).status, 2);
     EXPECT_EQ(runShow({QStringLiteral("--no-such-option"), QStringLiteral("-")}).status, 2);
+}
+
+// One status per meaning, shared with zelvane-edit: Ignore goes on (0), the other button does not
+// (1); the button itself is printed.
+TEST_F(FaultlensShowRun, ExitStatusSaysWhetherTheUserWentOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("warnings.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"Severity": 2, "Message": "Day 30 never occurs in February."}])");
+    file.close();
+    struct Case
+    {
+        const char* press;
+        int status;
+        const char* printed;
+    };
+    for (const Case& c : {Case{"OKButton", hostfile::Confirmed, "1\n"},
+                          Case{"CancelButton", hostfile::Cancelled, "2\n"}}) {
+        SCOPED_TRACE(c.press);
+        testsupport::ModalDriver driver;
+        driver.when(QStringLiteral("ErrorList"), [&](QWidget* window) {
+            QTest::mouseClick(window->findChild<QPushButton*>(QString::fromLatin1(c.press)),
+                              Qt::LeftButton);
+        });
+        QString out, err;
+        QTextStream os(&out), es(&err);
+        EXPECT_EQ(faultlens_show::runShow({"--ignore-for-warnings", "--", QFile::encodeName(path)},
+                                          os, es),
+                  c.status);
+        os.flush();
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(out, QString::fromLatin1(c.printed));
+    }
+}
+
+// Refused at once, naming the file, with no window: what is no regular file, too large, empty;
+// names are bytes and -- ends the options.
+TEST(FaultlensShow, UnusableFilesAreRefusedAtOnceNamingThem)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const QByteArray fifo = folder + "pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray large = folder + "large.json";
+    const QByteArray empty = folder + "empty.json";
+    const QByteArray dashed = folder + "-e.json";
+    const QByteArray bytes = folder + "bad\xff.json";
+    for (const QByteArray& p : {large, empty, dashed, bytes}) {
+        const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        if (p == large) {
+            EXPECT_EQ(::ftruncate(fd, hostfile::kMaxInputBytes + 1), 0);
+        }
+        if (p == dashed || p == bytes) {
+            EXPECT_EQ(::write(fd, "[7]", 3), 3);
+        }
+        ::close(fd);
+    }
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QString message;
+    };
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const Case cases[] = {
+        {"a FIFO", {QFile::decodeName(fifo)}, QFile::decodeName(fifo) + ": is not a regular file"},
+        {"a device", {"/dev/zero"}, "/dev/zero: is not a regular file"},
+        {"too large", {QFile::decodeName(large)}, ": the file is larger than 64 MiB"},
+        {"empty", {QFile::decodeName(empty)}, "empty.json: the file is empty"},
+        {"a name starting with '-'", {"--", "-e.json"}, "-e.json: error 1: must be an object"},
+        {"'-' without --", {"-e.json"}, "unknown option -e.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShowRun run = runShow(c.args);
+        EXPECT_EQ(run.status, hostfile::BadInput);
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+    // QProcess passes arguments as text; a name that is no UTF-8 goes in-process.
+    QString out, err;
+    QTextStream os(&out), es(&err);
+    EXPECT_EQ(faultlens_show::runShow({bytes}, os, es), hostfile::BadInput);
+    es.flush();
+    EXPECT_TRUE(err.contains(": error 1: must be an object")) << err.toStdString();
+    QDir::setCurrent(cwd);
+    ::unlink(bytes.constData());
+
+    const ShowRun help = runShow({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, hostfile::Confirmed);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("  4  another program changed the file")));
 }
 
 } // namespace

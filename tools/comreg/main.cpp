@@ -3,13 +3,16 @@
 #include <com/com.h>
 #include <com/registry.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -94,33 +97,60 @@ int runEntryPoint(const std::vector<std::string>& libraries, bool registering)
 
 int list()
 {
+    struct Folder
+    {
+        std::string directory;
+        com::registry::Listing listing;
+        bool exists;
+    };
+    std::vector<Folder> folders;
+    std::size_t progIdWidth = 1;
+    std::size_t classes = 0;
     for (const std::string& directory : com::registry::searchPath()) {
-        const com::registry::Listing listing = com::registry::list(directory);
-        if (listing.entries.empty() && listing.ignored.empty())
+        struct stat st
+        {
+        };
+        Folder f{directory, com::registry::list(directory),
+                 ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)};
+        for (const com::registry::Entry& e : f.listing.entries)
+            progIdWidth = std::max(progIdWidth, e.progId.size());
+        classes += f.listing.entries.size();
+        folders.push_back(std::move(f));
+    }
+    for (const Folder& f : folders) {
+        if (f.listing.entries.empty() && f.listing.ignored.empty())
             continue;
-        std::printf("%s:\n", directory.c_str());
-        for (const com::registry::Entry& e : listing.entries) {
+        std::printf("%s:\n", f.directory.c_str());
+        for (const com::registry::Entry& e : f.listing.entries) {
             std::string clsid(38, ' ');
             OLECHAR buffer[40];
             StringFromGUID2(e.clsid, buffer, 40);
             for (int i = 0; i < 38; ++i)
                 clsid[static_cast<std::size_t>(i)] = static_cast<char>(buffer[i]);
-            std::printf("  %s  %-32s %s  (%s", clsid.c_str(),
+            // The widest ProgID sets the column, so that the libraries line up.
+            std::printf("  %s  %-*s  %s  (%s", clsid.c_str(), static_cast<int>(progIdWidth),
                         e.progId.empty() ? "-" : e.progId.c_str(), e.library.c_str(),
                         e.threadingModel.c_str());
             if (e.typeLib != GUID_NULL)
                 std::printf(", type library %u.%u", e.typeLibMajor, e.typeLibMinor);
             std::printf(")\n");
         }
-        for (const com::registry::Problem& p : listing.ignored)
+        for (const com::registry::Problem& p : f.listing.ignored)
             std::fprintf(stderr, "comreg: ignoring %s: %s\n", p.file.c_str(), p.reason.c_str());
+    }
+    if (classes == 0) {
+        std::printf("No classes are registered. Folders searched, in order:\n");
+        for (const Folder& f : folders)
+            std::printf("  %s%s\n", f.directory.c_str(),
+                        !f.exists                   ? "  (no such folder)"
+                        : f.listing.ignored.empty() ? "  (no entries)"
+                                                    : "  (only entries that are ignored)");
+        std::printf("Register servers with: comreg [--registry DIR] register LIBRARY...\n");
     }
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -185,4 +215,19 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "comreg: unknown command %s\n", command.c_str());
     return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No exception may end the registrar unexplained, out of memory included.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "comreg: %s\n", e.what());
+    } catch (...) {
+        std::fputs("comreg: an unexpected failure\n", stderr);
+    }
+    return 1;
 }

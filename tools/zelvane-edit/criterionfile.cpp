@@ -3,11 +3,12 @@
 #include <com/error.h>
 #include <com/variant.h>
 
-#include <QFile>
+#include <hostfile.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -21,16 +22,14 @@ namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr int kMaxBaseDepth = 1000;
 
-template <class T>
-com::Ptr<T> create(REFCLSID clsid)
+template <class T> com::Ptr<T> create(REFCLSID clsid)
 {
     com::Ptr<T> p;
     com::check(com::createInstance(clsid, p));
     return p;
 }
 
-template <class T, class U>
-com::Ptr<T> query(U* p)
+template <class T, class U> com::Ptr<T> query(U* p)
 {
     com::Ptr<T> r;
     if (p)
@@ -38,7 +37,10 @@ com::Ptr<T> query(U* p)
     return r;
 }
 
-QString fromBstr(const com::Bstr& b) { return QString::fromUtf16(b.view().data(), b.view().size()); }
+QString fromBstr(const com::Bstr& b)
+{
+    return QString::fromUtf16(b.view().data(), b.view().size());
+}
 
 // --- reading ----------------------------------------------------------------------------------
 
@@ -50,6 +52,14 @@ public:
         if (!v.isObject())
             throw FileError(place, "expected an object");
         return v.toObject();
+    }
+    // A misspelt member would lose its value on the next save: refuse it.
+    void onlyMembers(const QJsonObject& o, const QString& place, const QStringList& known)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!known.contains(it.key()))
+                throw FileError(place + "." + it.key(),
+                                "not a member of this object; its members are " + known.join(", "));
     }
     LONG integer(const QJsonObject& o, const QString& key, const QString& place, LONG min, LONG max,
                  std::optional<LONG> fallback = std::nullopt)
@@ -83,7 +93,8 @@ public:
     {
         DATE d = 0;
         if (!v.isString() || !dateFromIso(v.toString(), d))
-            throw FileError(place, "expected a date and time such as \"2026-12-22T08:30:00\"");
+            throw FileError(place, "expected a date and time without a time zone such as "
+                                   "\"2026-12-22T08:30:00\"");
         return d;
     }
     DATE time(const QJsonValue& v, const QString& place)
@@ -113,13 +124,16 @@ public:
         if (depth > kMaxBaseDepth)
             throw FileError(place, "base days are nested too deeply");
         QJsonObject o = object(v, place);
+        onlyMembers(o, place,
+                    {"kind", "months", "daysOfMonth", "weekdays", "offset", "occurrence", "base"});
         auto dayEntry = create<IDaySpecification>(CLSID_DaySpecification);
         // Start from empty flag sets: the file lists every flag that is set.
         com::check(dayEntry->put_FlagWordA(0));
         com::check(dayEntry->put_EditMark(0));
         com::check(dayEntry->put_FlagWordB(0));
         com::check(dayEntry->put_Kind(integer(o, "kind", place, 1, 5)));
-        flags(o, "months", place, 12, [&](LONG i, VARIANT_BOOL b) { return dayEntry->put_Month(i, b); });
+        flags(o, "months", place, 12,
+              [&](LONG i, VARIANT_BOOL b) { return dayEntry->put_Month(i, b); });
         flags(o, "daysOfMonth", place, 31,
               [&](LONG i, VARIANT_BOOL b) { return dayEntry->put_DayOfMonth(i, b); });
         flags(o, "weekdays", place, 11,
@@ -142,6 +156,7 @@ public:
         }
         QJsonObject o = object(v, place);
         if (o.contains("times")) {
+            onlyMembers(o, place, {"times"});
             auto list = create<ITimeList>(CLSID_TimeListSpecification);
             while (true) {
                 LONG n = 0;
@@ -157,6 +172,7 @@ public:
             com::check(criterion->putref_TimePart(query<ITimeSpecification>(list.get()).get()));
             return;
         }
+        onlyMembers(o, place, {"interval", "unit", "from", "to"});
         auto interval = create<ITimeInterval>(CLSID_TimeIntervalSpecification);
         com::check(interval->put_Interval(integer(o, "interval", place, 1, INT32_MAX)));
         const QString unit = text(o, "unit", place);
@@ -164,8 +180,10 @@ public:
             throw FileError(place + ".unit", "expected \"minutes\" or \"hours\"");
         com::check(interval->put_IntervalUnit(unit == "minutes" ? zelvane::kUnitMinutes
                                                                 : zelvane::kUnitHours));
-        com::check(interval->put_RangeStart(com::Variant::fromDate(time(o.value("from"), place + ".from"))));
-        com::check(interval->put_RangeEnd(com::Variant::fromDate(time(o.value("to"), place + ".to"))));
+        com::check(interval->put_RangeStart(
+            com::Variant::fromDate(time(o.value("from"), place + ".from"))));
+        com::check(
+            interval->put_RangeEnd(com::Variant::fromDate(time(o.value("to"), place + ".to"))));
         com::check(criterion->putref_TimePart(query<ITimeSpecification>(interval.get()).get()));
     }
 
@@ -173,11 +191,14 @@ public:
     {
         const QString kind = text(o, "kind", "criterion");
         com::Ptr<IDateTimeCriterion> dt;
+        const QStringList common{"activeStart", "activeEnd", "holidayTreatment", "time"};
         if (kind == "dayInterval") {
+            onlyMembers(o, "criterion", QStringList{"kind", "dayInterval"} + common);
             auto c = create<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
             com::check(c->put_DayInterval(integer(o, "dayInterval", "criterion", 1, INT32_MAX)));
             dt = query<IDateTimeCriterion>(c.get());
         } else if (kind == "dayList") {
+            onlyMembers(o, "criterion", QStringList{"kind", "days"} + common);
             auto c = create<IDayListCriterion>(CLSID_DayListCriterion);
             com::Ptr<IDaySpecifications> specs;
             com::check(c->get_DaySpecifications(specs.put()));
@@ -193,14 +214,14 @@ public:
         if (!dt)
             throw FileError("criterion", "the engine's criterion lacks its date-time interface");
         if (o.contains("activeStart"))
-            com::check(dt->put_ActiveStart(com::Variant::fromDate(
-                dateTime(o.value("activeStart"), "criterion.activeStart"))));
+            com::check(dt->put_ActiveStart(
+                com::Variant::fromDate(dateTime(o.value("activeStart"), "criterion.activeStart"))));
         QJsonValue end = o.value("activeEnd");
         if (end.isUndefined() || end.isNull())
             com::check(dt->put_ActiveEnd(com::Variant::null()));
         else
-            com::check(dt->put_ActiveEnd(
-                com::Variant::fromDate(dateTime(end, "criterion.activeEnd"))));
+            com::check(
+                dt->put_ActiveEnd(com::Variant::fromDate(dateTime(end, "criterion.activeEnd"))));
         com::check(dt->put_HolidayTreatment(integer(o, "holidayTreatment", "criterion", 0, 2, 0)));
         timePart(dt.get(), o.value("time"), "criterion.time");
         return query<ICriterion>(dt.get());
@@ -209,18 +230,109 @@ public:
 
 // --- writing ----------------------------------------------------------------------------------
 
-QJsonValue dateValue(const VARIANT& v, bool timeOnly)
+// Writes the members in the documented order, one per line, lists of numbers on one line: a
+// person's layout, the same from one save to the next, so that a diff shows only what changed.
+class Writer
+{
+public:
+    QByteArray text() const { return m_out + "\n}\n"; }
+
+    void begin()
+    {
+        m_out = "{";
+        m_first.assign(1, true);
+    }
+
+    void member(const char* name, const QByteArray& value)
+    {
+        next();
+        m_out += indent() + quote(QString::fromLatin1(name)) + ": " + value;
+    }
+    void beginObject(const char* name)
+    {
+        next();
+        m_out += indent();
+        if (name)
+            m_out += quote(QString::fromLatin1(name)) + ": ";
+        m_out += "{";
+        m_first.push_back(true);
+    }
+    void endObject()
+    {
+        m_first.pop_back();
+        m_out += "\n" + indent() + "}";
+    }
+    void beginList(const char* name)
+    {
+        next();
+        m_out += indent() + quote(QString::fromLatin1(name)) + ": [";
+        m_first.push_back(true);
+    }
+    void endList()
+    {
+        const bool empty = m_first.back();
+        m_first.pop_back();
+        m_out += empty ? QByteArray("]") : "\n" + indent() + "]";
+    }
+
+    static QByteArray quote(const QString& s)
+    {
+        QByteArray out = "\"";
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u == '"' || u == '\\')
+                out += '\\' + QByteArray(1, static_cast<char>(u));
+            else if (u == '\n')
+                out += "\\n";
+            else if (u == '\t')
+                out += "\\t";
+            else if (u < 0x20)
+                out += QByteArray("\\u") + QByteArray::number(u, 16).rightJustified(4, '0');
+            else
+                out += QString(c).toUtf8();
+        }
+        return out + "\"";
+    }
+    static QByteArray numbers(const QList<int>& list)
+    {
+        QByteArrayList items;
+        for (int n : list)
+            items << QByteArray::number(n);
+        return "[" + items.join(", ") + "]";
+    }
+    static QByteArray texts(const QStringList& list)
+    {
+        QByteArrayList items;
+        for (const QString& t : list)
+            items << quote(t);
+        return "[" + items.join(", ") + "]";
+    }
+
+private:
+    void next()
+    {
+        m_out += m_first.back() ? "\n" : ",\n";
+        m_first.back() = false;
+    }
+    QByteArray indent() const { return QByteArray(4 * static_cast<int>(m_first.size()), ' '); }
+
+    QByteArray m_out;
+    // Per open object or list: nothing written in it yet.
+    std::vector<bool> m_first;
+};
+
+QByteArray dateValue(const VARIANT& v, bool timeOnly)
 {
     com::Variant d;
     if (v.vt == VT_NULL || v.vt == VT_EMPTY)
-        return QJsonValue::Null;
+        return "null";
     com::check(VariantChangeType(d.put(), &v, 0, VT_DATE));
-    return timeOnly ? timeToText(d.date) : dateToIso(d.date);
+    return Writer::quote(timeOnly ? timeToText(d.date) : dateToIso(d.date));
 }
 
-QJsonArray flagList(LONG max, const std::function<HRESULT(LONG, VARIANT_BOOL*)>& get)
+QList<int> flagList(LONG max, const std::function<HRESULT(LONG, VARIANT_BOOL*)>& get)
 {
-    QJsonArray list;
+    QList<int> list;
     for (LONG i = 1; i <= max; ++i) {
         VARIANT_BOOL b = VARIANT_FALSE;
         com::check(get(i, &b));
@@ -230,27 +342,38 @@ QJsonArray flagList(LONG max, const std::function<HRESULT(LONG, VARIANT_BOOL*)>&
     return list;
 }
 
-QJsonObject daySpecToJson(IDaySpecification* dayEntry, std::unordered_set<IUnknown*>& seen)
+// The members of a day specification, into the object the writer has open.
+void writeDaySpec(Writer& w, IDaySpecification* dayEntry, std::unordered_set<IUnknown*>& seen)
 {
     com::Ptr<IUnknown> id = query<IUnknown>(dayEntry);
     if (!seen.insert(id.get()).second)
-        throw com::Error(E_INVALIDARG, u"The base days of a day specification loop back on themselves.");
-    QJsonObject o;
+        throw com::Error(E_INVALIDARG,
+                         u"The base days of a day specification loop back on themselves.");
     LONG kind = 0, offset = 0, occurrence = 0;
     com::check(dayEntry->get_Kind(&kind));
     com::check(dayEntry->get_Offset(&offset));
     com::check(dayEntry->get_Occurrence(&occurrence));
-    o["kind"] = static_cast<int>(kind);
-    o["months"] = flagList(12, [&](LONG i, VARIANT_BOOL* b) { return dayEntry->get_Month(i, b); });
-    o["daysOfMonth"] =
-        flagList(31, [&](LONG i, VARIANT_BOOL* b) { return dayEntry->get_DayOfMonth(i, b); });
-    o["weekdays"] = flagList(11, [&](LONG i, VARIANT_BOOL* b) { return dayEntry->get_Weekday(i, b); });
-    o["offset"] = static_cast<double>(offset);
-    o["occurrence"] = static_cast<int>(occurrence);
+    w.member("kind", QByteArray::number(kind));
+    w.member("months", Writer::numbers(flagList(12, [&](LONG i, VARIANT_BOOL* b) {
+                 return dayEntry->get_Month(i, b);
+             })));
+    w.member("daysOfMonth", Writer::numbers(flagList(31, [&](LONG i, VARIANT_BOOL* b) {
+                 return dayEntry->get_DayOfMonth(i, b);
+             })));
+    w.member("weekdays", Writer::numbers(flagList(11, [&](LONG i, VARIANT_BOOL* b) {
+                 return dayEntry->get_Weekday(i, b);
+             })));
+    w.member("offset", QByteArray::number(offset));
+    w.member("occurrence", QByteArray::number(occurrence));
     com::Ptr<IDaySpecification> base;
     com::check(dayEntry->get_Base(base.put()));
-    o["base"] = base ? QJsonValue(daySpecToJson(base.get(), seen)) : QJsonValue(QJsonValue::Null);
-    return o;
+    if (!base) {
+        w.member("base", "null");
+        return;
+    }
+    w.beginObject("base");
+    writeDaySpec(w, base.get(), seen);
+    w.endObject();
 }
 
 } // namespace
@@ -279,11 +402,19 @@ QString timeToText(DATE value)
 
 bool dateFromIso(const QString& text, DATE& value)
 {
-    QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
-    if (!dt.isValid() || dt.date().year() < 100 || dt.date().year() > 9999)
+    // A wall-clock time with no zone: read field by field, never through the local time zone,
+    // where a time the clock skips would not exist.
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:T(\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
         return false;
-    qint64 days = kEpoch.daysTo(dt.date());
-    double frac = QTime(0, 0).secsTo(dt.time()) / 86400.0;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!day.isValid() || !time.isValid() || day.year() < 100)
+        return false;
+    const qint64 days = kEpoch.daysTo(day);
+    const double frac = QTime(0, 0).secsTo(time) / 86400.0;
     value = days >= 0 ? days + frac : days - frac;
     return true;
 }
@@ -301,6 +432,8 @@ bool timeFromText(const QString& text, DATE& value)
 
 com::Ptr<ICriterion> criterionFromJson(const QByteArray& json)
 {
+    if (json.trimmed().isEmpty())
+        throw FileError(QString(), "the file is empty");
     QJsonParseError error{};
     QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -316,96 +449,93 @@ com::Ptr<ICriterion> criterionFromJson(const QByteArray& json)
         }
         throw FileError(QString("line %1, column %2").arg(line).arg(column), error.errorString());
     }
+    if (!doc.isObject())
+        throw FileError("criterion", "expected an object");
     Reader reader;
-    return reader.criterion(reader.object(doc.object(), "criterion"));
+    return reader.criterion(doc.object());
 }
 
 QByteArray criterionToJson(ICriterion* criterion)
 {
-    QJsonObject o;
     com::Ptr<IDateTimeCriterion> dt = query<IDateTimeCriterion>(criterion);
     if (!dt)
         throw com::Error(E_INVALIDARG, u"The criterion is not a date-and-time criterion.");
+    Writer w;
+    w.begin();
     if (auto c = query<IDayIntervalCriterion>(criterion)) {
         LONG n = 0;
         com::check(c->get_DayInterval(&n));
-        o["kind"] = "dayInterval";
-        o["dayInterval"] = static_cast<double>(n);
+        w.member("kind", "\"dayInterval\"");
+        w.member("dayInterval", QByteArray::number(n));
     } else if (auto c = query<IDayListCriterion>(criterion)) {
-        o["kind"] = "dayList";
+        w.member("kind", "\"dayList\"");
         com::Ptr<IDaySpecifications> specs;
         com::check(c->get_DaySpecifications(specs.put()));
         LONG n = 0;
         com::check(specs->get_Count(&n));
-        QJsonArray days;
+        w.beginList("days");
         for (LONG i = 1; i <= n; ++i) {
             com::Ptr<IDaySpecification> dayEntry;
             com::check(specs->get_Item(i, dayEntry.put()));
             std::unordered_set<IUnknown*> seen;
-            days.append(daySpecToJson(dayEntry.get(), seen));
+            w.beginObject(nullptr);
+            writeDaySpec(w, dayEntry.get(), seen);
+            w.endObject();
         }
-        o["days"] = days;
+        w.endList();
     } else {
         throw com::Error(E_INVALIDARG, u"The criterion is neither every-N-days nor specific-days.");
     }
     com::Variant start, end;
     com::check(dt->get_ActiveStart(start.put()));
     com::check(dt->get_ActiveEnd(end.put()));
-    o["activeStart"] = dateValue(start, false);
-    o["activeEnd"] = dateValue(end, false);
+    w.member("activeStart", dateValue(start, false));
+    w.member("activeEnd", dateValue(end, false));
     LONG holidays = 0;
     com::check(dt->get_HolidayTreatment(&holidays));
-    o["holidayTreatment"] = static_cast<int>(holidays);
+    w.member("holidayTreatment", QByteArray::number(holidays));
 
     com::Ptr<ITimeSpecification> timePart;
     com::check(dt->get_TimePart(timePart.put()));
     if (auto interval = query<ITimeInterval>(timePart.get())) {
-        QJsonObject t;
         LONG n = 0, unit = 0;
+        com::Variant from, to;
         com::check(interval->get_Interval(&n));
         com::check(interval->get_IntervalUnit(&unit));
-        com::Variant from, to;
         com::check(interval->get_RangeStart(from.put()));
         com::check(interval->get_RangeEnd(to.put()));
-        t["interval"] = static_cast<double>(n);
-        t["unit"] = unit == zelvane::kUnitMinutes ? "minutes" : "hours";
-        t["from"] = dateValue(from, true);
-        t["to"] = dateValue(to, true);
-        o["time"] = t;
+        w.beginObject("time");
+        w.member("interval", QByteArray::number(n));
+        w.member("unit", unit == zelvane::kUnitMinutes ? "\"minutes\"" : "\"hours\"");
+        w.member("from", dateValue(from, true));
+        w.member("to", dateValue(to, true));
+        w.endObject();
     } else if (auto list = query<ITimeList>(timePart.get())) {
         LONG n = 0;
         com::check(list->get_Count(&n));
-        QJsonArray times;
+        QByteArrayList times;
         for (LONG i = 1; i <= n; ++i) {
             com::Variant v;
             com::check(list->get_Item(i, v.put()));
-            times.append(dateValue(v, true));
+            times << dateValue(v, true);
         }
-        o["time"] = QJsonObject{{"times", times}};
+        w.beginObject("time");
+        w.member("times", "[" + times.join(", ") + "]");
+        w.endObject();
     } else {
-        o["time"] = QJsonValue::Null;
+        w.member("time", "null");
     }
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return w.text();
 }
 
-com::Ptr<ICriterion> readCriterionFile(const QString& path)
+com::Ptr<ICriterion> readCriterionFile(const QByteArray& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw FileError(path, "cannot be read: " + f.errorString());
+    const hostfile::Snapshot file = hostfile::readFile(path, false);
     try {
-        return criterionFromJson(f.readAll());
+        return criterionFromJson(file.content);
     } catch (const FileError& e) {
-        throw FileError(path + ": " + e.place(), e.message());
+        throw e.in(hostfile::displayName(path));
     }
-}
-
-void writeCriterionFile(const QString& path, ICriterion* criterion)
-{
-    const QByteArray json = criterionToJson(criterion);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(json) != json.size() || !f.commit())
-        throw FileError(path, "cannot be written: " + f.errorString());
 }
 
 QString describeCriterion(ICriterion* criterion)

@@ -11,19 +11,28 @@
 
 namespace zelvane_edit {
 
-// A fault in a criterion file: where it is ("days[1].kind", or "line 3, column 7") and what.
+// A fault in a criterion file: where it is ("criterion.days[1].kind", "line 3, column 7", or
+// nothing when it concerns the whole file) and what.
 class FileError : public std::runtime_error
 {
 public:
     FileError(const QString& place, const QString& message)
-        : std::runtime_error((place + ": " + message).toStdString()), m_place(place),
-          m_message(message)
+        : std::runtime_error(join(place, message).toStdString()), m_place(place), m_message(message)
     {
     }
     const QString& place() const noexcept { return m_place; }
     const QString& message() const noexcept { return m_message; }
+    // "place: message", or the message alone.
+    QString text() const { return join(m_place, m_message); }
+    // The same fault, placed in a file.
+    FileError in(const QString& file) const { return FileError(join(file, m_place), m_message); }
 
 private:
+    static QString join(const QString& a, const QString& b)
+    {
+        return a.isEmpty() ? b : b.isEmpty() ? a : a + ": " + b;
+    }
+
     QString m_place;
     QString m_message;
 };
@@ -31,19 +40,19 @@ private:
 // Builds engine objects from the JSON text. Throws FileError for a damaged document and
 // com::Error when the engine refuses a value.
 com::Ptr<ICriterion> criterionFromJson(const QByteArray& json);
-// The JSON text of a criterion (every-N-days or specific-days).
+// The JSON text of a criterion (every-N-days or specific-days), members in the documented order.
 QByteArray criterionToJson(ICriterion* criterion);
 
-// Reads FILE; throws FileError (place prefixed with the file name) or com::Error.
-com::Ptr<ICriterion> readCriterionFile(const QString& path);
-// Writes FILE through a temporary file and a rename, so that a failure leaves it as it was.
-void writeCriterionFile(const QString& path, ICriterion* criterion);
+// Reads FILE; throws hostfile::FileFault, FileError (place prefixed with the file name) or
+// com::Error.
+com::Ptr<ICriterion> readCriterionFile(const QByteArray& path);
 
 // The engine's description of a criterion.
 QString describeCriterion(ICriterion* criterion);
 
 // Date values of the engine (days since 1899-12-30, fraction = time of day) and ISO text
-// ("2026-12-22T08:30:00"; a time of day alone is "08:30" or "08:30:15").
+// ("2026-12-22T08:30:00"; a time of day alone is "08:30" or "08:30:15"). They are wall-clock
+// times with no zone, the same in every time zone.
 QString dateToIso(DATE value);
 QString timeToText(DATE value);
 bool dateFromIso(const QString& text, DATE& value);

@@ -2,93 +2,423 @@
 
 #include "criterionfile.h"
 
-#include <com/error.h>
+#include <com/com.h>
 #include <zelvane_ui/zelvane_ui.h>
 
-#include <QFileInfo>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace zelvane_edit {
 
 namespace {
 
-QString text(std::u16string_view s) { return QString::fromUtf16(s.data(), s.size()); }
+QString text(std::u16string_view s)
+{
+    return QString::fromUtf16(s.data(), s.size());
+}
 
 QString describeFailure(const com::Error& e)
 {
-    QString description = e.description().empty() ? text(com::describe(e.code())) : text(e.description());
-    return QString("%1 (0x%2)").arg(description).arg(static_cast<quint32>(e.code()), 8, 16, QChar('0'));
+    QString description =
+        e.description().empty() ? text(com::describe(e.code())) : text(e.description());
+    return QString("%1 (0x%2)")
+        .arg(description)
+        .arg(static_cast<quint32>(e.code()), 8, 16, QChar('0'));
 }
 
 const char* const kUsage =
-    "usage: zelvane-edit [FILE]\n"
+    "usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]\n"
+    "       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE\n"
+    "       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE\n"
+    "       zelvane-edit --describe [--format text|json] [--] FILE\n"
     "Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is\n"
     "absent or does not exist yet). OK writes the criterion back to FILE and prints its\n"
-    "description (exit status 0); Cancel changes nothing (exit status 1). A damaged FILE is\n"
-    "reported with the place of the fault (exit status 2).\n";
+    "description; Cancel changes nothing. Before the editor opens, FILE is read whole and\n"
+    "checked: a damaged file is reported with the place of the fault, and a file that cannot\n"
+    "be written is reported too. A symbolic link is followed and stays a link.\n"
+    "\n"
+    "Options:\n"
+    "  --no-preview       open the editor without its preview of the next occurrences\n"
+    "  --holidays ICS     the holidays of the criterion, from an iCalendar file\n"
+    "  --next N           print the next N occurrences (1 to 100000) from now on, one a line,\n"
+    "                     as local ISO 8601 times (2027-02-01T08:00), each followed by the\n"
+    "                     name of its day's holiday when it is one; needs no display\n"
+    "  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or\n"
+    "                     2027-02-01T08:00; a TO without a time means the end of that day)\n"
+    "  --describe         print the description of FILE's criterion; needs no display\n"
+    "  --format text|json the output of --next, --between and --describe: plain text (the\n"
+    "                     default) or JSON for scripts\n"
+    "  --                 ends the options, for a FILE whose name starts with '-'\n"
+    "  -h, --help         this text\n"
+    "\n";
+
+// The most occurrences --next and --between print.
+constexpr LONG kMaxListed = 100000;
+
+struct Options
+{
+    bool help = false;
+    bool preview = true;
+    bool describe = false;
+    std::optional<LONG> next;
+    std::optional<std::pair<DATE, DATE>> between;
+    bool json = false;
+    std::optional<QByteArray> holidays;
+    QByteArray file;
+    bool haveFile = false;
+};
+
+// Throws hostfile::FileFault (BadInput) for a wrong command line.
+Options parse(const QByteArrayList& args)
+{
+    Options o;
+    auto bad = [](const QString& why) {
+        return hostfile::FileFault(hostfile::BadInput, why + " (see zelvane-edit --help)");
+    };
+    bool options = true;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QByteArray& a = args[i];
+        auto value = [&](const char* name) -> QByteArray {
+            if (++i >= args.size())
+                throw bad(QString("%1 needs a value").arg(name));
+            return args[i];
+        };
+        if (options && a == "--") {
+            options = false;
+        } else if (options && (a == "-h" || a == "--help")) {
+            o.help = true;
+        } else if (options && a == "--no-preview") {
+            o.preview = false;
+        } else if (options && a == "--holidays") {
+            o.holidays = value("--holidays");
+        } else if (options && a == "--describe") {
+            o.describe = true;
+        } else if (options && a == "--next") {
+            bool ok = false;
+            const QByteArray n = value("--next");
+            const LONG count = n.toInt(&ok);
+            if (!ok || count < 1 || count > kMaxListed)
+                throw bad(QString("--next: expected a whole number from 1 to %1, not \"%2\"")
+                              .arg(kMaxListed)
+                              .arg(QString::fromLocal8Bit(n)));
+            o.next = count;
+        } else if (options && a == "--between") {
+            const QString from = QString::fromLocal8Bit(value("--between"));
+            const QString to = QString::fromLocal8Bit(value("--between"));
+            DATE start = 0, end = 0;
+            if (!dateFromIso(from, start))
+                throw bad("--between: FROM \"" + from +
+                          "\" is not a date such as 2027-02-01 or 2027-02-01T08:00");
+            if (!dateFromIso(to, end))
+                throw bad("--between: TO \"" + to +
+                          "\" is not a date such as 2027-02-28 or 2027-02-28T18:00");
+            // A day alone stands for the whole of it.
+            if (!to.contains('T'))
+                end += 86399.0 / 86400.0;
+            if (end < start)
+                throw bad("--between: TO lies before FROM");
+            o.between = std::make_pair(start, end);
+        } else if (options && (a == "--format" || a.startsWith("--format="))) {
+            const QByteArray format = a == "--format" ? value("--format") : a.mid(9);
+            if (format != "text" && format != "json")
+                throw bad("--format: expected text or json, not \"" +
+                          QString::fromLocal8Bit(format) + "\"");
+            o.json = format == "json";
+        } else if (options && a.startsWith('-') && a != "-") {
+            throw bad("unknown option " + QString::fromLocal8Bit(a));
+        } else if (o.haveFile) {
+            throw bad("more than one FILE: " + QString::fromLocal8Bit(a));
+        } else {
+            o.file = a;
+            o.haveFile = true;
+        }
+    }
+    const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value());
+    if (queries > 1)
+        throw bad("--next, --between and --describe go one at a time");
+    if (queries == 1 && !o.haveFile)
+        throw bad(QString(o.describe ? "--describe"
+                          : o.next   ? "--next"
+                                     : "--between") +
+                  " needs a FILE");
+    return o;
+}
+
+bool isQuery(const Options& o)
+{
+    return o.describe || o.next || o.between;
+}
+
+// The local wall-clock time now: the engine's dates have no zone.
+DATE now()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    DATE value = 0;
+    dateFromIso(local.toString("yyyy-MM-dd'T'HH:mm:ss"), value);
+    return value;
+}
+
+// "2027-02-01T08:00", with the seconds only when there are any.
+QString occurrenceText(DATE value)
+{
+    QString iso = dateToIso(value);
+    if (iso.endsWith(":00"))
+        iso.chop(3);
+    return iso;
+}
+
+std::vector<DATE> dates(const VARIANT& v)
+{
+    if (v.vt != (VT_ARRAY | VT_DATE) || !v.parray)
+        throw com::Error(E_UNEXPECTED, u"The engine answered no list of dates.");
+    LONG lower = 0, upper = -1;
+    com::check(SafeArrayGetLBound(v.parray, 1, &lower));
+    com::check(SafeArrayGetUBound(v.parray, 1, &upper));
+    void* data = nullptr;
+    com::check(SafeArrayAccessData(v.parray, &data));
+    const DATE* first = static_cast<const DATE*>(data);
+    std::vector<DATE> out(first, first + (upper - lower + 1));
+    SafeArrayUnaccessData(v.parray);
+    return out;
+}
+
+// Prints the occurrences --next or --between asks for.
+int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* holidays,
+                    QTextStream& out, QTextStream& err)
+{
+    com::Ptr<IOccurrences> occurrences;
+    if (FAILED(criterion->QueryInterface(IOccurrences::iid, occurrences.putVoid())) || !occurrences)
+        throw com::Error(E_NOINTERFACE, u"This engine computes no occurrences.");
+    if (holidays)
+        com::check(occurrences->putref_Holidays(holidays));
+    com::Variant answer;
+    bool cut = false;
+    if (o.next) {
+        // An occurrence exactly now is still to come.
+        com::check(occurrences->NextOccurrences(now() - 1.0 / 86400.0, *o.next, answer.put()));
+    } else {
+        com::check(occurrences->OccurrencesBetween(o.between->first, o.between->second,
+                                                   kMaxListed + 1, answer.put()));
+    }
+    std::vector<DATE> list = dates(answer);
+    if (list.size() > static_cast<std::size_t>(kMaxListed)) {
+        list.resize(kMaxListed);
+        cut = true;
+    }
+    QJsonArray json;
+    for (DATE d : list) {
+        com::Bstr name;
+        if (holidays)
+            com::check(holidays->HolidayName(std::floor(d), name.put()));
+        const QString holiday = text(name.view());
+        if (o.json) {
+            QJsonObject entry{{"time", occurrenceText(d)}};
+            if (!holiday.isEmpty())
+                entry["holiday"] = holiday;
+            json.append(entry);
+        } else {
+            out << occurrenceText(d) << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
+        }
+    }
+    if (o.json)
+        out << QJsonDocument(QJsonObject{{"occurrences", json}}).toJson(QJsonDocument::Compact)
+            << "\n";
+    if (cut)
+        err << "zelvane-edit: only the first " << kMaxListed << " occurrences are printed\n";
+    return hostfile::Confirmed;
+}
+
+com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
+{
+    // The engine reads the file; it must at least be one that may be read.
+    hostfile::readFile(path, false);
+    CLSID clsid{};
+    com::Ptr<IHolidayList> list;
+    if (FAILED(CLSIDFromProgID(u"Zelvane.HolidayCalendar", &clsid)) ||
+        FAILED(com::createInstance(clsid, list)))
+        throw com::Error(REGDB_E_CLASSNOTREG, u"The engine has no holiday calendars.");
+    const QString file = QString::fromLocal8Bit(path);
+    com::Bstr bstr(std::u16string_view(reinterpret_cast<const char16_t*>(file.utf16()),
+                                       static_cast<std::size_t>(file.size())));
+    if (FAILED(list->LoadICalendar(bstr.get()))) {
+        // The error info names the place of the fault.
+        com::Ptr<IErrorInfo> info;
+        com::Bstr why;
+        if (GetErrorInfo(0, info.put()) == S_OK && info)
+            info->GetDescription(why.put());
+        const QString name = hostfile::displayName(path);
+        const QString fault =
+            why.empty() ? QString("not an iCalendar file of holidays") : text(why.view());
+        throw hostfile::FileFault(hostfile::BadInput,
+                                  fault.contains(name) ? fault : name + ": " + fault);
+    }
+    com::Ptr<IHolidayCalendar> calendar;
+    list->QueryInterface(IHolidayCalendar::iid, calendar.putVoid());
+    return calendar;
+}
+
+// Gives the criterion the holidays, when it takes any.
+void useHolidays(ICriterion* criterion, IHolidayCalendar* holidays)
+{
+    com::Ptr<IOccurrences> occurrences;
+    if (holidays && criterion &&
+        SUCCEEDED(criterion->QueryInterface(IOccurrences::iid, occurrences.putVoid())))
+        com::check(occurrences->putref_Holidays(holidays));
+}
+
+// Keeps edits that could not be saved, and says where.
+void keepEdits(const hostfile::Snapshot& file, const QByteArray& json, QTextStream& out,
+               QTextStream& err)
+{
+    const QByteArray kept = hostfile::keepBeside(file.path, json);
+    if (!kept.isEmpty()) {
+        err << "zelvane-edit: the edits are kept in " << hostfile::displayName(kept) << "\n";
+        return;
+    }
+    err << "zelvane-edit: the edits cannot be kept beside the file either; they follow on "
+           "standard output\n";
+    out << json;
+}
+
+int edit(const Options& o, QTextStream& out, QTextStream& err)
+{
+    hostfile::Snapshot file;
+    com::Ptr<ICriterion> criterion;
+    if (o.haveFile) {
+        file = hostfile::readFile(o.file, !isQuery(o));
+        if (file.existed) {
+            try {
+                criterion = criterionFromJson(file.content);
+            } catch (const FileError& e) {
+                throw e.in(hostfile::displayName(o.file));
+            }
+        }
+    }
+    com::Ptr<IHolidayCalendar> holidays;
+    if (o.holidays)
+        holidays = loadHolidays(*o.holidays);
+    if (o.next || o.between)
+        return listOccurrences(o, criterion.get(), holidays.get(), out, err);
+    if (o.describe) {
+        const QString description = describeCriterion(criterion.get());
+        if (o.json)
+            out << QJsonDocument(QJsonObject{{"description", description}})
+                       .toJson(QJsonDocument::Compact)
+                << "\n";
+        else
+            out << description << "\n";
+        return hostfile::Confirmed;
+    }
+    // Found now, not after the user's work.
+    if (o.haveFile)
+        hostfile::checkWritable(file);
+    useHolidays(criterion.get(), holidays.get());
+
+    CLSID clsid{};
+    com::check(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid));
+    com::Ptr<_CriterionEditor> editor;
+    com::check(com::createInstance(clsid, editor));
+    // An editor without these options still edits; the preview is a help, not a need.
+    // The options are the thread's: they are put back as they were when the editor closes.
+    struct OptionsInUse
+    {
+        com::Ptr<ICriterionEditorOptions> options;
+        VARIANT_BOOL preview = VARIANT_FALSE;
+        com::Ptr<IHolidayCalendar> holidays;
+        ~OptionsInUse()
+        {
+            if (options) {
+                options->put_ShowPreview(preview);
+                options->putref_Holidays(holidays.get());
+            }
+        }
+    } inUse;
+    com::Ptr<ICriterionEditorOptions> options;
+    if (SUCCEEDED(editor->QueryInterface(ICriterionEditorOptions::iid, options.putVoid())) &&
+        options && SUCCEEDED(options->get_ShowPreview(&inUse.preview)) &&
+        SUCCEEDED(options->get_Holidays(inUse.holidays.put()))) {
+        inUse.options = options;
+        options->put_ShowPreview(o.preview ? VARIANT_TRUE : VARIANT_FALSE);
+        if (holidays)
+            options->putref_Holidays(holidays.get());
+    }
+
+    LONG result = 0;
+    // In/out argument: the editor releases what it replaces.
+    ICriterion* raw = criterion.detach();
+    const bool existing = raw != nullptr;
+    HRESULT hr =
+        existing ? editor->EditCriterion(&raw, &result) : editor->NewCriterion(&raw, &result);
+    criterion = com::Ptr<ICriterion>::adopt(raw);
+    com::check(hr);
+    if (result != zelvane_ui::kConfirmed || !criterion) {
+        err << "Cancelled; nothing was changed.\n";
+        return hostfile::Cancelled;
+    }
+    const QByteArray json = criterionToJson(criterion.get());
+    if (o.haveFile) {
+        try {
+            hostfile::save(file, json);
+        } catch (const hostfile::FileFault& fault) {
+            err << "zelvane-edit: " << fault.message() << "\n";
+            keepEdits(file, json, out, err);
+            return fault.status();
+        }
+    }
+    out << describeCriterion(criterion.get()) << "\n";
+    return hostfile::Confirmed;
+}
 
 } // namespace
 
-int runEditor(const QStringList& args, QTextStream& out, QTextStream& err)
+int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
 {
-    QString path;
-    for (const QString& a : args) {
-        if (a == "-h" || a == "--help") {
-            out << kUsage;
-            return Confirmed;
-        }
-        if (a.startsWith('-') || !path.isEmpty()) {
-            err << kUsage;
-            return Usage;
-        }
-        path = a;
-    }
-
-    HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    struct Uninit
-    {
-        bool on;
-        ~Uninit()
-        {
-            if (on)
-                CoUninitialize();
-        }
-    } uninit{SUCCEEDED(init)};
-
     try {
-        com::Ptr<ICriterion> criterion;
-        const bool existing = !path.isEmpty() && QFileInfo::exists(path);
-        if (existing)
-            criterion = readCriterionFile(path);
-
-        CLSID clsid{};
-        com::check(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid));
-        com::Ptr<_CriterionEditor> editor;
-        com::check(com::createInstance(clsid, editor));
-
-        LONG result = 0;
-        // In/out argument: the editor releases what it replaces.
-        ICriterion* raw = criterion.detach();
-        HRESULT hr = existing ? editor->EditCriterion(&raw, &result)
-                              : editor->NewCriterion(&raw, &result);
-        criterion = com::Ptr<ICriterion>::adopt(raw);
-        com::check(hr);
-        if (result != zelvane_ui::kConfirmed || !criterion) {
-            err << "Cancelled; nothing was changed.\n";
-            return Cancelled;
+        const Options o = parse(args);
+        if (o.help) {
+            out << kUsage << hostfile::kStatusHelp;
+            return hostfile::Confirmed;
         }
-        if (!path.isEmpty())
-            writeCriterionFile(path, criterion.get());
-        out << describeCriterion(criterion.get()) << "\n";
-        return Confirmed;
-    } catch (const FileError& e) {
-        err << "zelvane-edit: " << e.place() << ": " << e.message() << "\n";
-        return DamagedFile;
-    } catch (const com::Error& e) {
-        err << "zelvane-edit: " << describeFailure(e) << "\n";
-        return Failed;
+        HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        struct Uninit
+        {
+            bool on;
+            ~Uninit()
+            {
+                if (on)
+                    CoUninitialize();
+            }
+        } uninit{SUCCEEDED(init)};
+        try {
+            return edit(o, out, err);
+        } catch (const FileError& e) {
+            err << "zelvane-edit: " << e.text() << "\n";
+            return hostfile::BadInput;
+        } catch (const hostfile::FileFault& e) {
+            err << "zelvane-edit: " << e.message() << "\n";
+            return e.status();
+        } catch (const com::Error& e) {
+            err << "zelvane-edit: " << describeFailure(e) << "\n";
+            return hostfile::Failed;
+        }
+    } catch (const hostfile::FileFault& e) {
+        err << "zelvane-edit: " << e.message() << "\n";
+        return e.status();
+    } catch (const std::bad_alloc&) {
+        err << "zelvane-edit: out of memory\n";
+        return hostfile::Failed;
     } catch (const std::exception& e) {
         err << "zelvane-edit: " << e.what() << "\n";
-        return Failed;
+        return hostfile::Failed;
+    } catch (...) {
+        err << "zelvane-edit: an unexpected failure\n";
+        return hostfile::Failed;
     }
 }
 

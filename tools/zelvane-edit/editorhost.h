@@ -1,16 +1,18 @@
 // The program logic of zelvane-edit, callable from tests.
 #pragma once
 
-#include <QStringList>
+#include <hostfile.h>
+
+#include <QByteArrayList>
 #include <QTextStream>
 
 namespace zelvane_edit {
 
-// Exit statuses.
-enum Status { Confirmed = 0, Cancelled = 1, DamagedFile = 2, Failed = 3, Usage = 64 };
+using hostfile::Status;
 
-// zelvane-edit [FILE]: edits the criterion stored in FILE, or a new one when FILE is absent or
-// does not exist yet; on OK writes it back and prints its description.
-int runEditor(const QStringList& args, QTextStream& out, QTextStream& err);
+// zelvane-edit [options] [--] [FILE]: edits the criterion stored in FILE, or a new one when FILE
+// is absent or does not exist yet; on OK writes it back and prints its description. The
+// arguments are the command line's bytes, without the program name. Never throws.
+int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err);
 
 } // namespace zelvane_edit

@@ -1,5 +1,6 @@
 // VARIANT lifetime and coercion.
 #include "convert_p.h"
+#include "safearray_p.h"
 
 #include <com/bstr.h>
 #include <com/interfaces.h>
@@ -29,13 +30,20 @@ bool isValueType(VARTYPE t)
     return (t <= VT_UNKNOWN && t != VT_VARIANT) || t == VT_DECIMAL || (t >= VT_I1 && t <= VT_UINT);
 }
 
-// Types the runtime can clear and copy: values, and references to values or to a VARIANT.
-// Arrays are not supported.
+bool isArray(VARTYPE vt)
+{
+    return vt & VT_ARRAY;
+}
+
+// Types the runtime can clear and copy: values, arrays of the element types SAFEARRAY knows,
+// and references to values, arrays or a VARIANT.
 bool isKnown(VARTYPE vt)
 {
-    if (vt & ~(VT_BYREF | VT_TYPEMASK))
+    if (vt & ~(VT_BYREF | VT_ARRAY | VT_TYPEMASK))
         return false;
     const VARTYPE t = baseOf(vt);
+    if (isArray(vt))
+        return isSafeArrayElementType(t);
     if (isByRef(vt))
         return t == VT_VARIANT || (isValueType(t) && t != VT_EMPTY && t != VT_NULL);
     return isValueType(t);
@@ -109,6 +117,12 @@ HRESULT dereference(const VARIANT& src, VARIANT& out)
         if (!v->byref)
             return E_INVALIDARG;
         const VARTYPE t = baseOf(v->vt);
+        if (isArray(v->vt)) {
+            out = VARIANT{};
+            out.vt = static_cast<VARTYPE>(v->vt & ~VT_BYREF);
+            out.parray = *v->pparray;
+            return S_OK;
+        }
         if (t == VT_VARIANT) {
             v = v->pvarVal;
             continue;
@@ -132,6 +146,12 @@ HRESULT ownCopy(const VARIANT& v, VARIANT& out)
     out = v;
     if (isByRef(v.vt))
         return S_OK;
+    if (isArray(v.vt)) {
+        const HRESULT hr = SafeArrayCopy(v.parray, &out.parray);
+        if (FAILED(hr))
+            out.vt = VT_EMPTY;
+        return hr;
+    }
     switch (v.vt) {
     case VT_BSTR:
         if (v.bstrVal) {
@@ -529,6 +549,13 @@ COM_API HRESULT VariantClear(VARIANTARG* v)
     if (!isKnown(v->vt))
         return DISP_E_BADVARTYPE;
     const VARTYPE vt = v->vt;
+    if (isArray(vt) && !isByRef(vt)) {
+        // A locked array stays, and so does the VARIANT that holds it.
+        if (v->parray && v->parray->cLocks > 0)
+            return DISP_E_ARRAYISLOCKED;
+        v->vt = VT_EMPTY;
+        return SafeArrayDestroy(std::exchange(v->parray, nullptr));
+    }
     // Empty the VARIANT first: a Release may come back to it.
     v->vt = VT_EMPTY;
     if (vt == VT_BSTR) {

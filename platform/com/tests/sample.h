@@ -25,6 +25,8 @@ struct ISample : IDispatch
     virtual HRESULT Reset() = 0;
     virtual HRESULT get_Self(ISample** self) = 0;
     virtual HRESULT ValueOf(ISample* other, LONG* value) = 0;
+    // The elements of a one-dimensional array in reverse order, as VT_ARRAY | VT_VARIANT.
+    virtual HRESULT Reversed(VARIANT list, VARIANT* result) = 0;
 
 protected:
     ~ISample() = default;
@@ -46,7 +48,8 @@ inline constexpr IID IID_DSampleEventsOld{
 
 namespace dispid {
 inline constexpr DISPID Value = 1, Text = 2, When = 3, Flag = 4, Twice = 5, Bump = 6, Append = 7,
-                        Combine = 8, Fail = 9, Reset = 10, Self = 11, ValueOf = 12;
+                        Combine = 8, Fail = 9, Reset = 10, Self = 11, ValueOf = 12,
+                        Reversed = 13;
 } // namespace dispid
 
 class Sample final : public com::Object<Sample, ISample, IConnectionPointContainer>
@@ -86,6 +89,7 @@ public:
             B::method<&ISample::Reset>(u"Reset", dispid::Reset),
             B::get<&ISample::get_Self>(u"Self", dispid::Self),
             B::methodRet<&ISample::ValueOf>(u"ValueOf", dispid::ValueOf),
+            B::methodRet<&ISample::Reversed>(u"Reversed", dispid::Reversed),
         };
         return entries;
     }
@@ -180,6 +184,38 @@ public:
             *com::out(value) = -1;
             if (other)
                 com::check(other->get_Value(value));
+        });
+    }
+
+    HRESULT Reversed(VARIANT list, VARIANT* result) override
+    {
+        return call([&] {
+            VariantInit(com::out(result));
+            if (!(list.vt & VT_ARRAY) || !list.parray || SafeArrayGetDim(list.parray) != 1)
+                throw com::Error(E_INVALIDARG, u"A list is needed.");
+            LONG lo = 0, hi = -1;
+            com::check(SafeArrayGetLBound(list.parray, 1, &lo));
+            com::check(SafeArrayGetUBound(list.parray, 1, &hi));
+            SAFEARRAY* out = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(hi - lo + 1));
+            if (!out)
+                throw std::bad_alloc();
+            VARIANT* items = nullptr;
+            SafeArrayAccessData(out, reinterpret_cast<void**>(&items));
+            for (LONG i = lo; i <= hi; ++i) {
+                com::Variant element;
+                LONG index = i;
+                if ((list.vt & VT_TYPEMASK) == VT_VARIANT) {
+                    SafeArrayGetElement(list.parray, &index, element.put());
+                } else {
+                    // Same element types as VARIANT members hold: read it into the union.
+                    SafeArrayGetElement(list.parray, &index, &element.llVal);
+                    element.vt = list.vt & VT_TYPEMASK;
+                }
+                items[hi - i] = element.detach();
+            }
+            SafeArrayUnaccessData(out);
+            result->vt = VT_ARRAY | VT_VARIANT;
+            result->parray = out;
         });
     }
 

@@ -131,7 +131,7 @@ TEST(VariantTest, CopyingOntoItselfAndBadTypes)
     EXPECT_EQ(VariantCopy(v.put(), &bad), DISP_E_BADVARTYPE);
     bad.vt = VT_VARIANT; // only by reference
     EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
-    bad.vt = VT_ARRAY | VT_I4;
+    bad.vt = VT_ARRAY | VT_I8; // no SAFEARRAY of this element type
     EXPECT_EQ(VariantClear(&bad), DISP_E_BADVARTYPE);
     EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
 }

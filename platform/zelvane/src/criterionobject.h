@@ -6,6 +6,7 @@
 #include "description.h"
 #include "facet.h"
 #include "findings.h"
+#include "occurrencequery.h"
 #include <com/supporterrorinfo.h>
 #include "text.h"
 #include "timepart.h"
@@ -20,7 +21,10 @@ template <class Derived, class Interface>
 class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>
 {
 public:
-    bool queryExtra(REFIID riid, void** ppv) { return m_validating.answer(riid, ppv); }
+    bool queryExtra(REFIID riid, void** ppv)
+    {
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+    }
 
     HRESULT get_ActiveStart(VARIANT* value) override
     {
@@ -81,6 +85,49 @@ public:
         return this->call([&] { m_core.holidayTreatment = value; });
     }
 
+    // IOccurrences (through its facet).
+    HRESULT NextOccurrence(DATE after, VARIANT* result)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = timeArgument(after);
+            const auto prepared = prepare();
+            *result = timeOrNull(prepared->occurrences->next(from)).detach();
+        });
+    }
+    HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = timeArgument(after);
+            const std::size_t n = countArgument(count);
+            const auto prepared = prepare();
+            *result = timesArray(prepared->occurrences->next(from, n)).detach();
+        });
+    }
+    HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds first = timeArgument(from);
+            const occ::Seconds last = timeArgument(to);
+            const std::size_t n = countArgument(maxCount);
+            const auto prepared = prepare();
+            *result = timesArray(prepared->occurrences->between(first, last, n)).detach();
+        });
+    }
+    HRESULT get_Holidays(IHolidayCalendar** value)
+    {
+        return this->call([&] {
+            *com::out(value) = nullptr;
+            *value = com::Ptr<IHolidayCalendar>(m_core.holidays).detach();
+        });
+    }
+    HRESULT putref_Holidays(IHolidayCalendar* value)
+    {
+        return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
+    }
+
 protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
@@ -91,13 +138,36 @@ protected:
         std::optional<DATE> activeEnd;
         com::Ptr<ITimeSpecification> timePart;
         LONG holidayTreatment = kHolidaysNormal;
+        com::Ptr<IHolidayCalendar> holidays; // shared with clones, not copied
     };
+
+    struct Prepared
+    {
+        HolidayHold hold;
+        std::optional<occ::Occurrences> occurrences;
+    };
+    // The rules of the criterion as it is now. Derived adds its days with
+    // `void addDays(occ::Schedule&, HolidayHold&) const`.
+    std::unique_ptr<Prepared> prepare() const
+    {
+        auto prepared = std::make_unique<Prepared>();
+        occ::Schedule s;
+        s.holidays = prepared->hold.add(m_core.holidays.get());
+        s.time = timeRule(timePartFields());
+        s.activeStart = occ::secondsFromDate(m_core.activeStart);
+        if (m_core.activeEnd)
+            s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
+        s.holidayTreatment = m_core.holidayTreatment;
+        static_cast<const Derived*>(this)->addDays(s, prepared->hold);
+        prepared->occurrences.emplace(std::move(s));
+        return prepared;
+    }
 
     // The shared fields for a clone, with a time part of its own.
     Core copyCore() const
     {
         return {m_core.activeStart, m_core.activeEnd, makeTimePart(timePartFields()),
-                m_core.holidayTreatment};
+                m_core.holidayTreatment, m_core.holidays};
     }
     TimePartFields timePartFields() const { return readTimePart(m_core.timePart.get()); }
 
@@ -114,18 +184,37 @@ protected:
         return text::capitalized(std::move(datePart));
     }
 
-    // The shared rules, after the date part's own.
+    // The shared rules, after the date part's own; then, when no field is wrong, whether the
+    // criterion fires at all and how far its holidays reach.
     void validateCore(LazyText& appliesTo, Findings& out) const
     {
         validateCriterionRange(m_core.activeStart, m_core.activeEnd, m_core.holidayTreatment,
                                appliesTo, out);
         validateTimePart(timePartFields(), out);
+        if (out.hasErrors())
+            return;
+        const auto prepared = prepare();
+        const occ::Occurrences& o = *prepared->occurrences;
+        if (!o.usable())
+            return;
+        if (!o.next(occ::secondsFromDate(m_core.activeStart) - 1)) {
+            // Only on holidays without a calendar waits for the one a host sets later.
+            if (m_core.holidayTreatment != kHolidaysOnly || m_core.holidays)
+                out.warning(findings::NeverFires, occurrenceTexts::neverFires(true),
+                            appliesTo.get(), u"ActiveStart");
+            return;
+        }
+        validateHolidayCoverage(
+            o.firstEndingCalendar(),
+            [&](occ::Day d) { return o.next((d + 1) * occ::kSecondsPerDay - 1).has_value(); },
+            appliesTo.get(), out);
     }
 
     Core m_core;
 
 private:
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
+    OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
 };
 
 } // namespace zelvane

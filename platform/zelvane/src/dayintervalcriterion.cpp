@@ -20,6 +20,12 @@ std::span<const com::disp::Entry> DayIntervalCriterion::dispatchEntries()
         B::put<&I::put_DayInterval>(u"DayInterval", DISPID_DayInterval),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
         B::methodRet<&DayIntervalCriterion::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DayIntervalCriterion::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence, VT_DATE),
+        B::methodRet<&DayIntervalCriterion::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences, VT_DATE),
+        B::methodRet<&DayIntervalCriterion::OccurrencesBetween>(u"OccurrencesBetween", DISPID_OccurrencesBetween,
+                                                  VT_DATE),
+        B::get<&DayIntervalCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
+        B::putRef<&DayIntervalCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };
     return entries;
 }
@@ -43,6 +49,12 @@ HRESULT DayIntervalCriterion::get_DayInterval(LONG* value)
 HRESULT DayIntervalCriterion::put_DayInterval(LONG value)
 {
     return call([&] { m_dayInterval = value; });
+}
+
+void DayIntervalCriterion::addDays(occ::Schedule& schedule, HolidayHold&) const
+{
+    schedule.days = occ::Schedule::Days::Interval;
+    schedule.dayInterval = m_dayInterval;
 }
 
 std::u16string DayIntervalCriterion::description() const

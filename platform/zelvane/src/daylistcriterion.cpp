@@ -2,6 +2,8 @@
 
 #include "dayspecification.h"
 
+#include <algorithm>
+
 namespace zelvane {
 
 std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
@@ -21,6 +23,12 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
         B::get<&I::get_DaySpecifications>(u"DaySpecifications", DISPID_DaySpecifications),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
         B::methodRet<&DayListCriterion::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DayListCriterion::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence, VT_DATE),
+        B::methodRet<&DayListCriterion::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences, VT_DATE),
+        B::methodRet<&DayListCriterion::OccurrencesBetween>(u"OccurrencesBetween", DISPID_OccurrencesBetween,
+                                                  VT_DATE),
+        B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
+        B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };
     return entries;
 }
@@ -34,7 +42,9 @@ HRESULT DayListCriterion::Clone(ICriterionBase** copy)
         bool anyCut = false;
         for (const auto& day : m_specifications->items()) {
             bool cut = false;
-            clone->m_specifications->append(DaySpecification::copyChain(day.get(), cut));
+            auto copy = DaySpecification::copyChain(day.get(), cut);
+            copy->setHolidays(ownHolidays(day.get()));
+            clone->m_specifications->append(std::move(copy));
             anyCut = anyCut || cut;
         }
         *copy = static_cast<IDayListCriterion*>(clone.detach());
@@ -45,6 +55,17 @@ HRESULT DayListCriterion::Clone(ICriterionBase** copy)
 HRESULT DayListCriterion::get_DaySpecifications(IDaySpecifications** value)
 {
     return call([&] { com::giveOut<IDaySpecifications>(m_specifications.get(), com::out(value)); });
+}
+
+void DayListCriterion::addDays(occ::Schedule& schedule, HolidayHold& hold) const
+{
+    schedule.days = occ::Schedule::Days::List;
+    for (const auto& day : m_specifications->items()) {
+        com::Ptr<IHolidayCalendar> own = ownHolidays(day.get());
+        const occ::HolidayOracle* holidays = own ? hold.add(own.get()) : schedule.holidays;
+        schedule.specifications.push_back(
+            dayRules(walkChain(day.get(), Follow::UsedBases), holidays));
+    }
 }
 
 std::u16string DayListCriterion::description() const
@@ -79,10 +100,23 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
             found.error(findings::NoDaySpecifications,
                         u"No days are specified, so the criterion never triggers.", appliesTo.get(),
                         u"DaySpecifications");
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            validateDayChain(walkChain(specs[i].get(), Follow::UsedBases),
-                             u"Day specification " + text::number(static_cast<long long>(i + 1)),
-                             found);
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            const std::u16string owner =
+                u"Day specification " + text::number(static_cast<long long>(i + 1));
+            const DayChain chain = walkChain(specs[i].get(), Follow::UsedBases);
+            const std::size_t before = found.size();
+            validateDayChain(chain, owner, found);
+            // Its fields are each valid, but it may still select no day at all.
+            if (std::none_of(found.list().begin() + static_cast<std::ptrdiff_t>(before),
+                             found.list().end(),
+                             [](const Finding& f) { return f.severity == faultkit::kError; })) {
+                const auto prepared = prepareDays(specs[i].get(), m_core.holidays.get());
+                if (prepared->finder->usable() && !prepared->finder->next(occ::kFirstDay))
+                    found.warning(findings::NeverFires,
+                                  owner + u": " + occurrenceTexts::neverFires(false),
+                                  text::capitalized(describeChain(chain)), u"Kind");
+            }
+        }
         validateCore(appliesTo, found);
         *result = found.deliver(errors);
     });

@@ -16,6 +16,7 @@ public:
     HRESULT get_DaySpecifications(IDaySpecifications** value) override;
     HRESULT get_Description(BSTR* value) override;
     HRESULT Validate(ErrorItems* errors, LONG* result);
+    void addDays(occ::Schedule& schedule, HolidayHold& hold) const;
 
 private:
     std::u16string description() const;

@@ -59,6 +59,14 @@ std::span<const com::disp::Entry> DaySpecification::dispatchEntries()
         B::method<&I::CopyFrom>(u"CopyFrom", DISPID_CopyFrom),
         B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
         B::methodRet<&DaySpecification::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DaySpecification::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence,
+                                                        VT_DATE),
+        B::methodRet<&DaySpecification::NextOccurrences>(u"NextOccurrences",
+                                                         DISPID_NextOccurrences, VT_DATE),
+        B::methodRet<&DaySpecification::OccurrencesBetween>(u"OccurrencesBetween",
+                                                            DISPID_OccurrencesBetween, VT_DATE),
+        B::get<&DaySpecification::get_Holidays>(u"Holidays", DISPID_Holidays),
+        B::putRef<&DaySpecification::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };
     return entries;
 }
@@ -240,9 +248,11 @@ HRESULT DaySpecification::CopyFrom(IDaySpecification* source)
         // Everything is read before anything changes, so a source whose chain passes through
         // this object, or one that fails half-way, leaves this object intact or fully copied.
         const DayChain chain = walkChain(source, Follow::AllBases);
+        com::Ptr<IHolidayCalendar> holidays = ownHolidays(source);
         com::Ptr<DaySpecification> base = build(chain, 1);
         m_fields = chain.nodes[0].fields;
         m_base = std::move(base);
+        m_holidays = std::move(holidays);
         return chain.loopsTo ? S_FALSE : S_OK;
     });
 }
@@ -253,6 +263,7 @@ HRESULT DaySpecification::Clone(IDaySpecification** copy)
         *com::out(copy) = nullptr;
         bool cut = false;
         com::Ptr<DaySpecification> clone = copyChain(this, cut);
+        clone->m_holidays = m_holidays;
         *copy = static_cast<IDaySpecification*>(clone.detach());
         return cut ? S_FALSE : S_OK;
     });
@@ -265,9 +276,70 @@ HRESULT DaySpecification::Validate(ErrorItems* errors, LONG* result)
         if (!errors)
             throw com::Error(E_POINTER, u"There is no collection to add the findings to.");
         Findings found;
-        validateDayChain(walkChain(this, Follow::UsedBases), {}, found);
+        const DayChain chain = walkChain(this, Follow::UsedBases);
+        validateDayChain(chain, {}, found);
+        if (!found.hasErrors()) {
+            const auto prepared = prepareDays(this, nullptr);
+            const occ::DayFinder& finder = *prepared->finder;
+            const occ::HolidayOracle* holidays = finder.holidays();
+            if (finder.usable() && !finder.next(occ::kFirstDay)) {
+                found.warning(findings::NeverFires, occurrenceTexts::neverFires(false),
+                              text::capitalized(describeChain(chain)), u"Kind");
+            } else if (finder.usesHolidays()) {
+                validateHolidayCoverage(
+                    holidays, [&](occ::Day d) { return finder.next(d + 1).has_value(); },
+                    text::capitalized(describeChain(chain)), found);
+            }
+        }
         *result = found.deliver(errors);
     });
+}
+
+HRESULT DaySpecification::NextOccurrence(DATE after, VARIANT* result)
+{
+    return call([&] {
+        VariantInit(com::out(result));
+        const occ::Day first = firstDayAfter(after);
+        const auto prepared = prepareDays(this, nullptr);
+        *result = dayOrNull(prepared->finder->next(first)).detach();
+    });
+}
+
+HRESULT DaySpecification::NextOccurrences(DATE after, LONG count, VARIANT* result)
+{
+    return call([&] {
+        VariantInit(com::out(result));
+        const occ::Day first = firstDayAfter(after);
+        const std::size_t n = countArgument(count);
+        const auto prepared = prepareDays(this, nullptr);
+        *result = daysArray(daysFrom(*prepared->finder, first, occ::kLastDay, n)).detach();
+    });
+}
+
+HRESULT DaySpecification::OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
+{
+    return call([&] {
+        VariantInit(com::out(result));
+        // Days whose midnight lies within [from, to].
+        const occ::Day first = occ::dayOfSeconds(timeArgument(from) + occ::kSecondsPerDay - 1);
+        const occ::Day last = occ::dayOfSeconds(timeArgument(to));
+        const std::size_t n = countArgument(maxCount);
+        const auto prepared = prepareDays(this, nullptr);
+        *result = daysArray(daysFrom(*prepared->finder, first, last, n)).detach();
+    });
+}
+
+HRESULT DaySpecification::get_Holidays(IHolidayCalendar** value)
+{
+    return call([&] {
+        *com::out(value) = nullptr;
+        *value = com::Ptr<IHolidayCalendar>(m_holidays).detach();
+    });
+}
+
+HRESULT DaySpecification::putref_Holidays(IHolidayCalendar* value)
+{
+    return call([&] { m_holidays = com::Ptr<IHolidayCalendar>(value); });
 }
 
 } // namespace zelvane

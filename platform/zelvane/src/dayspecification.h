@@ -3,6 +3,7 @@
 
 #include "daychain.h"
 #include "facet.h"
+#include "occurrencequery.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
@@ -18,7 +19,10 @@ public:
 
     COM_DISPATCH_MEMBERS(DaySpecification)
     static std::span<const com::disp::Entry> dispatchEntries();
-    bool queryExtra(REFIID riid, void** ppv) { return m_validating.answer(riid, ppv); }
+    bool queryExtra(REFIID riid, void** ppv)
+    {
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+    }
 
     HRESULT put_FlagWordA(LONG value) override;
     HRESULT put_EditMark(LONG value) override;
@@ -45,6 +49,13 @@ public:
     HRESULT Clone(IDaySpecification** copy) override;
     // ISelfValidating (through its facet).
     HRESULT Validate(ErrorItems* errors, LONG* result);
+    // IDayOccurrences (through its facet).
+    HRESULT NextOccurrence(DATE after, VARIANT* result);
+    HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result);
+    HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result);
+    HRESULT get_Holidays(IHolidayCalendar** value);
+    HRESULT putref_Holidays(IHolidayCalendar* value);
+    void setHolidays(com::Ptr<IHolidayCalendar> calendar) { m_holidays = std::move(calendar); }
 
     // A deep copy of the chain that starts at source, source included. A chain that loops
     // back on itself is copied up to the loop: the last copy has no base, and `cut` is set.
@@ -60,7 +71,9 @@ private:
 
     DayFields m_fields;
     com::Ptr<IDaySpecification> m_base;
+    com::Ptr<IHolidayCalendar> m_holidays; // shared with copies
     ValidatingFacet<DaySpecification> m_validating{*this};
+    DayOccurrencesFacet<DaySpecification> m_occurrences{*this};
 };
 
 } // namespace zelvane

@@ -6,6 +6,7 @@
 
 #include <com/error.h>
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -52,6 +53,37 @@ LONG Findings::deliver(ErrorItems* errors) const
     }
     return added;
 }
+
+bool Findings::hasErrors() const
+{
+    return std::any_of(m_list.begin(), m_list.end(),
+                       [](const Finding& f) { return f.severity == faultkit::kError; });
+}
+
+namespace occurrenceTexts {
+
+std::u16string neverFires(bool criterion)
+{
+    return criterion ? u"Each setting is valid, but together they never trigger: there is no "
+                       u"date on which the criterion fires."
+                     : u"Each setting is valid, but together they select no day: these days "
+                       u"never occur.";
+}
+
+std::u16string beyondHolidayCoverage(long long year, int month, int day)
+{
+    auto two = [](int n) { return std::u16string{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)}; };
+    return u"The holiday calendar knows its holidays only up to " + number(year) + u"-" +
+           two(month) + u"-" + two(day) +
+           u"; after that no day counts as a holiday, but the criterion goes on triggering.";
+}
+
+std::u16string noHolidayCoverage()
+{
+    return u"The holiday calendar knows no holidays at all, so no day counts as a holiday.";
+}
+
+} // namespace occurrenceTexts
 
 const std::u16string& LazyText::get()
 {
@@ -255,6 +287,27 @@ void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG hol
         out.error(findings::UnknownHolidayTreatment,
                   u"The holiday treatment " + number(holidayTreatment) + u" is unknown.",
                   appliesTo.get(), u"HolidayTreatment");
+}
+
+void validateHolidayCoverage(const occ::HolidayOracle* calendar,
+                             const std::function<bool(occ::Day)>& firesAfter,
+                             const std::u16string& appliesTo, Findings& out)
+{
+    if (!calendar)
+        return;
+    const occ::Day start = calendar->coverageStart(), end = calendar->coverageEnd();
+    if (end < start) {
+        if (firesAfter(occ::kFirstDay - 1))
+            out.warning(findings::BeyondHolidayCoverage, occurrenceTexts::noHolidayCoverage(),
+                        appliesTo, u"Holidays");
+        return;
+    }
+    if (end < occ::kLastDay && firesAfter(end)) {
+        const occ::Civil c = occ::civilFromDay(end);
+        out.warning(findings::BeyondHolidayCoverage,
+                    occurrenceTexts::beyondHolidayCoverage(c.year, c.month, c.day), appliesTo,
+                    u"Holidays");
+    }
 }
 
 } // namespace zelvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "daychain.h"
+#include "occurrences/holidays.h"
 #include "timepart.h"
 
 #include <faultkit/faultkit.h>
@@ -29,6 +30,7 @@ public:
     void warning(LONG code, std::u16string message, std::u16string appliesTo,
                  std::u16string detail);
     std::size_t size() const { return m_list.size(); }
+    bool hasErrors() const;
     const std::vector<Finding>& list() const { return m_list; }
 
     // Creates one ErrorItem per finding (through the registry) and adds it to errors; answers
@@ -60,5 +62,21 @@ void validateTimePart(const TimePartFields& part, Findings& out);
 // Rules every criterion shares: active range and holiday treatment.
 void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG holidayTreatment,
                             LazyText& appliesTo, Findings& out);
+
+// BeyondHolidayCoverage when the rule fires after the last day the calendar covers;
+// `firesAfter(d)` says whether it fires on a day after d.
+void validateHolidayCoverage(const occ::HolidayOracle* calendar,
+                             const std::function<bool(occ::Day)>& firesAfter,
+                             const std::u16string& appliesTo, Findings& out);
+
+// The texts of the findings about when a rule fires, kept together for translation.
+namespace occurrenceTexts {
+// `criterion`: the whole criterion; otherwise a day specification.
+std::u16string neverFires(bool criterion);
+// `coverageEnd` as year, month, day.
+std::u16string beyondHolidayCoverage(long long year, int month, int day);
+// The same finding for a calendar that covers no day at all.
+std::u16string noHolidayCoverage();
+} // namespace occurrenceTexts
 
 } // namespace zelvane

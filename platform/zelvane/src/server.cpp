@@ -2,6 +2,7 @@
 #include "dayintervalcriterion.h"
 #include "daylistcriterion.h"
 #include "dayspecification.h"
+#include "holidaycalendar.h"
 #include "timeintervalspecification.h"
 #include "timelistspecification.h"
 
@@ -30,6 +31,7 @@ const com::server::ClassEntry kClasses[] = {
                                      u"Zelvane.TimeIntervalSpecification"),
     entry<TimeListSpecification>(CLSID_TimeListSpecification, u"Zelvane.TimeListSpecification"),
     entry<DaySpecification>(CLSID_DaySpecification, u"Zelvane.DaySpecification"),
+    entry<HolidayCalendar>(CLSID_HolidayCalendar, u"Zelvane.HolidayCalendar"),
 };
 
 } // namespace

@@ -274,8 +274,9 @@ TEST_F(ValidateTest, CriterionRules)
          {{codes::ActiveRangeReversed, E}}},
         {"active end at start",
          intervalWith([](auto* c) {
-             ASSERT_EQ(c->put_ActiveStart(com::Variant::fromDate(37050.5)), S_OK);
-             ASSERT_EQ(c->put_ActiveEnd(com::Variant::fromDate(37050.5)), S_OK);
+             // At midnight, so that its one occurrence (00:00, no time part) lies in the range.
+             ASSERT_EQ(c->put_ActiveStart(com::Variant::fromDate(37050.0)), S_OK);
+             ASSERT_EQ(c->put_ActiveEnd(com::Variant::fromDate(37050.0)), S_OK);
          }),
          {}},
         {"holidays 3",

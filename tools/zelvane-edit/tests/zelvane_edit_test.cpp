@@ -2,15 +2,31 @@
 #include "criterionfile.h"
 #include "editorhost.h"
 
+#include <com/com.h>
+#include <hostfile.h>
+#include <zelvane_ui/zelvane_ui.h>
+
 #include <testsupport/modaldriver.h>
 #include <testsupport/tempregistry.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
+#include <functional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zelvane_edit;
 
@@ -38,6 +54,13 @@ protected:
     // Runs the program's logic; returns its status, with what it printed.
     int run(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
     {
+        QByteArrayList bytes;
+        for (const QString& a : args)
+            bytes << QFile::encodeName(a);
+        return runBytes(bytes, out, err);
+    }
+    int runBytes(const QByteArrayList& args, QString* out = nullptr, QString* err = nullptr)
+    {
         QString o, e;
         QTextStream os(&o), es(&e);
         int status = runEditor(args, os, es);
@@ -51,7 +74,23 @@ protected:
     }
 };
 
-QJsonObject parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject parse(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The files of a folder by readdir, which (unlike QDir) lists names that are no text.
+QByteArrayList entries(const QString& folder)
+{
+    QByteArrayList names;
+    if (DIR* d = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_type == DT_REG)
+                names << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
 
 // A criterion with one day specification of the given JSON text.
 QByteArray dayList(const char* daySpec, const char* time = "null")
@@ -90,8 +129,7 @@ TEST_F(CriterionFile, EveryKindAndBothTimePartsSurviveARoundTrip)
         {"end of month",
          dayList(R"({"kind": 4, "months": [3, 6, 9, 12], "daysOfMonth": [], "weekdays": [],
                      "offset": -5, "occurrence": 1, "base": null})")},
-        {"Easter",
-         dayList(R"({"kind": 5, "months": [], "daysOfMonth": [], "weekdays": [],
+        {"Easter", dayList(R"({"kind": 5, "months": [], "daysOfMonth": [], "weekdays": [],
                      "offset": 3, "occurrence": 1, "base": null})")},
     };
     for (const Case& c : cases) {
@@ -114,7 +152,8 @@ TEST_F(CriterionFile, DamagedFileIsReportedWithItsPlaceAndLeftAsItWas)
     const Case cases[] = {
         {"not JSON", "{\n  \"kind\": \"dayInterval\",\n  oops\n}", "line 3, column 4"},
         {"unknown kind", R"({"kind": "weekly"})", "criterion.kind"},
-        {"interval below 1", R"({"kind": "dayInterval", "dayInterval": 0})", "criterion.dayInterval"},
+        {"interval below 1", R"({"kind": "dayInterval", "dayInterval": 0})",
+         "criterion.dayInterval"},
         {"day kind out of range", dayList(R"({"kind": 9})"), "criterion.days[0].kind"},
         {"month 13", dayList(R"({"kind": 1, "months": [13]})"), "criterion.days[0].months[0]"},
         {"bad base", dayList(R"({"kind": 3, "weekdays": [2], "base": {"kind": 0}})"),
@@ -124,12 +163,35 @@ TEST_F(CriterionFile, DamagedFileIsReportedWithItsPlaceAndLeftAsItWas)
         {"bad time unit",
          R"({"kind": "dayInterval", "dayInterval": 1, "time": {"interval": 1, "unit": "days", "from": "00:00", "to": "01:00"}})",
          "criterion.time.unit"},
+        {"a date with a zone",
+         R"({"kind": "dayInterval", "dayInterval": 1, "activeStart": "2027-01-01T08:00:00Z"})",
+         "criterion.activeStart: expected a date and time without a time zone"},
+        {"misspelt active end",
+         R"({"kind": "dayInterval", "dayInterval": 1, "activend": "2027-01-01T00:00:00"})",
+         "criterion.activend: not a member of this object; its members are kind, dayInterval, "
+         "activeStart, activeEnd, holidayTreatment, time"},
+        {"misspelt holiday treatment", dayList("").replace("holidayTreatment", "holidaytreatment"),
+         "criterion.holidaytreatment: not a member"},
+        {"a member of the other kind", R"({"kind": "dayList", "dayInterval": 3})",
+         "criterion.dayInterval: not a member"},
+        {"misspelt day member", dayList(R"({"kind": 1, "month": [1]})"),
+         "criterion.days[0].month: not a member"},
+        {"misspelt base member",
+         dayList(R"({"kind": 3, "weekdays": [2], "base": {"kind": 1, "ofset": 2}})"),
+         "criterion.days[0].base.ofset: not a member"},
+        {"misspelt time member",
+         R"({"kind": "dayInterval", "dayInterval": 1, "time": {"times": ["08:00"], "unit": "hours"}})",
+         "criterion.time.unit: not a member"},
+        {"an empty file", "", "the file is empty"},
+        {"only blanks", " \n\t\n", "the file is empty"},
+        {"a list, not an object", "[1, 2]", "criterion: expected an object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(c.content);
         QString err;
-        EXPECT_EQ(run({path}, nullptr, &err), DamagedFile);
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        EXPECT_EQ(run({path}, nullptr, &err), hostfile::BadInput);
         EXPECT_TRUE(err.contains(path + ": " + c.place)) << err.toStdString();
         EXPECT_EQ(read(path), c.content);
     }
@@ -142,9 +204,9 @@ TEST_F(CriterionFile, OkOnANewFileWritesTheCriterionAndPrintsItsDescription)
     driver.when("Date and Time Selection",
                 [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
     QString out;
-    EXPECT_EQ(run({path}, &out), Confirmed);
+    EXPECT_EQ(run({path}, &out), hostfile::Confirmed);
     EXPECT_TRUE(driver.done());
-    auto written = readCriterionFile(path);
+    auto written = readCriterionFile(QFile::encodeName(path));
     ASSERT_TRUE(written);
     EXPECT_EQ(out.trimmed(), describeCriterion(written.get()));
     EXPECT_EQ(parse(read(path)).value("kind").toString(), "dayInterval");
@@ -159,7 +221,7 @@ TEST_F(CriterionFile, CancelLeavesTheFileUntouched)
     testsupport::ModalDriver driver;
     driver.when("Date and Time Selection",
                 [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "Cancel"); });
-    EXPECT_EQ(run({path}), Cancelled);
+    EXPECT_EQ(run({path}), hostfile::Cancelled);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(read(path), content);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"criterion.json"});
@@ -184,6 +246,467 @@ TEST(DateText, OleDatesConvertBothWays)
         DATE back = 0;
         ASSERT_TRUE(dateFromIso(c.iso, back));
         EXPECT_NEAR(back, c.date, 1e-9);
+    }
+}
+
+TEST_F(CriterionFile, TheFileIsWrittenInTheDocumentedOrderTheSameAtEverySave)
+{
+    // The example is laid out as a person would; reading and writing it changes nothing.
+    const QByteArray example = read(ZELVANE_TEST_SOURCE_DIR "/examples/criterion.json");
+    ASSERT_FALSE(example.isEmpty());
+    EXPECT_EQ(criterionToJson(criterionFromJson(example).get()), example);
+
+    const QByteArray everyThreeDays = R"({
+    "kind": "dayInterval",
+    "dayInterval": 3,
+    "activeStart": "2026-12-22T00:00:00",
+    "activeEnd": "2027-12-31T23:59:00",
+    "holidayTreatment": 0,
+    "time": {
+        "times": ["08:00", "12:30:15"]
+    }
+}
+)";
+    EXPECT_EQ(criterionToJson(criterionFromJson(everyThreeDays).get()), everyThreeDays);
+    const QByteArray nested = dayList(R"({"kind": 3, "months": [3], "weekdays": [6], "offset": -2,
+        "occurrence": 2, "base": {"kind": 1, "months": [3], "daysOfMonth": [10]}})");
+    const QByteArray once = criterionToJson(criterionFromJson(nested).get());
+    EXPECT_TRUE(once.contains(R"(
+            "base": {
+                "kind": 1,
+                "months": [3],
+                "daysOfMonth": [10],
+                "weekdays": [],
+                "offset": 0,
+                "occurrence": 1,
+                "base": null
+            }
+        }
+    ],
+    "activeStart": "2027-03-01T06:30:00",)"))
+        << once.toStdString();
+    EXPECT_EQ(criterionToJson(criterionFromJson(once).get()), once);
+}
+
+// What the file cannot take is found before the editor opens: no window, nothing written.
+TEST_F(CriterionFile, UnusableFilesAreRefusedBeforeAnyWindowOpens)
+{
+    const QString fifo = dir.filePath("pipe.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        int status;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist",
+         {"/nonexistent/dir/x.json"},
+         hostfile::CannotWrite,
+         "zelvane-edit: /nonexistent/dir/x.json: cannot be written: its folder /nonexistent/dir"},
+        {"a FIFO", {fifo}, hostfile::BadInput, "zelvane-edit: " + fifo + ": is not a regular file"},
+        {"a device",
+         {"/dev/zero"},
+         hostfile::BadInput,
+         "zelvane-edit: /dev/zero: is not a regular file"},
+        {"an unknown option",
+         {"--colour", "x.json"},
+         hostfile::BadInput,
+         "zelvane-edit: unknown option --colour"},
+        {"a name starting with '-' without --",
+         {"-x.json"},
+         hostfile::BadInput,
+         "zelvane-edit: unknown option -x.json"},
+        {"two files", {"a.json", "b.json"}, hostfile::BadInput, "zelvane-edit: more than one FILE"},
+        {"a holiday file that is missing",
+         {"--holidays", dir.filePath("none.ics"), dir.filePath("c.json")},
+         hostfile::BadInput,
+         "zelvane-edit: " + dir.filePath("none.ics") + ": cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        QString err;
+        EXPECT_EQ(run(c.args, nullptr, &err), c.status);
+        EXPECT_TRUE(err.startsWith(c.message)) << err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"pipe.json"});
+}
+
+TEST_F(CriterionFile, DoubleDashEndsTheOptionsAndNamesAreBytes)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArrayList args;
+        QByteArray file;
+    };
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const Case cases[] = {
+        {"a name starting with '-'", {"--", "-x.json"}, "-x.json"},
+        {"a name that is no UTF-8", {folder + "bad\xff.json"}, "bad\xff.json"},
+    };
+    const QByteArray content = R"({"kind": "dayInterval", "dayInterval": 7})";
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = folder + c.file;
+        {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, content.constData(), content.size()), content.size());
+            ::close(fd);
+        }
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection",
+                    [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
+        EXPECT_EQ(runBytes(c.args), hostfile::Confirmed);
+        EXPECT_TRUE(driver.done());
+        // The file named was edited and rewritten; no other file was made.
+        const int fd = ::open(path.constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        EXPECT_EQ(
+            parse(QByteArray(buffer, static_cast<int>(n > 0 ? n : 0))).value("dayInterval").toInt(),
+            7);
+        EXPECT_EQ(entries(dir.path()), QByteArrayList{c.file});
+        ::unlink(path.constData());
+    }
+    QDir::setCurrent(cwd);
+}
+
+// Edits that cannot be saved are kept beside the file, and the message says where.
+TEST_F(CriterionFile, EditsThatCannotBeSavedAreKeptBesideTheFile)
+{
+    const QByteArray original = dayList(R"({"kind": 2, "months": [1], "weekdays": [2]})");
+    const QByteArray other = R"({"kind": "dayInterval", "dayInterval": 9})";
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path)> meanwhile;
+        int status;
+        QString message;
+        QByteArray left; // the file afterwards
+    };
+    const Case cases[] = {
+        {"another program changed the file",
+         [&](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(other);
+         },
+         hostfile::ChangedOnDisk, ": another program changed the file while it was edited", other},
+        {"the disk is full when the file is made durable",
+         [](const QString&) { hostfile::testhooks::failNextSync(ENOSPC); }, hostfile::CannotWrite,
+         ": cannot be written: No space left on device; the file was left as it was", original},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(original);
+        QFile::remove(path + ".unsaved");
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection", [&](QWidget* w) {
+            c.meanwhile(path);
+            testsupport::ModalDriver::clickButton(w, "OK");
+        });
+        QString out, err;
+        EXPECT_EQ(run({path}, &out, &err), c.status);
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(err.startsWith("zelvane-edit: " + path + c.message)) << err.toStdString();
+        EXPECT_TRUE(err.contains("the edits are kept in " + path + ".unsaved\n"))
+            << err.toStdString();
+        EXPECT_EQ(read(path), c.left);
+        const QJsonObject kept = parse(read(path + ".unsaved"));
+        EXPECT_EQ(kept.value("kind").toString(), "dayList");
+        EXPECT_EQ(kept.value("days")[0]["weekdays"].toArray(), QJsonArray{2});
+        EXPECT_TRUE(out.isEmpty());
+    }
+    hostfile::testhooks::failNextSync(0);
+}
+
+// Dates are wall-clock times: a time that the local clock skips or repeats is still that time.
+TEST_F(CriterionFile, DatesAreWallClockTimesInEveryTimeZone)
+{
+    struct Case
+    {
+        const char* zone;
+        const char* start; // skipped or repeated there
+        const char* end;
+    };
+    const Case cases[] = {
+        {"America/New_York", "2027-03-14T02:30:00", "2027-11-07T01:30:00"},
+        {"Europe/Berlin", "2027-03-28T02:30:00", "2027-10-31T02:30:00"},
+        {"Australia/Lord_Howe", "2027-04-04T01:45:00", "2027-10-03T02:15:00"},
+        {"Pacific/Apia", "2011-12-30T12:00:00", "2012-01-01T00:00:00"},
+        {"UTC", "2027-03-14T02:30:00", "2027-11-07T01:30:00"},
+    };
+    const QByteArray saved = qgetenv("TZ");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        ::tzset();
+        const QByteArray json =
+            QByteArray(R"({"kind": "dayInterval", "dayInterval": 1, "activeStart": ")") + c.start +
+            R"(", "activeEnd": ")" + c.end + R"("})";
+        QString err;
+        const QString path = write(json);
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection",
+                    [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
+        EXPECT_EQ(run({path}, nullptr, &err), hostfile::Confirmed) << err.toStdString();
+        EXPECT_TRUE(driver.done());
+        const QJsonObject written = parse(read(path));
+        EXPECT_EQ(written.value("activeStart").toString(), c.start);
+        EXPECT_EQ(written.value("activeEnd").toString(), c.end);
+
+        // The runtime's text conversions take the same wall-clock time.
+        DATE expected = 0, converted = 0;
+        ASSERT_TRUE(dateFromIso(c.start, expected));
+        const QString text = QString(c.start).replace('T', ' ');
+        EXPECT_EQ(VarDateFromStr(reinterpret_cast<LPCOLESTR>(text.utf16()), 0x0409, 0, &converted),
+                  S_OK);
+        EXPECT_DOUBLE_EQ(converted, expected);
+        com::Bstr back;
+        EXPECT_EQ(VarBstrFromDate(expected, 0x0409, 0, back.put()), S_OK);
+        DATE again = 0;
+        EXPECT_EQ(VarDateFromStr(back.get(), 0x0409, 0, &again), S_OK) << back.utf8();
+        EXPECT_DOUBLE_EQ(again, expected) << back.utf8();
+    }
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    ::tzset();
+}
+
+TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
+{
+    const QByteArray content = dayList(R"({"kind": 2, "months": [1], "weekdays": [2]})");
+    const QString path = write(content);
+    QString out, err;
+    testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+    EXPECT_EQ(run({"--describe", path}, &out, &err), hostfile::Confirmed) << err.toStdString();
+    EXPECT_EQ(out, describeCriterion(criterionFromJson(content).get()) + "\n");
+    EXPECT_EQ(run({"--describe", "--format", "json", path}, &out), hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object().value("description").toString(),
+              describeCriterion(criterionFromJson(content).get()));
+    EXPECT_EQ(run({"--describe", dir.filePath("missing.json")}, nullptr, &err), hostfile::BadInput);
+    EXPECT_EQ(read(path), content);
+
+    EXPECT_EQ(run({"--help"}, &out), hostfile::Confirmed);
+    for (const char* line :
+         {"  0  confirmed", "  1  cancelled", "  2  a wrong command line",
+          "  3  the file cannot be written", "  4  another program changed", "  5  no display"})
+        EXPECT_TRUE(out.contains(line)) << line;
+}
+
+// A criterion with every kind of day specification. The expected days were worked out with
+// python3-dateutil (rrule, easter), not with the engine.
+const QByteArray kEveryKind = R"({
+    "kind": "dayList",
+    "days": [
+        {"kind": 1, "months": [1], "daysOfMonth": [15, 31]},
+        {"kind": 2, "months": [2], "weekdays": [2]},
+        {"kind": 3, "months": [3], "weekdays": [3], "occurrence": 3},
+        {"kind": 3, "months": [4], "weekdays": [6], "occurrence": 32, "offset": -1},
+        {"kind": 4, "months": [6], "offset": -5},
+        {"kind": 5, "offset": 1},
+        {"kind": 3, "months": [5], "weekdays": [2], "occurrence": 2,
+         "base": {"kind": 1, "months": [5], "daysOfMonth": [10]}},
+        {"kind": 2, "months": [7], "weekdays": [10]}
+    ],
+    "activeStart": "2030-01-01T00:00:00",
+    "activeEnd": null,
+    "holidayTreatment": TREATMENT,
+    "time": {"times": ["08:00", "17:30"]}
+})";
+
+const QByteArray kHolidays = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTAMP:20260101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20300211\r\nSUMMARY:Founders Day\r\nEND:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\nUID:2@test\r\nDTSTAMP:20260101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20300704\r\nSUMMARY:Independence Day\r\n"
+                             "END:VEVENT\r\nEND:VCALENDAR\r\n";
+
+// Each day at both times of the list.
+QString lines(const QStringList& days, const QMap<QString, QString>& holidays = {})
+{
+    QString out;
+    for (const QString& day : days)
+        for (const char* time : {"T08:00", "T17:30"})
+            out += day + time + (holidays.contains(day) ? "  " + holidays[day] : QString()) + "\n";
+    return out;
+}
+
+TEST_F(CriterionFile, OccurrencesOfEveryKindOfDaySpecification)
+{
+    const QStringList firstHalf{"2030-01-15", "2030-01-31", "2030-02-04", "2030-02-11",
+                                "2030-02-18", "2030-02-25", "2030-03-12", "2030-04-22",
+                                "2030-04-25", "2030-05-13", "2030-06-25"};
+    const QStringList julyFirstWeek{"2030-07-01", "2030-07-02", "2030-07-03", "2030-07-04",
+                                    "2030-07-05"};
+    QStringList withoutHolidays = firstHalf;
+    withoutHolidays.removeOne("2030-02-11");
+    const QMap<QString, QString> names{{"2030-02-11", "Founders Day"},
+                                       {"2030-07-04", "Independence Day"}};
+    const QString ics = dir.filePath("holidays.ics");
+    write(kHolidays, "holidays.ics");
+    struct Case
+    {
+        const char* name;
+        int treatment;
+        QStringList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the next 22, from the active start", 0, {"--next", "22"}, lines(firstHalf)},
+        {"a range, a TO day taken whole",
+         0,
+         {"--between", "2030-07-01", "2030-07-05"},
+         lines(julyFirstWeek)},
+        {"a range from a time of day",
+         0,
+         {"--between", "2030-01-31T12:00", "2030-02-04T08:00"},
+         "2030-01-31T17:30\n2030-02-04T08:00\n"},
+        {"holidays named", 0, {"--holidays", ics, "--next", "22"}, lines(firstHalf, names)},
+        {"holidays removed, also from the business days",
+         1,
+         {"--holidays", ics, "--between", "2030-01-01", "2030-07-05"},
+         lines(withoutHolidays +
+               QStringList{"2030-07-01", "2030-07-02", "2030-07-03", "2030-07-05"})},
+        // 2030-07-04 is a holiday but no business day, so the July rule never names it.
+        {"only holidays", 2, {"--holidays", ics, "--next", "4"}, lines({"2030-02-11"}, names)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            write(QByteArray(kEveryKind).replace("TREATMENT", QByteArray::number(c.treatment)));
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        QString out, err;
+        EXPECT_EQ(run(c.args + QStringList{path}, &out, &err), hostfile::Confirmed)
+            << err.toStdString();
+        EXPECT_EQ(out.toStdString(), c.expected.toStdString());
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+}
+
+TEST_F(CriterionFile, OccurrencesForScriptsAndWithoutADisplay)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    write(kHolidays, "holidays.ics");
+    QString out;
+    ASSERT_EQ(run({"--format", "json", "--holidays", dir.filePath("holidays.ics"), "--between",
+                   "2030-02-11", "2030-02-11", path},
+                  &out),
+              hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object(),
+              QJsonDocument::fromJson(R"({"occurrences": [
+                  {"time": "2030-02-11T08:00", "holiday": "Founders Day"},
+                  {"time": "2030-02-11T17:30", "holiday": "Founders Day"}]})")
+                  .object());
+
+    // From now on, in local time: every day at midnight fires next tomorrow.
+    const QString daily = write(R"({"kind": "dayInterval", "dayInterval": 1,
+        "activeStart": "2000-01-01T00:00:00", "time": {"times": ["00:00"]}})",
+                                "daily.json");
+    const QDate before = QDate::currentDate();
+    ASSERT_EQ(run({"--next", "1", daily}, &out), hostfile::Confirmed);
+    const QDate after = QDate::currentDate();
+    EXPECT_TRUE(out == before.addDays(1).toString(Qt::ISODate) + "T00:00\n" ||
+                out == after.addDays(1).toString(Qt::ISODate) + "T00:00\n")
+        << out.toStdString();
+
+    // As its own process with no display at all.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    process.setProcessEnvironment(env);
+    process.start(ZELVANE_TEST_BUILD_DIR "/bin/zelvane-edit", {"--next", "2", path});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), hostfile::Confirmed)
+        << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), "2030-01-15T08:00\n2030-01-15T17:30\n");
+}
+
+TEST_F(CriterionFile, WrongQueriesAndDamagedHolidaysAreRefusedNamingThem)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    const QString ics = dir.filePath("bad.ics");
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:2030021\r\n"
+          "SUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+          "bad.ics");
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no count", {"--next", "none", path}, "--next: expected a whole number from 1 to 100000"},
+        {"count 0", {"--next", "0", path}, "--next: expected a whole number"},
+        {"a range with a bad end",
+         {"--between", "2030-01-01", "soon", path},
+         "--between: TO \"soon\" is not a date"},
+        {"a range backwards",
+         {"--between", "2030-02-01", "2030-01-01", path},
+         "--between: TO lies before FROM"},
+        {"two questions", {"--next", "2", "--describe", path}, "go one at a time"},
+        {"no file", {"--next", "2"}, "--next needs a FILE"},
+        {"a missing file",
+         {"--next", "2", dir.filePath("missing.json")},
+         "missing.json: cannot be read"},
+        {"a damaged holiday file", {"--holidays", ics, "--next", "2", path}, "line 3"},
+        {"a damaged holiday file for the editor", {"--holidays", ics, path}, "line 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+        QString out, err;
+        EXPECT_EQ(run(c.args, &out, &err), hostfile::BadInput);
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+    QString err;
+    run({"--holidays", ics, "--next", "2", path}, nullptr, &err);
+    EXPECT_TRUE(err.contains(ics)) << err.toStdString();
+}
+
+// The preview is on unless --no-preview says otherwise; an editor without the options still
+// edits. The options are the thread's and are put back afterwards.
+TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
+{
+    const QString path = write(R"({"kind": "dayInterval", "dayInterval": 2})");
+    CLSID clsid{};
+    ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid)));
+    com::Ptr<_CriterionEditor> editor;
+    ASSERT_TRUE(SUCCEEDED(com::createInstance(clsid, editor)));
+    com::Ptr<ICriterionEditorOptions> options = editor.as<ICriterionEditorOptions>();
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "default" : "--no-preview");
+        VARIANT_BOOL seen = VARIANT_FALSE;
+        bool asked = false;
+        testsupport::ModalDriver driver;
+        driver.when("Date and Time Selection", [&](QWidget* w) {
+            asked = options && SUCCEEDED(options->get_ShowPreview(&seen));
+            testsupport::ModalDriver::clickButton(w, "OK");
+        });
+        QStringList args{path};
+        if (!preview)
+            args.prepend("--no-preview");
+        EXPECT_EQ(run(args), hostfile::Confirmed);
+        EXPECT_TRUE(driver.done());
+        if (asked) {
+            EXPECT_EQ(seen != VARIANT_FALSE, preview);
+        }
+        VARIANT_BOOL after = VARIANT_FALSE;
+        if (options && SUCCEEDED(options->get_ShowPreview(&after))) {
+            EXPECT_EQ(after, VARIANT_FALSE);
+        }
     }
 }
 

@@ -1,0 +1,239 @@
+#include "holidaycalendar.h"
+
+#include "occurrences/schedule.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace zelvane {
+
+namespace {
+
+constexpr occ::Day kNoCoverageStart = 1;
+constexpr occ::Day kNoCoverageEnd = 0;
+
+occ::Day yearStart(occ::Day d)
+{
+    return occ::dayFromCivil(occ::civilFromDay(d).year, 1, 1);
+}
+
+occ::Day yearEnd(occ::Day d)
+{
+    return occ::dayFromCivil(occ::civilFromDay(d).year, 12, 31);
+}
+
+// A host's calendar, asked once per day.
+class ForeignOracle final : public occ::HolidayOracle
+{
+public:
+    explicit ForeignOracle(IHolidayCalendar* calendar) : m_calendar(calendar)
+    {
+        DATE start = 0, end = 0;
+        com::check(calendar->get_CoverageStart(&start));
+        com::check(calendar->get_CoverageEnd(&end));
+        // A coverage outside the range of dates is cut to it.
+        m_start = std::isfinite(start) ? occ::dayOfSeconds(occ::secondsFromDate(std::max(start, DATE_MIN)))
+                                       : kNoCoverageStart;
+        m_end = std::isfinite(end) ? occ::dayOfSeconds(occ::secondsFromDate(std::min(end, DATE_MAX)))
+                                   : kNoCoverageEnd;
+        if (!std::isfinite(start) || !std::isfinite(end)) {
+            m_start = kNoCoverageStart;
+            m_end = kNoCoverageEnd;
+        }
+    }
+    occ::Day coverageStart() const override { return m_start; }
+    occ::Day coverageEnd() const override { return m_end; }
+    bool isHoliday(occ::Day day) const override
+    {
+        if (auto it = m_known.find(day); it != m_known.end())
+            return it->second;
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        com::check(m_calendar->IsHoliday(static_cast<DATE>(day), &answer));
+        return m_known[day] = answer != VARIANT_FALSE;
+    }
+
+private:
+    com::Ptr<IHolidayCalendar> m_calendar;
+    occ::Day m_start = kNoCoverageStart;
+    occ::Day m_end = kNoCoverageEnd;
+    mutable std::unordered_map<occ::Day, bool> m_known;
+};
+
+} // namespace
+
+occ::Day dayArgument(DATE value)
+{
+    return occ::dayOfSeconds(timeArgument(value));
+}
+
+occ::Seconds timeArgument(DATE value)
+{
+    if (!std::isfinite(value) || value < DATE_MIN || value > DATE_MAX)
+        throw com::Error(E_INVALIDARG,
+                         u"The date is not a date between the years 100 and 9999.");
+    const occ::Seconds s = occ::secondsFromDate(value);
+    // 9999-12-31 23:59:59.6 would round into the year 10000.
+    return std::min(s, (occ::kLastDay + 1) * occ::kSecondsPerDay - 1);
+}
+
+std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar)
+{
+    if (!calendar)
+        return nullptr;
+    com::Ptr<HolidayCalendar> own;
+    if (SUCCEEDED(calendar->QueryInterface(HolidayCalendar::kImplementation, own.putVoid())) && own)
+        return own->snapshot();
+    return std::make_shared<ForeignOracle>(calendar);
+}
+
+std::span<const com::disp::Entry> HolidayCalendar::dispatchEntries()
+{
+    using B = com::disp::Builder<HolidayCalendar>;
+    using I = IHolidayCalendar;
+    static const com::disp::Entry entries[] = {
+        B::methodRet<&I::IsHoliday>(u"IsHoliday", DISPID_IsHoliday, VT_DATE),
+        B::methodRet<&I::HolidayName>(u"HolidayName", DISPID_HolidayName, VT_DATE),
+        B::get<&I::get_CoverageStart>(u"CoverageStart", DISPID_CoverageStart, VT_DATE),
+        B::get<&I::get_CoverageEnd>(u"CoverageEnd", DISPID_CoverageEnd, VT_DATE),
+        B::method<&HolidayCalendar::Add>(u"Add", DISPID_Add, VT_DATE),
+        B::method<&HolidayCalendar::Remove>(u"Remove", DISPID_Remove, VT_DATE),
+        B::get<&HolidayCalendar::get_Count>(u"Count", DISPID_Count),
+        B::get<&HolidayCalendar::get_Item>(u"Item", DISPID_Item, VT_DATE),
+        B::method<&HolidayCalendar::LoadICalendar>(u"LoadICalendar", DISPID_LoadICalendar),
+    };
+    return entries;
+}
+
+bool HolidayCalendar::queryExtra(REFIID riid, void** ppv)
+{
+    if (riid == kImplementation) {
+        *ppv = this;
+        return true;
+    }
+    return m_list.answer(riid, ppv);
+}
+
+void HolidayCalendar::changed()
+{
+    m_snapshot.reset();
+}
+
+void HolidayCalendar::replace(std::map<occ::Day, std::u16string> days, occ::Day coverageStart,
+                              occ::Day coverageEnd)
+{
+    m_days = std::move(days);
+    m_coverage = std::make_pair(coverageStart, coverageEnd);
+    changed();
+}
+
+std::shared_ptr<const occ::HolidaySet> HolidayCalendar::snapshot()
+{
+    if (!m_snapshot) {
+        std::vector<occ::Day> days;
+        days.reserve(m_days.size());
+        for (const auto& entry : m_days)
+            days.push_back(entry.first);
+        occ::Day start = kNoCoverageStart, end = kNoCoverageEnd;
+        if (m_coverage) {
+            start = m_coverage->first;
+            end = m_coverage->second;
+        } else if (!m_days.empty()) {
+            start = yearStart(m_days.begin()->first);
+            end = yearEnd(m_days.rbegin()->first);
+        }
+        m_snapshot = std::make_shared<occ::HolidaySet>(std::move(days), start, end);
+    }
+    return m_snapshot;
+}
+
+HRESULT HolidayCalendar::IsHoliday(DATE day, VARIANT_BOOL* result)
+{
+    return call([&] {
+        *com::out(result) = VARIANT_FALSE;
+        *result = toVariantBool(snapshot()->holiday(dayArgument(day)));
+    });
+}
+
+HRESULT HolidayCalendar::HolidayName(DATE day, BSTR* name)
+{
+    return call([&] {
+        *com::out(name) = nullptr;
+        const occ::Day d = dayArgument(day);
+        const auto it = m_days.find(d);
+        if (it != m_days.end() && snapshot()->holiday(d))
+            *name = com::Bstr(it->second).detach();
+    });
+}
+
+HRESULT HolidayCalendar::get_CoverageStart(DATE* value)
+{
+    return call([&] { *com::out(value) = static_cast<DATE>(snapshot()->coverageStart()); });
+}
+
+HRESULT HolidayCalendar::get_CoverageEnd(DATE* value)
+{
+    return call([&] { *com::out(value) = static_cast<DATE>(snapshot()->coverageEnd()); });
+}
+
+HRESULT HolidayCalendar::Add(DATE day, BSTR name)
+{
+    return call([&] {
+        const occ::Day d = dayArgument(day);
+        m_days[d] = std::u16string(com::view(name));
+        // A day added after a file was read widens what the calendar covers.
+        if (m_coverage) {
+            m_coverage->first = std::min(m_coverage->first, yearStart(d));
+            m_coverage->second = std::max(m_coverage->second, yearEnd(d));
+        }
+        changed();
+    });
+}
+
+HRESULT HolidayCalendar::Remove(DATE day)
+{
+    return call([&] {
+        if (m_days.erase(dayArgument(day)) == 0)
+            throw com::Error(E_INVALIDARG, u"The day is not in the list of holidays.");
+        changed();
+    });
+}
+
+HRESULT HolidayCalendar::get_Count(LONG* count)
+{
+    return call([&] { *com::out(count) = static_cast<LONG>(m_days.size()); });
+}
+
+HRESULT HolidayCalendar::get_Item(LONG index, DATE* day)
+{
+    return call([&] {
+        *com::out(day) = 0;
+        if (index < 1 || static_cast<std::size_t>(index) > m_days.size())
+            throw com::Error(DISP_E_BADINDEX, u"There is no holiday at this position.");
+        auto it = m_days.begin();
+        std::advance(it, index - 1);
+        *day = static_cast<DATE>(it->first);
+    });
+}
+
+HRESULT HolidayListFacet::Add(DATE day, BSTR name)
+{
+    return owner().Add(day, name);
+}
+HRESULT HolidayListFacet::Remove(DATE day)
+{
+    return owner().Remove(day);
+}
+HRESULT HolidayListFacet::get_Count(LONG* count)
+{
+    return owner().get_Count(count);
+}
+HRESULT HolidayListFacet::get_Item(LONG index, DATE* day)
+{
+    return owner().get_Item(index, day);
+}
+HRESULT HolidayListFacet::LoadICalendar(BSTR path)
+{
+    return owner().LoadICalendar(path);
+}
+
+} // namespace zelvane

@@ -1,0 +1,82 @@
+// A list of holidays (class "Zelvane.HolidayCalendar"), and the holiday oracle the occurrence
+// rules use for any IHolidayCalendar, the engine's own or a host's.
+#pragma once
+
+#include "facet.h"
+#include "occurrences/holidays.h"
+#include <com/supporterrorinfo.h>
+
+#include <com/dispatch.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zelvane {
+
+class HolidayCalendar;
+
+// IHolidayList, the second dual interface of a HolidayCalendar.
+class HolidayListFacet final : public Facet<HolidayCalendar, IHolidayList>
+{
+public:
+    using Facet::Facet;
+    HRESULT Add(DATE day, BSTR name) override;
+    HRESULT Remove(DATE day) override;
+    HRESULT get_Count(LONG* count) override;
+    HRESULT get_Item(LONG index, DATE* day) override;
+    HRESULT LoadICalendar(BSTR path) override;
+};
+
+class HolidayCalendar final
+    : public com::Object<HolidayCalendar, IHolidayCalendar, com::SupportsErrorInfo<HolidayCalendar>>
+{
+public:
+    // Answered by the engine's own calendars only, with the object itself.
+    static constexpr IID kImplementation{
+        0x5B0E4C61, 0x2D7A, 0x4E3B, {0x9C, 0x11, 0x7A, 0x52, 0xE8, 0x03, 0x6F, 0x94}};
+
+    COM_DISPATCH_MEMBERS(HolidayCalendar)
+    static std::span<const com::disp::Entry> dispatchEntries();
+    bool queryExtra(REFIID riid, void** ppv);
+
+    HRESULT IsHoliday(DATE day, VARIANT_BOOL* result) override;
+    HRESULT HolidayName(DATE day, BSTR* name) override;
+    HRESULT get_CoverageStart(DATE* value) override;
+    HRESULT get_CoverageEnd(DATE* value) override;
+
+    // IHolidayList (through its facet).
+    HRESULT Add(DATE day, BSTR name);
+    HRESULT Remove(DATE day);
+    HRESULT get_Count(LONG* count);
+    HRESULT get_Item(LONG index, DATE* day);
+    HRESULT LoadICalendar(BSTR path);
+
+    // The holidays as they are now; shared until the list changes.
+    std::shared_ptr<const occ::HolidaySet> snapshot();
+
+    // Replaces the list and the years it covers (an empty list covers nothing).
+    void replace(std::map<occ::Day, std::u16string> days, occ::Day coverageStart,
+                 occ::Day coverageEnd);
+
+private:
+    void changed();
+
+    std::map<occ::Day, std::u16string> m_days;
+    // From the list: the years of its first and last day; from a file: the years it describes.
+    std::optional<std::pair<occ::Day, occ::Day>> m_coverage;
+    std::shared_ptr<const occ::HolidaySet> m_snapshot;
+    HolidayListFacet m_list{*this};
+};
+
+// The oracle for a calendar: the engine's own give their list, a host's is asked day by day
+// (each day once). Throws com::Error when the host's calendar fails.
+std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar);
+
+// A date argument as a day number; E_INVALIDARG for NaN or a value outside the years 100 to
+// 9999.
+occ::Day dayArgument(DATE value);
+// The same for a date-time, in seconds.
+occ::Seconds timeArgument(DATE value);
+
+} // namespace zelvane

@@ -1,0 +1,130 @@
+#include "occurrencequery.h"
+
+#include "dates.h"
+
+#include <com/error.h>
+
+#include <limits>
+
+namespace zelvane {
+
+occ::DayRules dayRules(const DayChain& chain, const occ::HolidayOracle* holidays)
+{
+    occ::DayRules rules;
+    rules.chain.reserve(chain.nodes.size());
+    for (const ChainNode& node : chain.nodes) {
+        const DayFields& f = node.fields;
+        rules.chain.push_back({f.kind, f.months, f.days, f.weekdays, f.offset, f.occurrence});
+    }
+    rules.loops = chain.loopsTo.has_value();
+    rules.holidays = holidays;
+    return rules;
+}
+
+occ::TimeRule timeRule(const TimePartFields& part)
+{
+    occ::TimeRule rule;
+    switch (part.kind) {
+    case TimePartFields::Kind::None:
+        break;
+    case TimePartFields::Kind::Interval:
+        rule.kind = occ::TimeRule::Kind::Interval;
+        rule.unit = part.interval.unit;
+        rule.interval = part.interval.interval;
+        rule.startSecond = dates::secondOfDay(part.interval.start);
+        rule.endSecond = dates::secondOfDay(part.interval.end);
+        break;
+    case TimePartFields::Kind::List:
+        rule.kind = occ::TimeRule::Kind::List;
+        for (DATE t : part.times)
+            rule.seconds.push_back(dates::secondOfDay(t));
+        break;
+    }
+    return rule;
+}
+
+com::Ptr<IHolidayCalendar> ownHolidays(IDaySpecification* daySpec)
+{
+    com::Ptr<IHolidayCalendar> calendar;
+    com::Ptr<IDayOccurrences> occurrences;
+    if (SUCCEEDED(daySpec->QueryInterface(IDayOccurrences::iid, occurrences.putVoid())) &&
+        occurrences)
+        com::check(occurrences->get_Holidays(calendar.put()));
+    return calendar;
+}
+
+std::unique_ptr<PreparedDays> prepareDays(IDaySpecification* daySpec, IHolidayCalendar* inherited)
+{
+    auto prepared = std::make_unique<PreparedDays>();
+    com::Ptr<IHolidayCalendar> own = ownHolidays(daySpec);
+    const occ::HolidayOracle* holidays = prepared->hold.add(own ? own.get() : inherited);
+    prepared->finder.emplace(dayRules(walkChain(daySpec, Follow::UsedBases), holidays));
+    return prepared;
+}
+
+std::size_t countArgument(LONG count)
+{
+    if (count < 0)
+        throw com::Error(E_INVALIDARG, u"The number of occurrences must not be negative.");
+    return static_cast<std::size_t>(count);
+}
+
+namespace {
+
+com::Variant datesVariant(std::size_t n, auto&& dateAt)
+{
+    if (n > std::numeric_limits<ULONG>::max())
+        throw com::Error(E_OUTOFMEMORY, u"Too many occurrences for one array.");
+    SAFEARRAY* array = SafeArrayCreateVector(VT_DATE, 0, static_cast<ULONG>(n));
+    if (!array)
+        throw std::bad_alloc();
+    DATE* data = nullptr;
+    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    for (std::size_t i = 0; i < n; ++i)
+        data[i] = dateAt(i);
+    SafeArrayUnaccessData(array);
+    com::Variant v;
+    v.vt = VT_ARRAY | VT_DATE;
+    v.parray = array;
+    return v;
+}
+
+} // namespace
+
+com::Variant timeOrNull(const std::optional<occ::Seconds>& t)
+{
+    return t ? com::Variant::fromDate(occ::dateFromSeconds(*t)) : com::Variant::null();
+}
+
+com::Variant timesArray(const std::vector<occ::Seconds>& times)
+{
+    return datesVariant(times.size(), [&](std::size_t i) { return occ::dateFromSeconds(times[i]); });
+}
+
+com::Variant dayOrNull(const std::optional<occ::Day>& d)
+{
+    return d ? com::Variant::fromDate(static_cast<DATE>(*d)) : com::Variant::null();
+}
+
+com::Variant daysArray(const std::vector<occ::Day>& days)
+{
+    return datesVariant(days.size(), [&](std::size_t i) { return static_cast<DATE>(days[i]); });
+}
+
+occ::Day firstDayAfter(DATE after)
+{
+    return occ::dayOfSeconds(timeArgument(after)) + 1;
+}
+
+std::vector<occ::Day> daysFrom(const occ::DayFinder& finder, occ::Day first, occ::Day last,
+                               std::size_t count)
+{
+    std::vector<occ::Day> days;
+    days.reserve(std::min<std::size_t>(count, 4096));
+    for (auto d = finder.next(first); d && *d <= last && days.size() < count;
+         d = finder.next(*d + 1))
+        days.push_back(*d);
+    return days;
+}
+
+} // namespace zelvane

@@ -1,0 +1,388 @@
+#include "days.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace zelvane::occ {
+
+namespace {
+
+constexpr std::uint32_t kWeekdaysMonToFri = 1u << 7; // class 8
+constexpr std::uint32_t kWeekendDays = 1u << 8;      // class 9
+constexpr std::uint32_t kMonToFriMask = 0b0111110;   // weekdays 1..5 by weekdayOf
+
+bool monthSelected(std::uint32_t months, int month)
+{
+    return (months >> (month - 1)) & 1u;
+}
+
+// The selected days of the month in a month of `length` days, as bits (bit d-1 for day d).
+std::uint32_t daysInMonthMask(std::uint32_t days, int length)
+{
+    std::uint32_t mask = days & ((1u << std::min(length, 30)) - 1u);
+    if (days & (1u << 30))
+        mask |= 1u << (length - 1);
+    return mask;
+}
+
+bool anyDayOccurs(const DayRule& r)
+{
+    for (int m = 1; m <= 12; ++m)
+        if (monthSelected(r.months, m) && daysInMonthMask(r.days, m == 2 ? 29 : 31 - (m == 4 || m == 6 || m == 9 || m == 11)))
+            return true;
+    return false;
+}
+
+// The days of a class in a week, by weekdayOf, when no day is a holiday.
+std::uint32_t plainWeekMask(std::uint32_t cls)
+{
+    std::uint32_t mask = cls & 0x7Fu;
+    if (cls & (kWeekdaysMonToFri | kBusinessDays))
+        mask |= kMonToFriMask;
+    if (cls & (kWeekendDays | kNonBusinessDays))
+        mask |= 0b1000001;
+    return mask;
+}
+
+// The most days of a class (as a week mask) that a month of `length` days can have; every
+// weekday starts some month of every length in each 400-year cycle.
+int mostInMonth(std::uint32_t weekMask, int length)
+{
+    int most = 0;
+    for (int first = 0; first < 7; ++first) {
+        int n = 0;
+        for (int d = 0; d < length; ++d)
+            n += (weekMask >> ((first + d) % 7)) & 1u;
+        most = std::max(most, n);
+    }
+    return most;
+}
+
+// True when the k-th day of the class occurs in some selected month, holidays aside.
+bool kthCanOccur(const DayRule& r, int k)
+{
+    const std::uint32_t mask = plainWeekMask(r.weekdays);
+    for (int m = 1; m <= 12; ++m) {
+        if (!monthSelected(r.months, m))
+            continue;
+        const int length = m == 2 ? 29 : 31 - (m == 4 || m == 6 || m == 9 || m == 11);
+        if (mostInMonth(mask, length) >= k)
+            return true;
+    }
+    return false;
+}
+
+std::int64_t magnitude(std::int64_t v)
+{
+    return v < 0 ? -v : v;
+}
+
+} // namespace
+
+DayFinder::DayFinder(DayRules rules) : m_rules(std::move(rules))
+{
+    const auto& chain = m_rules.chain;
+    if (chain.empty() || m_rules.loops)
+        m_usable = false;
+    for (const DayRule& r : chain) {
+        if (r.kind < 1 || r.kind > 5)
+            m_usable = false;
+        if (r.kind == 2 && (r.weekdays & (kBusinessDays | kNonBusinessDays)))
+            m_usesHolidays = true;
+        if (r.kind == 3) {
+            if (std::popcount(r.weekdays) != 1 || r.occurrence < 1 || r.occurrence > 32)
+                m_usable = false;
+            if (r.weekdays & (kBusinessDays | kNonBusinessDays))
+                m_usesHolidays = true;
+        }
+    }
+    m_margin.assign(chain.size() + 1, 0);
+    m_easterBelow.assign(chain.size() + 1, false);
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        m_margin[i] = m_margin[i + 1] + magnitude(chain[i].offset) + 400;
+        m_easterBelow[i] = m_easterBelow[i + 1] || chain[i].kind == 5;
+    }
+}
+
+std::optional<Day> DayFinder::next(Day from) const
+{
+    if (!m_usable)
+        return std::nullopt;
+    from = std::max(from, kFirstDay);
+    return m_rules.chain.size() > 1 ? nextFromChain(from) : nextAt(0, from);
+}
+
+bool DayFinder::contains(Day day) const
+{
+    const auto n = next(day);
+    return n && *n == day;
+}
+
+bool DayFinder::inClass(std::uint32_t classes, Day d) const
+{
+    const int wd = weekdayOf(d);
+    const bool weekend = wd == 0 || wd == 6;
+    if (classes & (1u << wd))
+        return true;
+    if ((classes & kWeekdaysMonToFri) && !weekend)
+        return true;
+    if ((classes & kWeekendDays) && weekend)
+        return true;
+    if (classes & (kBusinessDays | kNonBusinessDays)) {
+        const bool holiday = m_rules.holidays && m_rules.holidays->holiday(d);
+        if ((classes & kBusinessDays) && !weekend && !holiday)
+            return true;
+        if ((classes & kNonBusinessDays) && (weekend || holiday))
+            return true;
+    }
+    return false;
+}
+
+Day DayFinder::nextInClass(std::uint32_t cls, Day d) const
+{
+    if (cls & 0x7Fu) // one weekday: jump
+        return d + (std::countr_zero(cls) - weekdayOf(d) + 7) % 7;
+    while (!inClass(cls, d))
+        ++d;
+    return d;
+}
+
+Day DayFinder::prevInClass(std::uint32_t cls, Day d) const
+{
+    if (cls & 0x7Fu)
+        return d - (weekdayOf(d) - std::countr_zero(cls) + 7) % 7;
+    while (!inClass(cls, d))
+        --d;
+    return d;
+}
+
+Day DayFinder::nearestInClass(std::uint32_t cls, Day d) const
+{
+    // At each distance the later day first: a tie goes to it.
+    for (Day dist = 0;; ++dist) {
+        if (inClass(cls, d + dist))
+            return d + dist;
+        if (inClass(cls, d - dist))
+            return d - dist;
+    }
+}
+
+Day DayFinder::horizon(std::size_t i, Day x) const
+{
+    if (m_easterBelow[i])
+        return kLastDay + m_margin[i]; // Easter does not repeat every 400 years
+    Day settled = x;
+    if (m_rules.holidays)
+        settled = std::max(settled, m_rules.holidays->coverageEnd() + m_margin[i]);
+    return settled + kCycle + m_margin[i];
+}
+
+std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
+{
+    const DayRule& r = m_rules.chain[i];
+    if (from > kLastDay)
+        return std::nullopt;
+    switch (r.kind) {
+    case 1: {
+        if (r.months == 0 || r.days == 0 || !anyDayOccurs(r))
+            return std::nullopt;
+        Civil c = civilFromDay(from);
+        int startDay = c.day;
+        for (;;) {
+            if (monthSelected(r.months, c.month)) {
+                const std::uint32_t mask =
+                    daysInMonthMask(r.days, daysInMonth(c.year, c.month)) >> (startDay - 1);
+                if (mask) {
+                    const Day d = dayFromCivil(c.year, c.month, startDay + std::countr_zero(mask));
+                    return d <= kLastDay ? std::optional<Day>(d) : std::nullopt;
+                }
+            }
+            if (++c.month > 12) {
+                c.month = 1;
+                if (++c.year > 9999)
+                    return std::nullopt;
+            }
+            startDay = 1;
+        }
+    }
+    case 2: {
+        if (r.months == 0 || r.weekdays == 0)
+            return std::nullopt;
+        Day d = from;
+        while (d <= kLastDay) {
+            const Civil c = civilFromDay(d);
+            const Day nextMonth = firstOfNextMonth(c.year, c.month);
+            if (monthSelected(r.months, c.month)) {
+                for (; d < nextMonth; ++d)
+                    if (inClass(r.weekdays, d))
+                        return d;
+            }
+            d = nextMonth;
+        }
+        return std::nullopt;
+    }
+    case 3:
+        return nextFloating(i, from);
+    case 4: {
+        if (r.months == 0)
+            return std::nullopt;
+        const Day x = from - r.offset;
+        Civil c = civilFromDay(x);
+        for (int n = 0; n < 13; ++n) {
+            if (monthSelected(r.months, c.month)) {
+                const Day last = dayFromCivil(c.year, c.month, daysInMonth(c.year, c.month));
+                if (last >= x) {
+                    const Day d = last + r.offset;
+                    return d <= kLastDay ? std::optional<Day>(d) : std::nullopt;
+                }
+            }
+            if (++c.month > 12) {
+                c.month = 1;
+                ++c.year;
+            }
+        }
+        return std::nullopt;
+    }
+    case 5: {
+        const Day x = from - r.offset;
+        std::int64_t year = std::max<std::int64_t>(civilFromDay(x).year, 100);
+        for (; year <= 9999; ++year) {
+            const Day easter = easterSunday(year);
+            if (easter >= x) {
+                const Day d = easter + r.offset;
+                return d <= kLastDay ? std::optional<Day>(d) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Day> DayFinder::countInMonth(const DayRule& r, std::int64_t year, int month) const
+{
+    const Day first = dayFromCivil(year, month, 1);
+    const Day last = first + daysInMonth(year, month) - 1;
+    if (r.occurrence == 1)
+        return nearestInClass(r.weekdays, first);
+    if (r.occurrence == 32) {
+        const Day d = prevInClass(r.weekdays, last);
+        return d >= first ? std::optional<Day>(d) : std::nullopt;
+    }
+    Day d = nextInClass(r.weekdays, first);
+    for (int k = 2; k < r.occurrence && d <= last; ++k)
+        d = nextInClass(r.weekdays, d + 1);
+    return d <= last ? std::optional<Day>(d) : std::nullopt;
+}
+
+std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
+{
+    const DayRule& r = m_rules.chain[i];
+    if (r.months == 0)
+        return std::nullopt;
+    const bool kth = r.occurrence >= 2 && r.occurrence <= 31;
+    Day limit = horizon(i, from - r.offset);
+    if (kth && !kthCanOccur(r, r.occurrence - 1)) {
+        // Only holidays could add the missing days, and only within the coverage.
+        if (!(r.weekdays & kNonBusinessDays) || !m_rules.holidays)
+            return std::nullopt;
+        limit = std::min(limit, m_rules.holidays->coverageEnd() + 62);
+    }
+    const Day x = from - r.offset;
+    // The nearest day may lie in the month before the one it is counted in.
+    Civil c = civilFromDay(x - 62);
+    for (;;) {
+        const Day first = dayFromCivil(c.year, c.month, 1);
+        if (first > limit || first - 31 + r.offset > kLastDay)
+            return std::nullopt;
+        if (monthSelected(r.months, c.month)) {
+            if (const auto counted = countInMonth(r, c.year, c.month); counted && *counted >= x) {
+                const Day d = *counted + r.offset;
+                if (d > kLastDay)
+                    return std::nullopt;
+                if (d >= kFirstDay)
+                    return d;
+            }
+        }
+        if (++c.month > 12) {
+            c.month = 1;
+            ++c.year;
+        }
+    }
+}
+
+Day DayFinder::countFromBase(const DayRule& r, Day base) const
+{
+    if (r.occurrence == 1)
+        return nearestInClass(r.weekdays, base);
+    if (r.occurrence == 32)
+        return prevInClass(r.weekdays, base);
+    Day d = nextInClass(r.weekdays, base);
+    for (int k = 2; k < r.occurrence; ++k)
+        d = nextInClass(r.weekdays, d + 1);
+    return d;
+}
+
+Day DayFinder::earliestBase(const DayRule& r, Day x) const
+{
+    if (x <= kFirstDay)
+        return kFirstDay;
+    if (r.occurrence == 32)
+        return nextInClass(r.weekdays, x);
+    // With k days of the class in [base, x - 1], the k-th on or after base lies before x; the
+    // nearest lies before x when a day of the class lies in [base, x - 1].
+    Day p = prevInClass(r.weekdays, x - 1);
+    for (int k = 2; k < r.occurrence && p >= kFirstDay; ++k)
+        p = prevInClass(r.weekdays, p - 1);
+    return std::max(p + 1, kFirstDay);
+}
+
+// A chain is evaluated bottom up, without recursion (chains may be very deep): each day of
+// the last rule is carried up through the counting rules above it. Counting only moves
+// forward with the base day, so the bottom days can start from a bound carried down.
+std::optional<Day> DayFinder::nextFromChain(Day from) const
+{
+    const auto& chain = m_rules.chain;
+    const std::size_t bottom = chain.size() - 1;
+    for (std::size_t i = 0; i < bottom; ++i)
+        if (chain[i].months == 0)
+            return std::nullopt;
+    Day need = from;
+    for (std::size_t i = 0; i < bottom; ++i) {
+        need = earliestBase(chain[i], need - chain[i].offset);
+        if (need > kLastDay)
+            return std::nullopt;
+    }
+    Day limit = kLastDay;
+    if (!m_easterBelow[0]) {
+        Day settled = from;
+        if (m_rules.holidays)
+            settled = std::max(settled, m_rules.holidays->coverageEnd());
+        limit = settled + 2 * m_margin[0] + kCycle;
+    }
+    for (auto base = nextAt(bottom, need); base && *base <= limit; base = nextAt(bottom, *base + 1)) {
+        Day v = *base;
+        bool kept = true;
+        for (std::size_t i = bottom; i-- > 0;) {
+            const DayRule& r = chain[i];
+            const Day counted = countFromBase(r, v);
+            if (!monthSelected(r.months, civilFromDay(counted).month)) {
+                kept = false;
+                break;
+            }
+            v = counted + r.offset;
+            if (v > kLastDay)
+                return std::nullopt;
+            if (v < kFirstDay) {
+                kept = false;
+                break;
+            }
+        }
+        if (kept && v >= from)
+            return v;
+    }
+    return std::nullopt;
+}
+
+} // namespace zelvane::occ

@@ -1,0 +1,78 @@
+// The days of a day specification and its chain of base days. Every search jumps from month to
+// month (or year to year, or base day to base day) and ends: a rule that cannot fire at all is
+// recognised from its fields, and any other search stops one 400-year cycle after the last day
+// on which holidays can matter, since beyond that the calendar only repeats itself.
+#pragma once
+
+#include "calendar.h"
+#include "holidays.h"
+
+#include <optional>
+#include <vector>
+
+namespace zelvane::occ {
+
+// Weekday classes as bits: bit i-1 for class i (1 Sunday .. 7 Saturday, 8 Monday to Friday,
+// 9 Saturday and Sunday, 10 business days, 11 non-business days).
+inline constexpr std::uint32_t kBusinessDays = 1u << 9;
+inline constexpr std::uint32_t kNonBusinessDays = 1u << 10;
+
+struct DayRule
+{
+    int kind = 1;                 // 1 days of the month .. 5 Easter
+    std::uint32_t months = 0xFFF; // bit m-1 for month m
+    std::uint32_t days = 0;       // bit d-1 for day d, day 31 = the last day
+    std::uint32_t weekdays = 0;   // weekday classes
+    std::int64_t offset = 0;
+    int occurrence = 1; // 1 nearest, k + 1 the k-th, 32 the last
+};
+
+struct DayRules
+{
+    // chain[0] is the day specification, chain[i + 1] the base day chain[i] is counted from
+    // (only n-th weekdays have one that counts).
+    std::vector<DayRule> chain;
+    bool loops = false; // the last rule's base is one of the chain again
+    const HolidayOracle* holidays = nullptr;
+};
+
+class DayFinder
+{
+public:
+    explicit DayFinder(DayRules rules);
+
+    // False when the fields say nothing the engine can compute: an unknown kind, an n-th
+    // weekday without exactly one class or with an occurrence outside 1..32, a loop.
+    bool usable() const { return m_usable; }
+    // True when a rule that counts uses classes 10 or 11.
+    bool usesHolidays() const { return m_usesHolidays; }
+    const HolidayOracle* holidays() const { return m_rules.holidays; }
+
+    // The first day on or after `from`, up to 9999-12-31.
+    std::optional<Day> next(Day from) const;
+    bool contains(Day day) const;
+
+private:
+    std::optional<Day> nextAt(std::size_t i, Day from) const;
+    std::optional<Day> nextFloating(std::size_t i, Day from) const;
+    std::optional<Day> nextFromChain(Day from) const;
+    Day countFromBase(const DayRule& r, Day base) const;
+    Day earliestBase(const DayRule& r, Day x) const;
+    // The day rule i counts in one month, or none.
+    std::optional<Day> countInMonth(const DayRule& r, std::int64_t year, int month) const;
+    // The last reference day a search of rule i for days on or after `x` must look at.
+    Day horizon(std::size_t i, Day x) const;
+
+    bool inClass(std::uint32_t classes, Day d) const;
+    Day nextInClass(std::uint32_t cls, Day d) const;
+    Day prevInClass(std::uint32_t cls, Day d) const;
+    Day nearestInClass(std::uint32_t cls, Day d) const;
+
+    DayRules m_rules;
+    bool m_usable = true;
+    bool m_usesHolidays = false;
+    std::vector<std::int64_t> m_margin; // per rule: offsets and counting spans below it
+    std::vector<bool> m_easterBelow;    // per rule: an Easter rule is among its base days
+};
+
+} // namespace zelvane::occ

@@ -1,0 +1,28 @@
+#include "holidays.h"
+
+#include <algorithm>
+
+namespace zelvane::occ {
+
+HolidaySet::HolidaySet(std::vector<Day> days, Day coverageStart, Day coverageEnd)
+    : m_days(std::move(days)), m_start(coverageStart), m_end(coverageEnd)
+{
+    std::sort(m_days.begin(), m_days.end());
+    m_days.erase(std::unique(m_days.begin(), m_days.end()), m_days.end());
+    std::erase_if(m_days, [&](Day d) { return d < m_start || d > m_end; });
+}
+
+bool HolidaySet::isHoliday(Day day) const
+{
+    return std::binary_search(m_days.begin(), m_days.end(), day);
+}
+
+std::optional<Day> HolidaySet::nextHoliday(Day from, Day to) const
+{
+    const auto it = std::lower_bound(m_days.begin(), m_days.end(), from);
+    if (it == m_days.end() || *it > to)
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace zelvane::occ

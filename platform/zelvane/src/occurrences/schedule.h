@@ -1,0 +1,99 @@
+// When a criterion fires: its days (every N days from the active start, or the union of day
+// specifications), the holiday treatment, the times of each day and the active range.
+// Times are whole seconds, counted without fractions of days.
+#pragma once
+
+#include "days.h"
+
+#include <optional>
+#include <vector>
+
+namespace zelvane::occ {
+
+struct TimeRule
+{
+    enum class Kind
+    {
+        None,     // 00:00 only
+        Interval, // from start every `interval` minutes (unit 2) or hours (unit 3) up to end
+        List,
+    };
+    Kind kind = Kind::None;
+    int unit = 3;
+    std::int64_t interval = 1;
+    int startSecond = 0;
+    int endSecond = 86399;
+    std::vector<int> seconds; // the list, as given
+};
+
+struct Schedule
+{
+    enum class Days
+    {
+        Interval,
+        List,
+    };
+    Days days = Days::Interval;
+    std::int64_t dayInterval = 1;
+    std::vector<DayRules> specifications;
+    TimeRule time;
+    Seconds activeStart = 0;
+    std::optional<Seconds> activeEnd;
+    int holidayTreatment = 0; // 0 keep, 1 remove holidays, 2 holidays only
+    const HolidayOracle* holidays = nullptr;
+};
+
+// The times of day of a time rule, sorted and unique; none when the rule cannot be used.
+std::optional<std::vector<int>> timesOfDay(const TimeRule& rule);
+
+class Occurrences
+{
+public:
+    explicit Occurrences(Schedule schedule);
+
+    // False when the fields say nothing the engine can compute (Validate reports them).
+    bool usable() const { return m_usable; }
+    // True when holidays change its days: treatment 1 or 2, or classes 10 and 11.
+    bool usesHolidays() const;
+    // Among the calendars whose holidays change its days, the one whose coverage ends first.
+    const HolidayOracle* firstEndingCalendar() const;
+
+    std::optional<Seconds> next(Seconds after) const;
+    std::vector<Seconds> next(Seconds after, std::size_t count) const;
+    // from <= t <= to, at most maxCount.
+    std::vector<Seconds> between(Seconds from, Seconds to, std::size_t maxCount) const;
+    // The first day on or after `from` on which it fires, before times and the active range.
+    std::optional<Day> nextDay(Day from) const;
+
+private:
+    std::optional<Day> nextCandidateDay(Day from) const;
+    // Calls `take` with each occurrence from `from` on (inclusive) until it answers false.
+    template <class F> void walk(Seconds from, F&& take) const;
+
+    Schedule m_schedule;
+    std::vector<DayFinder> m_finders;
+    std::vector<int> m_times;
+    bool m_usable = true;
+    Day m_anchor = 0;
+    // The last answer of each finder and the day it was asked for: the union asks again and
+    // again for a little later, and mostly gets the same answer.
+    struct Cached
+    {
+        Day asked = 0;
+        std::optional<Day> answer;
+        bool valid = false;
+    };
+    mutable std::vector<Cached> m_cache;
+};
+
+// OLE date values and whole seconds. A DATE counts days from 1899-12-30 with a time fraction
+// that is positive also before the epoch (-1.25 is 1899-12-29 06:00); it is rounded to the
+// nearest second.
+Seconds secondsFromDate(double date);
+double dateFromSeconds(Seconds s);
+inline Day dayOfSeconds(Seconds s)
+{
+    return s >= 0 ? s / kSecondsPerDay : -((-s + kSecondsPerDay - 1) / kSecondsPerDay);
+}
+
+} // namespace zelvane::occ

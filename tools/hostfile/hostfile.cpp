@@ -1,0 +1,383 @@
+#include "hostfile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hostfile {
+
+const char* const kStatusHelp =
+    "Exit status:\n"
+    "  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a\n"
+    "     query answered\n"
+    "  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close\n"
+    "     or the close box in the viewer\n"
+    "  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no\n"
+    "     regular file or is larger than 64 MiB; nothing is opened\n"
+    "  3  the file cannot be written: said before any window opens; when writing fails\n"
+    "     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where\n"
+    "  4  another program changed the file while the editor was open: it is left as that\n"
+    "     program wrote it and the edits are kept as for 3\n"
+    "  5  no display, or a component or the runtime failed\n";
+
+namespace {
+
+int g_failSync = 0;
+
+QString cause(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A descriptor closed at the end of its scope.
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now and answers the error of close(), 0 when none.
+    int close()
+    {
+        int error = 0;
+        if (m_fd >= 0 && ::close(m_fd) != 0)
+            error = errno;
+        m_fd = -1;
+        return error;
+    }
+
+private:
+    int m_fd;
+};
+
+int syncData(int fd)
+{
+    if (g_failSync) {
+        errno = g_failSync;
+        g_failSync = 0;
+        return -1;
+    }
+    return ::fdatasync(fd);
+}
+
+// Writes all of data at offset; answers 0 or the errno.
+int writeAll(int fd, const QByteArray& data, off_t offset)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.constData() + done,
+                                   static_cast<size_t>(data.size() - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+// Reads to the end, or fails once more than limit bytes came.
+QByteArray readBounded(int fd, const QString& name, qint64 sizeHint)
+{
+    QByteArray content;
+    content.reserve(static_cast<qsizetype>(qBound<qint64>(0, sizeHint, kMaxInputBytes)));
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileFault(BadInput, name + ": cannot be read: " + cause(errno));
+        }
+        if (n == 0)
+            return content;
+        if (content.size() + n > kMaxInputBytes)
+            throw FileFault(BadInput, name + ": the file is larger than 64 MiB");
+        content.append(buffer, n);
+    }
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.left(slash);
+}
+
+QByteArray baseName(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The file as it is on disk now, compared with what was read.
+bool unchanged(const Snapshot& s)
+{
+    Fd fd(::open(s.target.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return !s.existed && errno == ENOENT;
+    if (!s.existed)
+        return false;
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != s.device ||
+        st.st_ino != s.inode || st.st_size != s.content.size())
+        return false;
+    try {
+        return readBounded(fd.get(), QString(), st.st_size) == s.content;
+    } catch (const FileFault&) {
+        return false;
+    }
+}
+
+[[noreturn]] void cannotWrite(const Snapshot& s, const QString& what, int error)
+{
+    throw FileFault(CannotWrite, displayName(s.path) + ": " + what + ": " + cause(error) +
+                                     "; the file was left as it was");
+}
+
+// Rewrites the file's own blocks, so that every hard link keeps seeing it; on a failure the old
+// content is written back.
+void saveInPlace(const Snapshot& s, const QByteArray& content)
+{
+    Fd fd(::open(s.target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        cannotWrite(s, "cannot be opened for writing", errno);
+    // Reserve the space first: running out of it now changes nothing.
+    if (content.size() > s.content.size()) {
+        const int error = ::posix_fallocate(fd.get(), 0, content.size());
+        if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
+            cannotWrite(s, "cannot be written", error);
+    }
+    int error = writeAll(fd.get(), content, 0);
+    if (!error && ::ftruncate(fd.get(), content.size()) != 0)
+        error = errno;
+    if (!error && syncData(fd.get()) != 0)
+        error = errno;
+    if (!error)
+        return;
+    const bool restored = writeAll(fd.get(), s.content, 0) == 0 &&
+                          ::ftruncate(fd.get(), s.content.size()) == 0 &&
+                          ::fdatasync(fd.get()) == 0;
+    throw FileFault(CannotWrite, displayName(s.path) + ": cannot be written: " + cause(error) +
+                                     (restored ? QString("; the file was left as it was")
+                                               : QString("; its old content could not be "
+                                                         "written back either")));
+}
+
+// Writes a new file beside the target and renames it over the target; answers false when no
+// new file can be made there or it cannot take the target's owner, so that the target must be
+// rewritten in place.
+bool saveByRename(const Snapshot& s, const QByteArray& content, const struct stat* old)
+{
+    const QByteArray folder = folderOf(s.target);
+    QByteArray temp = folder + "/." + baseName(s.target) + ".XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        // A file that may be written in a folder that may not: rewrite it in place.
+        if (old && (errno == EACCES || errno == EPERM))
+            return false;
+        cannotWrite(s, "no file can be made in its folder", errno);
+    }
+    auto discard = [&] { ::unlink(temp.constData()); };
+    int error = writeAll(fd.get(), content, 0);
+    if (!error && syncData(fd.get()) != 0)
+        error = errno;
+    if (error) {
+        discard();
+        cannotWrite(s, "cannot be written", error);
+    }
+    if (old) {
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
+            discard();
+            return false;
+        }
+        // After fchown, which clears the set-id bits.
+        error = ::fchmod(fd.get(), old->st_mode & 07777) == 0 ? 0 : errno;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        error = ::fchmod(fd.get(), 0666 & ~mask) == 0 ? 0 : errno;
+    }
+    if (!error)
+        error = fd.close();
+    if (error) {
+        discard();
+        cannotWrite(s, "cannot be written", error);
+    }
+    if (old) {
+        if (::rename(temp.constData(), s.target.constData()) != 0) {
+            error = errno;
+            discard();
+            cannotWrite(s, "cannot be replaced", error);
+        }
+    } else {
+        // A new file: whoever made one in the meantime keeps theirs.
+        if (::link(temp.constData(), s.target.constData()) != 0) {
+            error = errno;
+            discard();
+            if (error == EEXIST)
+                throw FileFault(ChangedOnDisk,
+                                displayName(s.path) +
+                                    ": another program created the file while it was edited; "
+                                    "it was left as that program wrote it");
+            cannotWrite(s, "cannot be made", error);
+        }
+        discard();
+    }
+    // The rename is durable once the folder is.
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+    return true;
+}
+
+} // namespace
+
+QString displayName(const QByteArray& path)
+{
+    return QString::fromLocal8Bit(path);
+}
+
+Snapshot readFile(const QByteArray& path, bool allowMissing)
+{
+    const QString name = displayName(path);
+    Snapshot s;
+    s.path = path;
+    s.target = path;
+    if (path.isEmpty() || path.contains('\0'))
+        throw FileFault(BadInput, "\"" + name + "\": not a file name");
+    // Not blocking: a FIFO must be refused, not waited on.
+    Fd fd(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int error = errno;
+        struct stat link
+        {
+        };
+        const bool missing = error == ENOENT || error == ENOTDIR;
+        if (missing && allowMissing && ::lstat(path.constData(), &link) != 0)
+            return s;
+        if (missing && allowMissing)
+            throw FileFault(CannotWrite, name + ": is a symbolic link to a missing file");
+        throw FileFault(BadInput, name + ": cannot be read: " + cause(error));
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd.get(), &st) != 0)
+        throw FileFault(BadInput, name + ": cannot be read: " + cause(errno));
+    if (!S_ISREG(st.st_mode))
+        throw FileFault(BadInput, name + (S_ISDIR(st.st_mode) ? ": is a folder, not a file"
+                                                              : ": is not a regular file"));
+    if (st.st_size > kMaxInputBytes)
+        throw FileFault(BadInput, name + ": the file is larger than 64 MiB");
+    s.existed = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.content = readBounded(fd.get(), name, st.st_size);
+    if (char* real = ::realpath(path.constData(), nullptr)) {
+        s.target = real;
+        std::free(real);
+    }
+    return s;
+}
+
+QByteArray readStream(int fd, const QString& name)
+{
+    return readBounded(fd, name, 0);
+}
+
+void checkWritable(const Snapshot& s)
+{
+    const QString name = displayName(s.path);
+    if (s.existed) {
+        if (::access(s.target.constData(), W_OK) != 0)
+            throw FileFault(CannotWrite, name + ": cannot be written: " + cause(errno));
+        return;
+    }
+    const QByteArray folder = folderOf(s.target);
+    struct stat st
+    {
+    };
+    if (::stat(folder.constData(), &st) != 0)
+        throw FileFault(CannotWrite, name + ": cannot be written: its folder " +
+                                         displayName(folder) + ": " + cause(errno));
+    if (!S_ISDIR(st.st_mode))
+        throw FileFault(CannotWrite,
+                        name + ": cannot be written: " + displayName(folder) + " is not a folder");
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        throw FileFault(CannotWrite, name + ": cannot be written: its folder " +
+                                         displayName(folder) + ": " + cause(errno));
+}
+
+void save(const Snapshot& s, const QByteArray& content)
+{
+    if (!unchanged(s))
+        throw FileFault(ChangedOnDisk,
+                        displayName(s.path) +
+                            (s.existed ? ": another program changed the file while it was "
+                                         "edited; it was left as that program wrote it"
+                                       : ": another program created the file while it was "
+                                         "edited; it was left as that program wrote it"));
+    if (!s.existed) {
+        saveByRename(s, content, nullptr);
+        return;
+    }
+    struct stat st
+    {
+    };
+    if (::stat(s.target.constData(), &st) != 0)
+        cannotWrite(s, "cannot be examined", errno);
+    if (st.st_nlink > 1 || !saveByRename(s, content, &st))
+        saveInPlace(s, content);
+}
+
+QByteArray keepBeside(const QByteArray& path, const QByteArray& content, mode_t mode)
+{
+    for (int n = 1; n < 100; ++n) {
+        const QByteArray name =
+            path + ".unsaved" + (n == 1 ? QByteArray() : "-" + QByteArray::number(n));
+        Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        if (writeAll(fd.get(), content, 0) != 0 || ::fdatasync(fd.get()) != 0 || fd.close() != 0) {
+            ::unlink(name.constData());
+            return {};
+        }
+        return name;
+    }
+    return {};
+}
+
+namespace testhooks {
+void failNextSync(int error)
+{
+    g_failSync = error;
+}
+} // namespace testhooks
+
+} // namespace hostfile
