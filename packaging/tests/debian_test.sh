@@ -44,6 +44,11 @@ DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$source_dir/scripts/build-de
   fail "building or checking the packages (log: $work/build-debs.log)"
 }
 grep -E '^(E|W): ' "$work/build-debs.log" && fail "lintian reports errors or warnings"
+# Symbols that disappeared fail the build; new ones only ask for the list to be brought up to date.
+if grep -q 'dpkg-gensymbols: warning: some new symbols appeared' "$work/build-debs.log"; then
+  say "note: the runtime exports symbols that debian/libzelvaneui13.symbols does not list yet;"
+  say "      run debian/update-symbols after ./build.sh deb"
+fi
 stage "building the packages and lintian"
 
 # 2. A fresh root: minimal Debian of the running release with a compiler, CMake and pkg-config.
@@ -137,9 +142,12 @@ done
 
 # 4. A host built against the -dev package with no prefix given, run with no environment at all:
 # by root and by an unprivileged user, for whom only the system registry exists.
+# The README's examples are compiled into the host as well.
 mkdir -p "$root/tmp/host"
 cp -r "$source_dir/packaging/consumer/." "$root/tmp/host/"
-in_root sh -c 'cmake -S /tmp/host -B /tmp/host/build >/dev/null && cmake --build /tmp/host/build' \
+cp "$source_dir/README.md" "$root/tmp/host/README.md"
+in_root sh -c 'cmake -S /tmp/host -B /tmp/host/build -DZELVANE_README=/tmp/host/README.md >/dev/null &&
+  cmake --build /tmp/host/build' \
   >"$work/host.log" 2>&1 || { cat "$work/host.log" >&2; fail "building the host with find_package(ZelvaneUI)"; }
 in_root sh -c 'c++ -o /tmp/host/consumer-pc /tmp/host/main.cpp $(pkg-config --cflags --libs zelvaneui)' \
   >>"$work/host.log" 2>&1 || { cat "$work/host.log" >&2; fail "building the host through pkg-config"; }
