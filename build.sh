@@ -6,6 +6,7 @@
 #   ./build.sh sanitize     build with AddressSanitizer and UBSan and run the suite
 #   ./build.sh fuzz [SECS]  build the fuzz targets with clang and run each for a while
 #   ./build.sh screenshots  regenerate the README's screenshots
+#   ./build.sh deb          build the Debian packages into build-deb/
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
@@ -191,6 +192,13 @@ case "$cmd" in
     # A fixed locale, so that the pictures do not depend on the machine.
     COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=offscreen LANG=en_US.UTF-8 \
       LC_ALL=en_US.UTF-8 "$top/build/bin/zelvane-screenshots" "$top/docs/screenshots"
+    ;;
+  deb)
+    BOOTSTRAP_OPTIONAL=1 bootstrap
+    say "building the Debian packages in build-deb/"
+    "$top/scripts/build-debs" "$top/build-deb" || die "building the packages failed"
+    say "packages in build-deb/:"
+    ls -1 build-deb/*.deb
     ;;
   *)
     sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'

@@ -1,14 +1,29 @@
 # Helpers shared by the project's CMakeLists files.
 
+option(ZELVANE_RPATH "Installed programs and libraries find the project's libraries through a \
+run path relative to themselves (off for distribution packages, whose libraries sit where the \
+loader finds them)" ON)
+
+# zelvane_set_run_path(<target> [DIR...]): the run path of an installed program or library, the
+# same in the build and the install tree (both have the same shape below lib/). CMake would
+# otherwise pad a build-tree run path that it rewrites at install time with an empty element,
+# and an empty element makes the loader search the current directory.
+function(zelvane_set_run_path target)
+  set(dirs)
+  if(ZELVANE_RPATH)
+    set(dirs ${ARGN})
+  endif()
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${dirs}")
+endfunction()
+
 # zelvane_add_server(<target> SOURCES...): a COM server library, placed in lib/zelvaneui/ of
 # the build tree, exporting only its Dll* entry points. Servers are loaded by path through the
 # registry and never linked, so they carry no version in their file name.
 function(zelvane_add_server target)
   add_library(${target} SHARED ${ARGN})
   set_target_properties(${target} PROPERTIES
-    LIBRARY_OUTPUT_DIRECTORY ${ZELVANE_SERVER_DIR}
-    BUILD_RPATH "\$ORIGIN;\$ORIGIN/.."
-    INSTALL_RPATH "\$ORIGIN;\$ORIGIN/..")
+    LIBRARY_OUTPUT_DIRECTORY ${ZELVANE_SERVER_DIR})
+  zelvane_set_run_path(${target} "\$ORIGIN" "\$ORIGIN/..")
   target_link_libraries(${target} PRIVATE ZelvaneUI::com)
   # GCC's unique symbols (static locals of library templates) would keep a server mapped after
   # CoFreeUnusedLibraries unloads it.
@@ -20,9 +35,13 @@ endfunction()
 function(zelvane_add_tool target)
   add_executable(${target} ${ARGN})
   set_target_properties(${target} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${ZELVANE_BIN_DIR}
-    BUILD_RPATH "\$ORIGIN/../lib"
-    INSTALL_RPATH "\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+    RUNTIME_OUTPUT_DIRECTORY ${ZELVANE_BIN_DIR})
+  # The build tree keeps its libraries in lib/ whatever the install tree's library folder is.
+  set(dirs "\$ORIGIN/../lib")
+  if(NOT CMAKE_INSTALL_LIBDIR STREQUAL "lib")
+    list(APPEND dirs "\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  zelvane_set_run_path(${target} ${dirs})
 endfunction()
 
 # zelvane_add_test(<target> SOURCES... [LIBS ...] [SERVERS ...]): one GoogleTest program,

@@ -1,5 +1,5 @@
 # cmake -P script: install, register, build the consumer project, run it.
-foreach(v BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX)
+foreach(v BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX LIBDIR)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "${v} is not set")
   endif()
@@ -21,10 +21,13 @@ file(MAKE_DIRECTORY ${registry})
 file(CHMOD ${registry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+# Installed in one place and used from another: the CMake package and the pkg-config file find
+# their prefix from where they are.
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/staging)
+file(RENAME ${WORK_DIR}/staging ${prefix})
 set(servers)
 foreach(name zelvaneui faultlens zelvane faultkit)
-  list(APPEND servers ${prefix}/lib/zelvaneui/lib${name}.so)
+  list(APPEND servers ${prefix}/${LIBDIR}/zelvaneui/lib${name}.so)
 endforeach()
 run(${prefix}/bin/comreg --registry ${registry} register ${servers})
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
@@ -32,3 +35,19 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${CMAKE_COMMAND} -E env COM_REGISTRY_PATH=${registry} QT_QPA_PLATFORM=offscreen
     ${WORK_DIR}/build/consumer)
+
+# The same host through pkg-config, as a Makefile would build it.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+    ${PKG_CONFIG} --cflags --libs zelvaneui
+  RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config does not know zelvaneui (${rc})")
+endif()
+if(flags MATCHES "staging")
+  message(FATAL_ERROR "zelvaneui.pc names the folder it was installed into: ${flags}")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CXX} -o ${WORK_DIR}/consumer-pc ${CONSUMER_DIR}/main.cpp ${flags})
+run(${CMAKE_COMMAND} -E env COM_REGISTRY_PATH=${registry} QT_QPA_PLATFORM=offscreen
+    ${WORK_DIR}/consumer-pc)
