@@ -1,0 +1,101 @@
+// The engine's holiday calendars read from iCalendar files: LoadICalendar on a file made of the
+// input, into a calendar that may already hold a day.
+//
+// Input: a byte of flags (bit 0: the calendar holds 2027-01-01 before loading), then the file's
+// bytes.
+//
+// Checks, besides not crashing: a failed load leaves the calendar as it was; a load that works
+// gives at most a million days, in ascending order, each of them a holiday inside the coverage;
+// and every object is gone when the harness lets go.
+#include "fuzzinput.h"
+#include "servers.h"
+
+#include <com/bstr.h>
+#include <com/ptr.h>
+#include <zelvane/zelvane.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+fuzz::Servers g_servers;
+std::string g_file;
+
+constexpr DATE kNewYear2027 = 46388; // 2027-01-01
+
+LONG countOf(IHolidayList* list)
+{
+    LONG count = -1;
+    fuzz::check(list->get_Count(&count) == S_OK && count >= 0, "Count failed");
+    return count;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_servers.start({"faultkit", "zelvane"});
+    g_file = fuzz::makeTempDirectory("icalendar") + "/holidays.ics";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool prefilled = data[0] & 1;
+    if (FILE* f = std::fopen(g_file.c_str(), "wb")) {
+        if (size > 1)
+            std::fwrite(data + 1, 1, size - 1, f);
+        std::fclose(f);
+    } else {
+        fuzz::fail("cannot write the file");
+    }
+    {
+        com::Ptr<IHolidayList> list;
+        fuzz::check(com::createInstance(CLSID_HolidayCalendar, list) == S_OK,
+                    "cannot create a holiday calendar");
+        if (prefilled) {
+            com::Bstr name(u"Before");
+            fuzz::check(list->Add(kNewYear2027, name.get()) == S_OK, "Add failed");
+        }
+        const LONG before = countOf(list.get());
+
+        com::Bstr path(std::u16string(g_file.begin(), g_file.end()));
+        const HRESULT hr = list->LoadICalendar(path.get());
+        const LONG count = countOf(list.get());
+        com::Ptr<IHolidayCalendar> calendar = list.as<IHolidayCalendar>();
+        fuzz::check(static_cast<bool>(calendar), "no IHolidayCalendar");
+        if (FAILED(hr)) {
+            fuzz::check(count == before, "a failed load changed the calendar");
+            if (prefilled) {
+                DATE day = 0;
+                fuzz::check(list->get_Item(1, &day) == S_OK && day == kNewYear2027,
+                            "a failed load lost a day");
+            }
+        } else {
+            fuzz::check(count <= 1000000, "more than a million holidays");
+            DATE start = 0, end = 0;
+            fuzz::check(calendar->get_CoverageStart(&start) == S_OK &&
+                            calendar->get_CoverageEnd(&end) == S_OK,
+                        "coverage failed");
+            DATE previous = -1e9;
+            // The first and last few days, enough to see order and membership.
+            for (LONG i = 1; i <= count; i += (i == 16 && count > 32) ? count - 32 : 1) {
+                DATE day = 0;
+                fuzz::check(list->get_Item(i, &day) == S_OK, "Item failed");
+                fuzz::check(day > previous, "days out of order");
+                previous = day;
+                VARIANT_BOOL holiday = VARIANT_FALSE;
+                fuzz::check(calendar->IsHoliday(day, &holiday) == S_OK && holiday == VARIANT_TRUE,
+                            "a listed day is no holiday");
+                fuzz::check(day >= start && day <= end + 1, "a day outside the coverage");
+                com::Bstr name;
+                fuzz::check(calendar->HolidayName(day, name.put()) == S_OK, "HolidayName failed");
+            }
+        }
+    }
+    fuzz::check(g_servers.unused("zelvane"), "objects left alive");
+    return 0;
+}
