@@ -1,4 +1,5 @@
 #include "confirmation.h"
+#include "createobject_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>
@@ -10,20 +11,9 @@ namespace zelvane_ui {
 
 using ui::toBstr;
 
-namespace {
-
-template <class T> com::Ptr<T> create(REFCLSID clsid)
-{
-    com::Ptr<T> object;
-    com::check(com::createInstance(clsid, object));
-    return object;
-}
-
-} // namespace
-
 SHORT showFindings(ErrorItems* errors)
 {
-    com::Ptr<_Viewer> viewer = create<_Viewer>(CLSID_Viewer);
+    com::Ptr<_Viewer> viewer = createObject<_Viewer>(CLSID_Viewer);
     com::check(viewer->put_ShowIgnoreForWarnings(VARIANT_TRUE));
     com::Ptr<ErrorItems> held(errors);
     ErrorItems* raw = held.detach();
@@ -43,7 +33,7 @@ bool validateAndAccept(IUnknown* object)
         com::check(object->QueryInterface(ISelfValidating::iid, validating.putVoid()));
     if (!validating)
         throw com::Error(E_NOINTERFACE, u"The object cannot validate itself.");
-    com::Ptr<ErrorItems> findings = create<ErrorItems>(CLSID_ErrorItems);
+    com::Ptr<ErrorItems> findings = createObject<ErrorItems>(CLSID_ErrorItems);
     LONG added = 0;
     com::check(validating->Validate(findings.get(), &added));
     LONG count = 0;

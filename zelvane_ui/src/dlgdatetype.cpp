@@ -13,6 +13,7 @@
 #include "buttonpictures_p.h"
 #include "preview_p.h"
 #include "confirmation.h"
+#include "createobject_p.h"
 #include "routines.h"
 
 #include <ui/comstring.h>
@@ -42,13 +43,6 @@ constexpr HRESULT kErrTimeInterval = static_cast<HRESULT>(0xC000A40B);
 const char* const kComponentName = "ZelvaneUI";
 // The .ui file gives lengths in pixels at 96 dpi.
 constexpr int kDesignTwipsPerPixel = 15;
-
-template <class T> com::Ptr<T> createObject(REFCLSID clsid)
-{
-    com::Ptr<T> object;
-    com::check(com::createInstance(clsid, object));
-    return object;
-}
 
 int selectedRow(const QListWidget* list)
 {

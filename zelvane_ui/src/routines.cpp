@@ -1,4 +1,5 @@
 #include "routines.h"
+#include "createobject_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>
@@ -12,17 +13,6 @@ namespace zelvane_ui {
 
 using ui::toBstr;
 
-namespace {
-
-template <class T> com::Ptr<T> create(REFCLSID clsid)
-{
-    com::Ptr<T> object;
-    com::check(com::createInstance(clsid, object));
-    return object;
-}
-
-} // namespace
-
 void SetTextBoxEnabled(QLineEdit* textBox, bool enabled)
 {
     textBox->setEnabled(enabled);
@@ -31,7 +21,7 @@ void SetTextBoxEnabled(QLineEdit* textBox, bool enabled)
 
 void ReportError(const QString& message, LONG errorCode)
 {
-    com::Ptr<ErrorItem> error = create<ErrorItem>(CLSID_ErrorItem);
+    com::Ptr<ErrorItem> error = createObject<ErrorItem>(CLSID_ErrorItem);
     com::check(error->put_ErrorCode(errorCode));
     com::check(error->put_Message(toBstr(message).get()));
     com::check(error->put_Severity(faultkit::kError));
@@ -40,7 +30,7 @@ void ReportError(const QString& message, LONG errorCode)
 
 void ShowErrorInViewer(com::Ptr<ErrorItem>& error)
 {
-    com::Ptr<_Viewer> viewer = create<_Viewer>(CLSID_Viewer);
+    com::Ptr<_Viewer> viewer = createObject<_Viewer>(CLSID_Viewer);
     // The viewer may hand back another reference through the in/out argument.
     ErrorItem* raw = error.detach();
     LONG button = 0;

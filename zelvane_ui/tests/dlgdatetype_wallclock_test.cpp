@@ -2,6 +2,8 @@
 // (a spring-forward night) is shown, typed and written back as it is.
 #include "editortest.h"
 
+#include <testsupport/localzone.h>
+
 #include <QLineEdit>
 
 #include <cstdlib>
@@ -13,28 +15,7 @@ namespace {
 
 using namespace editortest;
 
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_saved = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
+using testsupport::LocalZone;
 
 class WallClockTest : public EditorTest
 {

@@ -2,6 +2,8 @@
 // taken as typed or refused visibly, and wall-clock values untouched by the local time zone.
 #include "uitest.h"
 
+#include <testsupport/localzone.h>
+
 #include <ui/datepicker.h>
 
 #include <QLineEdit>
@@ -188,29 +190,7 @@ TEST_F(DatePickerEntryTest, ClickingAFieldOfATimeAndTypingEditsThatField)
     }
 }
 
-// Runs the body under a time zone of the local clock, then restores the one before.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_saved = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_saved;
-};
+using testsupport::LocalZone;
 
 TEST_F(DatePickerEntryTest, WallClockTimesSkippedByTheLocalClockStayAsTheyAre)
 {
