@@ -48,6 +48,10 @@ if(flags MATCHES "staging")
   message(FATAL_ERROR "zelvaneui.pc names the folder it was installed into: ${flags}")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
+# As a Makefile would, the compiler gets CXXFLAGS and LDFLAGS too (the sanitizer build sets them,
+# so that the host has the sanitizer runtime first).
+separate_arguments(environment_flags UNIX_COMMAND "$ENV{CXXFLAGS} $ENV{LDFLAGS}")
+list(APPEND flags ${environment_flags})
 # A host part written in C is compiled by the C compiler with the same flags.
 file(GLOB c_sources ${CONSUMER_DIR}/*.c)
 set(c_objects)
