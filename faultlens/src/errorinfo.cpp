@@ -1,6 +1,6 @@
 #include "errorinfo.h"
 
-#include "comqt_p.h"
+#include "errorproperties_p.h"
 #include "dialogs_p.h"
 #include "resources_p.h"
 #include "translation_p.h"

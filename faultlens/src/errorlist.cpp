@@ -1,6 +1,6 @@
 #include "errorlist.h"
 
-#include "comqt_p.h"
+#include "errorproperties_p.h"
 #include "dialogs_p.h"
 #include "errorinfo.h"
 #include "resources_p.h"

@@ -1,6 +1,6 @@
 #include "viewer.h"
 
-#include "comqt_p.h"
+#include "errorproperties_p.h"
 #include "errorlist.h"
 #include "resources_p.h"
 

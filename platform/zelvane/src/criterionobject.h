@@ -7,7 +7,7 @@
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
-#include "text.h"
+#include "sentences.h"
 #include "timepart.h"
 #include <com/supporterrorinfo.h>
 

@@ -4,7 +4,7 @@
 
 #include "description.h"
 #include "findings.h"
-#include "text.h"
+#include "sentences.h"
 
 namespace zelvane {
 

@@ -1,6 +1,6 @@
 #include "description.h"
 
-#include "text.h"
+#include "sentences.h"
 
 namespace zelvane {
 

@@ -2,7 +2,7 @@
 
 #include "dates.h"
 #include "description.h"
-#include "text.h"
+#include "sentences.h"
 
 #include <com/error.h>
 

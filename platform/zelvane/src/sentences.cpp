@@ -1,4 +1,4 @@
-#include "text.h"
+#include "sentences.h"
 
 #include "dates.h"
 
