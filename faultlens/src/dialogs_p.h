@@ -16,9 +16,7 @@ namespace faultlens {
 // size (twips) with its top-left corner at the given screen position (twips).
 inline void setFixedDialogFrame(QDialog* dialog, int width, int height, int left, int top)
 {
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint);
+    ui::setFixedDialogFlags(dialog, false);
     dialog->setSizeGripEnabled(false);
     dialog->setFixedSize(ui::twipsToPixels(width), ui::twipsToPixels(height));
     ui::placeClientAreaTwips(dialog, left, top);

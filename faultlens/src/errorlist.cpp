@@ -281,13 +281,10 @@ void ErrorList::callHelp() const
 {
     if (m_currentHelpFile.isEmpty() || m_currentHelpContext == 0)
         return;
-    const htmlhelp::LoadResult help = htmlhelp::load();
-    if (!help)
-        throw std::runtime_error("The help library could not be loaded: " + help.error);
     const QByteArray file = m_currentHelpFile.toLocal8Bit();
     // Whether a topic opened is not looked at.
-    help.function(const_cast<ErrorList*>(this), file.constData(), HH_HELP_CONTEXT,
-                  static_cast<std::uintptr_t>(static_cast<quint32>(m_currentHelpContext)));
+    htmlhelp::showHelp(const_cast<ErrorList*>(this), file.constData(), HH_HELP_CONTEXT,
+                       static_cast<std::uintptr_t>(static_cast<quint32>(m_currentHelpContext)));
 }
 
 void ErrorList::showPopup(const QPoint& globalPos)

@@ -78,9 +78,7 @@ dlgDateType::~dlgDateType() = default;
 
 void dlgDateType::setUpControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowContextHelpButtonHint);
+    ui::setFixedDialogFlags(this, true);
 
     // Lay the controls out in twips, so that the window keeps its proportions at any dpi.
     const QRect client = geometry();

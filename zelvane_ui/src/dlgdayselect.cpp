@@ -171,10 +171,9 @@ template <class F> void guarded(QWidget* window, F&& f)
 } // namespace
 
 dlgDaySelect::dlgDaySelect(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
-      m_ui(std::make_unique<::Ui::dlgDaySelect>())
+    : QDialog(parent), m_ui(std::make_unique<::Ui::dlgDaySelect>())
 {
+    ui::setFixedDialogFlags(this, true);
     m_ui->setupUi(this);
     placeInTwips(this);
     setFixedSize(size());

@@ -36,13 +36,10 @@ LONG ShowHelpTopic(QWidget* ownerWindow, const QString& helpFile, LONG command, 
             showExclamation(ownerWindow, translate(kContext, kTitle), translate(kContext, kNoFile));
             return 0;
         }
-        const htmlhelp::LoadResult help = htmlhelp::load();
-        if (!help)
-            throw std::runtime_error(help.error);
         const QByteArray file = helpFile.toLocal8Bit();
         const std::uintptr_t window =
-            help.function(ownerWindow, file.constData(), static_cast<unsigned>(command),
-                          static_cast<std::uintptr_t>(static_cast<ULONG>(data)));
+            htmlhelp::showHelp(ownerWindow, file.constData(), static_cast<unsigned>(command),
+                               static_cast<std::uintptr_t>(static_cast<ULONG>(data)));
         // The handle is a pointer; keep "a window was shown" even where its low half is 0.
         const LONG result = static_cast<LONG>(window);
         return window != 0 && result == 0 ? 1 : result;

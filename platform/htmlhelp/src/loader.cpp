@@ -2,6 +2,8 @@
 // that holds this code.
 #include <htmlhelp/htmlhelp.h>
 
+#include <stdexcept>
+
 #include <com/librarytrust.h>
 
 #include <climits>
@@ -90,6 +92,14 @@ LoadResult load()
         return result;
     }
     return {reinterpret_cast<HtmlHelpFunction>(symbol), {}};
+}
+
+std::uintptr_t showHelp(void* owner, const char* file, unsigned command, std::uintptr_t data)
+{
+    const LoadResult help = load();
+    if (!help)
+        throw std::runtime_error("The help library could not be loaded: " + help.error);
+    return help.function(owner, file, command, data);
 }
 
 } // namespace htmlhelp

@@ -62,6 +62,16 @@ void setDefaultButton(QDialog* dialog, QPushButton* button)
         button->setDefault(true);
 }
 
+void setFixedDialogFlags(QDialog* dialog, bool whatsThisButton)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
+    if (whatsThisButton)
+        flags |= Qt::WindowContextHelpButtonHint;
+    dialog->setWindowFlags(flags);
+}
+
 void setNoDefaultButton(QDialog* dialog)
 {
     if (!dialog)

@@ -56,4 +56,9 @@ void setLibraryPath(std::string path);
 // HtmlHelpA. The library stays loaded: its windows outlive the call.
 LoadResult load();
 
+// The one way the components ask for help: load(), then HtmlHelpA(owner, file, command, data).
+// Answers what HtmlHelpA answers; throws std::runtime_error with the loader's message when the
+// library cannot be loaded, so that each caller decides what the user is told.
+std::uintptr_t showHelp(void* owner, const char* file, unsigned command, std::uintptr_t data);
+
 } // namespace htmlhelp

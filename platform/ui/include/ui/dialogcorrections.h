@@ -20,6 +20,9 @@ namespace ui {
 UI_EXPORT void setDefaultButton(QDialog* dialog, QPushButton* button);
 // No push button of the dialog reacts to Enter (Space still presses the focused one).
 UI_EXPORT void setNoDefaultButton(QDialog* dialog);
+// The frame of the components' fixed-size windows: a title, a system menu and a close box, no
+// minimize or maximize box; with `whatsThisButton` also the context-help button.
+UI_EXPORT void setFixedDialogFlags(QDialog* dialog, bool whatsThisButton);
 
 // Escape clicks `button` (running its handler) instead of rejecting the dialog; with a null
 // button Escape does nothing. The close box is not affected.
