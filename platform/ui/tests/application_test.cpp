@@ -127,15 +127,17 @@ TEST_F(Application, HostsApplicationAllowsModelessUnlessTheHostSaysOtherwise)
 TEST_F(Application, ShowModalAnswersTheDialogsResult)
 {
     QDialog dialog;
-    uitest::whenModalShown([](QWidget* w) { static_cast<QDialog*>(w)->done(7); });
+    testsupport::ModalDriver driver;
+    driver.whenModal([](QWidget* w) { static_cast<QDialog*>(w)->done(7); });
     EXPECT_EQ(ui::showModal(&dialog), 7);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ui::showModal(nullptr), QDialog::Rejected);
 
     auto* doomed = new QDialog;
     doomed->setParent(nullptr);
-    uitest::whenModalShown([](QWidget* w) { w->deleteLater(); });
+    driver.whenModal([](QWidget* w) { w->deleteLater(); });
     EXPECT_EQ(ui::showModal(doomed), QDialog::Rejected);
+    EXPECT_TRUE(driver.done());
 }
 
 } // namespace

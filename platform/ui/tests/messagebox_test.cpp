@@ -24,10 +24,13 @@ struct Seen
     QStringList buttons;
 };
 
-// Answers the next box by pressing the button captioned `press`, or Escape when it is empty.
-void answerNextBox(Seen& seen, const QString& press = QStringLiteral("OK"))
+// Answers the next box by pressing the button captioned `press`, or Escape when it is empty; the
+// driver handed back must live until the box has been answered.
+std::unique_ptr<testsupport::ModalDriver> answerNextBox(Seen& seen,
+                                                        const QString& press = QStringLiteral("OK"))
 {
-    uitest::whenModalShown([&seen, press](QWidget* w) {
+    auto driver = std::make_unique<testsupport::ModalDriver>();
+    driver->whenModal([&seen, press](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box) {
             ADD_FAILURE() << "not a message box";
@@ -53,6 +56,7 @@ void answerNextBox(Seen& seen, const QString& press = QStringLiteral("OK"))
             box->reject();
         }
     });
+    return driver;
 }
 
 TEST_F(MessageBoxTest, AnswersTheCodeOfThePressedButton)
@@ -80,7 +84,7 @@ TEST_F(MessageBoxTest, AnswersTheCodeOfThePressedButton)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen seen;
-        answerNextBox(seen, c.press);
+        const auto driver = answerNextBox(seen, c.press);
         EXPECT_EQ(ui::messageBox(nullptr, QStringLiteral("text"), QStringLiteral("title"),
                                  ui::MsgIcon::Question, c.buttons),
                   c.result);
@@ -105,7 +109,7 @@ TEST_F(MessageBoxTest, ShowsTextTitleAndIcon)
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.icon));
         Seen seen;
-        answerNextBox(seen);
+        const auto driver = answerNextBox(seen);
         ui::messageBox(nullptr, QStringLiteral("The help file could not be found."),
                        QStringLiteral("Help Not Available"), c.icon);
         EXPECT_EQ(seen.title, QStringLiteral("Help Not Available"));
@@ -116,7 +120,8 @@ TEST_F(MessageBoxTest, ShowsTextTitleAndIcon)
 
 TEST_F(MessageBoxTest, EnterPressesTheChosenDefaultButton)
 {
-    uitest::whenModalShown([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    testsupport::ModalDriver driver;
+    driver.whenModal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
     EXPECT_EQ(ui::messageBox(nullptr, QStringLiteral("Save?"), QStringLiteral("t"),
                              ui::MsgIcon::Question, ui::MsgButtons::YesNoCancel, 2),
               ui::MsgCancel);
@@ -149,7 +154,7 @@ TEST_F(HandlerGuard, FailuresAreShownTitledWithTheComponent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen seen;
-        answerNextBox(seen);
+        const auto driver = answerNextBox(seen);
         ui::guardHandler(nullptr, QStringLiteral("Faultlens"), c.handler); // returns: nothing escaped
         EXPECT_EQ(seen.title, QStringLiteral("Faultlens"));
         EXPECT_TRUE(seen.text.startsWith(c.text)) << seen.text.toStdString();
@@ -175,7 +180,7 @@ TEST_F(HandlerGuard, ComponentNameComesFromTheWindow)
     EXPECT_EQ(ui::componentName(&child), QStringLiteral("ZelvaneUI"));
 
     Seen seen;
-    answerNextBox(seen);
+    const auto driver = answerNextBox(seen);
     ui::guardHandler(&child, [] { throw std::runtime_error("x"); });
     EXPECT_EQ(seen.title, QStringLiteral("ZelvaneUI"));
 }

@@ -23,33 +23,6 @@ namespace uitest {
 
 using testsupport::waitFor;
 
-// Runs `step` on the next modal window, from inside its modal loop, once it is active (keys sent
-// before then miss the focus); a step that fails must still close the window.
-inline void whenModalShown(std::function<void(QWidget*)> step, int ms = 5000)
-{
-    auto* timer = new QTimer;
-    auto deadline = std::make_shared<QDeadlineTimer>(ms);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, deadline, step] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && !testsupport::isActiveWindow(w))
-            w->activateWindow();
-        if (w && testsupport::isActiveWindow(w)) {
-            timer->stop();
-            timer->deleteLater();
-            step(w);
-        } else if (deadline->hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << (w ? "the modal window was not activated"
-                                : "no modal window was shown");
-            if (w)
-                w->close();
-        }
-    });
-    timer->start();
-}
-
 // The font the measuring tests pin: it is installed with the project's packages.
 inline QFont pinnedFont(int pixelSize = 13)
 {

@@ -62,6 +62,12 @@ ModalDriver& ModalDriver::when(const QString& key, Step step)
     return *this;
 }
 
+ModalDriver& ModalDriver::whenModal(Step step)
+{
+    m_steps.push_back({QString(), std::move(step), {}});
+    return *this;
+}
+
 void ModalDriver::schedule()
 {
     // A fresh single-shot timer for every tick: Qt does not deliver a timer's event again while
@@ -71,7 +77,10 @@ void ModalDriver::schedule()
 
 QWidget* ModalDriver::findWindow(const QString& key) const
 {
+    // An empty key (whenModal) stands for any modal window.
     auto matches = [&](const QWidget* w) {
+        if (key.isEmpty())
+            return w->isVisible() && w->isModal();
         return w->isVisible() && (w->windowTitle() == key || w->objectName() == key);
     };
     if (QWidget* modal = QApplication::activeModalWidget())

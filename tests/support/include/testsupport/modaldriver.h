@@ -44,6 +44,8 @@ public:
 
     // Runs `step` when a window whose windowTitle() or objectName() is `key` is shown.
     ModalDriver& when(const QString& key, Step step);
+    // Runs `step` in the next modal window, whatever its title or name.
+    ModalDriver& whenModal(Step step);
 
     // True when every queued step has run and none failed.
     bool done() const { return m_steps.empty() && m_failures == 0; }
