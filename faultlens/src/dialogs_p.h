@@ -12,13 +12,13 @@
 
 namespace faultlens {
 
-// A fixed-size dialog frame without minimize and maximize buttons, its client area of the given
-// size (twips) with its top-left corner at the given screen position (twips).
-inline void setFixedDialogFrame(QDialog* dialog, int width, int height, int left, int top)
+// A fixed-size dialog frame without minimize and maximize buttons, laid out from its form, its
+// client area's top-left corner at the given screen position (twips).
+inline void setFixedDialogFrame(QDialog* dialog, int left, int top)
 {
     ui::setFixedDialogFlags(dialog, false);
     dialog->setSizeGripEnabled(false);
-    dialog->setFixedSize(ui::twipsToPixels(width), ui::twipsToPixels(height));
+    ui::layOutFormInTwips(dialog);
     ui::placeClientAreaTwips(dialog, left, top);
     // Neither Enter nor Escape presses a button or closes the window.
     ui::setNoDefaultButton(dialog);

@@ -68,9 +68,7 @@ ErrorInfo::ErrorInfo(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("ErrorInfo"));
-    setFixedDialogFrame(this, 6030, 3195, 2760, 3750);
-    ui::setGeometryTwips(m_ui->ErrorInfo, 120, 120, 5775, 2535);
-    ui::setGeometryTwips(m_ui->OKButton, 4680, 2760, 1215, 375);
+    setFixedDialogFrame(this, 2760, 3750);
 
     // Tab stops of an edit control: every eight average characters of its font.
     const QFontMetrics metrics(m_ui->ErrorInfo->font());

@@ -59,12 +59,7 @@ QFont gridFont()
 ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui_ErrorList>())
 {
     m_ui->setupUi(this);
-    setFixedDialogFrame(this, 8025, 2970, 2760, 3750);
-    ui::setGeometryTwips(m_ui->grid1, 120, 120, 7815, 2295);
-    ui::setGeometryTwips(m_ui->OKButton, 5280, 2520, 1215, 375);
-    ui::setGeometryTwips(m_ui->CancelButton, 6720, 2520, 1215, 375);
-    ui::setGeometryTwips(m_ui->help, 3840, 2520, 1215, 375);
-    ui::setGeometryTwips(m_ui->Text1, 120, 2520, 495, 315);
+    setFixedDialogFrame(this, 2760, 3750);
     m_ui->Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_ui->Text1->hide();
     m_ui->Text1->setFocusPolicy(Qt::NoFocus);

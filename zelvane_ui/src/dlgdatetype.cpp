@@ -41,8 +41,6 @@ namespace {
 constexpr HRESULT kErrDayInterval = static_cast<HRESULT>(0xC000A408);
 constexpr HRESULT kErrTimeInterval = static_cast<HRESULT>(0xC000A40B);
 const char* const kComponentName = "ZelvaneUI";
-// The .ui file gives lengths in pixels at 96 dpi.
-constexpr int kDesignTwipsPerPixel = 15;
 
 int selectedRow(const QListWidget* list)
 {
@@ -81,16 +79,11 @@ void dlgDateType::setUpControls()
     ui::setFixedDialogFlags(this, true);
 
     // Lay the controls out in twips, so that the window keeps its proportions at any dpi.
-    const QRect client = geometry();
-    setFixedSize(ui::twipsToPixels(client.width() * kDesignTwipsPerPixel),
-                 ui::twipsToPixels(client.height() * kDesignTwipsPerPixel));
+    ui::layOutFormInTwips(this);
     const auto controls = findChildren<QWidget*>();
     for (QWidget* w : controls) {
         if (!w->property("tabIndex").isValid())
             continue;
-        const QRect g = w->geometry();
-        ui::setGeometryTwips(w, g.x() * kDesignTwipsPerPixel, g.y() * kDesignTwipsPerPixel,
-                             g.width() * kDesignTwipsPerPixel, g.height() * kDesignTwipsPerPixel);
         if (w->property("whatsThisTopic").isValid()) {
             // A text is what makes Qt's What's This mode stop at the control; the topic
             // itself comes from the help file.

@@ -175,8 +175,7 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
 {
     ui::setFixedDialogFlags(this, true);
     m_ui->setupUi(this);
-    placeInTwips(this);
-    setFixedSize(size());
+    ui::layOutFormInTwips(this);
     // Enter presses Help unless the focus is on another button; Escape presses Cancel.
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);

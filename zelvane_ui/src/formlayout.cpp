@@ -15,7 +15,6 @@ namespace zelvane_ui {
 
 namespace {
 
-constexpr int kFormTwipsPerPixel = 15;
 constexpr qreal kSmallestPointSize = 6.5;
 constexpr qreal kStep = 0.5;
 
@@ -44,20 +43,6 @@ QString fontKey(const QFont& font, const char* form)
 }
 
 } // namespace
-
-void placeInTwips(QWidget* window)
-{
-    if (ui::twipsPerPixel() == kFormTwipsPerPixel)
-        return;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        const QRect r = w->geometry();
-        ui::setGeometryTwips(w, r.x() * kFormTwipsPerPixel, r.y() * kFormTwipsPerPixel,
-                             r.width() * kFormTwipsPerPixel, r.height() * kFormTwipsPerPixel);
-    }
-    const QSize size = window->size();
-    window->resize(ui::twipsToPixels(size.width() * kFormTwipsPerPixel),
-                   ui::twipsToPixels(size.height() * kFormTwipsPerPixel));
-}
 
 void fitFontToCaptions(QWidget* window)
 {

@@ -1,13 +1,9 @@
-// Adapting a form laid out in Qt Designer at 15 twips per pixel to the screen and its fonts.
+// Adapting a form's fixed sizes to the desktop's fonts.
 #pragma once
 
 class QWidget;
 
 namespace zelvane_ui {
-
-// The forms are drawn at 96 dpi, where a pixel is 15 twips. On a screen with another twips per
-// pixel every control is placed and sized again from its length in twips.
-void placeInTwips(QWidget* window);
 
 // The controls have the fixed sizes of the form, made for narrower fonts than most desktops
 // use: the window's font is made smaller, in half points, until every caption fits its

@@ -56,4 +56,19 @@ void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)
         widget->setGeometry(twipsRect(left, top, width, height));
 }
 
+void layOutFormInTwips(QWidget* window)
+{
+    // Only the form's own widgets: the parts Qt builds inside a control (names starting with
+    // "qt_", or none) are laid out by their control.
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect r = w->geometry();
+        setGeometryTwips(w, r.x(), r.y(), r.width(), r.height());
+    }
+    const QSize size = window->size();
+    window->setFixedSize(twipsToPixels(size.width()), twipsToPixels(size.height()));
+}
+
 } // namespace ui

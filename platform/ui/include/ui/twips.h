@@ -24,5 +24,9 @@ UI_EXPORT int pixelsToTwips(double pixels);
 UI_EXPORT QRect twipsRect(int left, int top, int width, int height);
 // Places and sizes a child control from twips.
 UI_EXPORT void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
+// The windows' forms (.ui files) give every position and size in twips, as the layout tables
+// do. After setupUi(): places every named widget of `window` in pixels of this screen and fixes
+// the window's size (a form's client area) in pixels too.
+UI_EXPORT void layOutFormInTwips(QWidget* window);
 
 } // namespace ui
