@@ -184,14 +184,34 @@ case "$cmd" in
     exit $status
     ;;
   screenshots)
-    bootstrap
+    BOOTSTRAP_OPTIONAL=1 bootstrap
     configure build
-    build build
+    build build --target zelvane-screenshots zelvaneui faultlens zelvane faultkit comreg htmlhelp
     register build
     say "taking screenshots"
-    # A fixed locale, so that the pictures do not depend on the machine.
-    COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=offscreen LANG=en_US.UTF-8 \
-      LC_ALL=en_US.UTF-8 "$top/build/bin/zelvane-screenshots" "$top/docs/screenshots"
+    # Whole windows, frames included: on a virtual X server with a window manager when there is
+    # one, else grabs of the client areas offscreen. Fixed locales, so that the pictures do not
+    # depend on the machine.
+    xserver_pid= wm_pid= platform=offscreen display=${DISPLAY:-}
+    if command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1; then
+      display=:$(( 90 + RANDOM % 100 ))
+      Xvfb "$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 & xserver_pid=$!
+      sleep 1
+      DISPLAY=$display openbox >/dev/null 2>&1 & wm_pid=$!
+      sleep 1
+      platform=xcb
+    fi
+    shots() { # LOCALE FOLDER
+      COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=$platform DISPLAY=$display \
+        LANG=$1 LC_ALL=$1 "$top/build/bin/zelvane-screenshots" "$2"
+    }
+    status=0
+    shots en_US.UTF-8 "$top/docs/screenshots" || status=1
+    shots de_DE.UTF-8 "$top/docs/screenshots/de" || status=1
+    shots fr_FR.UTF-8 "$top/docs/screenshots/fr" || status=1
+    [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+    [ -z "$xserver_pid" ] || kill "$xserver_pid" 2>/dev/null || true
+    [ "$status" = 0 ] || die "taking screenshots failed"
     ;;
   deb)
     BOOTSTRAP_OPTIONAL=1 bootstrap

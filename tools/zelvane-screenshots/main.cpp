@@ -10,6 +10,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QListWidget>
 #include <QTimer>
 #include <QWidget>
@@ -38,8 +42,9 @@ private:
     void poll()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || m_next >= m_actions.size() || w->windowTitle() != m_actions[m_next].first ||
-            !w->isVisible())
+        if (!w || m_next >= m_actions.size() || !w->isVisible() ||
+            (w->windowTitle() != m_actions[m_next].first &&
+             w->objectName() != m_actions[m_next].first))
             return;
         // Run outside the timer's slot: an action that opens a nested modal window must not
         // block the polling that drives that window.
@@ -102,7 +107,20 @@ int main(int argc, char** argv)
     auto save = [&](QWidget* w, const QString& name) {
         QApplication::processEvents();
         const QString path = out + "/" + name;
-        if (!w->grab().save(path))
+        QPixmap shot;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // The whole window, its frame included: the window manager draws that in its own
+            // time.
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 400)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QRect frame = w->frameGeometry();
+            shot = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        } else {
+            shot = w->grab();
+        }
+        if (!shot.save(path))
             std::fprintf(stderr, "zelvane-screenshots: cannot write %s\n", qPrintable(path));
         else
             std::printf("%s\n", qPrintable(path));
@@ -110,17 +128,17 @@ int main(int argc, char** argv)
 
     try {
         Script script;
-        script.on("Date and Time Selection", [&](QWidget* w) {
+        script.on("dlgDateType", [&](QWidget* w) {
             save(w, "date-time-selection.png");
             if (auto* list = w->findChild<QListWidget*>("daySpecificationList"))
                 list->setCurrentRow(0);
             click(w, "daySpecEdit");
         });
-        script.on("Select Days", [&](QWidget* w) {
+        script.on("dlgDaySelect", [&](QWidget* w) {
             save(w, "select-days.png");
             click(w, "Cancel");
         });
-        script.on("Date and Time Selection", [&](QWidget* w) { click(w, "Cancel"); });
+        script.on("dlgDateType", [&](QWidget* w) { click(w, "Cancel"); });
 
         com::Ptr<ICriterion> criterion = zelvane_edit::readCriterionFile(ZELVANE_EXAMPLE_CRITERION);
         com::Ptr<_CriterionEditor> editor;
@@ -132,7 +150,7 @@ int main(int argc, char** argv)
         com::check(hr);
 
         // The same dialogs with the preview.
-        script.on("Date and Time Selection", [&](QWidget* w) {
+        script.on("dlgDateType", [&](QWidget* w) {
             // Let the preview catch up before the picture is taken.
             QTimer::singleShot(100, w, [&, w] {
                 save(w, "date-time-selection-preview.png");
@@ -141,13 +159,13 @@ int main(int argc, char** argv)
                 click(w, "daySpecEdit");
             });
         });
-        script.on("Select Days", [&](QWidget* w) {
+        script.on("dlgDaySelect", [&](QWidget* w) {
             QTimer::singleShot(100, w, [&, w] {
                 save(w, "select-days-preview.png");
                 click(w, "Cancel");
             });
         });
-        script.on("Date and Time Selection", [&](QWidget* w) { click(w, "Cancel"); });
+        script.on("dlgDateType", [&](QWidget* w) { click(w, "Cancel"); });
         auto options = editor.as<ICriterionEditorOptions>();
         if (!options)
             throw com::Error(E_NOINTERFACE, u"The editor has no options.");
@@ -169,7 +187,7 @@ int main(int argc, char** argv)
         com::check(errors->Add(
             makeError(8, u"You must specify a positive number for the day interval.").get()));
         com::check(errors->Add(makeError(1, u"The criterion triggers on 24 days a year.").get()));
-        script.on("Messages", [&](QWidget* w) {
+        script.on("ErrorList", [&](QWidget* w) {
             save(w, "error-list.png");
             click(w, "CancelButton");
         });
