@@ -46,7 +46,7 @@ Options:
 </source>
         <translation>usage : faultlens-show [--caption TEXTE] [--modeless] [--ignore-for-warnings] [--] FICHIER|-
 Affiche les erreurs d’un fichier JSON (ou de l’entrée standard pour -) dans la visionneuse
-d’erreurs et imprime le numéro du bouton qui l’a fermée : 1 Ignorer, 2 Corriger, Fermer ou
+d’erreurs et affiche le numéro du bouton qui l’a fermée : 1 Ignorer, 2 Corriger, Fermer ou
 la case de fermeture.
 
 Options :
