@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
@@ -36,10 +37,16 @@ struct ShowRun
     QString err;
 };
 
-ShowRun runShow(const QStringList& arguments, const QByteArray& input = {})
+// The program as its own process, in the given locale (LC_ALL) when there is one.
+ShowRun runShow(const QStringList& arguments, const QByteArray& input = {},
+                const char* locale = nullptr)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (locale) {
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    }
     // Without a display the viewer could not show anything; a fault must be found first.
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -271,6 +278,109 @@ TEST(FaultlensShow, UnusableFilesAreRefusedAtOnceNamingThem)
     const ShowRun help = runShow({QStringLiteral("--help")});
     EXPECT_EQ(help.status, hostfile::Confirmed);
     EXPECT_TRUE(help.out.contains(QStringLiteral("  4  another program changed the file")));
+}
+
+// The long options a --help text names, which stay the same in every language.
+QStringList longOptions(const QString& help)
+{
+    QStringList options;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("--[a-z][a-z0-9-]*")).globalMatch(help);
+    while (it.hasNext())
+        options << it.next().captured();
+    options.removeDuplicates();
+    options.sort();
+    return options;
+}
+
+TEST(FaultlensShow, MessagesAndHelpSpeakTheUsersLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const char* name, const QByteArray& content) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    };
+    const QString empty = write("empty.json", " \n");
+    const QString wrong = write("wrong.json", "[{\"Severity\": \"high\"}]");
+    const QString broken = write("broken.json", "[\n  {\"Message\": }]");
+    const QString missing = dir.filePath(QStringLiteral("missing.json"));
+    struct Case
+    {
+        const char* locale;
+        QStringList args;
+        QString err; // the whole of standard error
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8",
+         {"--bogus", "-"},
+         "faultlens-show: unbekannte Option --bogus (siehe faultlens-show --help)\n"},
+        {"fr_FR.UTF-8",
+         {"--bogus", "-"},
+         "faultlens-show : option inconnue --bogus (voir faultlens-show --help)\n"},
+        {"fr_FR.UTF-8",
+         {},
+         "faultlens-show : un FICHIER (ou -) attendu (voir faultlens-show --help)\n"},
+        {"de_DE.UTF-8", {empty}, "faultlens-show: " + empty + ": die Datei ist leer\n"},
+        {"fr_FR.UTF-8", {empty}, "faultlens-show : " + empty + " : le fichier est vide\n"},
+        {"de_DE.UTF-8",
+         {wrong},
+         "faultlens-show: " + wrong +
+             ": Fehler 1, „Severity“: muss eine ganze 32-Bit-Zahl oder ein hexadezimaler Text "
+             "„0x...“ sein\n"},
+        {"fr_FR.UTF-8",
+         {wrong},
+         "faultlens-show : " + wrong +
+             " : erreur 1, « Severity » : doit être un nombre entier de 32 bits ou un texte "
+             "hexadécimal « 0x... »\n"},
+        {"de_DE.UTF-8",
+         {missing},
+         "faultlens-show: " + missing + ": kann nicht gelesen werden: No such file or directory\n"},
+        {"fr_FR.UTF-8",
+         {dir.path()},
+         "faultlens-show : " + dir.path() + " : est un dossier, pas un fichier\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale + (" " + c.args.join(QLatin1Char(' '))).toStdString());
+        const ShowRun run = runShow(c.args, {}, c.locale);
+        EXPECT_EQ(run.status, hostfile::BadInput);
+        EXPECT_EQ(run.err.toStdString(), c.err.toStdString());
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    // The place of a syntax fault; what the JSON parser says stays its own.
+    EXPECT_TRUE(runShow({broken}, {}, "de_DE.UTF-8")
+                    .err.startsWith("faultlens-show: " + broken + ": Zeile 2, Spalte 16: "));
+    EXPECT_TRUE(runShow({broken}, {}, "fr_FR.UTF-8")
+                    .err.startsWith("faultlens-show : " + broken + " : ligne 2, colonne 16 : "));
+
+    const ShowRun english = runShow({QStringLiteral("--help")}, {}, "C");
+    ASSERT_EQ(english.status, hostfile::Confirmed);
+    ASSERT_TRUE(english.out.startsWith(QStringLiteral("usage: faultlens-show [--caption TEXT]")));
+    struct Help
+    {
+        const char* locale;
+        const char* start;
+        const char* options;
+        const char* statuses;
+    };
+    for (const Help& h :
+         {Help{"de_DE.UTF-8", "Aufruf: faultlens-show [--caption TEXT]", "\nOptionen:\n",
+               "\nExit-Status:\n  0  bestätigt: OK im Editor"},
+          Help{"fr_FR.UTF-8", "usage : faultlens-show [--caption TEXTE]", "\nOptions :\n",
+               "\nCode de sortie :\n  0  confirmé : OK dans l’éditeur"}}) {
+        SCOPED_TRACE(h.locale);
+        const ShowRun help = runShow({QStringLiteral("--help")}, {}, h.locale);
+        EXPECT_EQ(help.status, hostfile::Confirmed);
+        EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(h.start))) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(h.options)));
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(h.statuses)));
+        EXPECT_FALSE(help.out.contains(QStringLiteral("Shows the errors of a JSON file")));
+        EXPECT_FALSE(help.out.contains(QStringLiteral("Exit status:")));
+        EXPECT_EQ(longOptions(help.out), longOptions(english.out));
+    }
 }
 
 } // namespace

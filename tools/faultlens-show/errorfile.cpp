@@ -1,5 +1,7 @@
 #include "errorfile.h"
 
+#include "translation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,8 +28,8 @@ template <std::size_t N> bool contains(const std::array<const char*, N>& names, 
     return false;
 }
 
-// Line and column (from 1) of a byte offset, for a parse fault.
-QString placeOf(const QByteArray& text, qsizetype offset)
+// The parser's fault at a byte offset, with its line and column (from 1).
+QString parseFault(const QByteArray& text, qsizetype offset, const QString& what)
 {
     int line = 1;
     int column = 1;
@@ -39,7 +41,8 @@ QString placeOf(const QByteArray& text, qsizetype offset)
             ++column;
         }
     }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+    return translate("faultlens-show", "line %1, column %2: %3")
+        .arg(QString::number(line), QString::number(column), what);
 }
 
 std::optional<qint32> toNumber(const QJsonValue& value)
@@ -82,18 +85,18 @@ ReadResult parseErrors(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        result.fault = placeOf(json, error.offset) + QStringLiteral(": ") + error.errorString();
+        result.fault = parseFault(json, error.offset, error.errorString());
         return result;
     }
     if (!document.isArray()) {
-        result.fault = QStringLiteral("line 1: the file must hold an array of errors");
+        result.fault = translate("faultlens-show", "line 1: the file must hold an array of errors");
         return result;
     }
     const QJsonArray array = document.array();
     for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString where = QStringLiteral("error %1").arg(i + 1);
+        const QString index = QString::number(i + 1);
         if (!array[i].isObject()) {
-            result.fault = where + QStringLiteral(": must be an object");
+            result.fault = translate("faultlens-show", "error %1: must be an object").arg(index);
             result.errors.clear();
             return result;
         }
@@ -101,10 +104,10 @@ ReadResult parseErrors(const QByteArray& json)
         const QJsonObject object = array[i].toObject();
         for (auto it = object.begin(); it != object.end(); ++it) {
             const QString name = it.key();
-            const QString place = where + QStringLiteral(", \"%1\"").arg(name);
             if (isTextProperty(name)) {
                 if (!it.value().isString()) {
-                    result.fault = place + QStringLiteral(": must be a text");
+                    result.fault = translate("faultlens-show", "error %1, \"%2\": must be a text")
+                                       .arg(index, name);
                     result.errors.clear();
                     return result;
                 }
@@ -112,14 +115,18 @@ ReadResult parseErrors(const QByteArray& json)
             } else if (isNumberProperty(name)) {
                 const std::optional<qint32> number = toNumber(it.value());
                 if (!number) {
-                    result.fault = place + QStringLiteral(": must be a whole 32-bit number or a "
-                                                          "\"0x...\" hexadecimal text");
+                    result.fault = translate("faultlens-show",
+                                             "error %1, \"%2\": must be a whole 32-bit number "
+                                             "or a \"0x...\" hexadecimal text")
+                                       .arg(index, name);
                     result.errors.clear();
                     return result;
                 }
                 record.properties.emplace_back(name, QVariant::fromValue(*number));
             } else {
-                result.fault = place + QStringLiteral(": is not a property of an error");
+                result.fault =
+                    translate("faultlens-show", "error %1, \"%2\": is not a property of an error")
+                        .arg(index, name);
                 result.errors.clear();
                 return result;
             }

@@ -2,6 +2,7 @@
 // through the registry. The file format is described in errorfile.h, the options and exit
 // statuses in --help.
 #include "showhost.h"
+#include "translation.h"
 
 #include <hostfile.h>
 
@@ -21,7 +22,15 @@ int main(int argc, char** argv)
         QTextStream err(stderr);
         return faultlens_show::runShow(args, out, err);
     } catch (...) {
-        std::fputs("faultlens-show: an unexpected failure\n", stderr);
+        try {
+            std::fprintf(
+                stderr, "%s\n",
+                faultlens_show::translate("faultlens-show", "faultlens-show: an unexpected failure")
+                    .toLocal8Bit()
+                    .constData());
+        } catch (...) {
+            std::fputs("faultlens-show: an unexpected failure\n", stderr);
+        }
         return hostfile::Failed;
     }
 }

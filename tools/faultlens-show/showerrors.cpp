@@ -1,11 +1,13 @@
 #include "showerrors.h"
 
+#include "translation.h"
+
 #include <faultkit/faultkit.h>
 #include <faultlens/faultlens.h>
 
-#include <ui/comstring.h>
 #include <com/com.h>
 #include <com/object.h>
+#include <ui/comstring.h>
 
 #include <QEventLoop>
 
@@ -130,7 +132,9 @@ int showErrors(const std::vector<ErrorRecord>& records, const ShowOptions& optio
     });
     com::Ptr<IConnectionPointContainer> container = viewer.as<IConnectionPointContainer>();
     if (!container)
-        throw com::Error(E_NOINTERFACE, u"The viewer raises no events.");
+        throw com::Error(
+            E_NOINTERFACE,
+            translate("faultlens-show", "The viewer raises no events.").toStdU16String());
     com::Ptr<IConnectionPoint> point;
     com::check(container->FindConnectionPoint(__Viewer::iid, point.put()));
     DWORD cookie = 0;

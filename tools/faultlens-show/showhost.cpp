@@ -2,6 +2,7 @@
 
 #include "errorfile.h"
 #include "showerrors.h"
+#include "translation.h"
 
 #include <com/com.h>
 #include <hostfile.h>
@@ -16,18 +17,23 @@ namespace faultlens_show {
 
 namespace {
 
-const char* const kUsage =
-    "usage: faultlens-show [--caption TEXT] [--modeless] [--ignore-for-warnings] [--] FILE|-\n"
-    "Shows the errors of a JSON file (or of standard input for -) in the error viewer and\n"
-    "prints the number of the button that closed it: 1 Ignore, 2 Fix, Close or the close box.\n"
-    "\n"
-    "Options:\n"
-    "  --caption TEXT         the window's caption\n"
-    "  --modeless             show the window modelessly and wait for ViewerClosed\n"
-    "  --ignore-for-warnings  offer Ignore when the errors are only warnings\n"
-    "  --                     ends the options, for a FILE whose name starts with '-'\n"
-    "  -h, --help             this text\n"
-    "\n";
+// The whole --help text but the exit statuses, in the user's language.
+QString usage()
+{
+    return translate(
+        "faultlens-show",
+        "usage: faultlens-show [--caption TEXT] [--modeless] [--ignore-for-warnings] [--] FILE|-\n"
+        "Shows the errors of a JSON file (or of standard input for -) in the error viewer and\n"
+        "prints the number of the button that closed it: 1 Ignore, 2 Fix, Close or the close box.\n"
+        "\n"
+        "Options:\n"
+        "  --caption TEXT         the window's caption\n"
+        "  --modeless             show the window modelessly and wait for ViewerClosed\n"
+        "  --ignore-for-warnings  offer Ignore when the errors are only warnings\n"
+        "  --                     ends the options, for a FILE whose name starts with '-'\n"
+        "  -h, --help             this text\n"
+        "\n");
+}
 
 // A failure of the runtime or the viewer, with its description.
 QString describe(const com::Error& e)
@@ -49,9 +55,7 @@ struct Options
 
 Options parse(const QByteArrayList& args)
 {
-    auto bad = [](const QString& why) {
-        return hostfile::FileFault(hostfile::BadInput, why + " (see faultlens-show --help)");
-    };
+    auto bad = [](const QString& why) { return hostfile::FileFault(hostfile::BadInput, why); };
     Options o;
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -62,7 +66,8 @@ Options parse(const QByteArrayList& args)
             o.help = true;
         } else if (options && a == "--caption") {
             if (++i >= args.size())
-                throw bad("--caption needs a TEXT");
+                throw bad(translate("faultlens-show",
+                                    "--caption needs a TEXT (see faultlens-show --help)"));
             o.show.caption = QString::fromLocal8Bit(args[i]);
         } else if (options && a.startsWith("--caption=")) {
             o.show.caption = QString::fromLocal8Bit(a.mid(10));
@@ -71,15 +76,19 @@ Options parse(const QByteArrayList& args)
         } else if (options && a == "--ignore-for-warnings") {
             o.show.ignoreForWarnings = true;
         } else if (options && a.startsWith('-') && a != "-") {
-            throw bad("unknown option " + QString::fromLocal8Bit(a));
+            throw bad(translate("faultlens-show", "unknown option %1 (see faultlens-show --help)")
+                          .arg(QString::fromLocal8Bit(a)));
         } else if (o.file) {
-            throw bad("expected one FILE (or -), not a second: " + QString::fromLocal8Bit(a));
+            throw bad(translate("faultlens-show", "expected one FILE (or -), not a second: %1 "
+                                                  "(see faultlens-show --help)")
+                          .arg(QString::fromLocal8Bit(a)));
         } else {
             o.file = a;
         }
     }
     if (!o.help && !o.file)
-        throw bad("expected one FILE (or -)");
+        throw bad(
+            translate("faultlens-show", "expected one FILE (or -) (see faultlens-show --help)"));
     return o;
 }
 
@@ -90,10 +99,12 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
     const QByteArray content = fromStdin ? hostfile::readStream(STDIN_FILENO, name)
                                          : hostfile::readFile(*o.file, false).content;
     if (content.trimmed().isEmpty())
-        throw hostfile::FileFault(hostfile::BadInput, name + ": the file is empty");
+        throw hostfile::FileFault(hostfile::BadInput,
+                                  translate("faultlens-show", "%1: the file is empty").arg(name));
     const ReadResult read = parseErrors(content);
     if (!read.fault.isEmpty())
-        throw hostfile::FileFault(hostfile::BadInput, name + ": " + read.fault);
+        throw hostfile::FileFault(hostfile::BadInput,
+                                  translate("faultlens-show", "%1: %2").arg(name, read.fault));
 
     // Qt would abort the process when it cannot open a display; a host with its own
     // application has one.
@@ -105,14 +116,17 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
         if (qEnvironmentVariableIsEmpty("DISPLAY") &&
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            err << "faultlens-show: No display is available to show the window.\n";
+            err << translate("faultlens-show",
+                             "faultlens-show: No display is available to show the window.")
+                << '\n';
             return hostfile::Failed;
         }
         app.emplace(argc, argv);
     }
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(init)) {
-        err << "faultlens-show: the COM runtime cannot be initialized\n";
+        err << translate("faultlens-show", "faultlens-show: the COM runtime cannot be initialized")
+            << '\n';
         return hostfile::Failed;
     }
     struct Uninit
@@ -124,7 +138,7 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
         out << button << '\n';
         return button == 1 ? hostfile::Confirmed : hostfile::Cancelled;
     } catch (const com::Error& e) {
-        err << "faultlens-show: " << describe(e) << '\n';
+        err << translate("faultlens-show", "faultlens-show: %1").arg(describe(e)) << '\n';
         return hostfile::Failed;
     }
 }
@@ -136,21 +150,22 @@ int runShow(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << kUsage << hostfile::kStatusHelp;
+            out << usage() << hostfile::statusHelp();
             return hostfile::Confirmed;
         }
         return show(o, out, err);
     } catch (const hostfile::FileFault& e) {
-        err << "faultlens-show: " << e.message() << '\n';
+        err << translate("faultlens-show", "faultlens-show: %1").arg(e.message()) << '\n';
         return e.status();
     } catch (const std::bad_alloc&) {
-        err << "faultlens-show: out of memory\n";
+        err << translate("faultlens-show", "faultlens-show: out of memory") << '\n';
         return hostfile::Failed;
     } catch (const std::exception& e) {
-        err << "faultlens-show: " << e.what() << '\n';
+        err << translate("faultlens-show", "faultlens-show: %1").arg(QString::fromUtf8(e.what()))
+            << '\n';
         return hostfile::Failed;
     } catch (...) {
-        err << "faultlens-show: an unexpected failure\n";
+        err << translate("faultlens-show", "faultlens-show: an unexpected failure") << '\n';
         return hostfile::Failed;
     }
 }

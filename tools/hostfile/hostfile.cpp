@@ -1,5 +1,7 @@
 #include "hostfile.h"
 
+#include <i18n/i18n.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,19 +14,35 @@
 
 namespace hostfile {
 
-const char* const kStatusHelp =
-    "Exit status:\n"
-    "  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a\n"
-    "     query answered\n"
-    "  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close\n"
-    "     or the close box in the viewer\n"
-    "  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no\n"
-    "     regular file or is larger than 64 MiB; nothing is opened\n"
-    "  3  the file cannot be written: said before any window opens; when writing fails\n"
-    "     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where\n"
-    "  4  another program changed the file while the editor was open: it is left as that\n"
-    "     program wrote it and the edits are kept as for 3\n"
-    "  5  no display, or a component or the runtime failed\n";
+QString translate(const char* context, const char* source)
+{
+    // Messages are made while errno still holds their cause; reading the catalog must not
+    // change it.
+    const int error = errno;
+    static const i18n::Catalog catalog("hostfile/i18n", "hostfile");
+    QString text = catalog.translate(context, source);
+    errno = error;
+    return text;
+}
+
+QString statusHelp()
+{
+    return translate(
+        "hostfile",
+        "Exit status:\n"
+        "  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a\n"
+        "     query answered\n"
+        "  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close\n"
+        "     or the close box in the viewer\n"
+        "  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no\n"
+        "     regular file or is larger than 64 MiB; nothing is opened\n"
+        "  3  the file cannot be written: said before any window opens; when writing fails\n"
+        "     after OK, the edits are kept in FILE.unsaved (or printed) and the message says "
+        "where\n"
+        "  4  another program changed the file while the editor was open: it is left as that\n"
+        "     program wrote it and the edits are kept as for 3\n"
+        "  5  no display, or a component or the runtime failed\n");
+}
 
 namespace {
 
@@ -104,12 +122,14 @@ QByteArray readBounded(int fd, const QString& name, qint64 sizeHint)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileFault(BadInput, name + ": cannot be read: " + cause(errno));
+            throw FileFault(
+                BadInput, translate("hostfile", "%1: cannot be read: %2").arg(name, cause(errno)));
         }
         if (n == 0)
             return content;
         if (content.size() + n > kMaxInputBytes)
-            throw FileFault(BadInput, name + ": the file is larger than 64 MiB");
+            throw FileFault(BadInput,
+                            translate("hostfile", "%1: the file is larger than 64 MiB").arg(name));
         content.append(buffer, n);
     }
 }
@@ -150,10 +170,10 @@ bool unchanged(const Snapshot& s)
     }
 }
 
-[[noreturn]] void cannotWrite(const Snapshot& s, const QString& what, int error)
+// message has %1 for the file, %2 for the cause.
+[[noreturn]] void cannotWrite(const Snapshot& s, const QString& message, int error)
 {
-    throw FileFault(CannotWrite, displayName(s.path) + ": " + what + ": " + cause(error) +
-                                     "; the file was left as it was");
+    throw FileFault(CannotWrite, message.arg(displayName(s.path), cause(error)));
 }
 
 // Rewrites the file's own blocks, so that every hard link keeps seeing it; on a failure the old
@@ -162,12 +182,17 @@ void saveInPlace(const Snapshot& s, const QByteArray& content)
 {
     Fd fd(::open(s.target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
-        cannotWrite(s, "cannot be opened for writing", errno);
+        cannotWrite(s,
+                    translate("hostfile",
+                              "%1: cannot be opened for writing: %2; the file was left as it was"),
+                    errno);
     // Reserve the space first: running out of it now changes nothing.
     if (content.size() > s.content.size()) {
         const int error = ::posix_fallocate(fd.get(), 0, content.size());
         if (error != 0 && error != EOPNOTSUPP && error != EINVAL)
-            cannotWrite(s, "cannot be written", error);
+            cannotWrite(
+                s, translate("hostfile", "%1: cannot be written: %2; the file was left as it was"),
+                error);
     }
     int error = writeAll(fd.get(), content, 0);
     if (!error && ::ftruncate(fd.get(), content.size()) != 0)
@@ -179,10 +204,12 @@ void saveInPlace(const Snapshot& s, const QByteArray& content)
     const bool restored = writeAll(fd.get(), s.content, 0) == 0 &&
                           ::ftruncate(fd.get(), s.content.size()) == 0 &&
                           ::fdatasync(fd.get()) == 0;
-    throw FileFault(CannotWrite, displayName(s.path) + ": cannot be written: " + cause(error) +
-                                     (restored ? QString("; the file was left as it was")
-                                               : QString("; its old content could not be "
-                                                         "written back either")));
+    throw FileFault(
+        CannotWrite,
+        (restored ? translate("hostfile", "%1: cannot be written: %2; the file was left as it was")
+                  : translate("hostfile", "%1: cannot be written: %2; its old content could not be "
+                                          "written back either"))
+            .arg(displayName(s.path), cause(error)));
 }
 
 // Writes a new file beside the target and renames it over the target; answers false when no
@@ -197,7 +224,11 @@ bool saveByRename(const Snapshot& s, const QByteArray& content, const struct sta
         // A file that may be written in a folder that may not: rewrite it in place.
         if (old && (errno == EACCES || errno == EPERM))
             return false;
-        cannotWrite(s, "no file can be made in its folder", errno);
+        cannotWrite(
+            s,
+            translate("hostfile",
+                      "%1: no file can be made in its folder: %2; the file was left as it was"),
+            errno);
     }
     auto discard = [&] { ::unlink(temp.constData()); };
     int error = writeAll(fd.get(), content, 0);
@@ -205,7 +236,9 @@ bool saveByRename(const Snapshot& s, const QByteArray& content, const struct sta
         error = errno;
     if (error) {
         discard();
-        cannotWrite(s, "cannot be written", error);
+        cannotWrite(s,
+                    translate("hostfile", "%1: cannot be written: %2; the file was left as it was"),
+                    error);
     }
     if (old) {
         if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
@@ -224,13 +257,17 @@ bool saveByRename(const Snapshot& s, const QByteArray& content, const struct sta
         error = fd.close();
     if (error) {
         discard();
-        cannotWrite(s, "cannot be written", error);
+        cannotWrite(s,
+                    translate("hostfile", "%1: cannot be written: %2; the file was left as it was"),
+                    error);
     }
     if (old) {
         if (::rename(temp.constData(), s.target.constData()) != 0) {
             error = errno;
             discard();
-            cannotWrite(s, "cannot be replaced", error);
+            cannotWrite(
+                s, translate("hostfile", "%1: cannot be replaced: %2; the file was left as it was"),
+                error);
         }
     } else {
         // A new file: whoever made one in the meantime keeps theirs.
@@ -238,11 +275,15 @@ bool saveByRename(const Snapshot& s, const QByteArray& content, const struct sta
             error = errno;
             discard();
             if (error == EEXIST)
-                throw FileFault(ChangedOnDisk,
-                                displayName(s.path) +
-                                    ": another program created the file while it was edited; "
-                                    "it was left as that program wrote it");
-            cannotWrite(s, "cannot be made", error);
+                throw FileFault(
+                    ChangedOnDisk,
+                    translate("hostfile",
+                              "%1: another program created the file while it was edited; "
+                              "it was left as that program wrote it")
+                        .arg(displayName(s.path)));
+            cannotWrite(
+                s, translate("hostfile", "%1: cannot be made: %2; the file was left as it was"),
+                error);
         }
         discard();
     }
@@ -267,7 +308,7 @@ Snapshot readFile(const QByteArray& path, bool allowMissing)
     s.path = path;
     s.target = path;
     if (path.isEmpty() || path.contains('\0'))
-        throw FileFault(BadInput, "\"" + name + "\": not a file name");
+        throw FileFault(BadInput, translate("hostfile", "\"%1\": not a file name").arg(name));
     // Not blocking: a FIFO must be refused, not waited on.
     Fd fd(::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -279,19 +320,26 @@ Snapshot readFile(const QByteArray& path, bool allowMissing)
         if (missing && allowMissing && ::lstat(path.constData(), &link) != 0)
             return s;
         if (missing && allowMissing)
-            throw FileFault(CannotWrite, name + ": is a symbolic link to a missing file");
-        throw FileFault(BadInput, name + ": cannot be read: " + cause(error));
+            throw FileFault(
+                CannotWrite,
+                translate("hostfile", "%1: is a symbolic link to a missing file").arg(name));
+        throw FileFault(BadInput,
+                        translate("hostfile", "%1: cannot be read: %2").arg(name, cause(error)));
     }
     struct stat st
     {
     };
     if (::fstat(fd.get(), &st) != 0)
-        throw FileFault(BadInput, name + ": cannot be read: " + cause(errno));
+        throw FileFault(BadInput,
+                        translate("hostfile", "%1: cannot be read: %2").arg(name, cause(errno)));
     if (!S_ISREG(st.st_mode))
-        throw FileFault(BadInput, name + (S_ISDIR(st.st_mode) ? ": is a folder, not a file"
-                                                              : ": is not a regular file"));
+        throw FileFault(BadInput,
+                        (S_ISDIR(st.st_mode) ? translate("hostfile", "%1: is a folder, not a file")
+                                             : translate("hostfile", "%1: is not a regular file"))
+                            .arg(name));
     if (st.st_size > kMaxInputBytes)
-        throw FileFault(BadInput, name + ": the file is larger than 64 MiB");
+        throw FileFault(BadInput,
+                        translate("hostfile", "%1: the file is larger than 64 MiB").arg(name));
     s.existed = true;
     s.device = st.st_dev;
     s.inode = st.st_ino;
@@ -313,7 +361,9 @@ void checkWritable(const Snapshot& s)
     const QString name = displayName(s.path);
     if (s.existed) {
         if (::access(s.target.constData(), W_OK) != 0)
-            throw FileFault(CannotWrite, name + ": cannot be written: " + cause(errno));
+            throw FileFault(
+                CannotWrite,
+                translate("hostfile", "%1: cannot be written: %2").arg(name, cause(errno)));
         return;
     }
     const QByteArray folder = folderOf(s.target);
@@ -321,25 +371,29 @@ void checkWritable(const Snapshot& s)
     {
     };
     if (::stat(folder.constData(), &st) != 0)
-        throw FileFault(CannotWrite, name + ": cannot be written: its folder " +
-                                         displayName(folder) + ": " + cause(errno));
+        throw FileFault(CannotWrite,
+                        translate("hostfile", "%1: cannot be written: its folder %2: %3")
+                            .arg(name, displayName(folder), cause(errno)));
     if (!S_ISDIR(st.st_mode))
         throw FileFault(CannotWrite,
-                        name + ": cannot be written: " + displayName(folder) + " is not a folder");
+                        translate("hostfile", "%1: cannot be written: %2 is not a folder")
+                            .arg(name, displayName(folder)));
     if (::access(folder.constData(), W_OK | X_OK) != 0)
-        throw FileFault(CannotWrite, name + ": cannot be written: its folder " +
-                                         displayName(folder) + ": " + cause(errno));
+        throw FileFault(CannotWrite,
+                        translate("hostfile", "%1: cannot be written: its folder %2: %3")
+                            .arg(name, displayName(folder), cause(errno)));
 }
 
 void save(const Snapshot& s, const QByteArray& content)
 {
     if (!unchanged(s))
-        throw FileFault(ChangedOnDisk,
-                        displayName(s.path) +
-                            (s.existed ? ": another program changed the file while it was "
-                                         "edited; it was left as that program wrote it"
-                                       : ": another program created the file while it was "
-                                         "edited; it was left as that program wrote it"));
+        throw FileFault(
+            ChangedOnDisk,
+            (s.existed ? translate("hostfile", "%1: another program changed the file while it was "
+                                               "edited; it was left as that program wrote it")
+                       : translate("hostfile", "%1: another program created the file while it was "
+                                               "edited; it was left as that program wrote it"))
+                .arg(displayName(s.path)));
     if (!s.existed) {
         saveByRename(s, content, nullptr);
         return;
@@ -348,7 +402,9 @@ void save(const Snapshot& s, const QByteArray& content)
     {
     };
     if (::stat(s.target.constData(), &st) != 0)
-        cannotWrite(s, "cannot be examined", errno);
+        cannotWrite(
+            s, translate("hostfile", "%1: cannot be examined: %2; the file was left as it was"),
+            errno);
     if (st.st_nlink > 1 || !saveByRename(s, content, &st))
         saveInPlace(s, content);
 }

@@ -25,8 +25,12 @@ enum Status
     Failed = 5,        // no display, or a component or the runtime failed
 };
 
-// The exit status table, for --help texts.
-extern const char* const kStatusHelp;
+// The exit status table, for --help texts, in the user's language.
+QString statusHelp();
+
+// The text of one of this library's messages in the user's language, from a catalog compiled
+// into the library; errno is left as it was.
+QString translate(const char* context, const char* source);
 
 // Input files larger than this are refused.
 inline constexpr qint64 kMaxInputBytes = 64LL * 1024 * 1024;

@@ -1,8 +1,8 @@
 #include "criterionfile.h"
 
-#include <ui/comstring.h>
 #include <com/error.h>
 #include <com/variant.h>
+#include <ui/comstring.h>
 
 #include <hostfile.h>
 
@@ -46,7 +46,7 @@ public:
     QJsonObject object(const QJsonValue& v, const QString& place)
     {
         if (!v.isObject())
-            throw FileError(place, "expected an object");
+            throw FileError(place, translate("zelvane-edit", "expected an object"));
         return v.toObject();
     }
     // A misspelt member would lose its value on the next save: refuse it.
@@ -54,8 +54,10 @@ public:
     {
         for (auto it = o.begin(); it != o.end(); ++it)
             if (!known.contains(it.key()))
-                throw FileError(place + "." + it.key(),
-                                "not a member of this object; its members are " + known.join(", "));
+                throw FileError(
+                    place + "." + it.key(),
+                    translate("zelvane-edit", "not a member of this object; its members are %1")
+                        .arg(known.join(", ")));
     }
     LONG integer(const QJsonObject& o, const QString& key, const QString& place, LONG min, LONG max,
                  std::optional<LONG> fallback = std::nullopt)
@@ -66,14 +68,15 @@ public:
         double d = v.toDouble(std::nan(""));
         if (!v.isDouble() || std::floor(d) != d || d < min || d > max)
             throw FileError(place + "." + key,
-                            QString("expected a whole number from %1 to %2").arg(min).arg(max));
+                            translate("zelvane-edit", "expected a whole number from %1 to %2")
+                                .arg(QString::number(min), QString::number(max)));
         return static_cast<LONG>(d);
     }
     QString text(const QJsonObject& o, const QString& key, const QString& place)
     {
         QJsonValue v = o.value(key);
         if (!v.isString())
-            throw FileError(place + "." + key, "expected a text");
+            throw FileError(place + "." + key, translate("zelvane-edit", "expected a text"));
         return v.toString();
     }
     QJsonArray array(const QJsonObject& o, const QString& key, const QString& place)
@@ -82,22 +85,24 @@ public:
         if (v.isUndefined())
             return {};
         if (!v.isArray())
-            throw FileError(place + "." + key, "expected a list");
+            throw FileError(place + "." + key, translate("zelvane-edit", "expected a list"));
         return v.toArray();
     }
     DATE dateTime(const QJsonValue& v, const QString& place)
     {
         DATE d = 0;
         if (!v.isString() || !dateFromIso(v.toString(), d))
-            throw FileError(place, "expected a date and time without a time zone such as "
-                                   "\"2026-12-22T08:30:00\"");
+            throw FileError(place, translate("zelvane-edit",
+                                             "expected a date and time without a time zone "
+                                             "such as \"2026-12-22T08:30:00\""));
         return d;
     }
     DATE time(const QJsonValue& v, const QString& place)
     {
         DATE d = 0;
         if (!v.isString() || !timeFromText(v.toString(), d))
-            throw FileError(place, "expected a time of day such as \"08:30\"");
+            throw FileError(place,
+                            translate("zelvane-edit", "expected a time of day such as \"08:30\""));
         return d;
     }
 
@@ -109,8 +114,9 @@ public:
         for (int i = 0; i < list.size(); ++i) {
             double d = list[i].toDouble(std::nan(""));
             if (!list[i].isDouble() || std::floor(d) != d || d < 1 || d > max)
-                throw FileError(QString("%1.%2[%3]").arg(place, key).arg(i),
-                                QString("expected a whole number from 1 to %1").arg(max));
+                throw FileError(
+                    QString("%1.%2[%3]").arg(place, key).arg(i),
+                    translate("zelvane-edit", "expected a whole number from 1 to %1").arg(max));
             com::check(put(static_cast<LONG>(d), VARIANT_TRUE));
         }
     }
@@ -118,7 +124,7 @@ public:
     com::Ptr<IDaySpecification> daySpec(const QJsonValue& v, const QString& place, int depth)
     {
         if (depth > kMaxBaseDepth)
-            throw FileError(place, "base days are nested too deeply");
+            throw FileError(place, translate("zelvane-edit", "base days are nested too deeply"));
         QJsonObject o = object(v, place);
         onlyMembers(o, place,
                     {"kind", "months", "daysOfMonth", "weekdays", "offset", "occurrence", "base"});
@@ -173,7 +179,8 @@ public:
         com::check(interval->put_Interval(integer(o, "interval", place, 1, INT32_MAX)));
         const QString unit = text(o, "unit", place);
         if (unit != "minutes" && unit != "hours")
-            throw FileError(place + ".unit", "expected \"minutes\" or \"hours\"");
+            throw FileError(place + ".unit",
+                            translate("zelvane-edit", "expected \"minutes\" or \"hours\""));
         com::check(interval->put_IntervalUnit(unit == "minutes" ? zelvane::kUnitMinutes
                                                                 : zelvane::kUnitHours));
         com::check(interval->put_RangeStart(
@@ -205,10 +212,13 @@ public:
             }
             dt = query<IDateTimeCriterion>(c.get());
         } else {
-            throw FileError("criterion.kind", "expected \"dayInterval\" or \"dayList\"");
+            throw FileError("criterion.kind",
+                            translate("zelvane-edit", "expected \"dayInterval\" or \"dayList\""));
         }
         if (!dt)
-            throw FileError("criterion", "the engine's criterion lacks its date-time interface");
+            throw FileError(
+                "criterion",
+                translate("zelvane-edit", "the engine's criterion lacks its date-time interface"));
         if (o.contains("activeStart"))
             com::check(dt->put_ActiveStart(
                 com::Variant::fromDate(dateTime(o.value("activeStart"), "criterion.activeStart"))));
@@ -344,7 +354,9 @@ void writeDaySpec(Writer& w, IDaySpecification* dayEntry, std::unordered_set<IUn
     com::Ptr<IUnknown> id = query<IUnknown>(dayEntry);
     if (!seen.insert(id.get()).second)
         throw com::Error(E_INVALIDARG,
-                         u"The base days of a day specification loop back on themselves.");
+                         translate("zelvane-edit",
+                                   "The base days of a day specification loop back on themselves.")
+                             .toStdU16String());
     LONG kind = 0, offset = 0, occurrence = 0;
     com::check(dayEntry->get_Kind(&kind));
     com::check(dayEntry->get_Offset(&offset));
@@ -429,7 +441,7 @@ bool timeFromText(const QString& text, DATE& value)
 com::Ptr<ICriterion> criterionFromJson(const QByteArray& json)
 {
     if (json.trimmed().isEmpty())
-        throw FileError(QString(), "the file is empty");
+        throw FileError(QString(), translate("zelvane-edit", "the file is empty"));
     QJsonParseError error{};
     QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -443,10 +455,12 @@ com::Ptr<ICriterion> criterionFromJson(const QByteArray& json)
                 ++column;
             }
         }
-        throw FileError(QString("line %1, column %2").arg(line).arg(column), error.errorString());
+        throw FileError(translate("zelvane-edit", "line %1, column %2")
+                            .arg(QString::number(line), QString::number(column)),
+                        error.errorString());
     }
     if (!doc.isObject())
-        throw FileError("criterion", "expected an object");
+        throw FileError("criterion", translate("zelvane-edit", "expected an object"));
     Reader reader;
     return reader.criterion(doc.object());
 }
@@ -455,7 +469,9 @@ QByteArray criterionToJson(ICriterion* criterion)
 {
     com::Ptr<IDateTimeCriterion> dt = query<IDateTimeCriterion>(criterion);
     if (!dt)
-        throw com::Error(E_INVALIDARG, u"The criterion is not a date-and-time criterion.");
+        throw com::Error(E_INVALIDARG, translate("zelvane-edit",
+                                                 "The criterion is not a date-and-time criterion.")
+                                           .toStdU16String());
     Writer w;
     w.begin();
     if (auto c = query<IDayIntervalCriterion>(criterion)) {
@@ -480,7 +496,10 @@ QByteArray criterionToJson(ICriterion* criterion)
         }
         w.endList();
     } else {
-        throw com::Error(E_INVALIDARG, u"The criterion is neither every-N-days nor specific-days.");
+        throw com::Error(
+            E_INVALIDARG,
+            translate("zelvane-edit", "The criterion is neither every-N-days nor specific-days.")
+                .toStdU16String());
     }
     com::Variant start, end;
     com::check(dt->get_ActiveStart(start.put()));

@@ -2,6 +2,8 @@
 // engine's public interfaces only.
 #pragma once
 
+#include "translation.h"
+
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
@@ -22,7 +24,7 @@ public:
     }
     const QString& place() const noexcept { return m_place; }
     const QString& message() const noexcept { return m_message; }
-    // "place: message", or the message alone.
+    // "place: message" in the user's language, or the message alone.
     QString text() const { return join(m_place, m_message); }
     // The same fault, placed in a file.
     FileError in(const QString& file) const { return FileError(join(file, m_place), m_message); }
@@ -30,7 +32,7 @@ public:
 private:
     static QString join(const QString& a, const QString& b)
     {
-        return a.isEmpty() ? b : b.isEmpty() ? a : a + ": " + b;
+        return a.isEmpty() ? b : b.isEmpty() ? a : translate("zelvane-edit", "%1: %2").arg(a, b);
     }
 
     QString m_place;

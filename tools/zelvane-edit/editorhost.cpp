@@ -2,8 +2,8 @@
 
 #include "criterionfile.h"
 
-#include <ui/comstring.h>
 #include <com/com.h>
+#include <ui/comstring.h>
 #include <zelvane_ui/zelvane_ui.h>
 
 #include <QDateTime>
@@ -21,38 +21,43 @@ namespace {
 
 QString describeFailure(const com::Error& e)
 {
-    QString description =
-        e.description().empty() ? ui::toQString(com::describe(e.code())) : ui::toQString(e.description());
+    QString description = e.description().empty() ? ui::toQString(com::describe(e.code()))
+                                                  : ui::toQString(e.description());
     return QString("%1 (0x%2)")
         .arg(description)
         .arg(static_cast<quint32>(e.code()), 8, 16, QChar('0'));
 }
 
-const char* const kUsage =
-    "usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]\n"
-    "       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE\n"
-    "       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE\n"
-    "       zelvane-edit --describe [--format text|json] [--] FILE\n"
-    "Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is\n"
-    "absent or does not exist yet). OK writes the criterion back to FILE and prints its\n"
-    "description; Cancel changes nothing. Before the editor opens, FILE is read whole and\n"
-    "checked: a damaged file is reported with the place of the fault, and a file that cannot\n"
-    "be written is reported too. A symbolic link is followed and stays a link.\n"
-    "\n"
-    "Options:\n"
-    "  --no-preview       open the editor without its preview of the next occurrences\n"
-    "  --holidays ICS     the holidays of the criterion, from an iCalendar file\n"
-    "  --next N           print the next N occurrences (1 to 100000) from now on, one a line,\n"
-    "                     as local ISO 8601 times (2027-02-01T08:00), each followed by the\n"
-    "                     name of its day's holiday when it is one; needs no display\n"
-    "  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or\n"
-    "                     2027-02-01T08:00; a TO without a time means the end of that day)\n"
-    "  --describe         print the description of FILE's criterion; needs no display\n"
-    "  --format text|json the output of --next, --between and --describe: plain text (the\n"
-    "                     default) or JSON for scripts\n"
-    "  --                 ends the options, for a FILE whose name starts with '-'\n"
-    "  -h, --help         this text\n"
-    "\n";
+// The whole --help text but the exit statuses, in the user's language.
+QString usage()
+{
+    return translate(
+        "zelvane-edit",
+        "usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]\n"
+        "       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE\n"
+        "       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE\n"
+        "       zelvane-edit --describe [--format text|json] [--] FILE\n"
+        "Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is\n"
+        "absent or does not exist yet). OK writes the criterion back to FILE and prints its\n"
+        "description; Cancel changes nothing. Before the editor opens, FILE is read whole and\n"
+        "checked: a damaged file is reported with the place of the fault, and a file that cannot\n"
+        "be written is reported too. A symbolic link is followed and stays a link.\n"
+        "\n"
+        "Options:\n"
+        "  --no-preview       open the editor without its preview of the next occurrences\n"
+        "  --holidays ICS     the holidays of the criterion, from an iCalendar file\n"
+        "  --next N           print the next N occurrences (1 to 100000) from now on, one a line,\n"
+        "                     as local ISO 8601 times (2027-02-01T08:00), each followed by the\n"
+        "                     name of its day's holiday when it is one; needs no display\n"
+        "  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or\n"
+        "                     2027-02-01T08:00; a TO without a time means the end of that day)\n"
+        "  --describe         print the description of FILE's criterion; needs no display\n"
+        "  --format text|json the output of --next, --between and --describe: plain text (the\n"
+        "                     default) or JSON for scripts\n"
+        "  --                 ends the options, for a FILE whose name starts with '-'\n"
+        "  -h, --help         this text\n"
+        "\n");
+}
 
 // The most occurrences --next and --between print.
 constexpr LONG kMaxListed = 100000;
@@ -75,14 +80,15 @@ Options parse(const QByteArrayList& args)
 {
     Options o;
     auto bad = [](const QString& why) {
-        return hostfile::FileFault(hostfile::BadInput, why + " (see zelvane-edit --help)");
+        return hostfile::FileFault(
+            hostfile::BadInput, translate("zelvane-edit", "%1 (see zelvane-edit --help)").arg(why));
     };
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QByteArray& a = args[i];
         auto value = [&](const char* name) -> QByteArray {
             if (++i >= args.size())
-                throw bad(QString("%1 needs a value").arg(name));
+                throw bad(translate("zelvane-edit", "%1 needs a value").arg(QLatin1String(name)));
             return args[i];
         };
         if (options && a == "--") {
@@ -100,36 +106,42 @@ Options parse(const QByteArrayList& args)
             const QByteArray n = value("--next");
             const LONG count = n.toInt(&ok);
             if (!ok || count < 1 || count > kMaxListed)
-                throw bad(QString("--next: expected a whole number from 1 to %1, not \"%2\"")
-                              .arg(kMaxListed)
-                              .arg(QString::fromLocal8Bit(n)));
+                throw bad(translate("zelvane-edit",
+                                    "--next: expected a whole number from 1 to %1, not \"%2\"")
+                              .arg(QString::number(kMaxListed), QString::fromLocal8Bit(n)));
             o.next = count;
         } else if (options && a == "--between") {
             const QString from = QString::fromLocal8Bit(value("--between"));
             const QString to = QString::fromLocal8Bit(value("--between"));
             DATE start = 0, end = 0;
             if (!dateFromIso(from, start))
-                throw bad("--between: FROM \"" + from +
-                          "\" is not a date such as 2027-02-01 or 2027-02-01T08:00");
+                throw bad(translate("zelvane-edit",
+                                    "--between: FROM \"%1\" is not a date such as 2027-02-01 "
+                                    "or 2027-02-01T08:00")
+                              .arg(from));
             if (!dateFromIso(to, end))
-                throw bad("--between: TO \"" + to +
-                          "\" is not a date such as 2027-02-28 or 2027-02-28T18:00");
+                throw bad(translate("zelvane-edit",
+                                    "--between: TO \"%1\" is not a date such as 2027-02-28 "
+                                    "or 2027-02-28T18:00")
+                              .arg(to));
             // A day alone stands for the whole of it.
             if (!to.contains('T'))
                 end += 86399.0 / 86400.0;
             if (end < start)
-                throw bad("--between: TO lies before FROM");
+                throw bad(translate("zelvane-edit", "--between: TO lies before FROM"));
             o.between = std::make_pair(start, end);
         } else if (options && (a == "--format" || a.startsWith("--format="))) {
             const QByteArray format = a == "--format" ? value("--format") : a.mid(9);
             if (format != "text" && format != "json")
-                throw bad("--format: expected text or json, not \"" +
-                          QString::fromLocal8Bit(format) + "\"");
+                throw bad(translate("zelvane-edit", "--format: expected text or json, not \"%1\"")
+                              .arg(QString::fromLocal8Bit(format)));
             o.json = format == "json";
         } else if (options && a.startsWith('-') && a != "-") {
-            throw bad("unknown option " + QString::fromLocal8Bit(a));
+            throw bad(
+                translate("zelvane-edit", "unknown option %1").arg(QString::fromLocal8Bit(a)));
         } else if (o.haveFile) {
-            throw bad("more than one FILE: " + QString::fromLocal8Bit(a));
+            throw bad(
+                translate("zelvane-edit", "more than one FILE: %1").arg(QString::fromLocal8Bit(a)));
         } else {
             o.file = a;
             o.haveFile = true;
@@ -137,12 +149,12 @@ Options parse(const QByteArrayList& args)
     }
     const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value());
     if (queries > 1)
-        throw bad("--next, --between and --describe go one at a time");
+        throw bad(translate("zelvane-edit", "--next, --between and --describe go one at a time"));
     if (queries == 1 && !o.haveFile)
-        throw bad(QString(o.describe ? "--describe"
-                          : o.next   ? "--next"
-                                     : "--between") +
-                  " needs a FILE");
+        throw bad(translate("zelvane-edit", "%1 needs a FILE")
+                      .arg(QLatin1String(o.describe ? "--describe"
+                                         : o.next   ? "--next"
+                                                    : "--between")));
     return o;
 }
 
@@ -172,7 +184,9 @@ QString occurrenceText(DATE value)
 std::vector<DATE> dates(const VARIANT& v)
 {
     if (v.vt != (VT_ARRAY | VT_DATE) || !v.parray)
-        throw com::Error(E_UNEXPECTED, u"The engine answered no list of dates.");
+        throw com::Error(
+            E_UNEXPECTED,
+            translate("zelvane-edit", "The engine answered no list of dates.").toStdU16String());
     LONG lower = 0, upper = -1;
     com::check(SafeArrayGetLBound(v.parray, 1, &lower));
     com::check(SafeArrayGetUBound(v.parray, 1, &upper));
@@ -190,7 +204,9 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
 {
     com::Ptr<IOccurrences> occurrences;
     if (FAILED(criterion->QueryInterface(IOccurrences::iid, occurrences.putVoid())) || !occurrences)
-        throw com::Error(E_NOINTERFACE, u"This engine computes no occurrences.");
+        throw com::Error(
+            E_NOINTERFACE,
+            translate("zelvane-edit", "This engine computes no occurrences.").toStdU16String());
     if (holidays)
         com::check(occurrences->putref_Holidays(holidays));
     com::Variant answer;
@@ -226,7 +242,9 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
         out << QJsonDocument(QJsonObject{{"occurrences", json}}).toJson(QJsonDocument::Compact)
             << "\n";
     if (cut)
-        err << "zelvane-edit: only the first " << kMaxListed << " occurrences are printed\n";
+        err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
+                   .arg(QString::number(kMaxListed))
+            << "\n";
     return hostfile::Confirmed;
 }
 
@@ -238,7 +256,9 @@ com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
     com::Ptr<IHolidayList> list;
     if (FAILED(CLSIDFromProgID(u"Zelvane.HolidayCalendar", &clsid)) ||
         FAILED(com::createInstance(clsid, list)))
-        throw com::Error(REGDB_E_CLASSNOTREG, u"The engine has no holiday calendars.");
+        throw com::Error(
+            REGDB_E_CLASSNOTREG,
+            translate("zelvane-edit", "The engine has no holiday calendars.").toStdU16String());
     const QString file = QString::fromLocal8Bit(path);
     const com::Bstr bstr = ui::toBstr(file);
     if (FAILED(list->LoadICalendar(bstr.get()))) {
@@ -248,10 +268,12 @@ com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
         if (GetErrorInfo(0, info.put()) == S_OK && info)
             info->GetDescription(why.put());
         const QString name = hostfile::displayName(path);
-        const QString fault =
-            why.empty() ? QString("not an iCalendar file of holidays") : ui::toQString(why.view());
-        throw hostfile::FileFault(hostfile::BadInput,
-                                  fault.contains(name) ? fault : name + ": " + fault);
+        const QString fault = why.empty()
+                                  ? translate("zelvane-edit", "not an iCalendar file of holidays")
+                                  : ui::toQString(why.view());
+        throw hostfile::FileFault(
+            hostfile::BadInput,
+            fault.contains(name) ? fault : translate("zelvane-edit", "%1: %2").arg(name, fault));
     }
     com::Ptr<IHolidayCalendar> calendar;
     list->QueryInterface(IHolidayCalendar::iid, calendar.putVoid());
@@ -273,11 +295,15 @@ void keepEdits(const hostfile::Snapshot& file, const QByteArray& json, QTextStre
 {
     const QByteArray kept = hostfile::keepBeside(file.path, json);
     if (!kept.isEmpty()) {
-        err << "zelvane-edit: the edits are kept in " << hostfile::displayName(kept) << "\n";
+        err << translate("zelvane-edit", "zelvane-edit: the edits are kept in %1")
+                   .arg(hostfile::displayName(kept))
+            << "\n";
         return;
     }
-    err << "zelvane-edit: the edits cannot be kept beside the file either; they follow on "
-           "standard output\n";
+    err << translate("zelvane-edit",
+                     "zelvane-edit: the edits cannot be kept beside the file either; they "
+                     "follow on standard output")
+        << "\n";
     out << json;
 }
 
@@ -353,7 +379,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
     criterion = com::Ptr<ICriterion>::adopt(raw);
     com::check(hr);
     if (result != zelvane_ui::kConfirmed || !criterion) {
-        err << "Cancelled; nothing was changed.\n";
+        err << translate("zelvane-edit", "Cancelled; nothing was changed.") << "\n";
         return hostfile::Cancelled;
     }
     const QByteArray json = criterionToJson(criterion.get());
@@ -361,7 +387,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
         try {
             hostfile::save(file, json);
         } catch (const hostfile::FileFault& fault) {
-            err << "zelvane-edit: " << fault.message() << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(fault.message()) << "\n";
             keepEdits(file, json, out, err);
             return fault.status();
         }
@@ -377,7 +403,7 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << kUsage << hostfile::kStatusHelp;
+            out << usage() << hostfile::statusHelp();
             return hostfile::Confirmed;
         }
         HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -393,26 +419,27 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
         try {
             return edit(o, out, err);
         } catch (const FileError& e) {
-            err << "zelvane-edit: " << e.text() << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.text()) << "\n";
             return hostfile::BadInput;
         } catch (const hostfile::FileFault& e) {
-            err << "zelvane-edit: " << e.message() << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.message()) << "\n";
             return e.status();
         } catch (const com::Error& e) {
-            err << "zelvane-edit: " << describeFailure(e) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(describeFailure(e)) << "\n";
             return hostfile::Failed;
         }
     } catch (const hostfile::FileFault& e) {
-        err << "zelvane-edit: " << e.message() << "\n";
+        err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.message()) << "\n";
         return e.status();
     } catch (const std::bad_alloc&) {
-        err << "zelvane-edit: out of memory\n";
+        err << translate("zelvane-edit", "zelvane-edit: out of memory") << "\n";
         return hostfile::Failed;
     } catch (const std::exception& e) {
-        err << "zelvane-edit: " << e.what() << "\n";
+        err << translate("zelvane-edit", "zelvane-edit: %1").arg(QString::fromUtf8(e.what()))
+            << "\n";
         return hostfile::Failed;
     } catch (...) {
-        err << "zelvane-edit: an unexpected failure\n";
+        err << translate("zelvane-edit", "zelvane-edit: an unexpected failure") << "\n";
         return hostfile::Failed;
     }
 }

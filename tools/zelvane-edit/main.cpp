@@ -1,5 +1,6 @@
 // zelvane-edit: a small host of the criterion editor.
 #include "editorhost.h"
+#include "translation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -53,7 +54,15 @@ int main(int argc, char** argv)
         QTextStream err(stderr);
         return zelvane_edit::runEditor(args, out, err);
     } catch (...) {
-        std::fputs("zelvane-edit: an unexpected failure\n", stderr);
+        try {
+            std::fprintf(
+                stderr, "%s\n",
+                zelvane_edit::translate("zelvane-edit", "zelvane-edit: an unexpected failure")
+                    .toLocal8Bit()
+                    .constData());
+        } catch (...) {
+            std::fputs("zelvane-edit: an unexpected failure\n", stderr);
+        }
         return hostfile::Failed;
     }
 }

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -707,6 +708,129 @@ TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
         if (options && SUCCEEDED(options->get_ShowPreview(&after))) {
             EXPECT_EQ(after, VARIANT_FALSE);
         }
+    }
+}
+
+// zelvane-edit as its own process in a locale, with no display; its status and what it printed.
+struct ProgramRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ProgramRun runInLocale(const char* locale, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"})
+        env.remove(name);
+    env.insert("LC_ALL", locale);
+    process.setProcessEnvironment(env);
+    process.start(ZELVANE_TEST_BUILD_DIR "/bin/zelvane-edit", args);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The long options a --help text names, which stay the same in every language.
+QStringList longOptions(const QString& help)
+{
+    QStringList options;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("--[a-z][a-z0-9-]*")).globalMatch(help);
+    while (it.hasNext())
+        options << it.next().captured();
+    options.removeDuplicates();
+    options.sort();
+    return options;
+}
+
+TEST_F(CriterionFile, MessagesAndHelpSpeakTheUsersLanguage)
+{
+    const QString empty = write("", "empty.json");
+    const QString damaged = write(R"({"kind": "dayList", "days": 3})", "damaged.json");
+    const QString broken = write("{\n  \"kind\": }", "broken.json");
+    const QString missing = dir.filePath("missing.json");
+    struct Case
+    {
+        const char* locale;
+        QStringList args;
+        QString err; // the whole of standard error
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8",
+         {"--bogus"},
+         "zelvane-edit: unbekannte Option --bogus (siehe zelvane-edit --help)\n"},
+        {"fr_FR.UTF-8",
+         {"--bogus"},
+         "zelvane-edit : option inconnue --bogus (voir zelvane-edit --help)\n"},
+        {"de_DE.UTF-8",
+         {"--next", "0", empty},
+         "zelvane-edit: --next: eine ganze Zahl von 1 bis 100000 erwartet, nicht „0“ "
+         "(siehe zelvane-edit --help)\n"},
+        {"fr_FR.UTF-8",
+         {"--describe"},
+         "zelvane-edit : --describe demande un FICHIER (voir zelvane-edit --help)\n"},
+        {"de_DE.UTF-8", {"--describe", empty}, "zelvane-edit: " + empty + ": die Datei ist leer\n"},
+        {"fr_FR.UTF-8",
+         {"--describe", empty},
+         "zelvane-edit : " + empty + " : le fichier est vide\n"},
+        {"de_DE.UTF-8",
+         {"--describe", damaged},
+         "zelvane-edit: " + damaged + ": criterion.days: eine Liste erwartet\n"},
+        {"fr_FR.UTF-8",
+         {"--describe", damaged},
+         "zelvane-edit : " + damaged + " : criterion.days : liste attendue\n"},
+        {"de_DE.UTF-8",
+         {"--describe", missing},
+         "zelvane-edit: " + missing + ": kann nicht gelesen werden: No such file or directory\n"},
+        {"fr_FR.UTF-8",
+         {"--describe", dir.path()},
+         "zelvane-edit : " + dir.path() + " : est un dossier, pas un fichier\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale + (" " + c.args.join(' ')).toStdString());
+        const ProgramRun result = runInLocale(c.locale, c.args);
+        EXPECT_EQ(result.status, hostfile::BadInput);
+        EXPECT_EQ(result.err.toStdString(), c.err.toStdString());
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    // The place of a syntax fault; what the JSON parser says stays its own.
+    EXPECT_TRUE(runInLocale("de_DE.UTF-8", {"--describe", broken})
+                    .err.startsWith("zelvane-edit: " + broken + ": Zeile 2, Spalte 12: "));
+    EXPECT_TRUE(runInLocale("fr_FR.UTF-8", {"--describe", broken})
+                    .err.startsWith("zelvane-edit : " + broken + " : ligne 2, colonne 12 : "));
+
+    const ProgramRun english = runInLocale("C", {"--help"});
+    ASSERT_EQ(english.status, hostfile::Confirmed);
+    ASSERT_TRUE(english.out.startsWith("usage: zelvane-edit [--no-preview]"));
+    struct Help
+    {
+        const char* locale;
+        const char* start;
+        const char* options;
+        const char* statuses;
+    };
+    for (const Help& h :
+         {Help{"de_DE.UTF-8", "Aufruf: zelvane-edit [--no-preview]", "\nOptionen:\n",
+               "\nExit-Status:\n  0  bestätigt: OK im Editor"},
+          Help{"fr_FR.UTF-8", "usage : zelvane-edit [--no-preview]", "\nOptions :\n",
+               "\nCode de sortie :\n  0  confirmé : OK dans l’éditeur"}}) {
+        SCOPED_TRACE(h.locale);
+        const ProgramRun help = runInLocale(h.locale, {"--help"});
+        EXPECT_EQ(help.status, hostfile::Confirmed);
+        EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(h.start))) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(h.options)));
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(h.statuses)));
+        EXPECT_FALSE(help.out.contains("Opens the criterion editor"));
+        EXPECT_FALSE(help.out.contains("Exit status:"));
+        EXPECT_EQ(longOptions(help.out), longOptions(english.out));
     }
 }
 

@@ -1,0 +1,109 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>hostfile</name>
+    <message>
+        <source>Exit status:
+  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a
+     query answered
+  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close
+     or the close box in the viewer
+  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
+     regular file or is larger than 64 MiB; nothing is opened
+  3  the file cannot be written: said before any window opens; when writing fails
+     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where
+  4  another program changed the file while the editor was open: it is left as that
+     program wrote it and the edits are kept as for 3
+  5  no display, or a component or the runtime failed
+</source>
+        <translation>Code de sortie :
+  0  confirmé : OK dans l’éditeur (le fichier est écrit), Ignorer dans la visionneuse,
+     ou une requête a reçu sa réponse
+  1  annulé : Annuler ou la case de fermeture dans l’éditeur (rien n’est écrit) ;
+     Corriger, Fermer ou la case de fermeture dans la visionneuse
+  2  une ligne de commande erronée, ou un fichier illisible, endommagé ou vide, qui
+     n’est pas un fichier ordinaire ou qui dépasse 64 Mio ; rien n’est ouvert
+  3  le fichier ne peut pas être écrit : c’est signalé avant l’ouverture de toute
+     fenêtre ; si l’écriture échoue après OK, les modifications sont conservées dans
+     FICHIER.unsaved (ou affichées) et le message indique où
+  4  un autre programme a modifié le fichier pendant que l’éditeur était ouvert : il
+     reste tel que ce programme l’a écrit et les modifications sont conservées comme
+     pour 3
+  5  aucun affichage, ou un composant ou l’environnement d’exécution a échoué
+</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>%1 : lecture impossible : %2</translation>
+    </message>
+    <message>
+        <source>%1: the file is larger than 64 MiB</source>
+        <translation>%1 : le fichier dépasse 64 Mio</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened for writing: %2; the file was left as it was</source>
+        <translation>%1 : ouverture en écriture impossible : %2 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2; the file was left as it was</source>
+        <translation>%1 : écriture impossible : %2 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2; its old content could not be written back either</source>
+        <translation>%1 : écriture impossible : %2 ; son ancien contenu n’a pas pu être réécrit non plus</translation>
+    </message>
+    <message>
+        <source>%1: no file can be made in its folder: %2; the file was left as it was</source>
+        <translation>%1 : aucun fichier ne peut être créé dans son dossier : %2 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>%1: cannot be replaced: %2; the file was left as it was</source>
+        <translation>%1 : remplacement impossible : %2 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>%1: another program created the file while it was edited; it was left as that program wrote it</source>
+        <translation>%1 : un autre programme a créé le fichier pendant son édition ; il est resté tel que ce programme l’a écrit</translation>
+    </message>
+    <message>
+        <source>%1: cannot be made: %2; the file was left as it was</source>
+        <translation>%1 : création impossible : %2 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: not a file name</source>
+        <translation>« %1 » : ce n’est pas un nom de fichier</translation>
+    </message>
+    <message>
+        <source>%1: is a symbolic link to a missing file</source>
+        <translation>%1 : est un lien symbolique vers un fichier absent</translation>
+    </message>
+    <message>
+        <source>%1: is a folder, not a file</source>
+        <translation>%1 : est un dossier, pas un fichier</translation>
+    </message>
+    <message>
+        <source>%1: is not a regular file</source>
+        <translation>%1 : n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1 : écriture impossible : %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: its folder %2: %3</source>
+        <translation>%1 : écriture impossible : son dossier %2 : %3</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2 is not a folder</source>
+        <translation>%1 : écriture impossible : %2 n’est pas un dossier</translation>
+    </message>
+    <message>
+        <source>%1: another program changed the file while it was edited; it was left as that program wrote it</source>
+        <translation>%1 : un autre programme a modifié le fichier pendant son édition ; il est resté tel que ce programme l’a écrit</translation>
+    </message>
+    <message>
+        <source>%1: cannot be examined: %2; the file was left as it was</source>
+        <translation>%1 : examen impossible : %2 ; le fichier est resté tel quel</translation>
+    </message>
+</context>
+</TS>

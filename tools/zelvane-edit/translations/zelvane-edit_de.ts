@@ -1,0 +1,221 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>zelvane-edit</name>
+    <message>
+        <source>expected an object</source>
+        <translation>ein Objekt erwartet</translation>
+    </message>
+    <message>
+        <source>not a member of this object; its members are %1</source>
+        <translation>kein Element dieses Objekts; seine Elemente sind %1</translation>
+    </message>
+    <message>
+        <source>expected a whole number from %1 to %2</source>
+        <translation>eine ganze Zahl von %1 bis %2 erwartet</translation>
+    </message>
+    <message>
+        <source>expected a text</source>
+        <translation>ein Text erwartet</translation>
+    </message>
+    <message>
+        <source>expected a list</source>
+        <translation>eine Liste erwartet</translation>
+    </message>
+    <message>
+        <source>expected a date and time without a time zone such as "2026-12-22T08:30:00"</source>
+        <translation>ein Datum mit Uhrzeit ohne Zeitzone erwartet, etwa „2026-12-22T08:30:00“</translation>
+    </message>
+    <message>
+        <source>expected a time of day such as "08:30"</source>
+        <translation>eine Uhrzeit erwartet, etwa „08:30“</translation>
+    </message>
+    <message>
+        <source>expected a whole number from 1 to %1</source>
+        <translation>eine ganze Zahl von 1 bis %1 erwartet</translation>
+    </message>
+    <message>
+        <source>base days are nested too deeply</source>
+        <translation>die Basistage sind zu tief verschachtelt</translation>
+    </message>
+    <message>
+        <source>expected "minutes" or "hours"</source>
+        <translation>„minutes“ oder „hours“ erwartet</translation>
+    </message>
+    <message>
+        <source>expected "dayInterval" or "dayList"</source>
+        <translation>„dayInterval“ oder „dayList“ erwartet</translation>
+    </message>
+    <message>
+        <source>the engine's criterion lacks its date-time interface</source>
+        <translation>dem Kriterium des Moduls fehlt seine Datum-Uhrzeit-Schnittstelle</translation>
+    </message>
+    <message>
+        <source>The base days of a day specification loop back on themselves.</source>
+        <translation>Die Basistage einer Tagesangabe verweisen im Kreis auf sich selbst.</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>line %1, column %2</source>
+        <translation>Zeile %1, Spalte %2</translation>
+    </message>
+    <message>
+        <source>The criterion is not a date-and-time criterion.</source>
+        <translation>Das Kriterium ist kein Datum-und-Uhrzeit-Kriterium.</translation>
+    </message>
+    <message>
+        <source>The criterion is neither every-N-days nor specific-days.</source>
+        <translation>Das Kriterium ist weder „alle N Tage“ noch „bestimmte Tage“.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
+       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --describe [--format text|json] [--] FILE
+Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
+absent or does not exist yet). OK writes the criterion back to FILE and prints its
+description; Cancel changes nothing. Before the editor opens, FILE is read whole and
+checked: a damaged file is reported with the place of the fault, and a file that cannot
+be written is reported too. A symbolic link is followed and stays a link.
+
+Options:
+  --no-preview       open the editor without its preview of the next occurrences
+  --holidays ICS     the holidays of the criterion, from an iCalendar file
+  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
+                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
+                     name of its day's holiday when it is one; needs no display
+  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
+                     2027-02-01T08:00; a TO without a time means the end of that day)
+  --describe         print the description of FILE's criterion; needs no display
+  --format text|json the output of --next, --between and --describe: plain text (the
+                     default) or JSON for scripts
+  --                 ends the options, for a FILE whose name starts with '-'
+  -h, --help         this text
+
+</source>
+        <translation>Aufruf: zelvane-edit [--no-preview] [--holidays ICS] [--] [DATEI]
+        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] DATEI
+        zelvane-edit --between VON BIS [--holidays ICS] [--format text|json] [--] DATEI
+        zelvane-edit --describe [--format text|json] [--] DATEI
+Öffnet den Kriterieneditor mit dem Kriterium, das in DATEI gespeichert ist (ein neues
+Kriterium, wenn DATEI fehlt oder noch nicht existiert). OK schreibt das Kriterium in DATEI
+zurück und gibt seine Beschreibung aus; Abbrechen ändert nichts. Bevor sich der Editor
+öffnet, wird DATEI ganz gelesen und geprüft: eine beschädigte Datei wird mit der Stelle des
+Fehlers gemeldet, ebenso eine Datei, die nicht geschrieben werden kann. Einem symbolischen
+Link wird gefolgt; er bleibt ein Link.
+
+Optionen:
+  --no-preview       den Editor ohne seine Vorschau der nächsten Termine öffnen
+  --holidays ICS     die Feiertage des Kriteriums, aus einer iCalendar-Datei
+  --next N           die nächsten N Termine (1 bis 100000) ab jetzt ausgeben, einen je
+                     Zeile, als lokale ISO-8601-Zeiten (2027-02-01T08:00), jeweils gefolgt
+                     vom Namen des Feiertags, wenn der Tag einer ist; braucht keine Anzeige
+  --between VON BIS  die Termine von VON bis BIS ausgeben (2027-02-01 oder
+                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages)
+  --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
+                     Anzeige
+  --format text|json die Ausgabe von --next, --between und --describe: reiner Text (die
+                     Voreinstellung) oder JSON für Skripte
+  --                 beendet die Optionen, für eine DATEI, deren Name mit „-“ beginnt
+  -h, --help         dieser Text
+
+</translation>
+    </message>
+    <message>
+        <source>%1 (see zelvane-edit --help)</source>
+        <translation>%1 (siehe zelvane-edit --help)</translation>
+    </message>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>--next: expected a whole number from 1 to %1, not "%2"</source>
+        <translation>--next: eine ganze Zahl von 1 bis %1 erwartet, nicht „%2“</translation>
+    </message>
+    <message>
+        <source>--between: FROM "%1" is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
+        <translation>--between: VON „%1“ ist kein Datum wie 2027-02-01 oder 2027-02-01T08:00</translation>
+    </message>
+    <message>
+        <source>--between: TO "%1" is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
+        <translation>--between: BIS „%1“ ist kein Datum wie 2027-02-28 oder 2027-02-28T18:00</translation>
+    </message>
+    <message>
+        <source>--between: TO lies before FROM</source>
+        <translation>--between: BIS liegt vor VON</translation>
+    </message>
+    <message>
+        <source>--format: expected text or json, not "%1"</source>
+        <translation>--format: text oder json erwartet, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unbekannte Option %1</translation>
+    </message>
+    <message>
+        <source>more than one FILE: %1</source>
+        <translation>mehr als eine DATEI: %1</translation>
+    </message>
+    <message>
+        <source>--next, --between and --describe go one at a time</source>
+        <translation>--next, --between und --describe gehen nur einzeln</translation>
+    </message>
+    <message>
+        <source>%1 needs a FILE</source>
+        <translation>%1 braucht eine DATEI</translation>
+    </message>
+    <message>
+        <source>The engine answered no list of dates.</source>
+        <translation>Das Modul hat keine Liste von Daten geliefert.</translation>
+    </message>
+    <message>
+        <source>This engine computes no occurrences.</source>
+        <translation>Dieses Modul berechnet keine Termine.</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only the first %1 occurrences are printed</source>
+        <translation>zelvane-edit: nur die ersten %1 Termine werden ausgegeben</translation>
+    </message>
+    <message>
+        <source>The engine has no holiday calendars.</source>
+        <translation>Das Modul hat keine Feiertagskalender.</translation>
+    </message>
+    <message>
+        <source>not an iCalendar file of holidays</source>
+        <translation>keine iCalendar-Datei mit Feiertagen</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: the edits are kept in %1</source>
+        <translation>zelvane-edit: die Änderungen werden in %1 aufbewahrt</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: the edits cannot be kept beside the file either; they follow on standard output</source>
+        <translation>zelvane-edit: die Änderungen können auch nicht neben der Datei aufbewahrt werden; sie folgen auf der Standardausgabe</translation>
+    </message>
+    <message>
+        <source>Cancelled; nothing was changed.</source>
+        <translation>Abgebrochen; nichts wurde geändert.</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: %1</source>
+        <translation>zelvane-edit: %1</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: out of memory</source>
+        <translation>zelvane-edit: nicht genügend Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: an unexpected failure</source>
+        <translation>zelvane-edit: ein unerwarteter Fehler</translation>
+    </message>
+</context>
+</TS>
