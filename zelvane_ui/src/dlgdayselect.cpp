@@ -414,81 +414,108 @@ void dlgDaySelect::addPreview()
     follow(m_ui->selectOffsetBase, &QPushButton::clicked);
 }
 
-com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
+std::optional<dlgDaySelect::Refusal> dlgDaySelect::writeControls(IDaySpecification* target,
+                                                                  bool copyBase) const
 {
     const Ui::dlgDaySelect& form = *m_ui;
-    if (!daySpec)
-        return nullptr;
-    com::Ptr<IDaySpecification> copy = newDaySpecification();
-    // A new object has the engine's defaults: the flags are emptied as a confirmation does.
-    com::check(copy->put_EditMark(0));
-    com::check(copy->put_FlagWordA(0));
-    com::check(copy->put_FlagWordB(0));
+    // The three flag words empty the month, day and weekday sets, so only true flags are
+    // written below.
+    com::check(target->put_EditMark(0));
+    com::check(target->put_FlagWordA(0));
+    com::check(target->put_Occurrence(1));
+    com::check(target->putref_Base(nullptr));
+    com::check(target->put_Offset(0));
+    com::check(target->put_FlagWordB(0));
+
     for (int i = 1; i <= kMonths; ++i) {
         if (m_selectedMonths[i - 1]->checkState() != Qt::Unchecked)
-            com::check(copy->put_Month(i, VARIANT_TRUE));
+            com::check(target->put_Month(i, VARIANT_TRUE));
     }
+
     int option = -1;
     for (int i = 0; i < kKinds && option < 0; ++i) {
         if (m_specificationType[i]->isChecked())
             option = i;
     }
+
     const auto writeOffset = [&](const QLineEdit* number, const QComboBox* direction) {
         const std::optional<LONG> offset = rowOffset(number, direction);
-        if (!offset) {
-            unreadable = translate("dlgDaySelect", "The number of days is not a number.");
+        if (!offset)
             return false;
-        }
-        com::check(copy->put_Offset(*offset));
+        com::check(target->put_Offset(*offset));
         return true;
     };
 
     switch (option) {
     case 0:
-        com::check(copy->put_Kind(zelvane::KindDaysOfMonth));
+        com::check(target->put_Kind(zelvane::KindDaysOfMonth));
         for (int i = 1; i <= kDaysOfMonth; ++i) {
             if (isChecked(form.daysOfMonth, i - 1))
-                com::check(copy->put_DayOfMonth(i, VARIANT_TRUE));
+                com::check(target->put_DayOfMonth(i, VARIANT_TRUE));
         }
         break;
     case 1:
-        com::check(copy->put_Kind(zelvane::KindWeekdays));
+        com::check(target->put_Kind(zelvane::KindWeekdays));
         for (int p = 0; p < kWeekdays; ++p) {
             if (isChecked(form.specifiedWeekdaysList, p))
-                com::check(copy->put_Weekday(p + 1, VARIANT_TRUE));
+                com::check(target->put_Weekday(p + 1, VARIANT_TRUE));
         }
         break;
     case 2: {
-        com::check(copy->put_Kind(zelvane::KindFloating));
+        com::check(target->put_Kind(zelvane::KindFloating));
         if (!writeOffset(form.floatingOffset, form.floatingOffsetBeforeAfter))
-            return nullptr;
+            return Refusal::NoNumber;
         const int occurrence = form.occurrence->currentIndex();
         const int weekday = form.floatingOffsetDayList->currentIndex();
-        if (occurrence < 0 || weekday < 0) {
-            unreadable = translate("dlgDaySelect", "Choose an occurrence and a day of the week.");
-            return nullptr;
-        }
-        com::check(copy->put_Occurrence(occurrence + 1));
-        com::check(copy->put_Weekday(weekday + 1, VARIANT_TRUE));
+        // Without both choices there is no occurrence or weekday class the engine would take.
+        if (occurrence < 0 || weekday < 0)
+            return Refusal::NoOccurrence;
+        com::check(target->put_Occurrence(occurrence + 1));
+        com::check(target->put_Weekday(weekday + 1, VARIANT_TRUE));
         if (form.offsetFrom->currentIndex() == kFromBase && offsetBase) {
-            com::Ptr<IDaySpecification> base;
-            com::check(offsetBase->Clone(base.put()));
-            com::check(copy->putref_Base(base.get()));
+            if (copyBase) {
+                com::Ptr<IDaySpecification> base;
+                com::check(offsetBase->Clone(base.put()));
+                com::check(target->putref_Base(base.get()));
+            } else {
+                com::check(target->putref_Base(offsetBase.get()));
+            }
         }
         break;
     }
     case 3:
-        com::check(copy->put_Kind(zelvane::KindEndOfMonth));
+        com::check(target->put_Kind(zelvane::KindEndOfMonth));
         if (!writeOffset(form.eomOffset, form.eomOffsetBeforeAfter))
-            return nullptr;
+            return Refusal::NoNumber;
         break;
     case 4:
-        com::check(copy->put_Kind(zelvane::KindEaster));
+        com::check(target->put_Kind(zelvane::KindEaster));
         if (!writeOffset(form.easterOffset, form.EasterOffsetBeforeAfter))
-            return nullptr;
+            return Refusal::NoNumber;
         break;
     default:
-        unreadable = translate("dlgDaySelect", "Choose a kind of days.");
+        return Refusal::NoKind;
+    }
+    return std::nullopt;
+}
+
+com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
+{
+    if (!daySpec)
+        return nullptr;
+    com::Ptr<IDaySpecification> copy = newDaySpecification();
+    if (const std::optional<Refusal> refusal = writeControls(copy.get(), true)) {
+        switch (*refusal) {
+        case Refusal::NoNumber:
+            unreadable = translate("dlgDaySelect", "The number of days is not a number.");
+            break;
+        case Refusal::NoOccurrence:
+            unreadable = translate("dlgDaySelect", "Choose an occurrence and a day of the week.");
+            break;
+        case Refusal::NoKind:
+            unreadable = translate("dlgDaySelect", "Choose a kind of days.");
+            break;
+        }
         return nullptr;
     }
 
@@ -520,87 +547,20 @@ PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
 
 bool dlgDaySelect::confirm()
 {
-    Ui::dlgDaySelect& form = *m_ui;
     IDaySpecification* dayEntry = daySpec.get();
     if (!dayEntry)
         throw com::Error(E_POINTER, u"No day specification was given to the dialog.");
-
-    // The three flag words empty the month, day and weekday sets, so only true flags are
-    // written below.
-    com::check(dayEntry->put_EditMark(0));
-    com::check(dayEntry->put_FlagWordA(0));
-    com::check(dayEntry->put_Occurrence(1));
-    com::check(dayEntry->putref_Base(nullptr));
-    com::check(dayEntry->put_Offset(0));
-    com::check(dayEntry->put_FlagWordB(0));
-
-    for (int i = 1; i <= kMonths; ++i) {
-        if (m_selectedMonths[i - 1]->checkState() != Qt::Unchecked)
-            com::check(dayEntry->put_Month(i, VARIANT_TRUE));
-    }
-
-    int option = -1;
-    for (int i = 0; i < kKinds && option < 0; ++i) {
-        if (m_specificationType[i]->isChecked())
-            option = i;
-    }
-
-    const auto writeOffset = [&](const QLineEdit* number, const QComboBox* direction) {
-        const std::optional<LONG> offset = rowOffset(number, direction);
-        if (!offset) {
-            ReportError(translate(kContext, kNoNumber), 0);
-            return false;
-        }
-        com::check(dayEntry->put_Offset(*offset));
-        return true;
-    };
-
-    switch (option) {
-    case 0:
-        com::check(dayEntry->put_Kind(zelvane::KindDaysOfMonth));
-        for (int i = 1; i <= kDaysOfMonth; ++i) {
-            if (isChecked(form.daysOfMonth, i - 1))
-                com::check(dayEntry->put_DayOfMonth(i, VARIANT_TRUE));
-        }
-        break;
-    case 1:
-        com::check(dayEntry->put_Kind(zelvane::KindWeekdays));
-        for (int p = 0; p < kWeekdays; ++p) {
-            if (isChecked(form.specifiedWeekdaysList, p))
-                com::check(dayEntry->put_Weekday(p + 1, VARIANT_TRUE));
-        }
-        break;
-    case 2: {
-        com::check(dayEntry->put_Kind(zelvane::KindFloating));
-        if (!writeOffset(form.floatingOffset, form.floatingOffsetBeforeAfter))
-            return false;
-        const int occurrence = form.occurrence->currentIndex();
-        const int weekday = form.floatingOffsetDayList->currentIndex();
-        // Without both choices there is no occurrence or weekday class the engine would take.
-        if (occurrence < 0 || weekday < 0) {
-            ReportError(translate(kContext, kNoOccurrence), 0);
-            return false;
-        }
-        com::check(dayEntry->put_Occurrence(occurrence + 1));
-        com::check(dayEntry->put_Weekday(weekday + 1, VARIANT_TRUE));
-        if (form.offsetFrom->currentIndex() == kFromBase)
-            com::check(dayEntry->putref_Base(offsetBase.get()));
+    // With no kind chosen the fields are written as they are and the engine judges them.
+    switch (writeControls(dayEntry, false).value_or(Refusal::NoKind)) {
+    case Refusal::NoNumber:
+        ReportError(translate(kContext, kNoNumber), 0);
+        return false;
+    case Refusal::NoOccurrence:
+        ReportError(translate(kContext, kNoOccurrence), 0);
+        return false;
+    case Refusal::NoKind:
         break;
     }
-    case 3:
-        com::check(dayEntry->put_Kind(zelvane::KindEndOfMonth));
-        if (!writeOffset(form.eomOffset, form.eomOffsetBeforeAfter))
-            return false;
-        break;
-    case 4:
-        com::check(dayEntry->put_Kind(zelvane::KindEaster));
-        if (!writeOffset(form.easterOffset, form.EasterOffsetBeforeAfter))
-            return false;
-        break;
-    default:
-        break;
-    }
-
     return validateAndAccept(dayEntry);
 }
 

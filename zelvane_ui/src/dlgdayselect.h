@@ -1,6 +1,8 @@
 // The Select Days dialog: edits one day specification of the scheduling engine in place.
 #pragma once
 
+#include <optional>
+
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
@@ -63,6 +65,12 @@ private:
     // A new day specification built from the controls as a confirmation would write it, or
     // empty with `unreadable` saying what cannot be read. daySpec and the base are only read.
     com::Ptr<IDaySpecification> workingCopy(QString& unreadable) const;
+    // What stops the controls from being written into a day specification.
+    enum class Refusal { NoNumber, NoOccurrence, NoKind };
+    // Writes the controls into `target` as a confirmation does (flags emptied first), the base
+    // day a copy of the dialog's with `copyBase`; the refusal when a row cannot be read, after
+    // which `target` holds part of the controls.
+    std::optional<Refusal> writeControls(IDaySpecification* target, bool copyBase) const;
 
     // The confirmation; false when it stopped with a message or the findings were not ignored.
     bool confirm();
