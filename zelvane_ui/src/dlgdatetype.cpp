@@ -300,26 +300,11 @@ com::Ptr<IDaySpecifications> dlgDateType::daySpecifications() const
 
 // --- Preview ---------------------------------------------------------------------------------
 
-namespace {
-// Where the preview frame goes and how wide it is at least, in twips.
-constexpr int kPreviewLeft = 7935;
-constexpr int kPreviewTop = 120;
-constexpr int kPreviewWidth = 6450;
-constexpr int kMarginTwips = 120;
-} // namespace
-
 void dlgDateType::addPreview()
 {
-    m_preview = new PreviewPane(this);
-    m_preview->setFont(font());
-    const int left = ui::twipsToPixels(kPreviewLeft);
-    const int top = ui::twipsToPixels(kPreviewTop);
-    const int width =
-        std::max(ui::twipsToPixels(kPreviewWidth), m_preview->minimumSizeHint().width());
-    const int height = this->height() - top - ui::twipsToPixels(kMarginTwips);
-    m_preview->setGeometry(left, top, width, height);
-    setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), this->height());
-    m_preview->setProvider([this](QDate firstMonth) { return previewContent(firstMonth); });
+    // To the right of the frames, which end at 7935 twips.
+    m_preview = PreviewPane::attach(
+        this, 7935, [this](QDate firstMonth) { return previewContent(firstMonth); });
     connectPreview();
 }
 

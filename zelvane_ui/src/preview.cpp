@@ -2,6 +2,7 @@
 #include "translation_p.h"
 
 #include <com/error.h>
+#include <ui/twips.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -346,6 +347,24 @@ void MiniMonth::mousePressEvent(QMouseEvent* e)
 }
 
 // --- PreviewPane -----------------------------------------------------------------------------
+
+PreviewPane* PreviewPane::attach(QWidget* dialog, int leftTwips, Provider provider)
+{
+    constexpr int kTopTwips = 120;
+    constexpr int kMinimumWidthTwips = 6450;
+    constexpr int kMarginTwips = 120;
+    auto* pane = new PreviewPane(dialog);
+    pane->setFont(dialog->font());
+    const int left = ui::twipsToPixels(leftTwips);
+    const int top = ui::twipsToPixels(kTopTwips);
+    const int width =
+        std::max(ui::twipsToPixels(kMinimumWidthTwips), pane->minimumSizeHint().width());
+    const int height = dialog->height() - top - ui::twipsToPixels(kMarginTwips);
+    pane->setGeometry(left, top, width, height);
+    dialog->setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), dialog->height());
+    pane->setProvider(std::move(provider));
+    return pane;
+}
 
 PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "Preview"), parent)
 {

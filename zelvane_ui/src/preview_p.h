@@ -65,6 +65,10 @@ public:
 
     explicit PreviewPane(QWidget* parent = nullptr);
 
+    // A preview frame to the right of a fixed-size dialog's controls, from `leftTwips`, as high
+    // as the dialog, which is widened to hold it; the controls keep their places.
+    static PreviewPane* attach(QWidget* dialog, int leftTwips, Provider provider);
+
     // Where the content comes from; called again on every refresh and month change. A
     // com::Error or other exception it throws is shown as the pane's sentence.
     void setProvider(Provider provider);
