@@ -1,5 +1,7 @@
 #include "datepicker_p.h"
 
+#include <QHash>
+
 #include <ui/oledate.h>
 
 #include <QApplication>
@@ -380,10 +382,16 @@ int DatePicker::textRoom() const
     return field.width() - 2 * 2 - 1;
 }
 
-int DatePicker::widestTextWidth(const QFontMetrics& metrics, const QString& format) const
+int DatePicker::widestTextWidth(const QFont& font, const QString& format) const
 {
-    // Every month and weekday name, two-digit days and hours, AM and PM.
+    // Every month and weekday name, two-digit days and hours, AM and PM: 84 texts, measured
+    // again and again as pickers are made, resized and given fonts, so the widths are kept.
     const QLocale loc = locale();
+    thread_local QHash<QString, int> known;
+    const QString key = font.key() + QLatin1Char('|') + loc.name() + QLatin1Char('|') + format;
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    const QFontMetrics metrics(font);
     int widest = 0;
     for (int month = 1; month <= 12; ++month) {
         for (int day = 22; day <= 28; ++day) {
@@ -392,6 +400,7 @@ int DatePicker::widestTextWidth(const QFontMetrics& metrics, const QString& form
             widest = std::max(widest, metrics.horizontalAdvance(loc.toString(value, format)));
         }
     }
+    known.insert(key, widest);
     return widest;
 }
 
@@ -415,7 +424,7 @@ void DatePicker::fitText()
     int narrowest = std::numeric_limits<int>::max();
     QString narrowestFormat = base;
     for (const QString& candidate : std::as_const(candidates)) {
-        const int width = widestTextWidth(QFontMetrics(inherited), candidate);
+        const int width = widestTextWidth(inherited, candidate);
         if (width <= room) {
             chosen = candidate;
             break;
@@ -433,7 +442,7 @@ void DatePicker::fitText()
         qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
         const qreal floor = inPixels ? kSmallestPointSize * 4 / 3 : kSmallestPointSize;
         const qreal step = inPixels ? 1 : kPointStep;
-        while (widestTextWidth(QFontMetrics(font), chosen) > room && size - step >= floor) {
+        while (widestTextWidth(font, chosen) > room && size - step >= floor) {
             size -= step;
             if (inPixels)
                 font.setPixelSize(qRound(size));

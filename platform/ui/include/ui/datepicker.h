@@ -70,7 +70,7 @@ private:
     UI_NO_EXPORT void fitText();
     UI_NO_EXPORT void onEdited(const QDateTime& shown);
     UI_NO_EXPORT int textRoom() const;
-    UI_NO_EXPORT int widestTextWidth(const QFontMetrics& metrics, const QString& format) const;
+    UI_NO_EXPORT int widestTextWidth(const QFont& font, const QString& format) const;
     UI_NO_EXPORT QString baseFormat() const;
 
     // Typing goes into the text as it is, unseen by the edit's own parser, until it is
