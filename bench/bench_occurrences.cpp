@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,7 @@ struct Fixture
     std::vector<Query> tomorrow;
     std::vector<Query> in400Years;
     long mismatches = 0;
+    long libicalOffGrid = 0;
 
     Fixture()
     {
@@ -171,8 +174,22 @@ struct Fixture
             icalrecur_iterator_set_start(theirs[q.rule], icalDay(q.from));
             const icaltimetype t = icalrecur_iterator_next(theirs[q.rule]);
             const Day their = dayFromCivil(t.year, t.month, t.day);
-            if (!mine || dayOfSeconds(*mine) != their)
-                ++mismatches;
+            if (mine && dayOfSeconds(*mine) == their)
+                continue;
+            // libical's set_start leaves the grid of a FREQ=DAILY;INTERVAL=N rule now and then
+            // (an answer N days apart from dtstart by no whole number of intervals); such an
+            // answer is libical's fault when ours is on the grid.
+            const char* const rrule = rules[q.rule].rrule.c_str();
+            constexpr const char* kDaily = "FREQ=DAILY;INTERVAL=";
+            if (mine && std::strncmp(rrule, kDaily, std::strlen(kDaily)) == 0) {
+                const long n = std::strtol(rrule + std::strlen(kDaily), nullptr, 10);
+                const long start = static_cast<long>(rules[q.rule].dtstart);
+                if ((dayOfSeconds(*mine) - start) % n == 0 && (their - start) % n != 0) {
+                    ++libicalOffGrid;
+                    continue;
+                }
+            }
+            ++mismatches;
         }
     }
     ~Fixture()
@@ -371,6 +388,11 @@ int main(int argc, char** argv)
     if (fixture.mismatches)
         std::fprintf(stderr, "bench_occurrences: %ld of 2000 answers differ from libical's\n",
                      fixture.mismatches);
+    if (fixture.libicalOffGrid)
+        std::fprintf(stderr,
+                     "bench_occurrences: %ld of 2000 answers of libical are off their rule's "
+                     "INTERVAL grid (ours are on it)\n",
+                     fixture.libicalOffGrid);
     const std::vector<Occurrences> never = neverOrFiring(true);
     const std::vector<Occurrences> firing = neverOrFiring(false);
 
