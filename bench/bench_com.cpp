@@ -3,7 +3,9 @@
 // DISPID against the vtable call. Besides, the first creation in a fresh process, which reads
 // the registry (measured in child processes, the library already mapped).
 #include "report.h"
-#include "testserver/counter.h"
+
+#include <testserver/counter.h>
+#include <testsupport/scratchregistry.h>
 
 #include <com/com.h>
 #include <com/server.h>
@@ -77,24 +79,15 @@ void vtableGet(benchmark::State& state)
     }
 }
 
-// A registry of its own with the test server registered in it, the library loaded.
-bool setUp(std::string* registry)
+// The counter server registered in `registry`, and the object the call benchmarks use made
+// through it (which loads the library).
+bool setUp(testsupport::ScratchRegistry& registry)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-com-XXXXXX";
-    if (!mkdtemp(dir.data()))
-        return false;
-    *registry = dir;
-    setenv("COM_REGISTRY_PATH", dir.c_str(), 1);
-    void* server = dlopen(COMTEST_SERVER_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!server) {
-        std::fprintf(stderr, "bench_com: %s\n", dlerror());
+    std::string error;
+    if (!registry.add(COMTEST_SERVER_PATH, &error)) {
+        std::fprintf(stderr, "bench_com: %s\n", error.c_str());
         return false;
     }
-    auto registerServer =
-        reinterpret_cast<PFN_DllRegisterServer>(dlsym(server, "DllRegisterServer"));
-    if (!registerServer || FAILED(registerServer()))
-        return false;
     return SUCCEEDED(com::createInstance(CLSID_Counter, g_counter));
 }
 
@@ -161,8 +154,8 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], kColdChild) == 0)
         return coldChild();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    std::string registry;
-    if (!setUp(&registry)) {
+    testsupport::ScratchRegistry registry;
+    if (!setUp(registry)) {
         std::fprintf(stderr, "bench_com: cannot register the test server\n");
         return 1;
     }
@@ -178,8 +171,6 @@ int main(int argc, char** argv)
     g_counter = nullptr;
     // Before the registry goes: the children read it.
     const double coldMicroseconds = coldCreationMicroseconds(21);
-    std::error_code ec;
-    std::filesystem::remove_all(registry, ec);
     CoUninitialize();
 
     for (const char* name : {"create_instance", "invoke"}) {

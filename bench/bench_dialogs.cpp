@@ -6,12 +6,16 @@
 
 #include <com/com.h>
 
+#include <testsupport/failure.h>
+#include <testsupport/modaldriver.h>
+#include <testsupport/scratchregistry.h>
+#include <testsupport/wait.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QIcon>
@@ -22,10 +26,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -54,26 +54,6 @@ std::vector<FigureSpec>& figures()
 {
     static std::vector<FigureSpec> list;
     return list;
-}
-
-// Registers every server built beside the benchmarks in a registry of this run's own.
-bool registerServers(const QString& registryDir)
-{
-    qputenv("COM_REGISTRY_PATH", registryDir.toLocal8Bit());
-    const QDir servers(QStringLiteral(ZELVANE_BENCH_SERVER_DIR));
-    bool all = true;
-    for (const QString& file : servers.entryList({QStringLiteral("lib*.so")}, QDir::Files)) {
-        void* lib = dlopen(servers.filePath(file).toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            continue;
-        auto reg = reinterpret_cast<PFN_DllRegisterServer>(dlsym(lib, "DllRegisterServer"));
-        if (reg && FAILED(reg())) {
-            std::fprintf(stderr, "registering %s failed\n", qPrintable(file));
-            all = false;
-        }
-        // Kept loaded: CoCreateInstance opens the same library again.
-    }
-    return all;
 }
 
 std::map<std::string, std::function<int()>>& childRounds()
@@ -111,26 +91,26 @@ Figure::Figure(std::string name, std::string benchmark)
     figures().push_back({std::move(name), std::move(benchmark)});
 }
 
-double timeUntilShownAndIdle(const std::function<void()>& open)
+double timeUntilShownAndIdle(const std::function<void()>& open,
+                             const std::function<bool(QWidget*)>& ready)
 {
     QElapsedTimer clock;
     qint64 shownAt = -1;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
+    testsupport::ModalDriver driver(kWindowTimeout, std::chrono::milliseconds(0));
+    driver.whenModal([&](QWidget* window) {
+        if (ready && !testsupport::waitFor([&] { return ready(window); },
+                                           int(kWindowTimeout.count()))) {
+            testsupport::reportFailure("the window '" + window->windowTitle().toStdString() +
+                                       "' was not ready in time");
             return;
+        }
         // What showing posted (layout, expose, paint) belongs to the cost of opening.
         QCoreApplication::processEvents();
         shownAt = clock.nsecsElapsed();
-        poll.stop();
         window->close();
     });
     clock.start();
-    poll.start();
     open();
-    poll.stop();
     return shownAt < 0 ? clock.nsecsElapsed() / 1e9 : shownAt / 1e9;
 }
 
@@ -158,10 +138,14 @@ int main(int argc, char** argv)
         CoUninitialize();
         return status;
     }
-    QTemporaryDir registry;
-    if (!registry.isValid() || !bench_dialogs::registerServers(registry.path())) {
-        std::fprintf(stderr, "no registry for the servers\n");
-        return 1;
+    // Every server of the build, in a registry of this run's own.
+    testsupport::ScratchRegistry registry;
+    for (const std::string& server : testsupport::ScratchRegistry::builtServers()) {
+        std::string error;
+        if (!registry.add(server, &error)) {
+            std::fprintf(stderr, "bench_dialogs: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     benchmark::Initialize(&argc, argv);

@@ -8,18 +8,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 class QDialog;
+class QWidget;
 
 namespace bench_dialogs {
 
+// How long a benchmark waits for a window it opened (a failure then ends the program).
+inline constexpr std::chrono::milliseconds kWindowTimeout{30000};
+
 // Time from calling `open` (which opens one modal window and returns when it has closed) until
-// that window is shown and its pending events are processed; the window is then closed with
-// its close box. Seconds.
-double timeUntilShownAndIdle(const std::function<void()>& open);
+// that window is shown, active, `ready` (when given) and its pending events are processed; the
+// window is then closed with its close box. Seconds.
+double timeUntilShownAndIdle(const std::function<void()>& open,
+                             const std::function<bool(QWidget*)>& ready = {});
 
 // Times one modal show of such a dialog.
 double timeDialogOf(const WidgetMix& mix);

@@ -6,11 +6,12 @@
 #include <com/com.h>
 #include <zelvane_ui/zelvane_ui.h>
 
+#include <testsupport/modaldriver.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,23 +31,6 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// Calls `f` with the next modal window that is shown over `current`, from inside that
-// window's own loop.
-void whenShownOver(QWidget* current, std::function<void(QWidget*)> f)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, current, f = std::move(f)] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || window == current || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        f(window);
-    });
-    poll->start();
-}
-
 // Shown and idle: what showing posted (layout, expose, paint) is handled.
 void settle()
 {
@@ -63,11 +47,20 @@ template <class T> T* child(QWidget* window, const char* name)
     return w;
 }
 
+// A driver that looks for the next window at every turn of the event loop, so that the time
+// until a step runs is the time until its window is shown and active.
+struct Driver : testsupport::ModalDriver
+{
+    Driver() : ModalDriver(bench_dialogs::kWindowTimeout, std::chrono::milliseconds(0)) {}
+};
+
+using InSelectDays =
+    std::function<void(Driver&, QWidget* selectDays, Clock::time_point addClicked)>;
+
 // Opens the criterion editor on an empty specific-days criterion and presses its Add button
 // `tries` times; `inSelectDays` runs in each Select Days dialog that opens, `addClicked` being
 // when Add was pressed, and must close it; `afterEach` runs when it has closed.
-void withSelectDays(int tries,
-                    const std::function<void(QWidget*, Clock::time_point addClicked)>& inSelectDays,
+void withSelectDays(int tries, const InSelectDays& inSelectDays,
                     const std::function<void()>& afterEach = {})
 {
     com::Ptr<_CriterionEditor> editor;
@@ -78,11 +71,12 @@ void withSelectDays(int tries,
         std::exit(1);
     }
     Clock::time_point addClicked;
-    whenShownOver(nullptr, [&](QWidget* dateType) {
+    Driver driver;
+    driver.whenModal([&](QWidget* dateType) {
         settle();
         for (int t = 0; t < tries; ++t) {
-            whenShownOver(dateType,
-                          [&](QWidget* selectDays) { inSelectDays(selectDays, addClicked); });
+            driver.whenModal(
+                [&](QWidget* selectDays) { inSelectDays(driver, selectDays, addClicked); });
             addClicked = Clock::now();
             child<QAbstractButton>(dateType, "daySpecAdd")->click();
             if (afterEach)
@@ -121,7 +115,7 @@ const OpenFigures& openFigures()
         OpenFigures f;
         withSelectDays(
             kOpenTries,
-            [&](QWidget* selectDays, Clock::time_point clicked) {
+            [&](Driver&, QWidget* selectDays, Clock::time_point clicked) {
                 settle();
                 f.selectDays = std::min(f.selectDays, seconds(Clock::now() - clicked));
                 selectDays->close();
@@ -164,12 +158,13 @@ void nestedChain(NestedFigures& f)
     bool measuring = false;
     double openCost = 0;
     Clock::time_point opened, closing;
+    Driver* driver = nullptr;
     std::function<void(QWidget*, int)> atLevel;
     // Opens the next dialog through "Select..."; a measured one is only shown and closed.
     // Answers what that took.
     const auto openNext = [&](QWidget* window, int level, bool measure) {
         measuring = measure;
-        whenShownOver(window, [&, level](QWidget* nested) {
+        driver->whenModal([&, level](QWidget* nested) {
             if (!measuring) {
                 atLevel(nested, level + 1);
                 return;
@@ -196,7 +191,10 @@ void nestedChain(NestedFigures& f)
             openNext(window, level, false);
         child<QAbstractButton>(window, "Cancel")->click();
     };
-    withSelectDays(1, [&](QWidget* selectDays, Clock::time_point) { atLevel(selectDays, 0); });
+    withSelectDays(1, [&](Driver& d, QWidget* selectDays, Clock::time_point) {
+        driver = &d;
+        atLevel(selectDays, 0);
+    });
 }
 
 const NestedFigures& nestedFigures()
@@ -229,7 +227,7 @@ BENCHMARK(nested_level_20)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 // over a plain dialog of the Date and Time Selection dialog's widgets.
 const bench_dialogs::ChildRound firstOpen("first_open_select_days", [] {
     double seconds = kNone;
-    withSelectDays(1, [&](QWidget* selectDays, Clock::time_point clicked) {
+    withSelectDays(1, [&](Driver&, QWidget* selectDays, Clock::time_point clicked) {
         settle();
         seconds = std::chrono::duration<double>(Clock::now() - clicked).count();
         selectDays->close();
@@ -240,7 +238,8 @@ const bench_dialogs::ChildRound firstOpen("first_open_select_days", [] {
 const bench_dialogs::ChildRound firstOpenPlain("first_open_select_days_baseline", [] {
     double seconds = kNone;
     std::unique_ptr<QDialog> outer(bench_dialogs::buildDialogOf(bench_dialogs::dateTimeMix()));
-    whenShownOver(nullptr, [&](QWidget* shown) {
+    Driver driver;
+    driver.whenModal([&](QWidget* shown) {
         settle();
         seconds = bench_dialogs::timeDialogOf(bench_dialogs::selectDaysMix());
         shown->close();

@@ -7,13 +7,16 @@
 #include <com/variant.h>
 #include <zelvane_ui/zelvane_ui.h>
 
+#include <testsupport/failure.h>
+#include <testsupport/modaldriver.h>
+#include <testsupport/wait.h>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTextCharFormat>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -116,28 +119,13 @@ bool previewCaughtUp(QWidget* window)
 // processed; the dialog is then closed.
 double timeOpening(_CriterionEditor* editor, com::Ptr<ICriterion> criterion)
 {
-    QElapsedTimer clock;
-    qint64 doneAt = -1;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || !previewCaughtUp(window))
-            return;
-        QCoreApplication::processEvents();
-        doneAt = clock.nsecsElapsed();
-        poll.stop();
-        window->close();
-    });
     ICriterion* raw = criterion.detach();
     LONG result = 0;
-    clock.start();
-    poll.start();
-    editor->EditCriterion(&raw, &result);
-    poll.stop();
+    const double seconds = bench_dialogs::timeUntilShownAndIdle(
+        [&] { editor->EditCriterion(&raw, &result); }, previewCaughtUp);
     if (raw)
         raw->Release();
-    return doneAt < 0 ? clock.nsecsElapsed() / 1e9 : doneAt / 1e9;
+    return seconds;
 }
 
 void openDateTime(benchmark::State& state, bool preview)
@@ -170,17 +158,14 @@ BENCHMARK(open_without_preview)->UseManualTime()->Unit(benchmark::kMillisecond)-
 void insideDialog(_CriterionEditor* editor, com::Ptr<ICriterion> criterion,
                   const std::function<void(QWidget*)>& f)
 {
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible() || !previewCaughtUp(window))
-            return;
-        poll.stop();
+    testsupport::ModalDriver driver(bench_dialogs::kWindowTimeout, std::chrono::milliseconds(0));
+    driver.whenModal([&](QWidget* window) {
+        if (!testsupport::waitFor([&] { return previewCaughtUp(window); },
+                                  int(bench_dialogs::kWindowTimeout.count())))
+            testsupport::reportFailure("the preview did not catch up");
         f(window);
         window->close();
     });
-    poll.start();
     ICriterion* raw = criterion.detach();
     LONG result = 0;
     editor->EditCriterion(&raw, &result);

@@ -9,20 +9,19 @@
 // of this run (this program with --describe-in-this-locale), both children alike.
 #include "report.h"
 
+#include <testsupport/scratchregistry.h>
+
 #include <com/com.h>
 #include <faultkit/faultkit.h>
 #include <zelvane/zelvane.h>
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,43 +30,6 @@ namespace {
 
 constexpr int kSmall = 100;
 constexpr int kLarge = 1000;
-
-// A registry of this run's own with the freshly built engine and error library.
-class Registry
-{
-public:
-    Registry()
-    {
-        char pattern[] = "/tmp/bench-engine-XXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        m_dir = pattern;
-        setenv("COM_REGISTRY_PATH", m_dir.c_str(), 1);
-        m_ok = true;
-        for (const char* name : {"libfaultkit.so", "libzelvane.so"}) {
-            const std::string path = std::string(ZELVANE_BENCH_SERVER_DIR) + "/" + name;
-            void* library = dlopen(path.c_str(), RTLD_NOW);
-            auto reg =
-                library
-                    ? reinterpret_cast<PFN_DllRegisterServer>(dlsym(library, "DllRegisterServer"))
-                    : nullptr;
-            if (!reg || FAILED(reg())) {
-                std::fprintf(stderr, "cannot register %s\n", path.c_str());
-                m_ok = false;
-            }
-        }
-    }
-    ~Registry()
-    {
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_dir;
-    bool m_ok = false;
-};
 
 template <class T> com::Ptr<T> create(const CLSID& clsid)
 {
@@ -280,12 +242,19 @@ double describeTimeIn(const char* self, const char* locale, double* first)
 int main(int argc, char** argv)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    Registry registry;
-    if (!registry.ok())
-        return 1;
+    // A child for describeInThisLocale() reads the parent's registry.
     if (argc > 1 && std::string(argv[1]) == "--describe-in-this-locale") {
         argv[1] = argv[0];
         return describeInThisLocale(argc - 1, argv + 1);
+    }
+    // A registry of this run's own with the freshly built engine and error library.
+    testsupport::ScratchRegistry registry;
+    for (const char* server : {"faultkit", "zelvane"}) {
+        std::string error;
+        if (!registry.add(server, &error)) {
+            std::fprintf(stderr, "bench_engine: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     std::map<int, com::Ptr<IDayListCriterion>> criteria;

@@ -1,20 +1,21 @@
-// Loading the error list: the window's grid filled from a collection with every row fitted to
-// its wrapped message, against a QTableWidget filled with the same texts and pictures and sized
-// with resizeRowsToContents(), on three corpora (repeating vocabulary, never-repeating words,
+// Loading the error list: the viewer's ShowErrors, shown modelessly, until the window is shown
+// with every row fitted to its wrapped message, against a QTableWidget filled with the same texts
+// and pictures, sized with resizeRowsToContents() and shown, on three corpora (repeating vocabulary, never-repeating words,
 // realistic messages). Every round runs in a fresh child process: it starts from cold caches
 // of ours, and nothing measured first warms what is measured later. What both sides share
 // (Qt's fonts, style and the pictures) is loaded before the clock starts.
 //
 // Prints `ratio load_10k[_unique|_realistic]` (ours / baseline at 10,000 errors),
 // `ratio load_growth[_unique]` (time per error at 100,000 over time per error at 10,000) and
-// `figure bytes_per_error[_unique|_realistic]` (the heap the loaded window holds, per error,
-// less the message text's own UTF-16 bytes).
+// `figure bytes_per_error[_unique|_realistic]` (the heap the shown window holds beyond an empty
+// list's, per error, less the message text's own UTF-16 bytes).
 #include "corpus.h"
-#include "errorlist.h"
 #include "report.h"
-#include "resources_p.h"
+
+#include <testsupport/scratchregistry.h>
 
 #include <faultkit/faultkit.h>
+#include <faultlens/faultlens.h>
 
 #include <com/bstr.h>
 #include <com/object.h>
@@ -26,9 +27,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -154,96 +157,177 @@ com::Ptr<BenchErrors> makeErrors(bench::Corpus corpus, int count)
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds to load `errors` into a new error list window (fitting every row).
+const LONG kSeverities[] = {0, 1, 2, 4, 8, 16};
+
+// A viewer made through the registry, showing its lists modelessly so that ShowErrors returns
+// with the window loaded and shown.
+com::Ptr<_Viewer> makeViewer()
+{
+    com::Ptr<_Viewer> viewer;
+    if (FAILED(com::createInstance(CLSID_Viewer, viewer)) || !viewer ||
+        FAILED(viewer->put_WindowMode(faultlens::kModeless))) {
+        std::fprintf(stderr, "bench_error_list: cannot create the viewer\n");
+        std::exit(1);
+    }
+    return viewer;
+}
+
+// The grid of the error list window that is shown; exits when there is none.
+ui::Grid* shownGrid()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (auto* grid = w->findChild<ui::Grid*>())
+                return grid;
+    std::fprintf(stderr, "bench_error_list: no error list window is shown\n");
+    std::exit(1);
+}
+
+void show(_Viewer* viewer, BenchErrors* errors)
+{
+    ErrorItems* raw = errors;
+    LONG result = 0;
+    if (FAILED(viewer->ShowErrors(&raw, &result))) {
+        std::fprintf(stderr, "bench_error_list: ShowErrors failed\n");
+        std::exit(1);
+    }
+}
+
+void closeShownWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::processEvents();
+}
+
+// What the baseline copies from the error list window: its size, the grid's place, font,
+// column widths and the picture of every severity, and the buttons.
+struct GridLook
+{
+    QSize windowSize;
+    QRect geometry;
+    QFont font;
+    int pictureWidth = 0;
+    int messageWidth = 0;
+    std::map<LONG, QPixmap> pictures;
+    std::vector<std::pair<QString, QRect>> buttons;
+};
+
+// Seconds until ShowErrors has shown `errors` in a new error list window (every row fitted).
 double loadOurs(BenchErrors* errors)
 {
+    const com::Ptr<_Viewer> viewer = makeViewer();
     const auto start = Clock::now();
-    auto* window = new faultlens::ErrorList;
-    window->setErrors(errors);
-    window->ensureLoaded();
+    show(viewer.get(), errors);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(window->grid()->rowHeight(window->grid()->rows() - 1));
-    delete window;
+    ui::Grid* grid = shownGrid();
+    benchmark::DoNotOptimize(grid->rowHeight(grid->rows() - 1));
+    closeShownWindows();
     return seconds;
 }
 
-// Seconds to fill a QTableWidget like the error list's grid (same size, font, column widths,
-// pictures and texts) and size its rows with resizeRowsToContents().
-double loadBaseline(BenchErrors* errors)
+// Seconds to build and show the error list window a Qt developer would write with the same
+// widgets: a dialog with a QTableWidget like the error list's grid (same size, font, column
+// widths, pictures and texts), its rows sized by resizeRowsToContents(), and the three buttons.
+double loadBaseline(BenchErrors* errors, const GridLook& look)
 {
-    faultlens::ErrorList reference;
-    reference.setErrors(BenchErrors::create().get());
-    ui::Grid* grid = reference.grid();
-    const QFont font = grid->font();
-    const QSize size = grid->size();
-    const int pictureWidth = ui::twipsToPixels(grid->colWidth(0));
-    const int messageWidth = ui::twipsToPixels(grid->colWidth(1));
     const int count = static_cast<int>(errors->size());
-
     const auto start = Clock::now();
-    auto* table = new QTableWidget(count, 2);
-    table->resize(size);
-    table->setFont(font);
+    auto* window = new QDialog;
+    auto* table = new QTableWidget(count, 2, window);
+    table->setGeometry(look.geometry);
+    table->setFont(look.font);
     table->setWordWrap(true);
-    table->setColumnWidth(0, pictureWidth);
-    table->setColumnWidth(1, messageWidth);
+    table->setColumnWidth(0, look.pictureWidth);
+    table->setColumnWidth(1, look.messageWidth);
     for (int i = 0; i < count; ++i) {
         const BenchError& e = errors->at(static_cast<std::size_t>(i));
         auto* picture = new QTableWidgetItem;
-        picture->setData(Qt::DecorationRole,
-                         faultlens::loadBitmap(faultlens::severityBitmapName(e.severity())));
+        const auto found = look.pictures.find(e.severity());
+        if (found != look.pictures.end())
+            picture->setData(Qt::DecorationRole, found->second);
         table->setItem(i, 0, picture);
         table->setItem(i, 1, new QTableWidgetItem(e.message()));
     }
     table->resizeRowsToContents();
+    for (const auto& [text, geometry] : look.buttons)
+        (new QPushButton(text, window))->setGeometry(geometry);
+    window->resize(look.windowSize);
+    window->show();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     benchmark::DoNotOptimize(table->rowHeight(count - 1));
-    delete table;
+    delete window;
     return seconds;
 }
 
-// What every window needs once and both sides share: fonts, style, pictures. Nothing of ours
-// that caches measurements.
-void warmSharedParts()
+// What every window needs once and both sides share: fonts, style, pictures, shown once in a
+// list of one error of each severity; what the baseline copies is read there. Nothing of ours
+// that caches measurements is kept.
+GridLook warmSharedParts()
 {
-    static const LONG severities[] = {0, 1, 2, 4, 8, 16};
-    for (LONG s : severities)
-        benchmark::DoNotOptimize(faultlens::loadBitmap(faultlens::severityBitmapName(s)).width());
-    {
-        faultlens::ErrorList empty;
-        empty.setErrors(BenchErrors::create().get());
-        empty.ensureLoaded();
-        benchmark::DoNotOptimize(QFontMetrics(empty.grid()->font()).height());
-    }
+    GridLook look;
+    auto errors = BenchErrors::create();
+    for (LONG s : kSeverities)
+        errors->append(BenchError::create(QStringLiteral("Warm-up"), s));
+    const com::Ptr<_Viewer> viewer = makeViewer();
+    show(viewer.get(), errors.get());
+    ui::Grid* grid = shownGrid();
+    look.windowSize = grid->window()->size();
+    look.geometry = grid->geometry();
+    for (QPushButton* b : grid->window()->findChildren<QPushButton*>())
+        look.buttons.emplace_back(b->text(), b->geometry());
+    look.font = grid->font();
+    look.pictureWidth = ui::twipsToPixels(grid->colWidth(0));
+    look.messageWidth = ui::twipsToPixels(grid->colWidth(1));
+    for (int row = 0; row < grid->rows(); ++row)
+        look.pictures[kSeverities[row]] = grid->cellPictureAt(row, 0);
+    benchmark::DoNotOptimize(QFontMetrics(look.font).height());
+    closeShownWindows();
     ui::TextMeasure::releaseShared();
+    return look;
+}
+
+// The heap in use (mallinfo2), not resident pages: freed pages of the corpus's generation
+// would be reused and hide what the loading keeps.
+double heapInUse()
+{
+    const struct mallinfo2 now = mallinfo2();
+    return double(now.uordblks + now.hblkhd);
+}
+
+// The heap an error list window holds while shown on `errors`.
+double heapOfShownList(BenchErrors* errors)
+{
+    const com::Ptr<_Viewer> viewer = makeViewer();
+    const double before = heapInUse();
+    show(viewer.get(), errors);
+    QCoreApplication::processEvents();
+    const double grown = heapInUse() - before;
+    closeShownWindows();
+    return grown;
 }
 
 // The child: one cold round. Prints "seconds S" or "bytes B".
 int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& what)
 {
     QApplication app(argc, argv);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const int count = what == "ours100k" ? 100000 : 10000;
     const com::Ptr<BenchErrors> errors = makeErrors(corpus, count);
-    warmSharedParts();
+    const GridLook look = warmSharedParts();
     if (what == "memory") {
         double textBytes = 0;
         for (std::size_t i = 0; i < errors->size(); ++i)
             textBytes += 2.0 * double(errors->at(i).message().size());
-        // The heap in use (mallinfo2), not resident pages: freed pages of the corpus's
-        // generation would be reused and hide what the loading keeps.
-        const struct mallinfo2 before = mallinfo2();
-        auto* window = new faultlens::ErrorList;
-        window->setErrors(errors.get());
-        window->ensureLoaded();
-        const struct mallinfo2 after = mallinfo2();
-        delete window;
-        const double grown =
-            double(after.uordblks + after.hblkhd) - double(before.uordblks + before.hblkhd);
-        std::printf("bytes %.1f\n", (grown - textBytes) / count);
+        // An empty list's window (its widgets, its backing store) is not the errors' cost.
+        const double emptyWindow = heapOfShownList(BenchErrors::create().get());
+        const double grown = heapOfShownList(errors.get());
+        std::printf("bytes %.1f\n", (grown - emptyWindow - textBytes) / count);
         return 0;
     }
     const double seconds =
-        what == "baseline10k" ? loadBaseline(errors.get()) : loadOurs(errors.get());
+        what == "baseline10k" ? loadBaseline(errors.get(), look) : loadOurs(errors.get());
     std::printf("seconds %.9f\n", seconds);
     return 0;
 }
@@ -286,6 +370,15 @@ int main(int argc, char** argv)
         return runRound(argc, argv, corpus, argv[3]);
 
     QCoreApplication app(argc, argv);
+    // The rounds create the viewer through this registry.
+    testsupport::ScratchRegistry registry;
+    for (const char* server : {"faultkit", "faultlens"}) {
+        std::string error;
+        if (!registry.add(server, &error)) {
+            std::fprintf(stderr, "bench_error_list: %s\n", error.c_str());
+            return 1;
+        }
+    }
     for (bench::Corpus c : bench::allCorpora) {
         const std::string name = bench::corpusName(c);
         for (const char* what : {"ours10k", "baseline10k", "ours100k"}) {

@@ -1,6 +1,8 @@
 // main() of every test program: one QApplication for the whole run, the test thread in a
-// single-threaded apartment, and a watchdog for modal windows nobody closes.
+// single-threaded apartment, the helpers' failures sent to the running test, and a watchdog for
+// modal windows nobody closes.
 #include "testsupport/apartment.h"
+#include "testsupport/failure.h"
 #include "testsupport/modaldriver.h"
 
 #include <QApplication>
@@ -31,6 +33,11 @@ void endPoolThreads(int threadsAtStart)
         QThread::msleep(1);
 }
 
+void failTheRunningTest(const std::string& message)
+{
+    ADD_FAILURE() << message;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +52,7 @@ int main(int argc, char** argv)
     const int threadsAtStart = threadCount();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new testsupport::ComEnvironment);
+    testsupport::setFailureHandler(&failTheRunningTest);
     testsupport::installModalWatchdog();
     const int status = RUN_ALL_TESTS();
     endPoolThreads(threadsAtStart);

@@ -1,5 +1,6 @@
 #include "testsupport/modaldriver.h"
 
+#include "testsupport/failure.h"
 #include "testsupport/focus.h"
 
 #include <QAbstractButton>
@@ -8,13 +9,11 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <gtest/gtest.h>
+#include <string>
 
 namespace testsupport {
 
 namespace {
-
-constexpr int kPollMs = 10;
 
 // Drivers alive now; the watchdog leaves modal windows to them.
 int g_liveDrivers = 0;
@@ -41,8 +40,8 @@ QString withoutMnemonic(QString text)
 
 } // namespace
 
-ModalDriver::ModalDriver(std::chrono::milliseconds timeout)
-    : m_timeout(timeout), m_context(std::make_unique<QObject>())
+ModalDriver::ModalDriver(std::chrono::milliseconds timeout, std::chrono::milliseconds poll)
+    : m_timeout(timeout), m_poll(poll), m_context(std::make_unique<QObject>())
 {
     ++g_liveDrivers;
     schedule();
@@ -53,7 +52,7 @@ ModalDriver::~ModalDriver()
     --g_liveDrivers;
     m_context.reset(); // no tick after this point
     for (const Pending& p : m_steps)
-        ADD_FAILURE() << "the window '" << p.key.toStdString() << "' was never shown";
+        reportFailure("the window '" + p.key.toStdString() + "' was never shown");
 }
 
 ModalDriver& ModalDriver::when(const QString& key, Step step)
@@ -72,7 +71,7 @@ void ModalDriver::schedule()
 {
     // A fresh single-shot timer for every tick: Qt does not deliver a timer's event again while
     // its handler runs, and a step that opens a nested modal window is still running.
-    QTimer::singleShot(kPollMs, m_context.get(), [this] { tick(); });
+    QTimer::singleShot(m_poll, m_context.get(), [this] { tick(); });
 }
 
 QWidget* ModalDriver::findWindow(const QString& key) const
@@ -126,8 +125,8 @@ void ModalDriver::tick()
         if (now - m_strayTime >= m_timeout) {
             ++m_failures;
             const QString closed = closeStrayWindows();
-            ADD_FAILURE() << "a modal window was left open with no step for it"
-                          << closed.toStdString();
+            reportFailure("a modal window was left open with no step for it" +
+                          closed.toStdString());
             m_stray = nullptr;
         }
         return;
@@ -148,9 +147,9 @@ void ModalDriver::tick()
             const QString key = next.key;
             m_steps.pop_front();
             const QString closed = closeStrayWindows();
-            ADD_FAILURE() << "the window '" << key.toStdString() << "' was not "
-                          << (window ? "activated" : "shown") << " within " << m_timeout.count()
-                          << " ms" << closed.toStdString();
+            reportFailure("the window '" + key.toStdString() + "' was not " +
+                          (window ? "activated" : "shown") + " within " +
+                          std::to_string(m_timeout.count()) + " ms" + closed.toStdString());
         }
         return;
     }
@@ -161,11 +160,11 @@ void ModalDriver::tick()
         step(window);
     } catch (const std::exception& e) {
         ++m_failures;
-        ADD_FAILURE() << "a step for '" << window->windowTitle().toStdString()
-                      << "' threw: " << e.what();
+        reportFailure("a step for '" + window->windowTitle().toStdString() +
+                      "' threw: " + e.what());
     } catch (...) {
         ++m_failures;
-        ADD_FAILURE() << "a step threw";
+        reportFailure("a step threw");
     }
     m_running.erase(window);
 }
@@ -189,8 +188,8 @@ void ModalDriver::clickButton(QWidget* window, const QString& nameOrText)
             return;
         }
     }
-    ADD_FAILURE() << "no button '" << nameOrText.toStdString() << "' in "
-                  << describe(window).toStdString();
+    reportFailure("no button '" + nameOrText.toStdString() + "' in " +
+                  describe(window).toStdString());
 }
 
 QObject* installModalWatchdog(std::chrono::milliseconds timeout)
@@ -216,9 +215,9 @@ QObject* installModalWatchdog(std::chrono::milliseconds timeout)
         }
         if (now - state->since < timeout)
             return;
-        ADD_FAILURE() << "a modal window " << describe(modal).toStdString()
-                      << " stayed open with no ModalDriver to close it; closed after "
-                      << timeout.count() << " ms";
+        reportFailure("a modal window " + describe(modal).toStdString() +
+                      " stayed open with no ModalDriver to close it; closed after " +
+                      std::to_string(timeout.count()) + " ms");
         closeWindow(modal, false);
         if (modal->isVisible())
             modal->hide();
@@ -235,7 +234,7 @@ bool expectNoTopLevelWindows()
         if (!w->isVisible())
             continue;
         none = false;
-        ADD_FAILURE() << "a window was left open: " << describe(w).toStdString();
+        reportFailure("a window was left open: " + describe(w).toStdString());
         closeWindow(w, false);
         w->hide();
     }

@@ -17,7 +17,8 @@
 // timeout (5 s unless told) fails the test and the modal windows that are open instead are closed,
 // so the test goes on rather than hanging; so is a modal window left open with no step for it.
 // Steps never run again for a window whose earlier step is still running (it opened a nested one).
-// The destructor fails the test for steps that never ran.
+// The destructor fails the test for steps that never ran. Failures go through reportFailure()
+// (failure.h): to the running test in a test program.
 #pragma once
 
 #include <QPointer>
@@ -37,7 +38,10 @@ class ModalDriver
 public:
     using Step = std::function<void(QWidget* window)>;
 
-    explicit ModalDriver(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // `poll` is how often it looks for the next window; a benchmark that times until a step runs
+    // polls at every turn of the event loop (0).
+    explicit ModalDriver(std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                         std::chrono::milliseconds poll = std::chrono::milliseconds(10));
     ~ModalDriver();
     ModalDriver(const ModalDriver&) = delete;
     ModalDriver& operator=(const ModalDriver&) = delete;
@@ -74,6 +78,7 @@ private:
     QString closeStrayWindows();
 
     std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_poll;
     std::deque<Pending> m_steps;
     std::set<QWidget*> m_running;
     std::unique_ptr<QObject> m_context; // owns the poll timers
