@@ -140,12 +140,10 @@ int main(int argc, char** argv)
     }
     // Every server of the build, in a registry of this run's own.
     testsupport::ScratchRegistry registry;
-    for (const std::string& server : testsupport::ScratchRegistry::builtServers()) {
-        std::string error;
-        if (!registry.add(server, &error)) {
-            std::fprintf(stderr, "bench_dialogs: %s\n", error.c_str());
-            return 1;
-        }
+    std::string error;
+    if (!registry.addAll(testsupport::ScratchRegistry::builtServers(), &error)) {
+        std::fprintf(stderr, "bench_dialogs: %s\n", error.c_str());
+        return 1;
     }
 
     benchmark::Initialize(&argc, argv);

@@ -249,12 +249,10 @@ int main(int argc, char** argv)
     }
     // A registry of this run's own with the freshly built engine and error library.
     testsupport::ScratchRegistry registry;
-    for (const char* server : {"faultkit", "zelvane"}) {
-        std::string error;
-        if (!registry.add(server, &error)) {
-            std::fprintf(stderr, "bench_engine: %s\n", error.c_str());
-            return 1;
-        }
+    std::string error;
+    if (!registry.addAll({"faultkit", "zelvane"}, &error)) {
+        std::fprintf(stderr, "bench_engine: %s\n", error.c_str());
+        return 1;
     }
 
     std::map<int, com::Ptr<IDayListCriterion>> criteria;

@@ -372,12 +372,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The rounds create the viewer through this registry.
     testsupport::ScratchRegistry registry;
-    for (const char* server : {"faultkit", "faultlens"}) {
-        std::string error;
-        if (!registry.add(server, &error)) {
-            std::fprintf(stderr, "bench_error_list: %s\n", error.c_str());
-            return 1;
-        }
+    std::string error;
+    if (!registry.addAll({"faultkit", "faultlens"}, &error)) {
+        std::fprintf(stderr, "bench_error_list: %s\n", error.c_str());
+        return 1;
     }
     for (bench::Corpus c : bench::allCorpora) {
         const std::string name = bench::corpusName(c);

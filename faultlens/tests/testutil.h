@@ -9,7 +9,6 @@
 #include <ui/twips.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 

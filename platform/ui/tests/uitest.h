@@ -9,7 +9,6 @@
 #include <testsupport/focus.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontInfo>
 #include <QPointer>

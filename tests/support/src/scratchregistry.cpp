@@ -64,6 +64,12 @@ bool ScratchRegistry::add(const std::string& server, std::string* error)
     return run("register", server, error);
 }
 
+bool ScratchRegistry::addAll(const std::vector<std::string>& servers, std::string* error)
+{
+    return std::all_of(servers.begin(), servers.end(),
+                       [&](const std::string& server) { return add(server, error); });
+}
+
 bool ScratchRegistry::remove(const std::string& server, std::string* error)
 {
     return run("unregister", server, error);

@@ -5,7 +5,7 @@
 //
 //     testsupport::ScratchRegistry registry;
 //     std::string error;
-//     if (!registry.add("faultlens", &error)) { ... }
+//     if (!registry.addAll({"faultkit", "faultlens"}, &error)) { ... }
 //
 // A server is named by its library's base name ("faultlens" or "libfaultlens.so", looked up in
 // lib/zelvaneui/ of the build tree) or by an absolute path. The build tree is the one named by
@@ -33,6 +33,8 @@ public:
     // comreg fails.
     bool add(const std::string& server, std::string* error = nullptr);
     bool remove(const std::string& server, std::string* error = nullptr);
+    // Registers each in turn; stops at the first that fails.
+    bool addAll(const std::vector<std::string>& servers, std::string* error = nullptr);
 
     // The servers the build tree holds in lib/zelvaneui/, as absolute paths, sorted.
     static std::vector<std::string> builtServers();
