@@ -68,6 +68,7 @@ EPILOGUE = """
 def strip_comments(text):
     text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
     text = re.sub(r"//[^\n]*", "", text)
+    text = re.sub(r"\\\n", " ", text)  # a directive continued on the next line is one line
     return re.sub(r"^\s*#.*$", "", text, flags=re.M)
 
 
@@ -88,8 +89,14 @@ def c_type_line(line):
     return line
 
 
+def one_line(v):
+    """A value as one line, whatever the C++ header's formatting wrapped: {1, {2}}."""
+    v = " ".join(v.split())
+    return re.sub(r"\s*\}", "}", re.sub(r"\{\s*", "{", v))
+
+
 def c_value(v):
-    v = v.strip()
+    v = one_line(v)
     v = re.sub(r"static_cast<(\w+)>\(([^()]*)\)", r"((\1)\2)", v)
     return v
 
@@ -177,7 +184,7 @@ class Generator:
             t, name = m.group(1), m.group(2)
             value = m.group(3) if m.group(3) is not None else m.group(4)
             if t in ("GUID", "IID", "CLSID"):
-                self.emit(f"static const {t} {prefix if not name.startswith(('IID_', 'CLSID_', 'LIBID_', 'DIID_')) else ''}{name} = {value.strip()};")
+                self.emit(f"static const {t} {prefix if not name.startswith(('IID_', 'CLSID_', 'LIBID_', 'DIID_')) else ''}{name} = {one_line(value)};")
             else:
                 v = c_value(value)
                 if not re.fullmatch(r"\(\(\w+\)[^()]*\)", v):
@@ -210,7 +217,7 @@ class Generator:
             m = re.match(r"^static constexpr IID iid\s*(?:=\s*(.*)|(\{.*\}))$", st)
             if m:
                 iid = m.group(1) if m.group(1) is not None else m.group(2)
-                iid = iid.strip()
+                iid = one_line(iid)
                 if "::" in iid:
                     iid = iid.split("::")[-1]
                 continue
