@@ -73,7 +73,8 @@ std::string runChild(const std::string& name)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), QString::fromStdString(name)});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), QString::fromStdString(name)});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_dialogs: the round %s failed\n", name.c_str());
         return {};
@@ -98,8 +99,8 @@ double timeUntilShownAndIdle(const std::function<void()>& open,
     qint64 shownAt = -1;
     testsupport::ModalDriver driver(kWindowTimeout, std::chrono::milliseconds(0));
     driver.whenModal([&](QWidget* window) {
-        if (ready && !testsupport::waitFor([&] { return ready(window); },
-                                           int(kWindowTimeout.count()))) {
+        if (ready &&
+            !testsupport::waitFor([&] { return ready(window); }, int(kWindowTimeout.count()))) {
             testsupport::reportFailure("the window '" + window->windowTitle().toStdString() +
                                        "' was not ready in time");
             return;

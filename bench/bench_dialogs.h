@@ -1,7 +1,7 @@
 // Shared parts of bench_dialogs: a registry of the freshly built servers, the time a modal
 // window takes until it is shown and idle, a plain QDialog of the same widgets as a baseline,
-// rounds in fresh processes for first-time figures, and the ratios printed at the end. Each figure lives in its own bench_dialogs_*.cpp file and
-// registers its benchmarks and ratios statically.
+// rounds in fresh processes for first-time figures, and the ratios printed at the end. Each figure
+// lives in its own bench_dialogs_*.cpp file and registers its benchmarks and ratios statically.
 #pragma once
 
 #include "plaindialog.h"

@@ -70,7 +70,8 @@ const bench_dialogs::ChildRound firstOpen("first_open_date_time", [] {
     ICriterion* raw = criterion.get();
     raw->AddRef();
     LONG result = 0;
-    const double seconds = bench_dialogs::timeUntilShownAndIdle([&] { editor->EditCriterion(&raw, &result); });
+    const double seconds =
+        bench_dialogs::timeUntilShownAndIdle([&] { editor->EditCriterion(&raw, &result); });
     if (raw)
         raw->Release();
     std::printf("seconds %.9f\n", seconds);
@@ -93,14 +94,21 @@ void inFreshProcess(benchmark::State& state, const char* round)
     }
 }
 BENCHMARK_CAPTURE(inFreshProcess, first_open_date_time, "first_open_date_time")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 BENCHMARK_CAPTURE(inFreshProcess, first_open_date_time_baseline, "first_open_date_time_baseline")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 const bench_dialogs::Ratio ratio("open_date_time", "open_date_time", "open_date_time_baseline");
 const bench_dialogs::Ratio firstRatio("first_open_date_time", "inFreshProcess/first_open_date_time",
                                       "inFreshProcess/first_open_date_time_baseline");
-const bench_dialogs::Figure firstFigure("first_open_date_time", "inFreshProcess/first_open_date_time");
+const bench_dialogs::Figure firstFigure("first_open_date_time",
+                                        "inFreshProcess/first_open_date_time");
 const bench_dialogs::Figure figure("open_date_time", "open_date_time");
 
 } // namespace

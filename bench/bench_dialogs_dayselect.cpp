@@ -121,7 +121,8 @@ const OpenFigures& openFigures()
                 selectDays->close();
             },
             [&] {
-                f.plain = std::min(f.plain, bench_dialogs::timeDialogOf(bench_dialogs::selectDaysMix()));
+                f.plain =
+                    std::min(f.plain, bench_dialogs::timeDialogOf(bench_dialogs::selectDaysMix()));
             });
         return f;
     }();
@@ -261,13 +262,22 @@ void inFreshProcess(benchmark::State& state, const char* round)
     }
 }
 BENCHMARK_CAPTURE(inFreshProcess, first_open_select_days, "first_open_select_days")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK_CAPTURE(inFreshProcess, first_open_select_days_baseline, "first_open_select_days_baseline")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK_CAPTURE(inFreshProcess, first_open_select_days_baseline,
+                  "first_open_select_days_baseline")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
-const bench_dialogs::Ratio firstRatio("first_open_select_days", "inFreshProcess/first_open_select_days",
+const bench_dialogs::Ratio firstRatio("first_open_select_days",
+                                      "inFreshProcess/first_open_select_days",
                                       "inFreshProcess/first_open_select_days_baseline");
-const bench_dialogs::Figure firstOpenFigure("first_open_select_days", "inFreshProcess/first_open_select_days");
+const bench_dialogs::Figure firstOpenFigure("first_open_select_days",
+                                            "inFreshProcess/first_open_select_days");
 
 const bench_dialogs::Ratio openRatio("open_select_days", "open_select_days",
                                      "open_select_days_baseline");

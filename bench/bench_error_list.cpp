@@ -1,9 +1,10 @@
 // Loading the error list: the viewer's ShowErrors, shown modelessly, until the window is shown
 // with every row fitted to its wrapped message, against a QTableWidget filled with the same texts
-// and pictures, sized with resizeRowsToContents() and shown, on three corpora (repeating vocabulary, never-repeating words,
-// realistic messages). Every round runs in a fresh child process: it starts from cold caches
-// of ours, and nothing measured first warms what is measured later. What both sides share
-// (Qt's fonts, style and the pictures) is loaded before the clock starts.
+// and pictures, sized with resizeRowsToContents() and shown, on three corpora (repeating
+// vocabulary, never-repeating words, realistic messages). Every round runs in a fresh child
+// process: it starts from cold caches of ours, and nothing measured first warms what is measured
+// later. What both sides share (Qt's fonts, style and the pictures) is loaded before the clock
+// starts.
 //
 // Prints `ratio load_10k[_unique|_realistic]` (ours / baseline at 10,000 errors),
 // `ratio load_growth[_unique]` (time per error at 100,000 over time per error at 10,000) and

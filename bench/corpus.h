@@ -14,7 +14,12 @@
 
 namespace bench {
 
-enum class Corpus { Repeating, Unique, Realistic };
+enum class Corpus
+{
+    Repeating,
+    Unique,
+    Realistic
+};
 
 inline constexpr Corpus allCorpora[] = {Corpus::Repeating, Corpus::Unique, Corpus::Realistic};
 

@@ -11,8 +11,8 @@ namespace bench_dialogs {
 // The number and kinds of controls of a form.
 struct WidgetMix
 {
-    int groups = 0, buttons = 0, pictureButtons = 0, options = 0, checks = 0, edits = 0,
-        labels = 0, combos = 0, dateEdits = 0;
+    int groups = 0, buttons = 0, pictureButtons = 0, options = 0, checks = 0, edits = 0, labels = 0,
+        combos = 0, dateEdits = 0;
     std::vector<int> lists;      // entries of each list box
     bool checkableLists = false; // a check box per entry
     std::vector<int> comboItems; // entries of each combo box

@@ -119,8 +119,8 @@ void wholeFile(std::span<const std::uint8_t> file)
         objects.insert(e.name);
         if (e.space != 0)
             continue;
-        const auto object = file.subspan(std::size_t(layout->contentOffset + e.start),
-                                         std::size_t(e.length));
+        const auto object =
+            file.subspan(std::size_t(layout->contentOffset + e.start), std::size_t(e.length));
         if (e.name == "/#IVB")
             ivb = object;
         else if (e.name == "/#STRINGS")
@@ -138,8 +138,8 @@ void looseTables(fuzz::Input& in)
     const std::string_view ivb = in.rest();
     const std::string_view strings = ivb.substr(std::min(ivbLength, ivb.size()));
     const std::string_view system = strings.substr(std::min(stringsLength, strings.size()));
-    const std::set<std::string> objects = {"/first.htm", "/sub/second.htm", "/a.htm",
-                                           "/index.html", "/x"};
+    const std::set<std::string> objects = {"/first.htm", "/sub/second.htm", "/a.htm", "/index.html",
+                                           "/x"};
     lookUp(bytes(ivb.substr(0, ivbLength)), bytes(strings.substr(0, stringsLength)), bytes(system),
            objects);
 }

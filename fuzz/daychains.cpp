@@ -39,8 +39,18 @@ fuzz::Servers g_servers;
 long g_foreignAlive = 0;
 
 // Members of a foreign day specification that can be made to fail.
-enum class Fails : std::uint8_t {
-    Nothing, Kind, FlagWordA, EditMark, FlagWordB, Offset, Occurrence, Base, Identity, Count
+enum class Fails : std::uint8_t
+{
+    Nothing,
+    Kind,
+    FlagWordA,
+    EditMark,
+    FlagWordB,
+    Offset,
+    Occurrence,
+    Base,
+    Identity,
+    Count
 };
 
 // A day specification of another implementation: plain fields, one member that may fail.
@@ -208,12 +218,10 @@ Walk walk(IDaySpecification* p, bool usedOnly, std::size_t limit)
         w.nodes.push_back(current.get());
         w.hold.push_back(current);
         LONG kind = 0, dummy = 0;
-        const bool fieldsRead = SUCCEEDED(current->get_Kind(&kind)) &&
-                                SUCCEEDED(current->get_FlagWordA(&dummy)) &&
-                                SUCCEEDED(current->get_EditMark(&dummy)) &&
-                                SUCCEEDED(current->get_FlagWordB(&dummy)) &&
-                                SUCCEEDED(current->get_Offset(&dummy)) &&
-                                SUCCEEDED(current->get_Occurrence(&dummy));
+        const bool fieldsRead =
+            SUCCEEDED(current->get_Kind(&kind)) && SUCCEEDED(current->get_FlagWordA(&dummy)) &&
+            SUCCEEDED(current->get_EditMark(&dummy)) && SUCCEEDED(current->get_FlagWordB(&dummy)) &&
+            SUCCEEDED(current->get_Offset(&dummy)) && SUCCEEDED(current->get_Occurrence(&dummy));
         com::Ptr<IDaySpecification> base;
         if (!fieldsRead || FAILED(current->get_Base(base.put()))) {
             w.wellBehaved = false;
@@ -244,10 +252,12 @@ void checkText(const std::u16string& text)
 LONG fieldValue(fuzz::Input& in)
 {
     switch (in.pick(4)) {
+    // clang-format off
     case 0: return LONG(in.pick(8)) - 1;            // around the kinds and small numbers
     case 1: return LONG(std::int8_t(in.byte()));    // small offsets, both signs
     case 2: return LONG(in.raw<std::int16_t>());
     default: return in.raw<LONG>();
+        // clang-format on
     }
 }
 
@@ -263,8 +273,8 @@ void setFields(fuzz::Input& in, Day& d)
     if (d.foreign)
         return;
     LONG k = 0, o = 0, c = 0, a = 0, e = 0, b = 0;
-    fuzz::check(p->get_Kind(&k) == S_OK && k == kind && p->get_Offset(&o) == S_OK &&
-                    o == offset && p->get_Occurrence(&c) == S_OK && c == occurrence,
+    fuzz::check(p->get_Kind(&k) == S_OK && k == kind && p->get_Offset(&o) == S_OK && o == offset &&
+                    p->get_Occurrence(&c) == S_OK && c == occurrence,
                 "a number reads back as another");
     fuzz::check(p->get_FlagWordA(&a) == S_OK && a == (months & 0xFFF) &&
                     p->get_EditMark(&e) == S_OK && e == (days & 0x7FFFFFFF) &&
@@ -282,9 +292,11 @@ void setFlag(fuzz::Input& in, IDaySpecification* p)
     HRESULT put = 0, get = 0;
     VARIANT_BOOL back = VARIANT_FALSE;
     switch (which) {
+    // clang-format off
     case 0: put = p->put_Month(index, value); get = p->get_Month(index, &back); break;
     case 1: put = p->put_DayOfMonth(index, value); get = p->get_DayOfMonth(index, &back); break;
     default: put = p->put_Weekday(index, value); get = p->get_Weekday(index, &back); break;
+        // clang-format on
     }
     if (index >= 1 && index <= count)
         fuzz::check(put == S_OK && get == S_OK && back == value, "a flag reads back as another");
@@ -380,7 +392,8 @@ void doValidate(const Pool& pool, const Day& d)
                         item->get_Message(message.put()) == S_OK,
                     "a finding cannot be read");
         fuzz::check(severity == 2 || severity == 8, "a finding of another severity");
-        fuzz::check((std::uint32_t(code) & 0xFFFFFF00u) == 0x80047A00u, "a finding of another code");
+        fuzz::check((std::uint32_t(code) & 0xFFFFFF00u) == 0x80047A00u,
+                    "a finding of another code");
         fuzz::check(source.view() == u"Zelvane", "a finding of another source");
         fuzz::check(!message.empty(), "a finding without a message");
         loopReported = loopReported || code == zelvane::findings::BaseLoop;

@@ -127,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::Input in(data, size);
     const std::string page = buildPage(in);
-    std::ofstream(g_file, std::ios::binary | std::ios::trunc) << htmlhelp::test::writeArchive(
-        {{"/start.htm", "<p>start</p>"}, {"/page.htm", page}});
+    std::ofstream(g_file, std::ios::binary | std::ios::trunc)
+        << htmlhelp::test::writeArchive({{"/start.htm", "<p>start</p>"}, {"/page.htm", page}});
 
     // The file is read once, by the first topic; the second is the page alone, as a user who
     // follows a link to it meets it. (Reading the file is the reader's part, bounded and fuzzed

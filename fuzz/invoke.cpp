@@ -40,7 +40,13 @@ constexpr std::size_t kMaxCalls = 32;
 
 fuzz::Servers g_servers;
 
-enum class Family : std::uint8_t { Engine, ErrorLibrary, Viewer, Editor };
+enum class Family : std::uint8_t
+{
+    Engine,
+    ErrorLibrary,
+    Viewer,
+    Editor
+};
 
 struct Class
 {
@@ -61,6 +67,7 @@ constexpr Class kClasses[] = {
 };
 
 // Every DISPID the components define, and a few of the standard ones.
+// clang-format off
 constexpr DISPID kDispids[] = {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
     40, 41, 42, 43, 50, 51, 52, 60,
@@ -73,10 +80,15 @@ constexpr DISPID kDispids[] = {
     zelvane_ui::DISPID_EditCriterion, zelvane_ui::DISPID_NewCriterion,
     DISPID_UNKNOWN, DISPID_PROPERTYPUT, DISPID_NEWENUM, -5, 0x7FFFFFFF, LONG(0x80000000),
 };
+// clang-format on
 
 constexpr WORD kFlags[] = {
-    DISPATCH_METHOD, DISPATCH_PROPERTYGET, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-    DISPATCH_PROPERTYPUT, DISPATCH_PROPERTYPUTREF, DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF,
+    DISPATCH_METHOD,
+    DISPATCH_PROPERTYGET,
+    DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+    DISPATCH_PROPERTYPUT,
+    DISPATCH_PROPERTYPUTREF,
+    DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF,
     0,
 };
 
@@ -126,8 +138,8 @@ public:
     void call()
     {
         Target& target = m_objects[m_in.pick(unsigned(m_objects.size()))];
-        const DISPID id = m_in.pick(8) == 0 ? m_in.raw<DISPID>()
-                                            : kDispids[m_in.pick(std::size(kDispids))];
+        const DISPID id =
+            m_in.pick(8) == 0 ? m_in.raw<DISPID>() : kDispids[m_in.pick(std::size(kDispids))];
         const std::uint8_t flagChoice = m_in.byte();
         const WORD flags =
             flagChoice < 0xF0 ? kFlags[flagChoice % std::size(kFlags)] : m_in.raw<WORD>();
@@ -152,8 +164,7 @@ public:
             for (UINT i = 0; i < cNamed; ++i)
                 named[i] = DISPID(std::int8_t(m_in.byte()));
         }
-        DISPPARAMS params{cArgs ? args.data() : nullptr,
-                          cNamed ? named : nullptr, cArgs, cNamed};
+        DISPPARAMS params{cArgs ? args.data() : nullptr, cNamed ? named : nullptr, cArgs, cNamed};
         const std::uint8_t pointers = m_in.byte();
         com::Variant result;
         EXCEPINFO info{};
@@ -209,8 +220,7 @@ public:
         std::vector<LPOLESTR> pointers;
         for (UINT i = 0; i < count; ++i) {
             texts.push_back(com::Bstr::fromUtf8(m_in.text(32)));
-            pointers.push_back(texts.back().get() ? texts.back().get()
-                                                  : const_cast<LPOLESTR>(u""));
+            pointers.push_back(texts.back().get() ? texts.back().get() : const_cast<LPOLESTR>(u""));
         }
         std::vector<DISPID> ids(count, 12345);
         const HRESULT hr =
@@ -291,19 +301,23 @@ private:
     LONG number()
     {
         switch (m_in.pick(4)) {
+        // clang-format off
         case 0: return LONG(m_in.pick(40)) - 2;
         case 1: return LONG(std::int8_t(m_in.byte()));
         case 2: return LONG(m_in.raw<std::int16_t>());
         default: return m_in.raw<LONG>();
+            // clang-format on
         }
     }
 
     double real()
     {
         switch (m_in.pick(3)) {
+        // clang-format off
         case 0: return double(number());
         case 1: return double(number()) + m_in.byte() / 256.0; // a date and time
         default: return m_in.raw<double>();
+            // clang-format on
         }
     }
 
@@ -313,6 +327,7 @@ private:
     {
         VariantInit(&v);
         switch (m_in.pick(depth == 0 ? 19 : 11)) {
+        // clang-format off
         case 0: v.vt = VT_EMPTY; break;
         case 1: v.vt = VT_NULL; break;
         case 2: v.vt = VT_I2; v.iVal = SHORT(number()); break;
@@ -322,6 +337,7 @@ private:
         case 6: v.vt = VT_BOOL; v.boolVal = m_in.flag() ? VARIANT_TRUE : VARIANT_FALSE; break;
         case 7: v.vt = VT_DATE; v.date = real(); break;
         case 8: v.vt = VT_ERROR; v.scode = DISP_E_PARAMNOTFOUND; break; // an omitted argument
+        // clang-format on
         case 9:
             v.vt = VT_DISPATCH;
             v.pdispVal = someObject();
@@ -335,11 +351,13 @@ private:
                 v.punkVal->AddRef();
             break;
         // References to the harness's storage.
+        // clang-format off
         case 11: v.vt = VT_BYREF | VT_I2; v.piVal = &s.shorts.emplace_back(SHORT(number())); break;
         case 12: v.vt = VT_BYREF | VT_I4; v.plVal = &s.longs.emplace_back(number()); break;
         case 13: v.vt = VT_BYREF | VT_R8; v.pdblVal = &s.doubles.emplace_back(real()); break;
         case 14: v.vt = VT_BYREF | VT_DATE; v.pdate = &s.doubles.emplace_back(real()); break;
         case 15: v.vt = VT_BYREF | VT_BSTR; v.pbstrVal = &s.bstrs.emplace_back(text()); break;
+        // clang-format on
         case 16:
             v.vt = VT_BYREF | VT_BOOL;
             v.pboolVal = &s.bools.emplace_back(m_in.flag() ? VARIANT_TRUE : VARIANT_FALSE);

@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr LCID kLcids[] = {0x0409, 0x0407, 0x040C, LOCALE_USER_DEFAULT,
+constexpr LCID kLcids[] = {0x0409, 0x0407, 0x040C,           LOCALE_USER_DEFAULT,
                            0x0807, 0x0413, LOCALE_INVARIANT, 0x1234};
-constexpr const char* kEnvironment[] = {"C", "en_US.UTF-8", "de_DE.UTF-8", "fr_FR@euro",
-                                        "de_CH", "nl", "xx_YY", ""};
+constexpr const char* kEnvironment[] = {"C",     "en_US.UTF-8", "de_DE.UTF-8", "fr_FR@euro",
+                                        "de_CH", "nl",          "xx_YY",       ""};
 
 std::u16string textOf(fuzz::Input& in, bool utf16)
 {
@@ -37,7 +37,10 @@ std::u16string textOf(fuzz::Input& in, bool utf16)
 }
 
 // Text with embedded NULs stops at the first one for the C-string entry points.
-std::u16string cString(const std::u16string& s) { return std::u16string(s.c_str()); }
+std::u16string cString(const std::u16string& s)
+{
+    return std::u16string(s.c_str());
+}
 
 struct Moment
 {

@@ -23,7 +23,8 @@
 namespace {
 
 // {5A1F0C3E-7B2D-4E69-A8C4-3D2E1F0A9B87}
-constexpr CLSID kClass{0x5A1F0C3E, 0x7B2D, 0x4E69, {0xA8, 0xC4, 0x3D, 0x2E, 0x1F, 0x0A, 0x9B, 0x87}};
+constexpr CLSID kClass{
+    0x5A1F0C3E, 0x7B2D, 0x4E69, {0xA8, 0xC4, 0x3D, 0x2E, 0x1F, 0x0A, 0x9B, 0x87}};
 
 std::string g_directory;
 
@@ -80,9 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(!e.library.empty() && e.library.front() == '/',
                     "an entry taken with a relative library");
 
-        const bool plainName =
-            com::utf16ToUtf8(com::utf8ToUtf16(e.progId)) == e.progId &&
-            e.progId.find('\0') == std::string::npos;
+        const bool plainName = com::utf16ToUtf8(com::utf8ToUtf16(e.progId)) == e.progId &&
+                               e.progId.find('\0') == std::string::npos;
         if (!e.progId.empty() && plainName) {
             // The lookups of the runtime must find the same entry.
             const com::Bstr progId = com::Bstr::fromUtf8(e.progId);

@@ -22,8 +22,9 @@
 
 namespace {
 
-constexpr LCID kLcids[] = {0x0409, 0x0407, 0x040C, LOCALE_USER_DEFAULT,
-                           0x0807, LOCALE_INVARIANT, 0x0411, 0};
+constexpr LCID kLcids[] = {
+    0x0409, 0x0407, 0x040C, LOCALE_USER_DEFAULT, 0x0807, LOCALE_INVARIANT, 0x0411, 0,
+};
 
 class Arena;
 
@@ -118,8 +119,8 @@ com::Bstr bstrFrom(fuzz::Input& in)
 {
     const std::string_view s = in.text(64);
     if (in.flag()) // raw UTF-16 (odd byte dropped), else UTF-8
-        return com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(s.data()),
-                                             s.size() / 2));
+        return com::Bstr(
+            std::u16string_view(reinterpret_cast<const char16_t*>(s.data()), s.size() / 2));
     return com::Bstr::fromUtf8(s);
 }
 
@@ -142,6 +143,7 @@ void build(fuzz::Input& in, Arena& arena, VARIANT& v, int depth)
     VariantInit(&v);
     const unsigned choice = in.pick(depth < 3 ? 26 : 20);
     switch (choice) {
+    // clang-format off
     case 0: v.vt = VT_EMPTY; break;
     case 1: v.vt = VT_NULL; break;
     case 2: v.vt = VT_I2; v.iVal = in.raw<SHORT>(); break;
@@ -162,9 +164,16 @@ void build(fuzz::Input& in, Arena& arena, VARIANT& v, int depth)
     case 17: v.vt = VT_UINT; v.lVal = in.raw<LONG>(); break;
     case 18: v.vt = VT_CY; v.llVal = in.raw<LONGLONG>(); break; // no pointers in a currency
     case 19: v.vt = VT_DISPATCH; v.pdispVal = nullptr; break;
+    // clang-format on
     // Deeper forms: objects and references.
-    case 20: v.vt = VT_DISPATCH; v.pdispVal = objectFrom(in, arena, depth); break;
-    case 21: v.vt = VT_UNKNOWN; v.punkVal = objectFrom(in, arena, depth); break;
+    case 20:
+        v.vt = VT_DISPATCH;
+        v.pdispVal = objectFrom(in, arena, depth);
+        break;
+    case 21:
+        v.vt = VT_UNKNOWN;
+        v.punkVal = objectFrom(in, arena, depth);
+        break;
     case 22:
         v.vt = VT_BYREF | VT_VARIANT;
         v.pvarVal = &arena.variants.emplace_back();
@@ -180,8 +189,14 @@ void build(fuzz::Input& in, Arena& arena, VARIANT& v, int depth)
         break;
     default:
         switch (in.pick(3)) {
-        case 0: v.vt = VT_BYREF | VT_R8; v.pdblVal = &arena.doubles.emplace_back(in.raw<double>()); break;
-        case 1: v.vt = VT_BYREF | VT_I2; v.piVal = &arena.shorts.emplace_back(in.raw<SHORT>()); break;
+        case 0:
+            v.vt = VT_BYREF | VT_R8;
+            v.pdblVal = &arena.doubles.emplace_back(in.raw<double>());
+            break;
+        case 1:
+            v.vt = VT_BYREF | VT_I2;
+            v.piVal = &arena.shorts.emplace_back(in.raw<SHORT>());
+            break;
         default:
             v.vt = VT_BYREF | VT_BOOL;
             v.pboolVal = &arena.bools.emplace_back(VARIANT_BOOL(in.raw<SHORT>()));
@@ -191,10 +206,10 @@ void build(fuzz::Input& in, Arena& arena, VARIANT& v, int depth)
 
 VARTYPE targetFrom(fuzz::Input& in)
 {
-    static constexpr VARTYPE kKnown[] = {VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R4, VT_R8,
-                                         VT_DATE, VT_BSTR, VT_BOOL, VT_ERROR, VT_I1, VT_UI1,
-                                         VT_UI2, VT_UI4, VT_I8, VT_UI8, VT_INT, VT_UINT,
-                                         VT_DISPATCH, VT_UNKNOWN, VT_VARIANT, VT_CY, VT_DECIMAL};
+    static constexpr VARTYPE kKnown[] = {
+        VT_EMPTY, VT_NULL,  VT_I2,       VT_I4,      VT_R4,      VT_R8,  VT_DATE,   VT_BSTR,
+        VT_BOOL,  VT_ERROR, VT_I1,       VT_UI1,     VT_UI2,     VT_UI4, VT_I8,     VT_UI8,
+        VT_INT,   VT_UINT,  VT_DISPATCH, VT_UNKNOWN, VT_VARIANT, VT_CY,  VT_DECIMAL};
     const std::uint16_t raw = in.raw<std::uint16_t>();
     if (raw & 0x8000)
         return VARTYPE(raw & 0x7FFF); // anything, flags included
@@ -210,6 +225,7 @@ bool sameBits(const VARIANT& a, const VARIANT& b)
 LONGLONG integerOf(const VARIANT& v)
 {
     switch (v.vt) {
+    // clang-format off
     case VT_I2: return v.iVal;
     case VT_I4: case VT_INT: return v.lVal;
     case VT_I1: return static_cast<std::int8_t>(v.bVal);
@@ -218,14 +234,22 @@ LONGLONG integerOf(const VARIANT& v)
     case VT_UI4: case VT_UINT: return static_cast<ULONG>(v.lVal);
     case VT_BOOL: return v.boolVal != 0;
     default: return 0;
+        // clang-format on
     }
 }
 
 bool isInteger(VARTYPE vt)
 {
     switch (vt) {
-    case VT_I2: case VT_I4: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_INT:
-    case VT_UINT: case VT_BOOL:
+    case VT_I2:
+    case VT_I4:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_BOOL:
         return true;
     default:
         return false;
@@ -254,7 +278,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::Input in(data, size);
     const LCID lcid = kLcids[in.pick(std::size(kLcids))];
-    const auto flags = USHORT(in.byte() & (VARIANT_NOVALUEPROP | VARIANT_ALPHABOOL | VARIANT_LOCALBOOL));
+    const auto flags =
+        USHORT(in.byte() & (VARIANT_NOVALUEPROP | VARIANT_ALPHABOOL | VARIANT_LOCALBOOL));
     const VARTYPE target = targetFrom(in);
     const std::uint8_t mode = in.byte();
     const bool inPlace = mode & 1;

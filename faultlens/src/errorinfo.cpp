@@ -1,7 +1,7 @@
 #include "errorinfo.h"
 
-#include "errorproperties_p.h"
 #include "dialogs_p.h"
+#include "errorproperties_p.h"
 #include "resources_p.h"
 #include "translation_p.h"
 #define FAULTLENS_FORM "ErrorInfo"

@@ -1,8 +1,8 @@
 #include "errorlist.h"
 
-#include "errorproperties_p.h"
 #include "dialogs_p.h"
 #include "errorinfo.h"
+#include "errorproperties_p.h"
 #include "resources_p.h"
 #include "translation_p.h"
 #define FAULTLENS_FORM "ErrorList"
@@ -306,9 +306,11 @@ void ErrorList::showPopupAtCurrentRow()
         return;
     grid->scrollToRow(row);
     QTableView* view = grid->view();
-    const QRect cell = view->visualRect(view->model()->index(row, 1)).intersected(view->viewport()->rect());
-    const QPoint at = cell.isValid() ? QPoint(cell.left() + 4, cell.top() + std::min(cell.height(), 16) / 2)
-                                     : QPoint(4, 4);
+    const QRect cell =
+        view->visualRect(view->model()->index(row, 1)).intersected(view->viewport()->rect());
+    const QPoint at = cell.isValid()
+                          ? QPoint(cell.left() + 4, cell.top() + std::min(cell.height(), 16) / 2)
+                          : QPoint(4, 4);
     showPopup(view->viewport()->mapToGlobal(at));
 }
 
@@ -392,8 +394,8 @@ bool ErrorList::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-            if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
-                || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
                 ui::guardHandler(this, componentName(), [this] { showPopupAtCurrentRow(); });
                 return true;
             }

@@ -1,7 +1,7 @@
 #include "viewer.h"
 
-#include "errorproperties_p.h"
 #include "errorlist.h"
+#include "errorproperties_p.h"
 #include "resources_p.h"
 
 #include <ui/application.h>

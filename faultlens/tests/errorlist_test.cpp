@@ -166,7 +166,8 @@ TEST_F(ErrorListTest, EmptyListSaysSoOverItsGreyArea)
     EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), grey);
     // The words stand in the middle of the area, in the cells' text colour.
     int inked = 0;
-    const QRect middle(image.width() / 3, image.height() / 3, image.width() / 3, image.height() / 3);
+    const QRect middle(image.width() / 3, image.height() / 3, image.width() / 3,
+                       image.height() / 3);
     for (int y = middle.top(); y <= middle.bottom(); ++y)
         for (int x = middle.left(); x <= middle.right(); ++x)
             inked += image.pixelColor(x, y) != grey;
@@ -209,7 +210,8 @@ TEST_F(ErrorListTest, RowSelectedByLoadingIsScrolledIntoView)
 {
     auto errors = FakeErrors::create();
     for (int i = 0; i < 200; ++i)
-        errors->add({.severity = 2, .message = QStringLiteral("Warning number %1 of a long list").arg(i)});
+        errors->add(
+            {.severity = 2, .message = QStringLiteral("Warning number %1 of a long list").arg(i)});
     auto window = load(errors.get());
     showAndWait(window.get());
     ui::Grid* grid = window->grid();
@@ -261,10 +263,12 @@ TEST_F(ErrorListTest, MenuKeyAndShiftF10OpenThePopupAtTheCurrentRow)
         EXPECT_EQ(helpItem->isEnabled(), c.help);
         EXPECT_EQ(window->currentHelpFile(), c.help ? QStringLiteral("/x/a.chm") : QString());
         // Placed at the row: its top-left corner inside the row, in view.
-        const QRect rowRect(view->viewport()->mapToGlobal(view->visualRect(view->model()->index(c.row, 1)).topLeft()),
+        const QRect rowRect(view->viewport()->mapToGlobal(
+                                view->visualRect(view->model()->index(c.row, 1)).topLeft()),
                             view->visualRect(view->model()->index(c.row, 1)).size());
         EXPECT_TRUE(rowRect.contains(menu->pos())) << menu->pos().x() << "," << menu->pos().y();
-        EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(view->model()->index(c.row, 1))));
+        EXPECT_TRUE(
+            view->viewport()->rect().intersects(view->visualRect(view->model()->index(c.row, 1))));
         menu->close();
         ASSERT_TRUE(fltest::waitFor([&] { return !menu->isVisible(); }));
     }
@@ -353,11 +357,14 @@ TEST_F(ErrorListTest, HugeMessagesShowTheirHeadAndBidiControlsShowAsCodes)
         {"64 KB exactly, as it is", head, head},
         {"longer: the head and how much is left", head + QString(4464, u'z'),
          head + QStringLiteral("... (4464 more characters)")},
-        {"a character of two code units is not cut", QString(65535, u'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("bc"),
+        {"a character of two code units is not cut",
+         QString(65535, u'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("bc"),
          QString(65535, u'a') + QStringLiteral("... (4 more characters)")},
         {"overrides and isolates do not act",
-         QStringLiteral("file \u202Etxt.exe\u202C and \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"),
-         QStringLiteral("file <U+202E>txt.exe<U+202C> and <U+2066>x<U+2069> <U+202A><U+202B><U+202D><U+2067><U+2068>")},
+         QStringLiteral(
+             "file \u202Etxt.exe\u202C and \u2066x\u2069 \u202A\u202B\u202D\u2067\u2068"),
+         QStringLiteral("file <U+202E>txt.exe<U+202C> and <U+2066>x<U+2069> "
+                        "<U+202A><U+202B><U+202D><U+2067><U+2068>")},
         {"line breaks, tabs and marks stay", QStringLiteral("one\r\ntwo\tthree \u200F\u05D0"),
          QStringLiteral("one\r\ntwo\tthree \u200F\u05D0")},
     };
@@ -370,7 +377,8 @@ TEST_F(ErrorListTest, HugeMessagesShowTheirHeadAndBidiControlsShowAsCodes)
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(grid->textMatrix(i, 1), cases[i].shown);
         const QString details = faultlens::detailsText(errors->items[std::size_t(i)].get());
-        EXPECT_TRUE(details.contains(QStringLiteral("Error Message\t\t") + cases[i].shown + QStringLiteral("\r\n")));
+        EXPECT_TRUE(details.contains(QStringLiteral("Error Message\t\t") + cases[i].shown +
+                                     QStringLiteral("\r\n")));
         // The host's object keeps its message whole.
         EXPECT_EQ(errors->items[std::size_t(i)]->f.message, cases[i].message);
     }
@@ -379,7 +387,8 @@ TEST_F(ErrorListTest, HugeMessagesShowTheirHeadAndBidiControlsShowAsCodes)
 TEST_F(ErrorListTest, AMegabyteWordLoadsAndShows)
 {
     // Fitting the row of an unbroken word took minutes once the word was a megabyte long.
-    auto errors = fakes::errorsOf({{.severity = 8, .message = QString(1 << 20, u'x')}, {.severity = 2, .message = QStringLiteral("next")}});
+    auto errors = fakes::errorsOf({{.severity = 8, .message = QString(1 << 20, u'x')},
+                                   {.severity = 2, .message = QStringLiteral("next")}});
     auto window = load(errors.get());
     ui::Grid* grid = window->grid();
     EXPECT_TRUE(grid->textMatrix(0, 1).endsWith(QStringLiteral("... (983040 more characters)")));

@@ -5,10 +5,10 @@
 #include <faultkit/faultkit.h>
 #include <faultlens/faultlens.h>
 
-#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/object.h>
+#include <ui/comstring.h>
 
 #include <QString>
 

@@ -26,8 +26,7 @@ public:
     // 0 .. n-1 (n >= 1).
     unsigned pick(unsigned n) { return n ? byte() % n : 0; }
 
-    template <class T>
-    T raw()
+    template <class T> T raw()
     {
         T value{};
         const std::size_t n = std::min(sizeof(T), remaining());

@@ -28,8 +28,8 @@ int run_c_host(void)
 
     CHECK(SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED)), "CoInitializeEx");
     CHECK(SUCCEEDED(CLSIDFromProgID(u"Faultlens.Viewer", &clsid)), "CLSIDFromProgID");
-    CHECK(SUCCEEDED(CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, &IID__Viewer,
-                                     (void**)&viewer)),
+    CHECK(SUCCEEDED(
+              CoCreateInstance(&clsid, NULL, CLSCTX_INPROC_SERVER, &IID__Viewer, (void**)&viewer)),
           "creating Faultlens.Viewer");
     CHECK(SUCCEEDED(viewer->lpVtbl->get_selectedButton(viewer, &button)) &&
               button == FAULTLENS_kNoButton,

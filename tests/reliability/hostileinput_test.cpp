@@ -31,8 +31,7 @@ class LocaleScope
 {
 public:
     explicit LocaleScope(const char* locale)
-        : m_lcAll("LC_ALL", isLang(locale) ? nullptr : locale),
-          m_lcNumeric("LC_NUMERIC", nullptr),
+        : m_lcAll("LC_ALL", isLang(locale) ? nullptr : locale), m_lcNumeric("LC_NUMERIC", nullptr),
           m_lang("LANG", isLang(locale) ? locale + 5 : "C")
     {
     }
@@ -224,7 +223,7 @@ TEST_F(HostileInputTest, DateAndTimeSelectionNumberBoxes)
             if (accepted) {
                 EXPECT_FALSE(stayedOpen);
                 EXPECT_EQ(dialog.formresult, 1);
-                expected = {days ? *input.number : 9, pickedStart, 2, true,
+                expected = {days ? *input.number : 9,  pickedStart,        2, true,
                             days ? 15 : *input.number, zelvane::kUnitHours};
             } else {
                 EXPECT_TRUE(stayedOpen);

@@ -170,7 +170,8 @@ TEST_F(HostMisuseTest, ViewerShownAgainFromItsOwnClosedEvent)
         const char* name;
         SHORT modeAgain;
     };
-    for (const Case& c : {Case{"modeless", faultlens::kModeless}, Case{"modal", faultlens::kModal}}) {
+    for (const Case& c :
+         {Case{"modeless", faultlens::kModeless}, Case{"modal", faultlens::kModal}}) {
         SCOPED_TRACE(c.name);
         com::Ptr<_Viewer> viewer = modelessViewer();
         com::Ptr<ClosedSink> sink = ClosedSink::create();
@@ -288,7 +289,8 @@ TEST_F(HostMisuseTest, EditCriterionWhileADialogIsOpenGetsAWorkingNestedDialog)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const com::Ptr<ICriterion> outerObject = c.outerSpecificDays ? specificDays() : everyDays(3);
+        const com::Ptr<ICriterion> outerObject =
+            c.outerSpecificDays ? specificDays() : everyDays(3);
         // The host's variables, handed in and replaced in place.
         ICriterion* outerVariable = com::Ptr<ICriterion>(outerObject).detach();
         ICriterion* innerVariable = everyDays(5).detach();
@@ -348,7 +350,8 @@ TEST_F(HostMisuseTest, FiftyNestedSelectDaysDialogsOpenAndClose)
 {
     constexpr int kDepth = 50;
     const LONG monday = LONG{1} << (zelvane::Monday - 1);
-    com::Ptr<IDaySpecification> daySpec = daySpecification({zelvane::KindFloating, 0xFFF, 0, monday, 0, 2});
+    com::Ptr<IDaySpecification> daySpec =
+        daySpecification({zelvane::KindFloating, 0xFFF, 0, monday, 0, 2});
     ASSERT_TRUE(daySpec);
 
     testsupport::ModalDriver driver;

@@ -24,16 +24,16 @@ public:
     void add(const char* object, O* o, const char* member, HRESULT (I::*m)(T*))
     {
         I* target = o;
-        m_entries.push_back({std::string(object) + "." + member,
-                             [target, m] { return (target->*m)(nullptr); }});
+        m_entries.push_back(
+            {std::string(object) + "." + member, [target, m] { return (target->*m)(nullptr); }});
     }
     // An indexed getter, called with a valid index.
     template <class O, class I, class T>
     void addIndexed(const char* object, O* o, const char* member, HRESULT (I::*m)(LONG, T*))
     {
         I* target = o;
-        m_entries.push_back({std::string(object) + "." + member,
-                             [target, m] { return (target->*m)(1, nullptr); }});
+        m_entries.push_back(
+            {std::string(object) + "." + member, [target, m] { return (target->*m)(1, nullptr); }});
     }
     void add(std::string name, std::function<HRESULT()> call)
     {
@@ -48,9 +48,8 @@ private:
 // The members every object has: IUnknown and IDispatch.
 void addCommon(Table& t, const std::string& name, IUnknown* object)
 {
-    t.add(name + ".QueryInterface", [object] {
-        return object->QueryInterface(IDispatch::iid, nullptr);
-    });
+    t.add(name + ".QueryInterface",
+          [object] { return object->QueryInterface(IDispatch::iid, nullptr); });
     com::Ptr<IDispatch> d;
     if (FAILED(object->QueryInterface(IDispatch::iid, d.putVoid())))
         return;
@@ -163,9 +162,9 @@ TEST_F(NullOutParameterTest, EveryOutParameterAnswersEPointer)
     }
 
     // The engine.
-    for (auto [name, c] : {std::pair<const char*, IDateTimeCriterion*>{"DayIntervalCriterion",
-                                                                       interval.get()},
-                           {"DayListCriterion", list.get()}}) {
+    for (auto [name, c] :
+         {std::pair<const char*, IDateTimeCriterion*>{"DayIntervalCriterion", interval.get()},
+          {"DayListCriterion", list.get()}}) {
         t.add(name, c, "Clone", &ICriterionBase::Clone);
         t.add(name, c, "ActiveStart", &ICriterion::get_ActiveStart);
         t.add(name, c, "ActiveEnd", &ICriterion::get_ActiveEnd);
@@ -206,10 +205,10 @@ TEST_F(NullOutParameterTest, EveryOutParameterAnswersEPointer)
     t.add("DaySpecification", day.get(), "EditMark", &IDaySpecification::get_EditMark);
     t.add("DaySpecification", day.get(), "FlagWordB", &IDaySpecification::get_FlagWordB);
     t.add("DaySpecification", day.get(), "Clone", &IDaySpecification::Clone);
-    for (auto [name, object] : {std::pair<const char*, IUnknown*>{"DayIntervalCriterion",
-                                                                  interval.get()},
-                                {"DayListCriterion", list.get()},
-                                {"DaySpecification", day.get()}}) {
+    for (auto [name, object] :
+         {std::pair<const char*, IUnknown*>{"DayIntervalCriterion", interval.get()},
+          {"DayListCriterion", list.get()},
+          {"DaySpecification", day.get()}}) {
         com::Ptr<ISelfValidating> validating;
         ASSERT_EQ(object->QueryInterface(ISelfValidating::iid, validating.putVoid()), S_OK);
         t.add(std::string(name) + ".Validate(result)", [&, validating] {
@@ -229,8 +228,7 @@ TEST_F(NullOutParameterTest, EveryOutParameterAnswersEPointer)
     t.add("ErrorItem", error.get(), "Tag", &ErrorItem::get_Tag);
     t.add("ErrorItem", error.get(), "AppliesTo", &ErrorItem::get_AppliesTo);
     t.add("ErrorItem", error.get(), "Clone", &ErrorItem::Clone);
-    t.add("ErrorItem", error.get(), "AdditionalInformation",
-          &ErrorItem::get_AdditionalInformation);
+    t.add("ErrorItem", error.get(), "AdditionalInformation", &ErrorItem::get_AdditionalInformation);
     t.add("ErrorItem", error.get(), "SeverityText", &ErrorItem::get_SeverityText);
     t.add("ErrorItem", error.get(), "AppliesToDetail", &ErrorItem::get_AppliesToDetail);
     t.addIndexed("ErrorItems", errors.get(), "Item", &ErrorItems::get_Item);

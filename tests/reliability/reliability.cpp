@@ -141,8 +141,7 @@ HRESULT ClosedSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
     return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT ClosedSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                           UINT*)
+HRESULT ClosedSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
 {
     if (id != faultlens::DISPID_ViewerClosed)
         return DISP_E_MEMBERNOTFOUND;
@@ -179,8 +178,9 @@ com::Ptr<ErrorItems> errorsWithSeverities(std::initializer_list<LONG> severities
     for (LONG severity : severities) {
         auto item = create<ErrorItem>(u"Faultkit.ErrorItem");
         EXPECT_EQ(item->put_Severity(severity), S_OK);
-        EXPECT_EQ(item->put_Message(bstr(QStringLiteral("Finding of severity %1").arg(severity)).get()),
-                  S_OK);
+        EXPECT_EQ(
+            item->put_Message(bstr(QStringLiteral("Finding of severity %1").arg(severity)).get()),
+            S_OK);
         EXPECT_EQ(errors->Add(item.get()), S_OK);
     }
     return errors;
@@ -214,8 +214,7 @@ void typeInto(QWidget* window, const char* name, const QString& text)
             } else {
                 // QTest knows keys of ASCII characters only; other scripts arrive as text.
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
-                                  QString(c));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
                 QApplication::sendEvent(box, &press);
                 QApplication::sendEvent(box, &release);
             }

@@ -42,8 +42,8 @@ template <class T> com::Ptr<T> create(const char16_t* progId)
     const HRESULT found = CLSIDFromProgID(progId, &clsid);
     EXPECT_EQ(found, S_OK) << "no class for " << QString::fromUtf16(progId).toStdString();
     if (SUCCEEDED(found)) {
-        const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, T::iid,
-                                            object.putVoid());
+        const HRESULT hr =
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, T::iid, object.putVoid());
         EXPECT_EQ(hr, S_OK) << "cannot create " << QString::fromUtf16(progId).toStdString();
     }
     return object;

@@ -5,7 +5,6 @@
 
 #include <com/variant.h>
 
-
 using namespace reliability;
 
 namespace {
@@ -124,8 +123,7 @@ TEST_F(WrongThreadTest, EveryClassRefusesAndKeepsItsState)
          faultlens::DISPID_WindowCaption, DISPATCH_PROPERTYPUT,
          [] { return std::vector{com::Variant::fromString(u"Changed")}; },
          read<_Viewer>([](_Viewer* v) { return textOf(v, &_Viewer::get_WindowCaption); })},
-        {"Viewer events", viewerEvents,
-         with<IConnectionPoint>([&](IConnectionPoint* p) {
+        {"Viewer events", viewerEvents, with<IConnectionPoint>([&](IConnectionPoint* p) {
              DWORD cookie = 0;
              return p->Advise(sink->identity(), &cookie);
          }),
@@ -138,7 +136,8 @@ TEST_F(WrongThreadTest, EveryClassRefusesAndKeepsItsState)
              return numberOf(e, &_CriterionEditor::get_HelpContextBase);
          })},
         {"DayIntervalCriterion", made<IDayIntervalCriterion>(u"Zelvane.DayIntervalCriterion"),
-         with<IDayIntervalCriterion>([](IDayIntervalCriterion* c) { return c->put_DayInterval(9); }),
+         with<IDayIntervalCriterion>(
+             [](IDayIntervalCriterion* c) { return c->put_DayInterval(9); }),
          zelvane::DISPID_DayInterval, DISPATCH_PROPERTYPUT,
          [] { return std::vector{com::Variant::fromLong(9)}; },
          read<IDayIntervalCriterion>([](IDayIntervalCriterion* c) {
@@ -153,8 +152,7 @@ TEST_F(WrongThreadTest, EveryClassRefusesAndKeepsItsState)
          })},
         {"DaySpecifications", daySpecificationList,
          with<IDaySpecifications>([&](IDaySpecifications* l) { return l->Add(day.get()); }),
-         zelvane::DISPID_Add, DISPATCH_METHOD,
-         [&] { return std::vector{dispatchOf(day.get())}; },
+         zelvane::DISPID_Add, DISPATCH_METHOD, [&] { return std::vector{dispatchOf(day.get())}; },
          read<IDaySpecifications>(
              [](IDaySpecifications* l) { return numberOf(l, &IDaySpecifications::get_Count); })},
         {"TimeIntervalSpecification", made<ITimeInterval>(u"Zelvane.TimeIntervalSpecification"),
@@ -194,7 +192,8 @@ TEST_F(WrongThreadTest, EveryClassRefusesAndKeepsItsState)
 
         HRESULT early = S_OK, late = S_OK;
         QString description;
-        std::vector<com::Variant> arguments = c.arguments ? c.arguments() : std::vector<com::Variant>{};
+        std::vector<com::Variant> arguments =
+            c.arguments ? c.arguments() : std::vector<com::Variant>{};
         com::Ptr<IDispatch> dispatch;
         if (c.flags) {
             ASSERT_EQ(object->QueryInterface(IDispatch::iid, dispatch.putVoid()), S_OK);
@@ -235,32 +234,38 @@ TEST_F(WrongThreadTest, MembersThatOpenWindowsOpenNoneFromAnotherThread)
         std::function<HRESULT(LONG*)> make;
     };
     const Call calls[] = {
-        {"ShowErrors", [&](LONG* r) {
+        {"ShowErrors",
+         [&](LONG* r) {
              ErrorItems* in = errors.get();
              return viewer->ShowErrors(&in, r);
          }},
-        {"ShowError", [&](LONG* r) {
+        {"ShowError",
+         [&](LONG* r) {
              ErrorItem* in = error.get();
              return viewer->ShowError(&in, r);
          }},
-        {"EditCriterion", [&](LONG* r) {
+        {"EditCriterion",
+         [&](LONG* r) {
              ICriterion* in = criterion.as<ICriterion>().get();
              const HRESULT hr = editor->EditCriterion(&in, r);
              EXPECT_EQ(in, criterion.as<ICriterion>().get()) << "the criterion was replaced";
              return hr;
          }},
-        {"NewCriterion", [&](LONG* r) {
+        {"NewCriterion",
+         [&](LONG* r) {
              ICriterion* out = nullptr;
              const HRESULT hr = editor->NewCriterion(&out, r);
              EXPECT_EQ(out, nullptr);
              return hr;
          }},
-        {"ShowErrors, late-bound", [&](LONG*) {
+        {"ShowErrors, late-bound",
+         [&](LONG*) {
              com::Ptr<IDispatch> d = viewer.as<IDispatch>();
              return invoke(d.get(), faultlens::DISPID_ShowErrors, DISPATCH_METHOD,
                            {dispatchOf(errors.get())});
          }},
-        {"EditCriterion, late-bound", [&](LONG*) {
+        {"EditCriterion, late-bound",
+         [&](LONG*) {
              com::Ptr<IDispatch> d = editor.as<IDispatch>();
              return invoke(d.get(), zelvane_ui::DISPID_EditCriterion, DISPATCH_METHOD,
                            {dispatchOf(criterion.get())});

@@ -3,9 +3,9 @@
 #include "componentstate.h"
 #include "dlgdatetype.h"
 
-#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
+#include <ui/comstring.h>
 
 #include <ui/application.h>
 
@@ -156,9 +156,7 @@ HRESULT CriterionEditor::get_HelpFileName(BSTR* value)
 
 HRESULT CriterionEditor::put_HelpFileName(BSTR newValue)
 {
-    return call([&] {
-        helpFilePath() = ui::toQString(newValue);
-    });
+    return call([&] { helpFilePath() = ui::toQString(newValue); });
 }
 
 HRESULT CriterionEditor::get_HelpContextBase(LONG* value)

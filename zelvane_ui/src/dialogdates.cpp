@@ -1,9 +1,9 @@
 #include "dialogdates_p.h"
 
-#include <ui/comstring.h>
 #include <com/api.h>
 #include <com/bstr.h>
 #include <com/variant.h>
+#include <ui/comstring.h>
 
 #include <cmath>
 

@@ -4,22 +4,22 @@
 #define ZELVANE_UI_FORM "dlgDateType"
 #include "ui_dlgdatetype.h"
 
+#include "buttonpictures_p.h"
 #include "componentstate.h"
+#include "confirmation.h"
+#include "createobject_p.h"
 #include "dialogdates_p.h"
 #include "dlgdayselect.h"
 #include "formlayout_p.h"
 #include "help.h"
 #include "messages_p.h"
-#include "buttonpictures_p.h"
 #include "preview_p.h"
-#include "confirmation.h"
-#include "createobject_p.h"
 #include "routines.h"
 
-#include <ui/comstring.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/variant.h>
+#include <ui/comstring.h>
 
 #include <ui/dialogcorrections.h>
 #include <ui/handlerguard.h>

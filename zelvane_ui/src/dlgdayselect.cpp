@@ -5,10 +5,10 @@
 #include "ui_dlgdayselect.h"
 
 #include "componentstate.h"
+#include "confirmation.h"
 #include "formlayout_p.h"
 #include "help.h"
 #include "preview_p.h"
-#include "confirmation.h"
 #include "routines.h"
 
 #include <com/error.h>
@@ -400,7 +400,7 @@ void dlgDaySelect::addPreview()
 }
 
 std::optional<dlgDaySelect::Refusal> dlgDaySelect::writeControls(IDaySpecification* target,
-                                                                  bool copyBase) const
+                                                                 bool copyBase) const
 {
     const Ui::dlgDaySelect& form = *m_ui;
     // The three flag words empty the month, day and weekday sets, so only true flags are

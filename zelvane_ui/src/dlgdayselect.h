@@ -66,7 +66,12 @@ private:
     // empty with `unreadable` saying what cannot be read. daySpec and the base are only read.
     com::Ptr<IDaySpecification> workingCopy(QString& unreadable) const;
     // What stops the controls from being written into a day specification.
-    enum class Refusal { NoNumber, NoOccurrence, NoKind };
+    enum class Refusal
+    {
+        NoNumber,
+        NoOccurrence,
+        NoKind
+    };
     // Writes the controls into `target` as a confirmation does (flags emptied first), the base
     // day a copy of the dialog's with `copyBase`; the refusal when a row cannot be read, after
     // which `target` holds part of the controls.

@@ -145,7 +145,8 @@ QString MiniMonth::dayText(QDate day) const
     if (!it->holiday.isEmpty()) {
         text += QLatin1String(", ") + translate("MiniMonth", "holiday: %1").arg(it->holiday);
         if (it->removed)
-            text += QLatin1String(", ") + translate("MiniMonth", "left out by the holiday treatment");
+            text +=
+                QLatin1String(", ") + translate("MiniMonth", "left out by the holiday treatment");
     }
     return text;
 }
@@ -387,9 +388,12 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
         button->setAutoRaise(false);
         return button;
     };
-    m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"), translate("PreviewPane", "Previous month"));
-    m_today = makeButton("previewToday", translate("PreviewPane", "Today"), translate("PreviewPane", "Show this month"));
-    m_next = makeButton("previewNextMonth", QStringLiteral(">"), translate("PreviewPane", "Next month"));
+    m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"),
+                            translate("PreviewPane", "Previous month"));
+    m_today = makeButton("previewToday", translate("PreviewPane", "Today"),
+                         translate("PreviewPane", "Show this month"));
+    m_next =
+        makeButton("previewNextMonth", QStringLiteral(">"), translate("PreviewPane", "Next month"));
     for (int i = 0; i < kPreviewMonths; ++i) {
         m_calendars[i] = new MiniMonth(this);
         m_calendars[i]->setObjectName(QStringLiteral("previewMonth_%1").arg(i));
@@ -535,8 +539,8 @@ void PreviewPane::refresh()
                              : QString::fromStdU16String(e.description());
     } catch (const std::exception& e) {
         content = PreviewContent{};
-        content.reason =
-            translate("PreviewPane", "The preview cannot be shown: %1").arg(QString::fromLocal8Bit(e.what()));
+        content.reason = translate("PreviewPane", "The preview cannot be shown: %1")
+                             .arg(QString::fromLocal8Bit(e.what()));
     }
     if (!m_firstMonth.isValid())
         m_firstMonth = monthOf(QDate::currentDate());

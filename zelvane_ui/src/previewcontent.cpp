@@ -1,11 +1,11 @@
 #include "previewcontent_p.h"
 #include "translation_p.h"
 
-#include <ui/comstring.h>
 #include <com/api.h>
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/variant.h>
+#include <ui/comstring.h>
 
 #include <ui/oledate.h>
 

@@ -35,8 +35,8 @@ TEST_F(WallClockTest, TimesTheLocalClockSkipsAreShownTypedAndWrittenAsTheyAre)
         const LocalZone zone(c.zone);
         const QLocale saved;
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        auto interval =
-            intervalCriterion(3, date(2027, c.month, c.day, 2, 30), date(2027, c.month, c.day, 2, 15));
+        auto interval = intervalCriterion(3, date(2027, c.month, c.day, 2, 30),
+                                          date(2027, c.month, c.day, 2, 15));
         // A time inside the range, so that the engine finds an occurrence and OK raises no warning.
         setTimePart(interval.get(), timeList({timeOfDay(2, 40)}).get());
         com::Ptr<ICriterion> ref = asCriterion(interval);

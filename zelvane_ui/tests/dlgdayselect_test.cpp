@@ -781,7 +781,8 @@ TEST_F(DaySelectTest, ANumberThatIsMissingOrDoesNotFitStopsTheConfirmation)
         for (const Case& c : texts) {
             SCOPED_TRACE(testing::Message()
                          << row.number << " \"" << c.text << "\" direction " << c.direction);
-            const auto dayEntry = newSpec({.kind = 1, .days = bit(3), .weekdays = bit(2), .offset = 9});
+            const auto dayEntry =
+                newSpec({.kind = 1, .days = bit(3), .weekdays = bit(2), .offset = 9});
             dlgDaySelect* dialog = show(dayEntry);
             clickOption(dialog, row.option);
             typeInto(dialog, row.number, QString::fromLatin1(c.text));

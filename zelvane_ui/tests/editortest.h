@@ -3,10 +3,10 @@
 // drive the controls of the windows by their object names.
 #pragma once
 
-#include <ui/comstring.h>
 #include <com/com.h>
 #include <com/dispatch.h>
 #include <faultlens/faultlens.h>
+#include <ui/comstring.h>
 #include <zelvane/zelvane.h>
 #include <zelvane_ui/zelvane_ui.h>
 

@@ -1,7 +1,7 @@
 // The dialogs' small routines: the number check, text boxes with their background, and the
 // help routine's answers.
-#include "help.h"
 #include "confirmation.h"
+#include "help.h"
 #include "routines.h"
 
 #include <ui/systemcolors.h>

@@ -32,7 +32,8 @@ HRESULT invoke(std::span<const Entry> entries, void* self, DISPID id, REFIID rii
         return DISP_E_UNKNOWNINTERFACE;
     if (params && params->cArgs && !params->rgvarg)
         return E_INVALIDARG;
-    if (params && params->cNamedArgs && (!params->rgdispidNamedArgs || params->cNamedArgs > params->cArgs))
+    if (params && params->cNamedArgs &&
+        (!params->rgdispidNamedArgs || params->cNamedArgs > params->cArgs))
         return E_INVALIDARG;
     // Prefer the exact kind; a get also answers a method call, and a put of an object also
     // answers a put by reference (and the other way round) when the class has only one.

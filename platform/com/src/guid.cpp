@@ -17,8 +17,7 @@ int hexValue(OLECHAR c)
 }
 
 // Reads `digits` hex digits at text[pos]; false on a non-hex character.
-template <class T>
-bool readHex(LPCOLESTR text, int pos, int digits, T& out)
+template <class T> bool readHex(LPCOLESTR text, int pos, int digits, T& out)
 {
     std::uint64_t v = 0;
     for (int i = 0; i < digits; ++i) {
@@ -86,5 +85,11 @@ COM_API int StringFromGUID2(REFGUID g, LPOLESTR buffer, int cchMax)
     return pos;
 }
 
-COM_API void* CoTaskMemAlloc(std::size_t cb) { return std::malloc(cb ? cb : 1); }
-COM_API void CoTaskMemFree(void* pv) { std::free(pv); }
+COM_API void* CoTaskMemAlloc(std::size_t cb)
+{
+    return std::malloc(cb ? cb : 1);
+}
+COM_API void CoTaskMemFree(void* pv)
+{
+    std::free(pv);
+}

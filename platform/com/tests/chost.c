@@ -7,7 +7,6 @@
 static const IID kIID_ICounter = {
     0x628F4032, 0x0AA1, 0x4C69, {0x86, 0x8F, 0x0B, 0xD5, 0x2C, 0x95, 0xFE, 0xCD}};
 
-
 #define FAIL(n, ...)                                                                               \
     do {                                                                                           \
         snprintf(message, messageSize, __VA_ARGS__);                                               \

@@ -1,6 +1,5 @@
 #include "errorcollection.h"
 
-
 #include <limits>
 
 namespace faultkit {

@@ -1,6 +1,5 @@
 #include "errorobject.h"
 
-
 namespace faultkit {
 
 std::span<const com::disp::Entry> ErrorObject::dispatchEntries()

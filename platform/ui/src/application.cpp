@@ -76,7 +76,8 @@ HRESULT ensureApplication() noexcept
         // Qt's dispatcher on GLib shares the running default context, so the host's loop
         // serves our windows.
         const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        g_loopServesModeless = hostLoop && dispatcher && dispatcher->inherits("QEventDispatcherGlib");
+        g_loopServesModeless =
+            hostLoop && dispatcher && dispatcher->inherits("QEventDispatcherGlib");
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -175,13 +175,15 @@ constexpr qreal kPointStep = 0.5;
 
 bool hasDateSection(QDateTimeEdit::Sections s)
 {
-    return s & (QDateTimeEdit::DaySection | QDateTimeEdit::MonthSection | QDateTimeEdit::YearSection);
+    return s &
+           (QDateTimeEdit::DaySection | QDateTimeEdit::MonthSection | QDateTimeEdit::YearSection);
 }
 
 bool hasTimeSection(QDateTimeEdit::Sections s)
 {
-    return s & (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection | QDateTimeEdit::SecondSection
-                | QDateTimeEdit::MSecSection | QDateTimeEdit::AmPmSection);
+    return s &
+           (QDateTimeEdit::HourSection | QDateTimeEdit::MinuteSection |
+            QDateTimeEdit::SecondSection | QDateTimeEdit::MSecSection | QDateTimeEdit::AmPmSection);
 }
 
 } // namespace
@@ -207,7 +209,8 @@ QString DatePicker::displayFormatFor(const QString& pattern)
         const bool letters = std::any_of(literal.begin(), literal.end(),
                                          [](QChar c) { return c.isLetter() || c == u'\''; });
         if (letters)
-            out += u'\'' + QString(literal).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+            out +=
+                u'\'' + QString(literal).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
         else
             out += literal;
         literal.clear();
@@ -277,8 +280,7 @@ QString DatePicker::displayFormatFor(const QString& pattern)
     return out;
 }
 
-DatePicker::DatePicker(QWidget* parent)
-    : QDateTimeEdit(parent), d(std::make_unique<Private>())
+DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent), d(std::make_unique<Private>())
 {
     setTimeSpec(Qt::UTC);
     if (QStyle* style = pickerStyle())

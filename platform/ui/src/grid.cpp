@@ -91,7 +91,8 @@ Grid::Grid(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
     setFocusProxy(v);
     setFocusPolicy(Qt::StrongFocus);
 
-    connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this, &Grid::onCurrentChanged);
+    connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Grid::onCurrentChanged);
     connect(this, &QObject::objectNameChanged, this,
             [this](const QString& name) { d->view->setObjectName(name + QLatin1String("_view")); });
 
@@ -181,7 +182,7 @@ void Grid::setFixedCols(int cols)
     ensureCurrentCell(row(), col());
 }
 
-// --- Current cell ----------------------------------------------------------------------------------
+// --- Current cell --------------------------------------------------------------------------------
 
 int Grid::row() const
 {
@@ -256,8 +257,8 @@ void Grid::ensureCurrentCell(int preferredRow, int preferredCol)
     }
     const int r = std::clamp(preferredRow, std::min(fixedRows(), rows - 1), rows - 1);
     const int c = std::clamp(preferredCol, std::min(fixedCols(), cols - 1), cols - 1);
-    if (r != row() || c != col()
-        || (!d->hasPendingCurrent && !d->view->selectionModel()->isSelected(d->model->index(r, c))))
+    if (r != row() || c != col() ||
+        (!d->hasPendingCurrent && !d->view->selectionModel()->isSelected(d->model->index(r, c))))
         setCurrentCell(r, c);
 }
 
@@ -379,7 +380,8 @@ void Grid::setColWidth(int col, int twips)
     if (twips < -1)
         throw std::invalid_argument("Invalid column width");
     d->colTwips[static_cast<std::size_t>(col)] = twips;
-    d->view->horizontalHeader()->resizeSection(col, twips >= 0 ? twipsToPixels(twips) : defaultColPixels);
+    d->view->horizontalHeader()->resizeSection(col, twips >= 0 ? twipsToPixels(twips)
+                                                               : defaultColPixels);
 }
 
 int Grid::rowHeight(int row) const
@@ -409,7 +411,8 @@ void Grid::setRowHeight(int row, int twips)
 void Grid::applyRowHeight(int row)
 {
     const int twips = d->rowTwips[static_cast<std::size_t>(row)];
-    d->view->verticalHeader()->resizeSection(row, twips >= 0 ? twipsToPixels(twips) : d->defaultRowPixels);
+    d->view->verticalHeader()->resizeSection(row, twips >= 0 ? twipsToPixels(twips)
+                                                             : d->defaultRowPixels);
 }
 
 namespace {
@@ -614,7 +617,7 @@ void Grid::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// --- Measuring and the mouse -----------------------------------------------------------------------
+// --- Measuring and the mouse ---------------------------------------------------------------------
 
 int Grid::textWrapWidth(int col) const
 {
@@ -655,12 +658,13 @@ int Grid::mouseCol() const
     return d->mouseCol;
 }
 
-void Grid::onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint viewportPos)
+void Grid::onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                       QPoint viewportPos)
 {
     d->mouseRow = d->view->rowAt(viewportPos.y());
     d->mouseCol = d->view->columnAt(viewportPos.x());
-    const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0)
-                      | (mods & Qt::AltModifier ? 4 : 0);
+    const int shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) |
+                      (mods & Qt::AltModifier ? 4 : 0);
     const QPoint pos = d->view->viewport()->mapTo(this, viewportPos);
     if (press)
         Q_EMIT mouseDown(button, shift, pos);

@@ -33,8 +33,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool fixed = model->isFixed(row, col);
     const bool hasFocus = option.widget && option.widget->hasFocus();
     bool highlighted = !fixed && (option.state & QStyle::State_Selected);
-    if (m_look->highlight == Grid::Highlight::Never
-        || (m_look->highlight == Grid::Highlight::WithFocus && !hasFocus))
+    if (m_look->highlight == Grid::Highlight::Never ||
+        (m_look->highlight == Grid::Highlight::WithFocus && !hasFocus))
         highlighted = false;
 
     using R = Grid::ColorRole;
@@ -85,8 +85,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->restore();
 
-    if (!fixed && hasFocus && (option.state & QStyle::State_HasFocus)
-        && m_look->focusRect != Grid::FocusRect::None) {
+    if (!fixed && hasFocus && (option.state & QStyle::State_HasFocus) &&
+        m_look->focusRect != Grid::FocusRect::None) {
         painter->save();
         if (m_look->focusRect == Grid::FocusRect::Heavy) {
             QPen pen(fore, 2);

@@ -11,10 +11,14 @@ namespace ui {
 struct GridLook
 {
     OleColor colors[9] = {
-        systemColorCode(ColorWindow),     systemColorCode(ColorWindowText),
-        systemColorCode(ColorButtonFace), systemColorCode(ColorButtonText),
-        systemColorCode(ColorHighlight),  systemColorCode(ColorHighlightText),
-        rgbColor(128, 128, 128),          rgbColor(192, 192, 192),
+        systemColorCode(ColorWindow),
+        systemColorCode(ColorWindowText),
+        systemColorCode(ColorButtonFace),
+        systemColorCode(ColorButtonText),
+        systemColorCode(ColorHighlight),
+        systemColorCode(ColorHighlightText),
+        rgbColor(128, 128, 128),
+        rgbColor(192, 192, 192),
         rgbColor(0, 0, 0),
     };
     Grid::FocusRect focusRect = Grid::FocusRect::Light;
@@ -24,7 +28,10 @@ struct GridLook
     bool scrollsToColumn = true;
     QString emptyText;
 
-    QColor color(Grid::ColorRole role) const { return resolveColor(colors[static_cast<int>(role)]); }
+    QColor color(Grid::ColorRole role) const
+    {
+        return resolveColor(colors[static_cast<int>(role)]);
+    }
 };
 
 // Inner margins of a cell's text, left and right, and the grid line on a cell's right edge.

@@ -92,8 +92,8 @@ void GridView::paintEvent(QPaintEvent* event)
         if (model()->rowCount() == 0 && !m_look->emptyText.isEmpty()) {
             p.setPen(m_look->color(Grid::ColorRole::Fore));
             p.setFont(font());
-            p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
-                       m_look->emptyText);
+            p.drawText(viewport()->rect().adjusted(4, 4, -4, -4),
+                       Qt::AlignCenter | Qt::TextWordWrap, m_look->emptyText);
         }
     }
     QTableView::paintEvent(event);

@@ -13,8 +13,9 @@ namespace ui {
 
 QString handlerErrorText(HRESULT hr, const QString& description)
 {
-    const QString number = QStringLiteral("Error 0x")
-                           + QString::number(static_cast<quint32>(hr), 16).rightJustified(8, u'0').toUpper();
+    const QString number =
+        QStringLiteral("Error 0x") +
+        QString::number(static_cast<quint32>(hr), 16).rightJustified(8, u'0').toUpper();
     QString detail = description.trimmed();
     if (detail.isEmpty()) {
         detail = QString::fromStdU16String(com::describe(hr));

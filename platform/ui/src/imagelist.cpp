@@ -62,7 +62,8 @@ bool ImageList::add(const QString& key, const QImage& image)
     Private::Entry e;
     e.key = key;
     e.folded = key.toCaseFolded();
-    e.image = d->m_useMask ? maskedImage(image, d->m_mask) : image.convertToFormat(QImage::Format_ARGB32);
+    e.image =
+        d->m_useMask ? maskedImage(image, d->m_mask) : image.convertToFormat(QImage::Format_ARGB32);
     e.pixmap = QPixmap::fromImage(e.image);
     d->m_entries.push_back(std::move(e));
     return true;

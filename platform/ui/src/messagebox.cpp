@@ -23,13 +23,18 @@ std::vector<ButtonSpec> buttonsOf(MsgButtons buttons)
 {
     using B = QMessageBox;
     switch (buttons) {
-    case MsgButtons::Ok: return {{B::Ok, MsgOk}};
-    case MsgButtons::OkCancel: return {{B::Ok, MsgOk}, {B::Cancel, MsgCancel}};
+    case MsgButtons::Ok:
+        return {{B::Ok, MsgOk}};
+    case MsgButtons::OkCancel:
+        return {{B::Ok, MsgOk}, {B::Cancel, MsgCancel}};
     case MsgButtons::AbortRetryIgnore:
         return {{B::Abort, MsgAbort}, {B::Retry, MsgRetry}, {B::Ignore, MsgIgnore}};
-    case MsgButtons::YesNoCancel: return {{B::Yes, MsgYes}, {B::No, MsgNo}, {B::Cancel, MsgCancel}};
-    case MsgButtons::YesNo: return {{B::Yes, MsgYes}, {B::No, MsgNo}};
-    case MsgButtons::RetryCancel: return {{B::Retry, MsgRetry}, {B::Cancel, MsgCancel}};
+    case MsgButtons::YesNoCancel:
+        return {{B::Yes, MsgYes}, {B::No, MsgNo}, {B::Cancel, MsgCancel}};
+    case MsgButtons::YesNo:
+        return {{B::Yes, MsgYes}, {B::No, MsgNo}};
+    case MsgButtons::RetryCancel:
+        return {{B::Retry, MsgRetry}, {B::Cancel, MsgCancel}};
     }
     return {{B::Ok, MsgOk}};
 }
@@ -37,21 +42,30 @@ std::vector<ButtonSpec> buttonsOf(MsgButtons buttons)
 int escapeCode(MsgButtons buttons)
 {
     switch (buttons) {
-    case MsgButtons::Ok: return MsgOk;
-    case MsgButtons::YesNo: return MsgNo;
-    case MsgButtons::AbortRetryIgnore: return MsgIgnore;
-    default: return MsgCancel;
+    case MsgButtons::Ok:
+        return MsgOk;
+    case MsgButtons::YesNo:
+        return MsgNo;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgIgnore;
+    default:
+        return MsgCancel;
     }
 }
 
 QMessageBox::Icon iconOf(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Critical: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Exclamation: return QMessageBox::Warning;
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::None: break;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -63,7 +77,8 @@ int messageBox(QWidget* parent, const QString& text, const QString& title, MsgIc
 {
     if (FAILED(ensureApplication()))
         return MsgNone;
-    QPointer<QMessageBox> box = new QMessageBox(iconOf(icon), title, text, QMessageBox::NoButton, parent);
+    QPointer<QMessageBox> box =
+        new QMessageBox(iconOf(icon), title, text, QMessageBox::NoButton, parent);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);

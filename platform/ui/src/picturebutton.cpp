@@ -29,8 +29,7 @@ QPixmap maskedPixmap(const QImage& image, QColor mask)
     return QPixmap::fromImage(maskedImage(image, mask));
 }
 
-PictureButton::PictureButton(QWidget* parent)
-    : QPushButton(parent), d(std::make_unique<Private>())
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent), d(std::make_unique<Private>())
 {
 }
 

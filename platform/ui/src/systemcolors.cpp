@@ -24,6 +24,7 @@ bool mappingOf(int index, Mapping& m)
 {
     using P = QPalette;
     switch (index) {
+    // clang-format off
     case ColorScrollBar: m = {P::Active, P::Window}; return true;
     case ColorDesktop: m = {P::Active, P::Dark}; return true;
     case ColorActiveCaption: m = {P::Active, P::Highlight}; return true;
@@ -55,17 +56,19 @@ bool mappingOf(int index, Mapping& m)
     case ColorMenuHighlight: m = {P::Active, P::Highlight}; return true;
     case ColorMenuBar: m = {P::Active, P::Window}; return true;
     default: return false;
+        // clang-format on
     }
 }
 
 QPalette applicationPalette()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette()
-                                                                          : QPalette();
+                                                                        : QPalette();
 }
 
 constexpr const char* followerName = "ui_systemColorFollower";
-constexpr QPalette::ColorGroup allGroups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+constexpr QPalette::ColorGroup allGroups[] = {QPalette::Active, QPalette::Inactive,
+                                              QPalette::Disabled};
 
 // Re-applies a widget's system colours whenever its palette or the application's changes.
 class Follower : public QObject

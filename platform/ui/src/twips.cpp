@@ -47,7 +47,8 @@ int pixelsToTwips(double pixels)
 
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
 }
 
 void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)

@@ -69,7 +69,8 @@ TEST_F(Application, WithoutDisplayTheCallFailsInsteadOfAborting)
     const QString out = runProbe(withoutDisplay(), &exitCode);
     EXPECT_EQ(exitCode, 1) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("hr=0x80040A01"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("description=No display is available to show the window.")))
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("description=No display is available to show the window.")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("application=0"))) << out.toStdString();
 }

@@ -28,14 +28,10 @@ TEST_F(DatePickerTest, OleDatesConvertBothWays)
         QDateTime value;
     };
     const Case cases[] = {
-        {0.0, utc(1899, 12, 30)},
-        {1.5, utc(1899, 12, 31, 12)},
-        {-1.25, utc(1899, 12, 29, 6)},
-        {-2.75, utc(1899, 12, 28, 18)},
-        {37050.0, utc(2001, 6, 8)},
-        {37050.0 + 13.0 / 24 + 5.0 / 1440, utc(2001, 6, 8, 13, 5)},
-        {-109205.0, utc(1601, 1, 1)},
-        {2958465.0 + 86399.0 / 86400, utc(9999, 12, 31, 23, 59, 59)},
+        {0.0, utc(1899, 12, 30)},      {1.5, utc(1899, 12, 31, 12)},
+        {-1.25, utc(1899, 12, 29, 6)}, {-2.75, utc(1899, 12, 28, 18)},
+        {37050.0, utc(2001, 6, 8)},    {37050.0 + 13.0 / 24 + 5.0 / 1440, utc(2001, 6, 8, 13, 5)},
+        {-109205.0, utc(1601, 1, 1)},  {2958465.0 + 86399.0 / 86400, utc(9999, 12, 31, 23, 59, 59)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date);
@@ -121,7 +117,10 @@ TEST_F(DatePickerTest, CustomFormatHhMmTtShowsTwelveHourTime)
         QString shown;
     };
     const Case cases[] = {
-        {QTime(13, 5), "01:05 PM"}, {QTime(0, 0), "12:00 AM"}, {QTime(12, 30), "12:30 PM"}, {QTime(9, 7), "09:07 AM"},
+        {QTime(13, 5), "01:05 PM"},
+        {QTime(0, 0), "12:00 AM"},
+        {QTime(12, 30), "12:30 PM"},
+        {QTime(9, 7), "09:07 AM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
@@ -154,7 +153,8 @@ TEST_F(DatePickerTest, PatternsShowWhatThePickerNotationMeans)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern.toStdString());
-        EXPECT_EQ(QLocale::c().toString(value, ui::DatePicker::displayFormatFor(c.pattern)), c.shown);
+        EXPECT_EQ(QLocale::c().toString(value, ui::DatePicker::displayFormatFor(c.pattern)),
+                  c.shown);
     }
 }
 

@@ -79,7 +79,8 @@ TEST_F(DialogHelpers, WithoutDefaultButtonEnterPressesNothing)
     QTest::keyClick(d.edit, Qt::Key_Return);
     d.ok->setFocus();
     QTest::keyClick(d.ok, Qt::Key_Enter);
-    EXPECT_TRUE(d.clicks.empty() || (d.clicks[d.help] == 0 && d.clicks[d.ok] == 0 && d.clicks[d.cancel] == 0));
+    EXPECT_TRUE(d.clicks.empty() ||
+                (d.clicks[d.help] == 0 && d.clicks[d.ok] == 0 && d.clicks[d.cancel] == 0));
     EXPECT_TRUE(d.isVisible());
     QTest::keyClick(d.ok, Qt::Key_Space);
     EXPECT_EQ(d.clicks[d.ok], 1) << "Space still presses the focused button";
@@ -145,7 +146,8 @@ TEST_F(DialogHelpers, ComboFilledWithoutSelectionShowsNone)
 TEST_F(DialogHelpers, RemovingTheSelectedRowLeavesNoSelection)
 {
     QListWidget list;
-    list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    list.addItems(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     list.setCurrentRow(1);
     QSignalSpy rows(&list, &QListWidget::currentRowChanged);
     ui::removeListRow(&list, 1);

@@ -258,7 +258,8 @@ TEST_F(GridTest, RightClickLeavesTheCurrentRowAndReportsTheRowUnderTheMouse)
     EXPECT_EQ(grid.mouseRow(), 3);
     EXPECT_EQ(grid.mouseCol(), 1);
 
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, cellCenter(4, 1));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                      cellCenter(4, 1));
     EXPECT_EQ(grid.row(), 4);
     EXPECT_EQ(sel.count(), 1);
     ASSERT_EQ(up.count(), 2);
@@ -266,7 +267,8 @@ TEST_F(GridTest, RightClickLeavesTheCurrentRowAndReportsTheRowUnderTheMouse)
     EXPECT_EQ(up.at(1).at(1).toInt(), 3);
 
     // Below the last row nothing is selected.
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(at.x(), viewport->height() - 2));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(at.x(), viewport->height() - 2));
     EXPECT_EQ(grid.row(), 4);
     EXPECT_EQ(grid.rowAt(viewport->mapTo(&grid, QPoint(at.x(), viewport->height() - 2)).y()), -1);
 }
@@ -317,8 +319,8 @@ TEST_F(GridTest, CellsArePaintedInSystemColoursThatFollowThePalette)
     grid.setCurrentCell(0, 1);
     // Painting rounds colours to 8 bits per channel.
     auto same = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-               && std::abs(a.blue() - b.blue()) <= 1;
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+               std::abs(a.blue() - b.blue()) <= 1;
     };
     auto colourAt = [&](int row) {
         const QRect cell = grid.view()->visualRect(grid.view()->model()->index(row, 1));
@@ -356,7 +358,8 @@ TEST_F(GridTest, CellLineCountMeasuresAtTheWrapWidth)
     grid.setColWidth(1, 7515);
     const QString text = QStringLiteral("word ").repeated(60);
     grid.setTextMatrix(1, 1, text);
-    EXPECT_EQ(grid.cellLineCount(1, 1), ui::lineCount(uitest::pinnedFont(), text, grid.textWrapWidth(1)));
+    EXPECT_EQ(grid.cellLineCount(1, 1),
+              ui::lineCount(uitest::pinnedFont(), text, grid.textWrapWidth(1)));
     EXPECT_GT(grid.cellLineCount(1, 1), 1);
     EXPECT_EQ(grid.cellLineCount(0, 1), 1);
 }

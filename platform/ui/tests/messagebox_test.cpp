@@ -69,6 +69,7 @@ TEST_F(MessageBoxTest, AnswersTheCodeOfThePressedButton)
         QStringList shown;
         int result;
     };
+    // clang-format off
     const Case cases[] = {
         {"OK", ui::MsgButtons::Ok, "OK", {"OK"}, ui::MsgOk},
         {"OK with Escape", ui::MsgButtons::Ok, "", {"OK"}, ui::MsgOk},
@@ -81,6 +82,7 @@ TEST_F(MessageBoxTest, AnswersTheCodeOfThePressedButton)
         {"No of Yes/No/Cancel", ui::MsgButtons::YesNoCancel, "No", {"Cancel", "No", "Yes"}, ui::MsgNo},
         {"Escape of Retry/Cancel", ui::MsgButtons::RetryCancel, "", {"Cancel", "Retry"}, ui::MsgCancel},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen seen;
@@ -141,21 +143,25 @@ TEST_F(HandlerGuard, FailuresAreShownTitledWithTheComponent)
     };
     const Case cases[] = {
         {"a com::Error",
-         [] () -> HRESULT { throw com::Error(static_cast<HRESULT>(0xC000A416), u"Invalid criterion type specified"); },
+         []() -> HRESULT {
+             throw com::Error(static_cast<HRESULT>(0xC000A416),
+                              u"Invalid criterion type specified");
+         },
          QStringLiteral("Error 0xC000A416\n\nInvalid criterion type specified")},
-        {"a standard exception", [] () -> HRESULT { throw std::runtime_error("The disk is full."); },
+        {"a standard exception", []() -> HRESULT { throw std::runtime_error("The disk is full."); },
          QStringLiteral("Error 0x80004005\n\nThe disk is full.")},
         {"a failed HRESULT with error info",
          [] { return com::setError(E_INVALIDARG, u"The number of days must be positive."); },
          QStringLiteral("Error 0x80070057\n\nThe number of days must be positive.")},
-        {"something that is no exception", [] () -> HRESULT { throw 42; },
+        {"something that is no exception", []() -> HRESULT { throw 42; },
          QStringLiteral("Error 0x8000FFFF")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Seen seen;
         const auto driver = answerNextBox(seen);
-        ui::guardHandler(nullptr, QStringLiteral("Faultlens"), c.handler); // returns: nothing escaped
+        ui::guardHandler(nullptr, QStringLiteral("Faultlens"),
+                         c.handler); // returns: nothing escaped
         EXPECT_EQ(seen.title, QStringLiteral("Faultlens"));
         EXPECT_TRUE(seen.text.startsWith(c.text)) << seen.text.toStdString();
         EXPECT_EQ(seen.icon, QMessageBox::Critical);
@@ -167,7 +173,10 @@ TEST_F(HandlerGuard, SuccessShowsNothing)
 {
     int ran = 0;
     ui::guardHandler(nullptr, QStringLiteral("Faultlens"), [&] { ++ran; });
-    ui::guardHandler(nullptr, QStringLiteral("Faultlens"), [&] { ++ran; return S_FALSE; });
+    ui::guardHandler(nullptr, QStringLiteral("Faultlens"), [&] {
+        ++ran;
+        return S_FALSE;
+    });
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -189,7 +198,8 @@ TEST_F(HandlerGuard, ErrorTextWithoutDescription)
 {
     EXPECT_EQ(ui::handlerErrorText(static_cast<HRESULT>(0x800A0005), QStringLiteral("  ")).left(16),
               QStringLiteral("Error 0x800A0005"));
-    EXPECT_EQ(ui::handlerErrorText(E_FAIL, QStringLiteral("Bad")), QStringLiteral("Error 0x80004005\n\nBad"));
+    EXPECT_EQ(ui::handlerErrorText(E_FAIL, QStringLiteral("Bad")),
+              QStringLiteral("Error 0x80004005\n\nBad"));
 }
 
 } // namespace

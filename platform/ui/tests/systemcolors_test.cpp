@@ -49,7 +49,8 @@ TEST_F(SystemColors, IndexesMapToTheApplicationPalette)
 
 TEST_F(SystemColors, StoredColoursResolveSystemCodesAndRgb)
 {
-    EXPECT_EQ(ui::resolveColor(ui::systemColorCode(ui::ColorGrayText)), ui::systemColor(ui::ColorGrayText));
+    EXPECT_EQ(ui::resolveColor(ui::systemColorCode(ui::ColorGrayText)),
+              ui::systemColor(ui::ColorGrayText));
     EXPECT_EQ(ui::resolveColor(0x80000005u), ui::systemColor(5));
     EXPECT_EQ(ui::resolveColor(ui::rgbColor(131, 153, 177)), QColor(131, 153, 177));
     EXPECT_EQ(ui::resolveColor(0x00C0C0C0u), QColor(192, 192, 192));
@@ -63,16 +64,19 @@ TEST_F(SystemColors, BackgroundFollowsPaletteChanges)
     edit.setEnabled(false);
     ui::setSystemBackground(&edit, ui::ColorGrayText);
     EXPECT_EQ(ui::systemColorIndex(&edit, QPalette::Base), ui::ColorGrayText);
-    EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base), ui::systemColor(ui::ColorGrayText));
-    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base), ui::systemColor(ui::ColorGrayText));
+    EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base),
+              ui::systemColor(ui::ColorGrayText));
+    EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base),
+              ui::systemColor(ui::ColorGrayText));
 
     // The user's colour scheme changes: the grey of disabled text becomes dark red.
     QPalette scheme = QApplication::palette();
     scheme.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 0, 0));
     scheme.setColor(QPalette::Active, QPalette::Base, QColor(255, 255, 224));
     QApplication::setPalette(scheme);
-    EXPECT_TRUE(uitest::waitFor(
-        [&] { return edit.palette().color(QPalette::Disabled, QPalette::Base) == QColor(128, 0, 0); }));
+    EXPECT_TRUE(uitest::waitFor([&] {
+        return edit.palette().color(QPalette::Disabled, QPalette::Base) == QColor(128, 0, 0);
+    }));
 
     // Enabling switches to the window background, which follows as well.
     edit.setEnabled(true);
@@ -80,8 +84,9 @@ TEST_F(SystemColors, BackgroundFollowsPaletteChanges)
     EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 224));
     scheme.setColor(QPalette::Active, QPalette::Base, QColor(224, 255, 255));
     QApplication::setPalette(scheme);
-    EXPECT_TRUE(uitest::waitFor(
-        [&] { return edit.palette().color(QPalette::Active, QPalette::Base) == QColor(224, 255, 255); }));
+    EXPECT_TRUE(uitest::waitFor([&] {
+        return edit.palette().color(QPalette::Active, QPalette::Base) == QColor(224, 255, 255);
+    }));
     EXPECT_EQ(edit.text(), QStringLiteral("12"));
 }
 

@@ -13,7 +13,8 @@ class TextMeasureTest : public uitest::UiTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(uitest::pinnedFontInstalled()) << "the font DejaVu Sans (fonts-dejavu-core) is missing";
+        ASSERT_TRUE(uitest::pinnedFontInstalled())
+            << "the font DejaVu Sans (fonts-dejavu-core) is missing";
     }
     QFont font = uitest::pinnedFont();
     ui::TextMeasure measure{font};
@@ -31,20 +32,27 @@ TEST_F(TextMeasureTest, CountsLinesLikeAMultiLineEditControl)
         int lines;
     };
     const Case cases[] = {
-        {"one line", QStringLiteral("Trigger every day"), w(QStringLiteral("Trigger every day")) + 1, 1},
-        {"exactly as wide as the width", QStringLiteral("Trigger every day"), w(QStringLiteral("Trigger every day")), 1},
-        {"wrapped into three", QStringLiteral("word word word word word word"), w(QStringLiteral("word word")), 3},
-        {"one pixel short wraps once more", QStringLiteral("word word word word"), w(QStringLiteral("word word")) - 1, 4},
-        {"blanks at a break hang past the width", QStringLiteral("word word   word word   "), w(QStringLiteral("word word")), 2},
+        {"one line", QStringLiteral("Trigger every day"),
+         w(QStringLiteral("Trigger every day")) + 1, 1},
+        {"exactly as wide as the width", QStringLiteral("Trigger every day"),
+         w(QStringLiteral("Trigger every day")), 1},
+        {"wrapped into three", QStringLiteral("word word word word word word"),
+         w(QStringLiteral("word word")), 3},
+        {"one pixel short wraps once more", QStringLiteral("word word word word"),
+         w(QStringLiteral("word word")) - 1, 4},
+        {"blanks at a break hang past the width", QStringLiteral("word word   word word   "),
+         w(QStringLiteral("word word")), 2},
         {"two hard breaks", QStringLiteral("first\r\nsecond\nthird"), 1000, 3},
         {"a lone CR breaks", QStringLiteral("first\rsecond"), 1000, 2},
         {"CR LF is one break", QStringLiteral("first\r\n\r\nthird"), 1000, 3},
         {"a final break leaves an empty line", QStringLiteral("first\r\n"), 1000, 2},
-        {"hard and soft breaks add up", QStringLiteral("word word word\nword"), w(QStringLiteral("word word")), 3},
+        {"hard and soft breaks add up", QStringLiteral("word word word\nword"),
+         w(QStringLiteral("word word")), 3},
         {"empty", QString(), 100, 1},
         {"blanks only", QStringLiteral("    "), 100, 1},
         {"a long word breaks inside", QString(20, u'm'), w(ms5), 4},
-        {"a long word starts on a line of its own", QStringLiteral("ab ") + QString(10, u'm'), w(ms5), 3},
+        {"a long word starts on a line of its own", QStringLiteral("ab ") + QString(10, u'm'),
+         w(ms5), 3},
         {"the tail of a broken word takes the next word", QStringLiteral("mmmmmmm mm"), w(ms5), 2},
         {"narrower than a character", QStringLiteral("abc"), 1, 3},
         {"no width at all", QStringLiteral("ab cd"), 0, 4},
@@ -69,7 +77,8 @@ TEST_F(TextMeasureTest, WrapGivesTheLinesWithoutTheirBreaks)
     };
     using R = std::vector<std::pair<qsizetype, qsizetype>>;
     EXPECT_EQ(ranges(measure.wrap(u"ab\r\ncd\ref", 1000)), (R{{0, 2}, {4, 2}, {7, 2}}));
-    EXPECT_EQ(ranges(measure.wrap(u"word word word", w(QStringLiteral("word word")))), (R{{0, 10}, {10, 4}}));
+    EXPECT_EQ(ranges(measure.wrap(u"word word word", w(QStringLiteral("word word")))),
+              (R{{0, 10}, {10, 4}}));
     EXPECT_EQ(ranges(measure.wrap(u"mmmmmmmmmm", w(QStringLiteral("mmmmm")))), (R{{0, 5}, {5, 5}}));
 }
 
@@ -92,7 +101,8 @@ TEST_F(TextMeasureTest, LineHeightIsTheFontsHeight)
 
 // Qt's own layout of the text as a multi-line text box lays it out: each paragraph a layout of
 // its own, wrapped at word boundaries or else anywhere, tab stops as the measure sets them.
-std::vector<std::pair<qsizetype, qsizetype>> qtLines(const QFont& font, qreal tabStop, const QString& text, qreal width)
+std::vector<std::pair<qsizetype, qsizetype>> qtLines(const QFont& font, qreal tabStop,
+                                                     const QString& text, qreal width)
 {
     std::vector<std::pair<qsizetype, qsizetype>> lines;
     qsizetype i = 0;
@@ -117,7 +127,8 @@ std::vector<std::pair<qsizetype, qsizetype>> qtLines(const QFont& font, qreal ta
         }
         if (end >= text.size())
             break;
-        i = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? end + 2 : end + 1;
+        i = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? end + 2
+                                                                                  : end + 1;
     }
     return lines;
 }
@@ -138,28 +149,51 @@ TEST_F(TextMeasureTest, WrapsHardCasesExactlyAsQtsLayout)
         QString text;
     };
     const Case cases[] = {
-        {"ordinary message", QStringLiteral("The end of the active range, 12 March 2001 at 08:30, comes before its start, so this item is never active.")},
+        {"ordinary message",
+         QStringLiteral("The end of the active range, 12 March 2001 at 08:30, comes before its "
+                        "start, so this item is never active.")},
         {"long unbroken word", QString(300, u'm')},
-        {"long word after a short one", QStringLiteral("see ") + QString(200, u'W') + QStringLiteral(" and more words after it")},
+        {"long word after a short one",
+         QStringLiteral("see ") + QString(200, u'W') + QStringLiteral(" and more words after it")},
         {"long word of mixed letters", QStringLiteral("Qx").repeated(150) + QStringLiteral("fij")},
         {"tabs", QStringLiteral("Error Code\t\tC000A408\tthen\ttext after several tab stops")},
         {"tab at the start and tabs in a row", QStringLiteral("\tindented\t\t\tfar out\t")},
-        {"several spaces", QStringLiteral("word     word          word   word                                                   word")},
-        {"spaces wider than a line", QStringLiteral("a") + QString(400, u' ') + QStringLiteral("b")},
+        {"several spaces", QStringLiteral("word     word          word   word                      "
+                                          "                             word")},
+        {"spaces wider than a line",
+         QStringLiteral("a") + QString(400, u' ') + QStringLiteral("b")},
         {"leading spaces before a long word", QStringLiteral("   ") + QString(120, u'x')},
         {"a line break at the end", QStringLiteral("first line\r\n")},
         {"breaks of all kinds", QStringLiteral("one\rtwo\nthree\r\n\r\nfive\n")},
-        {"soft hyphens", QStringLiteral("Donau\u00addampf\u00adschiff\u00adfahrts\u00adgesell\u00adschaft kapitaen des gesellschafts\u00adschiffs")},
-        {"paths and identifiers", QStringLiteral("Cannot open /usr/lib/x86_64-linux-gnu/libzelvane.so.13 (0x8007000E) in module core::registry::load_server_library_for_class")},
-        {"hyphens and slashes", QStringLiteral("well-known/half-open state-of-the-art 2001-06-08 and/or either/or x-1")},
-        {"punctuation around words", QStringLiteral("\"quoted\" (parenthesized) [bracketed], {braced}; end! really? yes... 'single' -- dash")},
-        {"ligatures", QStringLiteral("The office staff filed different flight configurations offline; fluffy waffles")},
-        {"kerning pairs", QStringLiteral("AVATAR To Ta Te Yo WA LT Vo P. F, T. Y; AWAY \u00c0V T\u00e9")},
-        {"latin with diacritics", QStringLiteral("Die \u00dcberpr\u00fcfung der Stra\u00dfe f\u00fcr \u00e9t\u00e9 \u00e0 Z\u00fcrich ergab \u0141\u00f3d\u017a \u0160koda \u0159\u00edjen")},
-        {"mixed scripts", QStringLiteral("Fehler \u0645\u0644\u0641 \u063a\u064a\u0631 \u0645\u0648\u062c\u0648\u062f in \u6587\u4ef6\u6ca1\u6709\u627e\u5230 at line 12, \u0444\u0430\u0439\u043b \u043d\u0435 \u043d\u0430\u0439\u0434\u0435\u043d")},
-        {"combining marks", QStringLiteral("cafe\u0301 nai\u0308ve re\u0301sume\u0301 with a long tail of ordinary words to wrap")},
-        {"a character outside the basic plane", QString::fromUcs4(U"emoji \U0001F600 and math \U0001D400\U0001D401 letters")},
-        {"no-break spaces", QStringLiteral("12\u00a0345\u00a0678 items\u00a0left in the queue of the scheduler")},
+        {"soft hyphens", QStringLiteral("Donau\u00addampf\u00adschiff\u00adfahrts\u00adgesell\u00ad"
+                                        "schaft kapitaen des gesellschafts\u00adschiffs")},
+        {"paths and identifiers",
+         QStringLiteral("Cannot open /usr/lib/x86_64-linux-gnu/libzelvane.so.13 (0x8007000E) in "
+                        "module core::registry::load_server_library_for_class")},
+        {"hyphens and slashes",
+         QStringLiteral("well-known/half-open state-of-the-art 2001-06-08 and/or either/or x-1")},
+        {"punctuation around words",
+         QStringLiteral("\"quoted\" (parenthesized) [bracketed], {braced}; end! really? yes... "
+                        "'single' -- dash")},
+        {"ligatures",
+         QStringLiteral(
+             "The office staff filed different flight configurations offline; fluffy waffles")},
+        {"kerning pairs",
+         QStringLiteral("AVATAR To Ta Te Yo WA LT Vo P. F, T. Y; AWAY \u00c0V T\u00e9")},
+        {"latin with diacritics",
+         QStringLiteral("Die \u00dcberpr\u00fcfung der Stra\u00dfe f\u00fcr \u00e9t\u00e9 \u00e0 "
+                        "Z\u00fcrich ergab \u0141\u00f3d\u017a \u0160koda \u0159\u00edjen")},
+        {"mixed scripts",
+         QStringLiteral(
+             "Fehler \u0645\u0644\u0641 \u063a\u064a\u0631 \u0645\u0648\u062c\u0648\u062f in "
+             "\u6587\u4ef6\u6ca1\u6709\u627e\u5230 at line 12, \u0444\u0430\u0439\u043b "
+             "\u043d\u0435 \u043d\u0430\u0439\u0434\u0435\u043d")},
+        {"combining marks", QStringLiteral("cafe\u0301 nai\u0308ve re\u0301sume\u0301 with a long "
+                                           "tail of ordinary words to wrap")},
+        {"a character outside the basic plane",
+         QString::fromUcs4(U"emoji \U0001F600 and math \U0001D400\U0001D401 letters")},
+        {"no-break spaces",
+         QStringLiteral("12\u00a0345\u00a0678 items\u00a0left in the queue of the scheduler")},
         {"only blanks", QStringLiteral("   \t  ")},
         {"empty", QString()},
     };
@@ -176,13 +210,31 @@ TEST_F(TextMeasureTest, WrapsHardCasesExactlyAsQtsLayout)
 TEST_F(TextMeasureTest, AgreesWithQtsLayoutOnRandomMessages)
 {
     const QStringList pieces = {
-        QStringLiteral("the"), QStringLiteral("office"), QStringLiteral("AVAWAY"), QStringLiteral("T\u00e9l\u00e9phone"),
-        QStringLiteral("/var/lib/zelvane"), QStringLiteral("0x8007000E"), QStringLiteral("x86_64-linux-gnu"),
-        QStringLiteral("(see"), QStringLiteral("below),"), QStringLiteral("12.5%"), QStringLiteral("$40"),
-        QStringLiteral("fluffy"), QStringLiteral("\t"), QStringLiteral("  "), QStringLiteral("C:\\Temp\\a.txt"),
-        QStringLiteral("mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"),
-        QStringLiteral("\u0645\u0644\u0641"), QStringLiteral("\u6587\u4ef6"), QStringLiteral("n\u00e4chste"), QStringLiteral("don't"),
-        QStringLiteral("f"), QStringLiteral("j"), QStringLiteral("\u2014"), QStringLiteral("\u201cquoted\u201d"),
+        QStringLiteral("the"),
+        QStringLiteral("office"),
+        QStringLiteral("AVAWAY"),
+        QStringLiteral("T\u00e9l\u00e9phone"),
+        QStringLiteral("/var/lib/zelvane"),
+        QStringLiteral("0x8007000E"),
+        QStringLiteral("x86_64-linux-gnu"),
+        QStringLiteral("(see"),
+        QStringLiteral("below),"),
+        QStringLiteral("12.5%"),
+        QStringLiteral("$40"),
+        QStringLiteral("fluffy"),
+        QStringLiteral("\t"),
+        QStringLiteral("  "),
+        QStringLiteral("C:\\Temp\\a.txt"),
+        QStringLiteral(
+            "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"),
+        QStringLiteral("\u0645\u0644\u0641"),
+        QStringLiteral("\u6587\u4ef6"),
+        QStringLiteral("n\u00e4chste"),
+        QStringLiteral("don't"),
+        QStringLiteral("f"),
+        QStringLiteral("j"),
+        QStringLiteral("\u2014"),
+        QStringLiteral("\u201cquoted\u201d"),
     };
     QRandomGenerator random(20010608);
     const qreal tab = measure.tabStopDistance();
@@ -198,7 +250,6 @@ TEST_F(TextMeasureTest, AgreesWithQtsLayoutOnRandomMessages)
         if (ranges(measure.wrap(text, width)) != qtLines(font, tab, text, width)) {
             ++mismatches;
             ADD_FAILURE() << "at " << width << " px: \"" << text.toStdString() << "\"";
-
         }
     }
     EXPECT_EQ(mismatches, 0);

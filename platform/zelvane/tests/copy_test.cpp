@@ -9,7 +9,8 @@ using namespace zelvane;
 class CopyTest : public EngineTest
 {
 protected:
-    // The chain of daySpec, daySpec's base, ... (at most `limit` long, so a loop cannot hang a test).
+    // The chain of daySpec, daySpec's base, ... (at most `limit` long, so a loop cannot hang a
+    // test).
     static std::vector<com::Ptr<IDaySpecification>> chainOf(IDaySpecification* daySpec,
                                                             std::size_t limit = 16)
     {

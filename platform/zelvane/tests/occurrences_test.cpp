@@ -354,7 +354,8 @@ TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
     //   June: the 30th is a Sunday, Friday 28; 2 days before: Wednesday 26.
     //   September: the 30th is a Monday; 2 days before: Saturday 28 (the offset counts days).
     //   December: Tuesday 31 a holiday, so Monday 30; 2 days before: Saturday 28.
-    auto quarterly = makeDay({KindFloating, bits({3, 6, 9, 12}), 0, bits({AnyBusinessDay}), -2, 32});
+    auto quarterly =
+        makeDay({KindFloating, bits({3, 6, 9, 12}), 0, bits({AnyBusinessDay}), -2, 32});
     ASSERT_EQ(quarterly.as<IDayOccurrences>()->putref_Holidays(
                   calendar({ymd(2024, 3, 29), ymd(2024, 4, 1), ymd(2024, 12, 31)}).get()),
               S_OK);

@@ -30,8 +30,7 @@ protected:
     // The title of the help window showing a context number, or empty when none opens.
     QString titleOf(unsigned context)
     {
-        std::uintptr_t handle =
-            m_help(nullptr, ZELVANE_HELP_FILE, HH_HELP_CONTEXT, context);
+        std::uintptr_t handle = m_help(nullptr, ZELVANE_HELP_FILE, HH_HELP_CONTEXT, context);
         if (!handle)
             return {};
         return reinterpret_cast<QWidget*>(handle)->windowTitle();

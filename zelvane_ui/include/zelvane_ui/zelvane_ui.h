@@ -6,18 +6,21 @@
 
 namespace zelvane_ui {
 // Type library "ZelvaneUI", version 13.0, help file "zelvaneui.chm".
-inline constexpr GUID LIBID_ZelvaneUI {0x457AD894, 0x1F31, 0x4FB2, {0x8B, 0xD1, 0x19, 0x3E, 0x7A, 0xA4, 0x2C, 0x32}};
+inline constexpr GUID LIBID_ZelvaneUI{
+    0x457AD894, 0x1F31, 0x4FB2, {0x8B, 0xD1, 0x19, 0x3E, 0x7A, 0xA4, 0x2C, 0x32}};
 inline constexpr WORD kTypeLibMajor = 13;
 inline constexpr WORD kTypeLibMinor = 0;
 
-enum CriterionEditorDispid : DISPID {
+enum CriterionEditorDispid : DISPID
+{
     DISPID_HelpFileName = 0x68030005,
     DISPID_HelpContextBase = 0x68030004,
     DISPID_EditCriterion = 0x60030006,
     DISPID_NewCriterion = 0x60030007,
 };
 
-enum CriterionEditorOptionsDispid : DISPID {
+enum CriterionEditorOptionsDispid : DISPID
+{
     DISPID_ShowPreview = 1,
     DISPID_Holidays = 2,
     DISPID_PreviewCount = 3,
@@ -39,7 +42,8 @@ inline constexpr LONG kCancelled = 2;
 struct _CriterionEditor : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0xD8395BDF, 0x1130, 0x40AE, {0x8A, 0xCA, 0x7C, 0x0C, 0x8F, 0x94, 0x66, 0x4A}};
+    static constexpr IID iid{
+        0xD8395BDF, 0x1130, 0x40AE, {0x8A, 0xCA, 0x7C, 0x0C, 0x8F, 0x94, 0x66, 0x4A}};
     virtual HRESULT get_HelpFileName(BSTR* value) = 0;
     virtual HRESULT put_HelpFileName(BSTR newValue) = 0;
     virtual HRESULT get_HelpContextBase(LONG* value) = 0;
@@ -58,7 +62,8 @@ protected:
 struct ICriterionEditorOptions : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x703702DE, 0x43A1, 0x46DC, {0x8E, 0x44, 0x59, 0x3A, 0x5F, 0xFB, 0xC2, 0x40}};
+    static constexpr IID iid{
+        0x703702DE, 0x43A1, 0x46DC, {0x8E, 0x44, 0x59, 0x3A, 0x5F, 0xFB, 0xC2, 0x40}};
     // False (the default): the dialogs show no preview.
     virtual HRESULT get_ShowPreview(VARIANT_BOOL* value) = 0;
     virtual HRESULT put_ShowPreview(VARIANT_BOOL value) = 0;
@@ -74,7 +79,8 @@ protected:
 };
 
 // Class "ZelvaneUI.CriterionEditor".
-inline constexpr CLSID CLSID_CriterionEditor {0xEEBED3AC, 0x7A19, 0x4D07, {0x87, 0x93, 0xDC, 0x34, 0xAE, 0x7F, 0xC7, 0x1B}};
+inline constexpr CLSID CLSID_CriterionEditor{
+    0xEEBED3AC, 0x7A19, 0x4D07, {0x87, 0x93, 0xDC, 0x34, 0xAE, 0x7F, 0xC7, 0x1B}};
 
 // The interfaces' identifiers under their usual COM names.
 inline constexpr IID IID__CriterionEditor = _CriterionEditor::iid;

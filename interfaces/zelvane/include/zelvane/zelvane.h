@@ -7,12 +7,14 @@
 
 namespace zelvane {
 // Type library of the engine, version 1.0.
-inline constexpr GUID LIBID_Zelvane {0xEBF1968A, 0x8A4E, 0x4655, {0xB0, 0xF6, 0x3A, 0x8D, 0xBE, 0x3C, 0x09, 0xD1}};
+inline constexpr GUID LIBID_Zelvane{
+    0xEBF1968A, 0x8A4E, 0x4655, {0xB0, 0xF6, 0x3A, 0x8D, 0xBE, 0x3C, 0x09, 0xD1}};
 inline constexpr WORD kTypeLibMajor = 1;
 inline constexpr WORD kTypeLibMinor = 0;
 
 // Kinds of a day specification.
-enum DaySpecKind : LONG {
+enum DaySpecKind : LONG
+{
     KindDaysOfMonth = 1,
     KindWeekdays = 2,
     KindFloating = 3,
@@ -20,11 +22,18 @@ enum DaySpecKind : LONG {
     KindEaster = 5,
 };
 // Weekday classes (IDaySpecification::Weekday index).
-enum WeekdayClass : LONG {
-    Sunday = 1, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday,
-    AnyWeekday = 8,     // Monday to Friday
-    AnyWeekendDay = 9,  // Saturday and Sunday
-    AnyBusinessDay = 10,   // Monday to Friday except holidays
+enum WeekdayClass : LONG
+{
+    Sunday = 1,
+    Monday,
+    Tuesday,
+    Wednesday,
+    Thursday,
+    Friday,
+    Saturday,
+    AnyWeekday = 8,         // Monday to Friday
+    AnyWeekendDay = 9,      // Saturday and Sunday
+    AnyBusinessDay = 10,    // Monday to Friday except holidays
     AnyNonBusinessDay = 11, // Saturday, Sunday and holidays
 };
 // ITimeInterval::IntervalUnit.
@@ -36,7 +45,8 @@ inline constexpr LONG kHolidaysSkip = 1;
 inline constexpr LONG kHolidaysOnly = 2;
 
 // DISPIDs (one space for all interfaces, since one object answers to several of them).
-enum Dispid : DISPID {
+enum Dispid : DISPID
+{
     DISPID_Clone = 1,
     DISPID_ActiveStart = 2,
     DISPID_ActiveEnd = 3,
@@ -107,7 +117,8 @@ inline constexpr LONG BeyondHolidayCoverage = static_cast<LONG>(0x80047A46);   /
 struct ICriterionBase : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0xBEF765AF, 0x31E6, 0x459A, {0x82, 0x8F, 0x3D, 0x9F, 0x9B, 0x11, 0x46, 0xB0}};
+    static constexpr IID iid{
+        0xBEF765AF, 0x31E6, 0x459A, {0x82, 0x8F, 0x3D, 0x9F, 0x9B, 0x11, 0x46, 0xB0}};
     // A new criterion of the same kind and content, sharing nothing with this one.
     virtual HRESULT Clone(ICriterionBase** copy) = 0;
 
@@ -118,7 +129,8 @@ protected:
 struct ICriterion : ICriterionBase
 {
     using Base = ICriterionBase;
-    static constexpr IID iid {0x7C6DC1F0, 0x3530, 0x4E4E, {0xB9, 0x4E, 0x42, 0x1E, 0x4F, 0xAD, 0x33, 0xCE}};
+    static constexpr IID iid{
+        0x7C6DC1F0, 0x3530, 0x4E4E, {0xB9, 0x4E, 0x42, 0x1E, 0x4F, 0xAD, 0x33, 0xCE}};
     // Date-time values as VT_DATE; ActiveEnd VT_NULL means no end.
     virtual HRESULT get_ActiveStart(VARIANT* value) = 0;
     virtual HRESULT put_ActiveStart(VARIANT value) = 0;
@@ -134,7 +146,8 @@ struct ITimeSpecification;
 struct IDateTimeCriterion : ICriterion
 {
     using Base = ICriterion;
-    static constexpr IID iid {0x381AD102, 0xF86C, 0x4B8A, {0x82, 0xA0, 0x9C, 0x82, 0x83, 0x68, 0xBF, 0xFB}};
+    static constexpr IID iid{
+        0x381AD102, 0xF86C, 0x4B8A, {0x82, 0xA0, 0x9C, 0x82, 0x83, 0x68, 0xBF, 0xFB}};
     // May be empty; otherwise it also answers to ITimeInterval or ITimeList.
     virtual HRESULT get_TimePart(ITimeSpecification** value) = 0;
     virtual HRESULT putref_TimePart(ITimeSpecification* value) = 0;
@@ -148,7 +161,8 @@ protected:
 struct IDayIntervalCriterion : IDateTimeCriterion
 {
     using Base = IDateTimeCriterion;
-    static constexpr IID iid {0x46375EE0, 0x3ACC, 0x4D3E, {0xB8, 0x40, 0xE6, 0xF9, 0x12, 0x10, 0xCC, 0x16}};
+    static constexpr IID iid{
+        0x46375EE0, 0x3ACC, 0x4D3E, {0xB8, 0x40, 0xE6, 0xF9, 0x12, 0x10, 0xCC, 0x16}};
     virtual HRESULT get_DayInterval(LONG* value) = 0;
     virtual HRESULT put_DayInterval(LONG value) = 0;
     // "Every 3 days, every hour from 12:00 AM to 11:59 PM", ...
@@ -163,7 +177,8 @@ struct IDaySpecification;
 struct IDaySpecifications : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x1AC01E30, 0xED65, 0x4A07, {0xBD, 0xBF, 0xA0, 0xB8, 0x64, 0xBC, 0x62, 0x91}};
+    static constexpr IID iid{
+        0x1AC01E30, 0xED65, 0x4A07, {0xBD, 0xBF, 0xA0, 0xB8, 0x64, 0xBC, 0x62, 0x91}};
     // DISP_E_BADINDEX outside 1..Count.
     virtual HRESULT get_Item(LONG index, IDaySpecification** item) = 0;
     virtual HRESULT get_Count(LONG* count) = 0;
@@ -178,7 +193,8 @@ protected:
 struct IDayListCriterion : IDateTimeCriterion
 {
     using Base = IDateTimeCriterion;
-    static constexpr IID iid {0x67606D52, 0x780C, 0x4018, {0xAF, 0xB0, 0x1C, 0xD7, 0x1D, 0xA7, 0xBA, 0xB8}};
+    static constexpr IID iid{
+        0x67606D52, 0x780C, 0x4018, {0xAF, 0xB0, 0x1C, 0xD7, 0x1D, 0xA7, 0xBA, 0xB8}};
     virtual HRESULT get_DaySpecifications(IDaySpecifications** value) = 0;
     virtual HRESULT get_Description(BSTR* value) = 0;
 
@@ -192,7 +208,8 @@ protected:
 struct IDaySpecification : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x9F547636, 0x5503, 0x4F40, {0x8B, 0x75, 0x09, 0x67, 0xAA, 0xDF, 0x73, 0xFA}};
+    static constexpr IID iid{
+        0x9F547636, 0x5503, 0x4F40, {0x8B, 0x75, 0x09, 0x67, 0xAA, 0xDF, 0x73, 0xFA}};
     virtual HRESULT put_FlagWordA(LONG value) = 0;
     virtual HRESULT put_EditMark(LONG value) = 0;
     virtual HRESULT put_FlagWordB(LONG value) = 0;
@@ -232,7 +249,8 @@ protected:
 struct ITimeSpecification : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x2F217DA0, 0xDDA7, 0x4C8A, {0xB1, 0x7F, 0x44, 0x78, 0x13, 0x47, 0x16, 0xD0}};
+    static constexpr IID iid{
+        0x2F217DA0, 0xDDA7, 0x4C8A, {0xB1, 0x7F, 0x44, 0x78, 0x13, 0x47, 0x16, 0xD0}};
 
 protected:
     ~ITimeSpecification() = default;
@@ -241,7 +259,8 @@ protected:
 struct ITimeInterval : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x83B73322, 0x48F4, 0x4BC5, {0xB4, 0xC5, 0x4D, 0x34, 0x64, 0x72, 0xB3, 0xD4}};
+    static constexpr IID iid{
+        0x83B73322, 0x48F4, 0x4BC5, {0xB4, 0xC5, 0x4D, 0x34, 0x64, 0x72, 0xB3, 0xD4}};
     // zelvane::kUnitMinutes or kUnitHours.
     virtual HRESULT get_IntervalUnit(LONG* value) = 0;
     virtual HRESULT put_IntervalUnit(LONG value) = 0;
@@ -261,7 +280,8 @@ protected:
 struct ITimeList : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x5C44933D, 0x2817, 0x4B5B, {0x83, 0xA5, 0x07, 0x64, 0xF7, 0xDB, 0x99, 0x46}};
+    static constexpr IID iid{
+        0x5C44933D, 0x2817, 0x4B5B, {0x83, 0xA5, 0x07, 0x64, 0xF7, 0xDB, 0x99, 0x46}};
     // Times of day as VT_DATE; DISP_E_BADINDEX outside 1..Count.
     virtual HRESULT get_Item(LONG index, VARIANT* value) = 0;
     virtual HRESULT get_Count(LONG* count) = 0;
@@ -276,7 +296,8 @@ protected:
 struct ISelfValidating : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0xFE108BD4, 0xDD02, 0x4FAF, {0x9F, 0x29, 0xE8, 0xD7, 0xF9, 0x7E, 0xED, 0x8A}};
+    static constexpr IID iid{
+        0xFE108BD4, 0xDD02, 0x4FAF, {0x9F, 0x29, 0xE8, 0xD7, 0xF9, 0x7E, 0xED, 0x8A}};
     // Adds findings to errors; result is the number of findings added.
     virtual HRESULT Validate(ErrorItems* errors, LONG* result) = 0;
 
@@ -289,7 +310,8 @@ protected:
 struct IHolidayCalendar : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x3D9C2827, 0xA6BD, 0x4655, {0x8A, 0x47, 0x43, 0x6B, 0x96, 0xD7, 0xED, 0x7F}};
+    static constexpr IID iid{
+        0x3D9C2827, 0xA6BD, 0x4655, {0x8A, 0x47, 0x43, 0x6B, 0x96, 0xD7, 0xED, 0x7F}};
     virtual HRESULT IsHoliday(DATE day, VARIANT_BOOL* result) = 0;
     // Empty when the day is no holiday.
     virtual HRESULT HolidayName(DATE day, BSTR* name) = 0;
@@ -304,7 +326,8 @@ protected:
 struct IHolidayList : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0xEC9C5177, 0xBCA8, 0x49E7, {0x88, 0x35, 0x1F, 0xC3, 0x67, 0x18, 0x50, 0x20}};
+    static constexpr IID iid{
+        0xEC9C5177, 0xBCA8, 0x49E7, {0x88, 0x35, 0x1F, 0xC3, 0x67, 0x18, 0x50, 0x20}};
     // A day already listed gets the new name.
     virtual HRESULT Add(DATE day, BSTR name) = 0;
     virtual HRESULT Remove(DATE day) = 0;
@@ -323,7 +346,8 @@ protected:
 struct IOccurrences : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0x46E82F87, 0x5FD1, 0x4B30, {0xA1, 0xDD, 0xB4, 0x50, 0x16, 0x6D, 0x09, 0x39}};
+    static constexpr IID iid{
+        0x46E82F87, 0x5FD1, 0x4B30, {0xA1, 0xDD, 0xB4, 0x50, 0x16, 0x6D, 0x09, 0x39}};
     // The first occurrence strictly after `after` (VT_DATE), or VT_NULL when there is none.
     virtual HRESULT NextOccurrence(DATE after, VARIANT* result) = 0;
     // VT_ARRAY | VT_DATE, lower bound 0, at most count elements (fewer when the rule ends).
@@ -342,7 +366,8 @@ protected:
 struct IDayOccurrences : IDispatch
 {
     using Base = IDispatch;
-    static constexpr IID iid {0xEAA81E1A, 0x71C5, 0x43DB, {0x98, 0xD8, 0xCA, 0xCD, 0xC1, 0x30, 0xB1, 0x13}};
+    static constexpr IID iid{
+        0xEAA81E1A, 0x71C5, 0x43DB, {0x98, 0xD8, 0xCA, 0xCD, 0xC1, 0x30, 0xB1, 0x13}};
     virtual HRESULT NextOccurrence(DATE after, VARIANT* result) = 0;
     virtual HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result) = 0;
     virtual HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result) = 0;
@@ -354,12 +379,30 @@ protected:
 };
 
 // Creatable classes (ProgID "Zelvane.<name>"; default interface in brackets).
-inline constexpr CLSID CLSID_DayIntervalCriterion {0x3FAA0C7F, 0xE6C6, 0x409D, {0x96, 0x37, 0xC0, 0x10, 0x03, 0x32, 0x1D, 0x59}};      // IDayIntervalCriterion
-inline constexpr CLSID CLSID_DayListCriterion {0x03CBCF06, 0xAF13, 0x4E15, {0xB7, 0x2F, 0x6F, 0xA1, 0xFD, 0xD3, 0x6B, 0xA8}};          // IDayListCriterion
-inline constexpr CLSID CLSID_TimeIntervalSpecification {0xA8CB2D75, 0xFFAE, 0x4C8F, {0xA0, 0x0F, 0xE5, 0x6E, 0x15, 0xDC, 0x14, 0x6F}}; // ITimeInterval
-inline constexpr CLSID CLSID_TimeListSpecification {0x40F441D5, 0x6921, 0x4A95, {0x92, 0xE0, 0xB8, 0x22, 0x7E, 0x8D, 0x97, 0xBB}};     // ITimeList
-inline constexpr CLSID CLSID_DaySpecification {0x67CA54D8, 0x5149, 0x4DBA, {0xAE, 0x80, 0x1F, 0x14, 0x55, 0xCB, 0xC1, 0x26}};          // IDaySpecification
-inline constexpr CLSID CLSID_HolidayCalendar {0x7CDCA41C, 0x06E7, 0x47E4, {0xB4, 0xBE, 0x55, 0x25, 0x76, 0xA4, 0x2C, 0xDE}};          // IHolidayCalendar, IHolidayList
+inline constexpr CLSID CLSID_DayIntervalCriterion{
+    0x3FAA0C7F,
+    0xE6C6,
+    0x409D,
+    {0x96, 0x37, 0xC0, 0x10, 0x03, 0x32, 0x1D, 0x59}}; // IDayIntervalCriterion
+inline constexpr CLSID CLSID_DayListCriterion{
+    0x03CBCF06,
+    0xAF13,
+    0x4E15,
+    {0xB7, 0x2F, 0x6F, 0xA1, 0xFD, 0xD3, 0x6B, 0xA8}}; // IDayListCriterion
+inline constexpr CLSID CLSID_TimeIntervalSpecification{
+    0xA8CB2D75, 0xFFAE, 0x4C8F, {0xA0, 0x0F, 0xE5, 0x6E, 0x15, 0xDC, 0x14, 0x6F}}; // ITimeInterval
+inline constexpr CLSID CLSID_TimeListSpecification{
+    0x40F441D5, 0x6921, 0x4A95, {0x92, 0xE0, 0xB8, 0x22, 0x7E, 0x8D, 0x97, 0xBB}}; // ITimeList
+inline constexpr CLSID CLSID_DaySpecification{
+    0x67CA54D8,
+    0x5149,
+    0x4DBA,
+    {0xAE, 0x80, 0x1F, 0x14, 0x55, 0xCB, 0xC1, 0x26}}; // IDaySpecification
+inline constexpr CLSID CLSID_HolidayCalendar{
+    0x7CDCA41C,
+    0x06E7,
+    0x47E4,
+    {0xB4, 0xBE, 0x55, 0x25, 0x76, 0xA4, 0x2C, 0xDE}}; // IHolidayCalendar, IHolidayList
 
 // The interfaces' identifiers under their usual COM names.
 inline constexpr IID IID_ICriterionBase = ICriterionBase::iid;

@@ -60,9 +60,10 @@ COM_API HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);
 // DISP_E_OVERFLOW (floating values round halves to even), an impossible conversion
 // DISP_E_TYPEMISMATCH, a type the runtime does not know (VT_CY, VT_DECIMAL, arrays)
 // DISP_E_BADVARTYPE. On failure dest is left as it was.
-COM_API HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt);
-COM_API HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, USHORT flags,
-                                    VARTYPE vt);
+COM_API HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags,
+                                  VARTYPE vt);
+COM_API HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid,
+                                    USHORT flags, VARTYPE vt);
 
 // --- Dates and numbers ----------------------------------------------------------------------
 struct SYSTEMTIME
@@ -78,7 +79,7 @@ struct SYSTEMTIME
 };
 inline constexpr ULONG VAR_TIMEVALUEONLY = 0x1; // VarBstrFromDate: the time only
 inline constexpr ULONG VAR_DATEVALUEONLY = 0x2; // VarBstrFromDate: the date only
-inline constexpr DATE DATE_MIN = -657434.0;  // 100-01-01
+inline constexpr DATE DATE_MIN = -657434.0;     // 100-01-01
 inline constexpr DATE DATE_MAX = 2958465.99999; // 9999-12-31 23:59:59
 // Both answer TRUE on success, FALSE for a value outside 100-01-01 .. 9999-12-31. Times resolve to
 // the second: SystemTimeToVariantTime ignores milliseconds and rolls days 0 and 29-31 beyond the
@@ -163,7 +164,7 @@ COM_API HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo);
 COM_API HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** errorInfo);
 COM_API HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo);
 
-// --- Entry points every server exports ------------------------------------------------------------
+// --- Entry points every server exports -----------------------------------------------------------
 using PFN_DllGetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
 using PFN_DllCanUnloadNow = HRESULT (*)();
 using PFN_DllRegisterServer = HRESULT (*)();

@@ -63,10 +63,19 @@ private:
 COM_EXPORT std::u16string utf8ToUtf16(std::string_view s);
 COM_EXPORT std::string utf16ToUtf8(std::u16string_view s);
 
-inline Bstr Bstr::fromUtf8(std::string_view utf8) { return Bstr(utf8ToUtf16(utf8)); }
-inline std::string Bstr::utf8() const { return utf16ToUtf8(view()); }
+inline Bstr Bstr::fromUtf8(std::string_view utf8)
+{
+    return Bstr(utf8ToUtf16(utf8));
+}
+inline std::string Bstr::utf8() const
+{
+    return utf16ToUtf8(view());
+}
 
 // The view of a BSTR argument (null is empty).
-inline std::u16string_view view(BSTR s) noexcept { return {s ? s : u"", SysStringLen(s)}; }
+inline std::u16string_view view(BSTR s) noexcept
+{
+    return {s ? s : u"", SysStringLen(s)};
+}
 
 } // namespace com

@@ -16,7 +16,8 @@ class COM_EXPORT ConnectionPoint final : public Object<ConnectionPoint, IConnect
 public:
     // `aliases` are further identifiers a sink may answer to instead of `iid` (an earlier version
     // of the event interface).
-    ConnectionPoint(IConnectionPointContainer* owner, const IID& iid, std::vector<IID> aliases = {});
+    ConnectionPoint(IConnectionPointContainer* owner, const IID& iid,
+                    std::vector<IID> aliases = {});
 
     HRESULT GetConnectionInterface(IID* iid) override;
     HRESULT GetConnectionPointContainer(IConnectionPointContainer** container) override;
@@ -59,14 +60,14 @@ COM_EXPORT HRESULT findConnectionPoint(std::span<const Ptr<ConnectionPoint>> poi
 COM_EXPORT HRESULT enumConnectionPoints(std::span<const Ptr<ConnectionPoint>> points,
                                         IEnumConnectionPoints** points_out) noexcept;
 
-#define COM_CONNECTION_POINT_CONTAINER_MEMBERS()                                                  \
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override                         \
-    {                                                                                             \
-        return ::com::enumConnectionPoints(this->connectionPoints(), points);                     \
-    }                                                                                             \
-    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override                   \
-    {                                                                                             \
-        return ::com::findConnectionPoint(this->connectionPoints(), riid, point);                 \
+#define COM_CONNECTION_POINT_CONTAINER_MEMBERS()                                                   \
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override                          \
+    {                                                                                              \
+        return ::com::enumConnectionPoints(this->connectionPoints(), points);                      \
+    }                                                                                              \
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** point) override                    \
+    {                                                                                              \
+        return ::com::findConnectionPoint(this->connectionPoints(), riid, point);                  \
     }
 
 } // namespace com

@@ -30,7 +30,13 @@
 
 namespace com::disp {
 
-enum class Kind : std::uint8_t { Get, Put, PutRef, Method };
+enum class Kind : std::uint8_t
+{
+    Get,
+    Put,
+    PutRef,
+    Method
+};
 
 struct Entry;
 using Invoker = HRESULT (*)(void* self, const Entry& entry, DISPPARAMS* params, LCID lcid,
@@ -50,10 +56,8 @@ namespace detail {
 template <class T>
 concept Interface = std::is_base_of_v<IUnknown, T>;
 
-template <class T>
-struct Member;
-template <class C, class... A>
-struct Member<HRESULT (C::*)(A...)>
+template <class T> struct Member;
+template <class C, class... A> struct Member<HRESULT (C::*)(A...)>
 {
     using Class = C;
     using Args = std::tuple<A...>;
@@ -61,8 +65,7 @@ struct Member<HRESULT (C::*)(A...)>
 };
 
 // The variant type a value of T travels as.
-template <class T>
-constexpr VARTYPE naturalType(VARTYPE hint)
+template <class T> constexpr VARTYPE naturalType(VARTYPE hint)
 {
     if constexpr (std::is_same_v<T, LONG>)
         return VT_I4;
@@ -76,7 +79,8 @@ constexpr VARTYPE naturalType(VARTYPE hint)
         return VT_BSTR;
     else if constexpr (std::is_same_v<T, VARIANT>)
         return VT_VARIANT;
-    else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<IDispatch, std::remove_pointer_t<T>>)
+    else if constexpr (std::is_pointer_v<T> &&
+                       std::is_base_of_v<IDispatch, std::remove_pointer_t<T>>)
         return VT_DISPATCH;
     else if constexpr (std::is_pointer_v<T> && Interface<std::remove_pointer_t<T>>)
         return VT_UNKNOWN;
@@ -86,8 +90,7 @@ constexpr VARTYPE naturalType(VARTYPE hint)
 
 // Reads a value of type T out of a variant (by value or by reference), converting when needed.
 // The returned holder owns what it converted; value() is what the member receives.
-template <class T>
-struct Value
+template <class T> struct Value
 {
     T v{};
     Variant keep; // owns a converted BSTR or VARIANT
@@ -154,8 +157,7 @@ struct Value
 };
 
 // Moves a value handed out by a member into a variant (taking over its ownership).
-template <class T>
-void store(T& value, VARIANT* out, VARTYPE hint) noexcept
+template <class T> void store(T& value, VARIANT* out, VARTYPE hint) noexcept
 {
     VariantInit(out);
     if constexpr (std::is_same_v<T, VARIANT>) {
@@ -183,8 +185,7 @@ void store(T& value, VARIANT* out, VARTYPE hint) noexcept
 }
 
 // Frees a value the member handed out that nobody took.
-template <class T>
-void discard(T& value) noexcept
+template <class T> void discard(T& value) noexcept
 {
     if constexpr (std::is_same_v<T, BSTR>)
         SysFreeString(std::exchange(value, nullptr));
@@ -197,8 +198,7 @@ void discard(T& value) noexcept
 }
 
 // An in/out argument: the member gets a pointer to a local copy, written back on success.
-template <class T>
-struct Ref
+template <class T> struct Ref
 {
     Value<T> in;
     T local{};
@@ -208,7 +208,8 @@ struct Ref
     {
         target = &arg;
         // A reference must be able to take the result back: its type has to be the member's.
-        if ((arg.vt & VT_BYREF) && arg.vt != (VT_BYREF | VT_VARIANT) && !fits(arg.vt & VT_TYPEMASK, hint))
+        if ((arg.vt & VT_BYREF) && arg.vt != (VT_BYREF | VT_VARIANT) &&
+            !fits(arg.vt & VT_TYPEMASK, hint))
             return DISP_E_TYPEMISMATCH;
         HRESULT hr = in.load(arg, lcid, hint);
         if (FAILED(hr))
@@ -245,7 +246,8 @@ struct Ref
         if (target->vt == (VT_BYREF | VT_VARIANT) && target->pvarVal) {
             VariantClear(target->pvarVal);
             store(local, target->pvarVal, hint);
-        } else if ((target->vt & VT_BYREF) && fits(target->vt & VT_TYPEMASK, hint) && target->byref) {
+        } else if ((target->vt & VT_BYREF) && fits(target->vt & VT_TYPEMASK, hint) &&
+                   target->byref) {
             if constexpr (std::is_same_v<T, VARIANT>) {
                 // not reached: VT_BYREF | VT_VARIANT is handled above
             } else if constexpr (std::is_same_v<T, BSTR>) {
@@ -273,8 +275,7 @@ template <class P>
 using Holder = std::conditional_t<isByRef<P>, Ref<std::remove_pointer_t<P>>, Value<P>>;
 
 // Gives the member its argument from a holder.
-template <class P>
-P argument(Holder<P>& h) noexcept
+template <class P> P argument(Holder<P>& h) noexcept
 {
     if constexpr (isByRef<P>)
         return h.ptr();
@@ -310,13 +311,11 @@ inline HRESULT toException(HRESULT hr, EXCEPINFO* info) noexcept
 
 // The type a member hands its result out as (int when it has none, so that a member without
 // parameters needs no tuple element).
-template <bool retval, class Args>
-struct ResultOf
+template <bool retval, class Args> struct ResultOf
 {
     using type = int;
 };
-template <class Args>
-struct ResultOf<true, Args>
+template <class Args> struct ResultOf<true, Args>
 {
     using type = std::remove_pointer_t<std::tuple_element_t<std::tuple_size_v<Args> - 1, Args>>;
 };
@@ -324,8 +323,8 @@ struct ResultOf<true, Args>
 // Calls member M with parameters taken from `params`. `retval` says the last parameter is the
 // result; `put` says the last in-parameter is the named DISPID_PROPERTYPUT argument.
 template <class Derived, auto M, bool retval, bool put>
-HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lcid,
-                     VARIANT* result, EXCEPINFO* info, UINT* argErr)
+HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lcid, VARIANT* result,
+                     EXCEPINFO* info, UINT* argErr)
 {
     using Traits = Member<decltype(M)>;
     using Args = typename Traits::Args;
@@ -352,7 +351,8 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
         return static_cast<UINT>(cArgs - 1 - k);
     };
 
-    return [&]<std::size_t... K>(std::index_sequence<K...>) -> HRESULT {
+    return [&]<std::size_t... K>(std::index_sequence<K...>)->HRESULT
+    {
         std::tuple<Holder<std::tuple_element_t<K, Args>>...> holders;
         HRESULT hr = S_OK;
         UINT bad = 0;
@@ -384,11 +384,12 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
         hr = (obj->*M)(argOf(std::integral_constant<std::size_t, K>{})...);
         if (FAILED(hr))
             return toException(hr, info);
-        [[maybe_unused]] auto writeOne = [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
-            using P = std::tuple_element_t<k, Args>;
-            if constexpr (isByRef<P> && !(retval && k == n - 1))
-                std::get<k>(holders).writeBack(entry.hint);
-        };
+        [[maybe_unused]] auto writeOne =
+            [&]<std::size_t k>(std::integral_constant<std::size_t, k>) {
+                using P = std::tuple_element_t<k, Args>;
+                if constexpr (isByRef<P> && !(retval && k == n - 1))
+                    std::get<k>(holders).writeBack(entry.hint);
+            };
         (writeOne(std::integral_constant<std::size_t, K>{}), ...);
         if constexpr (retval) {
             if (result) {
@@ -401,13 +402,13 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
             VariantClear(result);
         }
         return S_OK;
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
 }
 
 } // namespace detail
 
-template <class Derived>
-struct Builder
+template <class Derived> struct Builder
 {
     // A property get: the member's last parameter is the value handed out; any parameters
     // before it are indexes.
@@ -422,8 +423,7 @@ struct Builder
     {
         return {name, id, Kind::Put, hint, &detail::invokeMember<Derived, M, false, true>};
     }
-    template <auto M>
-    static constexpr Entry putRef(const char16_t* name, DISPID id)
+    template <auto M> static constexpr Entry putRef(const char16_t* name, DISPID id)
     {
         return {name, id, Kind::PutRef, VT_EMPTY, &detail::invokeMember<Derived, M, false, true>};
     }
@@ -473,32 +473,32 @@ namespace com {
 // interfaces include a dual one; Derived provides
 // `static std::span<const disp::Entry> dispatchEntries()`. One definition overrides IDispatch in
 // every dual interface of the class.
-#define COM_DISPATCH_MEMBERS(Derived)                                                             \
-    HRESULT GetTypeInfoCount(UINT* count) override                                                \
-    {                                                                                             \
-        if (!count)                                                                               \
-            return E_POINTER;                                                                     \
-        *count = 0;                                                                               \
-        return S_OK;                                                                              \
-    }                                                                                             \
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override                                    \
-    {                                                                                             \
-        if (!info)                                                                                \
-            return E_POINTER;                                                                     \
-        *info = nullptr;                                                                          \
-        return E_NOTIMPL;                                                                         \
-    }                                                                                             \
-    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override   \
-    {                                                                                             \
-        return ::com::disp::getIDsOfNames(Derived::dispatchEntries(), riid, names, count, ids);   \
-    }                                                                                             \
-    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,             \
-                   VARIANT* result, EXCEPINFO* info, UINT* argErr) override                       \
-    {                                                                                             \
-        if (!this->onOwnerThread())                                                               \
-            return RPC_E_WRONG_THREAD;                                                            \
-        return ::com::disp::invoke(Derived::dispatchEntries(), static_cast<Derived*>(this), id,   \
-                                   riid, lcid, flags, params, result, info, argErr);              \
+#define COM_DISPATCH_MEMBERS(Derived)                                                              \
+    HRESULT GetTypeInfoCount(UINT* count) override                                                 \
+    {                                                                                              \
+        if (!count)                                                                                \
+            return E_POINTER;                                                                      \
+        *count = 0;                                                                                \
+        return S_OK;                                                                               \
+    }                                                                                              \
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override                                     \
+    {                                                                                              \
+        if (!info)                                                                                 \
+            return E_POINTER;                                                                      \
+        *info = nullptr;                                                                           \
+        return E_NOTIMPL;                                                                          \
+    }                                                                                              \
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override    \
+    {                                                                                              \
+        return ::com::disp::getIDsOfNames(Derived::dispatchEntries(), riid, names, count, ids);    \
+    }                                                                                              \
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,              \
+                   VARIANT* result, EXCEPINFO* info, UINT* argErr) override                        \
+    {                                                                                              \
+        if (!this->onOwnerThread())                                                                \
+            return RPC_E_WRONG_THREAD;                                                             \
+        return ::com::disp::invoke(Derived::dispatchEntries(), static_cast<Derived*>(this), id,    \
+                                   riid, lcid, flags, params, result, info, argErr);               \
     }
 
 } // namespace com

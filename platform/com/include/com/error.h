@@ -52,8 +52,7 @@ COM_EXPORT std::u16string describe(HRESULT hr);
 
 // Runs f at a binary boundary: com::Error, std::bad_alloc and other exceptions become an
 // HRESULT with error info; nothing escapes. f returns HRESULT or void (S_OK).
-template <class F>
-HRESULT guard(F&& f) noexcept
+template <class F> HRESULT guard(F&& f) noexcept
 {
     try {
         if constexpr (std::is_void_v<decltype(f())>) {
@@ -74,8 +73,7 @@ HRESULT guard(F&& f) noexcept
 }
 
 // Checks an out-parameter, throwing com::Error(E_POINTER) when it is null.
-template <class T>
-T* out(T* p)
+template <class T> T* out(T* p)
 {
     if (!p)
         throw Error(E_POINTER, u"A required output argument is missing.");

@@ -87,8 +87,8 @@ public:
     {
         if (!this->owner().onOwnerThread())
             return RPC_E_WRONG_THREAD;
-        return disp::invoke(Derived::dispatchEntries(), static_cast<Derived*>(this), id, riid,
-                            lcid, flags, params, result, info, argErr);
+        return disp::invoke(Derived::dispatchEntries(), static_cast<Derived*>(this), id, riid, lcid,
+                            flags, params, result, info, argErr);
     }
 
 protected:

@@ -11,7 +11,8 @@ using BOOL = std::int32_t;
 
 struct ITypeInfo; // never provided: GetTypeInfo answers E_NOTIMPL
 
-enum VARENUM : VARTYPE {
+enum VARENUM : VARTYPE
+{
     VT_EMPTY = 0,
     VT_NULL = 1,
     VT_I2 = 2,
@@ -189,7 +190,8 @@ struct CONNECTDATA
 struct IEnumConnections : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0xB196B287, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr IID iid{
+        0xB196B287, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     virtual HRESULT Next(ULONG cConnections, CONNECTDATA* rgcd, ULONG* pcFetched) = 0;
     virtual HRESULT Skip(ULONG cConnections) = 0;
     virtual HRESULT Reset() = 0;
@@ -202,7 +204,8 @@ protected:
 struct IEnumConnectionPoints : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0xB196B285, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr IID iid{
+        0xB196B285, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     virtual HRESULT Next(ULONG cConnections, IConnectionPoint** ppCP, ULONG* pcFetched) = 0;
     virtual HRESULT Skip(ULONG cConnections) = 0;
     virtual HRESULT Reset() = 0;
@@ -215,7 +218,8 @@ protected:
 struct IConnectionPoint : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr IID iid{
+        0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     virtual HRESULT GetConnectionInterface(IID* pIID) = 0;
     virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer** ppCPC) = 0;
     virtual HRESULT Advise(IUnknown* pUnkSink, DWORD* pdwCookie) = 0;
@@ -229,7 +233,8 @@ protected:
 struct IConnectionPointContainer : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+    static constexpr IID iid{
+        0xB196B284, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
     virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) = 0;
     virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) = 0;
 
@@ -240,7 +245,8 @@ protected:
 struct ISupportErrorInfo : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+    static constexpr IID iid{
+        0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
     virtual HRESULT InterfaceSupportsErrorInfo(REFIID riid) = 0;
 
 protected:
@@ -250,7 +256,8 @@ protected:
 struct IErrorInfo : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+    static constexpr IID iid{
+        0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
     virtual HRESULT GetGUID(GUID* pGUID) = 0;
     virtual HRESULT GetSource(BSTR* pBstrSource) = 0;
     virtual HRESULT GetDescription(BSTR* pBstrDescription) = 0;
@@ -264,7 +271,8 @@ protected:
 struct ICreateErrorInfo : IUnknown
 {
     using Base = IUnknown;
-    static constexpr IID iid{0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+    static constexpr IID iid{
+        0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
     virtual HRESULT SetGUID(REFGUID rguid) = 0;
     virtual HRESULT SetSource(LPOLESTR szSource) = 0;
     virtual HRESULT SetDescription(LPOLESTR szDescription) = 0;
@@ -288,13 +296,14 @@ inline constexpr IID IID_IErrorInfo = IErrorInfo::iid;
 inline constexpr IID IID_ICreateErrorInfo = ICreateErrorInfo::iid;
 
 namespace com::detail {
-template <typename T>
-void** ppvArgs(T** pp) noexcept
+template <typename T> void** ppvArgs(T** pp) noexcept
 {
-    static_assert(std::is_base_of_v<IUnknown, T>, "IID_PPV_ARGS needs a pointer to an interface pointer");
+    static_assert(std::is_base_of_v<IUnknown, T>,
+                  "IID_PPV_ARGS needs a pointer to an interface pointer");
     return reinterpret_cast<void**>(pp);
 }
 } // namespace com::detail
 // QueryInterface(IID_PPV_ARGS(&p)) and CoCreateInstance(clsid, nullptr, ctx, IID_PPV_ARGS(&p)):
 // the interface's identifier and the pointer, typed from p so that the two cannot disagree.
-#define IID_PPV_ARGS(pp) std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>::iid, ::com::detail::ppvArgs(pp)
+#define IID_PPV_ARGS(pp)                                                                           \
+    std::remove_pointer_t<std::remove_reference_t<decltype(*(pp))>>::iid, ::com::detail::ppvArgs(pp)

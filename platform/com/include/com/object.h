@@ -18,10 +18,22 @@ inline std::atomic<long> g_objects{0};
 inline std::atomic<long> g_locks{0};
 inline std::atomic<bool> g_pinned{false};
 
-inline void lock() noexcept { g_locks.fetch_add(1, std::memory_order_relaxed); }
-inline void unlock() noexcept { g_locks.fetch_sub(1, std::memory_order_relaxed); }
-inline void pin() noexcept { g_pinned.store(true); }
-inline long objectCount() noexcept { return g_objects.load(); }
+inline void lock() noexcept
+{
+    g_locks.fetch_add(1, std::memory_order_relaxed);
+}
+inline void unlock() noexcept
+{
+    g_locks.fetch_sub(1, std::memory_order_relaxed);
+}
+inline void pin() noexcept
+{
+    g_pinned.store(true);
+}
+inline long objectCount() noexcept
+{
+    return g_objects.load();
+}
 inline bool canUnload() noexcept
 {
     return g_objects.load() == 0 && g_locks.load() == 0 && !g_pinned.load();
@@ -34,8 +46,7 @@ namespace detail {
 // is the listed interface the chain starts from, not the object: two listed interfaces may share
 // a base (two dual interfaces both extend IDispatch), and the cast must follow one chain. The
 // first listed chain that holds the identifier answers, so IDispatch is the first dual one.
-template <class Top, class I>
-bool queryChain(Top* self, REFIID riid, void** ppv) noexcept
+template <class Top, class I> bool queryChain(Top* self, REFIID riid, void** ppv) noexcept
 {
     if constexpr (std::is_same_v<I, IUnknown> || std::is_void_v<I>) {
         return false;
@@ -49,12 +60,14 @@ bool queryChain(Top* self, REFIID riid, void** ppv) noexcept
 }
 
 template <class D>
-concept HasQueryExtra = requires(D& d, REFIID riid, void** ppv) {
-    { d.queryExtra(riid, ppv) } -> std::same_as<bool>;
+concept HasQueryExtra = requires(D& d, REFIID riid, void** ppv)
+{
+    {
+        d.queryExtra(riid, ppv)
+        } -> std::same_as<bool>;
 };
 
-template <class I, class... Rest>
-struct First
+template <class I, class... Rest> struct First
 {
     using type = I;
 };
@@ -64,8 +77,7 @@ struct First
 // CRTP base. Derived lists the interfaces it implements; the first one gives the object's
 // IUnknown identity. Derived may add `bool queryExtra(REFIID, void**)` for further identifiers
 // that alias an interface (the pointer it stores gets the AddRef of QueryInterface).
-template <class Derived, class... Interfaces>
-class Object : public Interfaces...
+template <class Derived, class... Interfaces> class Object : public Interfaces...
 {
 public:
     using Primary = typename detail::First<Interfaces...>::type;
@@ -82,8 +94,8 @@ public:
         auto* self = static_cast<Derived*>(this);
         if (riid == IUnknown::iid) {
             *ppv = static_cast<IUnknown*>(static_cast<Primary*>(self));
-        } else if (!(detail::queryChain<Interfaces, Interfaces>(static_cast<Interfaces*>(self), riid,
-                                                                 ppv) ||
+        } else if (!(detail::queryChain<Interfaces, Interfaces>(static_cast<Interfaces*>(self),
+                                                                riid, ppv) ||
                      ...)) {
             if constexpr (detail::HasQueryExtra<Derived>) {
                 if (!self->queryExtra(riid, ppv))
@@ -110,15 +122,20 @@ public:
     }
 
     // The object's identity.
-    IUnknown* identity() noexcept { return static_cast<Primary*>(static_cast<Derived*>(this)); }
+    IUnknown* identity() noexcept
+    {
+        return static_cast<Primary*>(static_cast<Derived*>(this));
+    }
 
     // True on the thread that created the object (its apartment).
-    bool onOwnerThread() const noexcept { return std::this_thread::get_id() == m_thread; }
+    bool onOwnerThread() const noexcept
+    {
+        return std::this_thread::get_id() == m_thread;
+    }
 
     // Runs a member's body at the binary boundary: refused from another thread, exceptions
     // turned into HRESULT and error info.
-    template <class F>
-    HRESULT call(F&& f) noexcept
+    template <class F> HRESULT call(F&& f) noexcept
     {
         if (!onOwnerThread())
             return setError(RPC_E_WRONG_THREAD,
@@ -127,14 +144,16 @@ public:
     }
 
     // Creates an object with one reference held by the returned Ptr.
-    template <class... Args>
-    static Ptr<Derived> create(Args&&... args)
+    template <class... Args> static Ptr<Derived> create(Args&&... args)
     {
         return Ptr<Derived>::adopt(new Derived(std::forward<Args>(args)...));
     }
 
 protected:
-    ~Object() { module::g_objects.fetch_sub(1); }
+    ~Object()
+    {
+        module::g_objects.fetch_sub(1);
+    }
 
 private:
     std::atomic<ULONG> m_refs{1};
@@ -142,8 +161,7 @@ private:
 };
 
 // Hands out a new reference to p's interface I through an out-parameter.
-template <class I, class T>
-HRESULT giveOut(T* p, I** out) noexcept
+template <class I, class T> HRESULT giveOut(T* p, I** out) noexcept
 {
     if (!out)
         return E_POINTER;

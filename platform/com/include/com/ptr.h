@@ -7,8 +7,7 @@
 
 namespace com {
 
-template <class T>
-class Ptr
+template <class T> class Ptr
 {
 public:
     Ptr() noexcept = default;
@@ -22,10 +21,8 @@ public:
     Ptr(const Ptr& o) noexcept : Ptr(o.m_p) {}
     Ptr(Ptr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ptr(const Ptr<U>& o) noexcept : Ptr(static_cast<T*>(o.get()))
-    {
-    }
+    requires std::is_convertible_v<U*, T*> Ptr(const Ptr<U>& o)
+    noexcept : Ptr(static_cast<T*>(o.get())) {}
     ~Ptr() { reset(); }
 
     Ptr& operator=(const Ptr& o) noexcept
@@ -74,16 +71,14 @@ public:
     void** putVoid() noexcept { return reinterpret_cast<void**>(put()); }
 
     // QueryInterface; an empty Ptr when the object does not answer to U.
-    template <class U>
-    Ptr<U> as() const noexcept
+    template <class U> Ptr<U> as() const noexcept
     {
         Ptr<U> r;
         if (m_p)
             m_p->QueryInterface(U::iid, r.putVoid());
         return r;
     }
-    template <class U>
-    HRESULT query(Ptr<U>& out) const noexcept
+    template <class U> HRESULT query(Ptr<U>& out) const noexcept
     {
         if (!m_p)
             return E_POINTER;
@@ -98,8 +93,7 @@ private:
 };
 
 // Two references denote the same object when their IUnknowns are equal.
-template <class A, class B>
-bool sameObject(A* a, B* b) noexcept
+template <class A, class B> bool sameObject(A* a, B* b) noexcept
 {
     if (!a || !b)
         return a == nullptr && b == nullptr;
@@ -110,8 +104,7 @@ bool sameObject(A* a, B* b) noexcept
 }
 
 // Creates an instance of a class through the registry.
-template <class T>
-HRESULT createInstance(REFCLSID clsid, Ptr<T>& out) noexcept
+template <class T> HRESULT createInstance(REFCLSID clsid, Ptr<T>& out) noexcept
 {
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, T::iid, out.putVoid());
 }

@@ -35,8 +35,15 @@ using DATE = double;
 
 // A distinct type in C++ so that the dispatch layer can tell Booleans from 16-bit integers;
 // same size and passing convention as a C `short`.
-enum VARIANT_BOOL : std::int16_t { VARIANT_FALSE = 0, VARIANT_TRUE = -1 };
-inline constexpr VARIANT_BOOL toVariantBool(bool b) { return b ? VARIANT_TRUE : VARIANT_FALSE; }
+enum VARIANT_BOOL : std::int16_t
+{
+    VARIANT_FALSE = 0,
+    VARIANT_TRUE = -1
+};
+inline constexpr VARIANT_BOOL toVariantBool(bool b)
+{
+    return b ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 struct GUID
 {
@@ -60,11 +67,20 @@ inline constexpr bool operator==(const GUID& a, const GUID& b)
             return false;
     return true;
 }
-inline constexpr bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+inline constexpr bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
+}
 inline constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+inline constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+inline constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
 
 // Standard status codes.
 inline constexpr HRESULT S_OK = 0;
@@ -116,7 +132,8 @@ inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 inline constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
 inline constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
 inline constexpr DWORD CLSCTX_INPROC = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER;
-inline constexpr DWORD CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
+inline constexpr DWORD CLSCTX_ALL =
+    CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER;
 inline constexpr DWORD COINIT_MULTITHREADED = 0x0;
 inline constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 inline constexpr DWORD REGCLS_SINGLEUSE = 0;

@@ -24,7 +24,10 @@ public:
         Variant(std::move(v)).swap(*this);
         return *this;
     }
-    void swap(Variant& o) noexcept { std::swap(static_cast<VARIANT&>(*this), static_cast<VARIANT&>(o)); }
+    void swap(Variant& o) noexcept
+    {
+        std::swap(static_cast<VARIANT&>(*this), static_cast<VARIANT&>(o));
+    }
 
     static Variant null() noexcept
     {

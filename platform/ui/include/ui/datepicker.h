@@ -21,7 +21,13 @@ class UI_EXPORT DatePicker : public QDateTimeEdit
 {
     Q_OBJECT
 public:
-    enum class Format { LongDate, ShortDate, Time, Custom };
+    enum class Format
+    {
+        LongDate,
+        ShortDate,
+        Time,
+        Custom
+    };
     Q_ENUM(Format)
 
     // A short-date picker showing today, 00:00.

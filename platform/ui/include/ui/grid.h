@@ -41,22 +41,44 @@ class UI_EXPORT Grid : public QWidget
     Q_PROPERTY(bool wordWrap READ wordWrap WRITE setWordWrap)
 
 public:
-    enum class SelectionMode { Free, ByRow, ByColumn };
+    enum class SelectionMode
+    {
+        Free,
+        ByRow,
+        ByColumn
+    };
     Q_ENUM(SelectionMode)
-    enum class FocusRect { None, Light, Heavy };
+    enum class FocusRect
+    {
+        None,
+        Light,
+        Heavy
+    };
     Q_ENUM(FocusRect)
-    enum class Highlight { Never, Always, WithFocus };
+    enum class Highlight
+    {
+        Never,
+        Always,
+        WithFocus
+    };
     Q_ENUM(Highlight)
-    enum class ScrollBars { None, Horizontal, Vertical, Both };
+    enum class ScrollBars
+    {
+        None,
+        Horizontal,
+        Vertical,
+        Both
+    };
     Q_ENUM(ScrollBars)
-    enum class ColorRole {
-        Back,       // cells
-        Fore,       // cell text
-        BackFixed,  // fixed cells
+    enum class ColorRole
+    {
+        Back,      // cells
+        Fore,      // cell text
+        BackFixed, // fixed cells
         ForeFixed,
-        BackSel,    // selected cells
+        BackSel, // selected cells
         ForeSel,
-        BackBkg,    // the area beyond the last cell
+        BackBkg, // the area beyond the last cell
         GridLines,
         GridLinesFixed,
     };
@@ -178,7 +200,8 @@ private:
     UI_NO_EXPORT void ensureCurrentCell(int preferredRow, int preferredCol);
     UI_NO_EXPORT void applyCurrentCell(int row, int col);
     UI_NO_EXPORT void onCurrentChanged();
-    UI_NO_EXPORT void onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint viewportPos);
+    UI_NO_EXPORT void onViewMouse(bool press, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                                  QPoint viewportPos);
     UI_NO_EXPORT void updateSelectionBehavior();
 
     struct Private;

@@ -32,8 +32,7 @@ UI_EXPORT void setComponentName(QWidget* window, const QString& name);
 UI_EXPORT QString componentName(const QWidget* widget);
 
 // f returns void or an HRESULT; a failed HRESULT is described by the thread's error info.
-template <class F>
-void guardHandler(QWidget* parent, const QString& component, F&& f) noexcept
+template <class F> void guardHandler(QWidget* parent, const QString& component, F&& f) noexcept
 {
     try {
         if constexpr (std::is_same_v<std::invoke_result_t<F&>, HRESULT>) {
@@ -55,8 +54,7 @@ void guardHandler(QWidget* parent, const QString& component, F&& f) noexcept
 }
 
 // The same, titled with componentName(parent).
-template <class F>
-void guardHandler(QWidget* parent, F&& f) noexcept
+template <class F> void guardHandler(QWidget* parent, F&& f) noexcept
 {
     QString component;
     try {

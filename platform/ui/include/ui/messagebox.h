@@ -10,11 +10,27 @@ class QWidget;
 
 namespace ui {
 
-enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
-enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    AbortRetryIgnore,
+    YesNoCancel,
+    YesNo,
+    RetryCancel
+};
+enum class MsgIcon
+{
+    None,
+    Critical,
+    Question,
+    Exclamation,
+    Information
+};
 
 // Codes of the buttons.
-enum MsgResult : int {
+enum MsgResult : int
+{
     MsgNone = 0, // no button: the box could not be shown
     MsgOk = 1,
     MsgCancel = 2,

@@ -11,7 +11,8 @@ class QWidget;
 
 namespace ui {
 
-enum SystemColorIndex : int {
+enum SystemColorIndex : int
+{
     ColorScrollBar = 0,
     ColorDesktop = 1,
     ColorActiveCaption = 2,
@@ -57,8 +58,8 @@ constexpr OleColor systemColorCode(int index)
 }
 constexpr OleColor rgbColor(int red, int green, int blue)
 {
-    return static_cast<quint32>(red & 0xFF) | static_cast<quint32>(green & 0xFF) << 8
-           | static_cast<quint32>(blue & 0xFF) << 16;
+    return static_cast<quint32>(red & 0xFF) | static_cast<quint32>(green & 0xFF) << 8 |
+           static_cast<quint32>(blue & 0xFF) << 16;
 }
 UI_EXPORT QColor resolveColor(OleColor color);
 UI_EXPORT OleColor oleColor(const QColor& color);

@@ -17,9 +17,9 @@ typedef struct ICounterVtbl
     ULONG (*Release)(ICounter* self);
     HRESULT (*GetTypeInfoCount)(ICounter* self, UINT* count);
     HRESULT (*GetTypeInfo)(ICounter* self, UINT index, LCID lcid, void** info);
-    HRESULT (*GetIDsOfNames)
+    HRESULT(*GetIDsOfNames)
     (ICounter* self, const IID* riid, OLECHAR** names, UINT count, LCID lcid, DISPID* ids);
-    HRESULT (*Invoke)
+    HRESULT(*Invoke)
     (ICounter* self, DISPID id, const IID* riid, LCID lcid, WORD flags, DISPPARAMS* params,
      VARIANT* result, void* excepInfo, UINT* argErr);
     HRESULT (*get_Value)(ICounter* self, LONG* value);
