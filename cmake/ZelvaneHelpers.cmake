@@ -59,8 +59,27 @@ function(zelvane_add_test target)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZELVANE_BUILD_DIR=${CMAKE_BINARY_DIR};ZELVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      # One variable only: the discovered tests' properties cannot carry a list. The build and
+      # source trees are compiled into the test support (ZELVANE_TEST_BUILD_DIR).
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen
       TIMEOUT 120)
+endfunction()
+
+# zelvane_add_translations(<target> <catalog> SOURCES... [LUPDATE_OPTIONS...]): the German and
+# French catalogs translations/<catalog>_de.ts and _fr.ts of the texts in SOURCES, compiled into
+# <target> under the resource prefix /<catalog>/i18n, and checked by zelvane_check_translations.
+# LUPDATE_OPTIONS default to -locations none -no-obsolete.
+function(zelvane_add_translations target catalog)
+  cmake_parse_arguments(T "" "" "SOURCES;LUPDATE_OPTIONS" ${ARGN})
+  if(NOT T_LUPDATE_OPTIONS)
+    set(T_LUPDATE_OPTIONS -locations none -no-obsolete)
+  endif()
+  qt_add_translations(${target}
+    TS_FILES translations/${catalog}_de.ts translations/${catalog}_fr.ts
+    SOURCES ${T_SOURCES}
+    RESOURCE_PREFIX /${catalog}/i18n
+    LUPDATE_OPTIONS ${T_LUPDATE_OPTIONS})
+  zelvane_check_translations(${target} ${T_LUPDATE_OPTIONS})
 endfunction()
 
 # zelvane_check_translations(<target> [LUPDATE_OPTIONS...]): a test that runs lupdate over the

@@ -19,7 +19,7 @@ namespace {
 
 std::string buildDir()
 {
-    // CTest names the build tree; a program started by hand uses the one it was built in.
+    // The tree the program was built in, unless the environment names another.
     if (const char* dir = std::getenv("ZELVANE_BUILD_DIR"); dir && *dir)
         return dir;
     return ZELVANE_TEST_BUILD_DIR;

@@ -8,8 +8,8 @@
 //     if (!registry.addAll({"faultkit", "faultlens"}, &error)) { ... }
 //
 // A server is named by its library's base name ("faultlens" or "libfaultlens.so", looked up in
-// lib/zelvaneui/ of the build tree) or by an absolute path. The build tree is the one named by
-// ZELVANE_BUILD_DIR (CTest sets it), else the one the program was built in.
+// lib/zelvaneui/ of the build tree) or by an absolute path. The build tree is the one the program
+// was built in, unless ZELVANE_BUILD_DIR names another.
 #pragma once
 
 #include <string>
