@@ -50,8 +50,8 @@ com::Ptr<ICriterionEditorOptions> options(_CriterionEditor* editor)
     return o;
 }
 
-// Ten days-of-month specifications; `variant` moves the days so that no two openings show the
-// same rule.
+// Ten days-of-month DaySpecification objects; `variant` moves the days so that no two openings show
+// the same rule.
 com::Ptr<ICriterion> dayListCriterion(int variant)
 {
     auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);

@@ -152,7 +152,7 @@ public:
     }
 };
 
-// 500 day specifications that do not repeat: every kind, with months, days, weekday classes,
+// 500 DaySpecification objects that do not repeat: every kind, with months, days, weekday classes,
 // offsets and occurrences drawn from a fixed sequence, some counted from a base day.
 com::Ptr<IDayListCriterion> variedCriterion()
 {

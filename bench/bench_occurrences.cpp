@@ -284,7 +284,7 @@ void nextOf(benchmark::State& state, const std::vector<Occurrences>& rules)
     }
 }
 
-// 1,000,000 criteria of every kind (every N days and the five kinds of day specification with
+// 1,000,000 criteria of every kind (every N days and the five DaySpecification kinds with
 // random fields, about a tenth of which never fire), no time part, a time interval or a
 // time list, holiday treatment 0 (70 %), 1 (20 %) or 2 (10 %) with a calendar of about 900
 // holidays over 2000-2099; each is built from compact seeds inside the measured loop and asked
@@ -304,7 +304,7 @@ double millionCriteria(long* fired)
     const HolidaySet holidays(holidayDays, dayFromCivil(2000, 1, 1), dayFromCivil(2099, 12, 31));
     std::vector<Seed> seeds(1000000);
     for (Seed& s : seeds) {
-        s.kind = rnd() % 6; // 0 every N days, 1..5 the kinds of day specification
+        s.kind = rnd() % 6; // 0 every N days, 1..5 the DaySpecification kinds
         s.months = 1 + rnd() % 0xFFF;
         s.days = 1u << (rnd() % 31);
         s.weekday = 1u << (rnd() % 11);

@@ -41,7 +41,7 @@ const QStringList& vocabulary()
         "settings of this item which are active beginning on date until end range holidays "
         "do trigger only on these days week month January February March April May June July "
         "August September October November December Monday Tuesday Wednesday Thursday Friday "
-        "Saturday Sunday first second third fourth last before after Easter specification "
+        "Saturday Sunday first second third fourth last before after Easter configuration "
         "could be found in list error warning information message details code additional "
         "applies to object property value cannot empty when selected option requires at least "
         "one entry between start and must come earlier than minutes hours every weekday "

@@ -17,7 +17,7 @@ struct WidgetMix
     bool checkableLists = false; // a check box per entry
     std::vector<int> comboItems; // entries of each combo box
 };
-// The Date and Time Selection dialog (with the ten day specifications its figures open) and
+// The Date and Time Selection dialog (with the ten DaySpecification objects its figures open) and
 // the Select Days dialog.
 const WidgetMix& dateTimeMix();
 const WidgetMix& selectDaysMix();

@@ -1,5 +1,5 @@
-// The engine's day specifications: Description, Validate, Clone and CopyFrom on chains of base
-// days built from the input, loops included, with day specifications of another
+// The engine's DaySpecification objects: Description, Validate, Clone and CopyFrom on chains of
+// base days built from the input, loops included, with DaySpecification objects of another
 // implementation (this harness's own, which may fail a member) among them.
 //
 // Input: a byte with the number of objects (1 to 8); per object a byte choosing the engine's
@@ -420,7 +420,7 @@ bool validDate(DATE d)
     return std::isfinite(d) && d >= DATE_MIN && d <= DATE_MAX;
 }
 
-// The days of an engine's day specification: sorted, whole days, after `after`, no more than
+// The days of an engine's DaySpecification object: sorted, whole days, after `after`, no more than
 // asked for; NextOccurrence agrees with the first of NextOccurrences; bad arguments refused.
 void doOccurrences(fuzz::Input& in, Day& d)
 {
@@ -478,7 +478,7 @@ void doOccurrences(fuzz::Input& in, Day& d)
     }
 }
 
-// Gives an engine's day specification a calendar of a few holidays, or none.
+// Gives an engine's DaySpecification object a calendar of a few holidays, or none.
 void doHolidays(fuzz::Input& in, Day& d)
 {
     com::Ptr<IDayOccurrences> occurrences;
