@@ -235,7 +235,8 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
                 entry["holiday"] = holiday;
             json.append(entry);
         } else {
-            out << occurrenceText(d) << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
+            out << occurrenceText(d)
+                << (holiday.isEmpty() ? QString() : "  " + hostfile::visible(holiday)) << "\n";
         }
     }
     if (o.json)
@@ -248,7 +249,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     return hostfile::Confirmed;
 }
 
-com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
+com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path, QTextStream& err)
 {
     // The engine reads the file; it must at least be one that may be read.
     hostfile::readFile(path, false);
@@ -259,9 +260,20 @@ com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
         throw com::Error(
             REGDB_E_CLASSNOTREG,
             translate("zelvane-edit", "The engine has no holiday calendars.").toStdU16String());
-    const QString file = QString::fromLocal8Bit(path);
-    const com::Bstr bstr = ui::toBstr(file);
-    if (FAILED(list->LoadICalendar(bstr.get()))) {
+    // The name as bytes: the engine opens the file the checks above were run on.
+    const com::Bstr bstr = ui::toBstr(hostfile::nameForEngine(path));
+    const HRESULT loaded = list->LoadICalendar(bstr.get());
+    if (loaded == S_FALSE) {
+        // Read up to a day only: the description says which, and why.
+        com::Ptr<IErrorInfo> info;
+        com::Bstr why;
+        if (GetErrorInfo(0, info.put()) == S_OK && info)
+            info->GetDescription(why.put());
+        err << translate("zelvane-edit", "zelvane-edit: warning: %1")
+                   .arg(hostfile::visible(ui::toQString(why.view())))
+            << "\n";
+    }
+    if (FAILED(loaded)) {
         // The error info names the place of the fault.
         com::Ptr<IErrorInfo> info;
         com::Bstr why;
@@ -323,7 +335,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
     }
     com::Ptr<IHolidayCalendar> holidays;
     if (o.holidays)
-        holidays = loadHolidays(*o.holidays);
+        holidays = loadHolidays(*o.holidays, err);
     if (o.next || o.between)
         return listOccurrences(o, criterion.get(), holidays.get(), out, err);
     if (o.describe) {
@@ -333,7 +345,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
                        .toJson(QJsonDocument::Compact)
                 << "\n";
         else
-            out << description << "\n";
+            out << hostfile::visible(description) << "\n";
         return hostfile::Confirmed;
     }
     // Found now, not after the user's work.
@@ -387,12 +399,14 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
         try {
             hostfile::save(file, json);
         } catch (const hostfile::FileFault& fault) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(fault.message()) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1")
+                       .arg(hostfile::visible(fault.message()))
+                << "\n";
             keepEdits(file, json, out, err);
             return fault.status();
         }
     }
-    out << describeCriterion(criterion.get()) << "\n";
+    out << hostfile::visible(describeCriterion(criterion.get())) << "\n";
     return hostfile::Confirmed;
 }
 
@@ -419,23 +433,29 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
         try {
             return edit(o, out, err);
         } catch (const FileError& e) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.text()) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(hostfile::visible(e.text()))
+                << "\n";
             return hostfile::BadInput;
         } catch (const hostfile::FileFault& e) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.message()) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(hostfile::visible(e.message()))
+                << "\n";
             return e.status();
         } catch (const com::Error& e) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(describeFailure(e)) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1")
+                       .arg(hostfile::visible(describeFailure(e)))
+                << "\n";
             return hostfile::Failed;
         }
     } catch (const hostfile::FileFault& e) {
-        err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.message()) << "\n";
+        err << translate("zelvane-edit", "zelvane-edit: %1").arg(hostfile::visible(e.message()))
+            << "\n";
         return e.status();
     } catch (const std::bad_alloc&) {
         err << translate("zelvane-edit", "zelvane-edit: out of memory") << "\n";
         return hostfile::Failed;
     } catch (const std::exception& e) {
-        err << translate("zelvane-edit", "zelvane-edit: %1").arg(QString::fromUtf8(e.what()))
+        err << translate("zelvane-edit", "zelvane-edit: %1")
+                   .arg(hostfile::visible(QString::fromUtf8(e.what())))
             << "\n";
         return hostfile::Failed;
     } catch (...) {

@@ -677,6 +677,67 @@ TEST_F(CriterionFile, WrongQueriesAndDamagedHolidaysAreRefusedNamingThem)
     EXPECT_TRUE(err.contains(ics)) << err.toStdString();
 }
 
+// A holiday name or a file's text cannot add lines or turn the terminal's text around: the text
+// output shows control and bidirectional characters escaped; JSON keeps them exact.
+TEST_F(CriterionFile, NamesFromFilesCannotForgeTheTextOutput)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20300211\r\n"
+          "SUMMARY:New Year\\n2099-12-31T08:00\x1b[2J\xe2\x80\xae\r\nEND:VEVENT\r\n"
+          "END:VCALENDAR\r\n",
+          "forged.ics");
+    const QString ics = dir.filePath("forged.ics");
+    QString out, err;
+    ASSERT_EQ(run({"--holidays", ics, "--between", "2030-02-11", "2030-02-11", path}, &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(out, "2030-02-11T08:00  New Year\\n2099-12-31T08:00\\x1B[2J\\u202E\n"
+                   "2030-02-11T17:30  New Year\\n2099-12-31T08:00\\x1B[2J\\u202E\n");
+    ASSERT_EQ(
+        run({"--format", "json", "--holidays", ics, "--between", "2030-02-11", "2030-02-11", path},
+            &out),
+        hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8())
+                  .object()["occurrences"]
+                  .toArray()[0]
+                  .toObject()["holiday"]
+                  .toString(),
+              QString::fromUtf8("New Year\n2099-12-31T08:00\x1b[2J\xe2\x80\xae"));
+
+    // A message that quotes a damaged file keeps to its line.
+    write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nEND:\x1b]0;owned\x07\r\nEND:VEVENT\r\n"
+          "END:VCALENDAR\r\n",
+          "quoted.ics");
+    EXPECT_EQ(run({"--holidays", dir.filePath("quoted.ics"), "--next", "1", path}, nullptr, &err),
+              hostfile::BadInput);
+    EXPECT_FALSE(err.contains(QChar(0x1b))) << err.toStdString();
+    EXPECT_TRUE(err.contains("\\x1B]0;OWNED\\x07")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1);
+}
+
+// --holidays takes the name's bytes: the file checked is the file the engine reads.
+TEST_F(CriterionFile, HolidayFileNamesAreBytes)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const QByteArray odd = folder + "h\xff.ics";
+    {
+        const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, kHolidays.constData(), kHolidays.size()), kHolidays.size());
+        ::close(fd);
+    }
+    // The name the old conversion opened instead: a FIFO nobody writes to.
+    ASSERT_EQ(::mkfifo((folder + "h\xef\xbf\xbd.ics").constData(), 0600), 0);
+    QString out, err;
+    EXPECT_EQ(runBytes({"--holidays", odd, "--between", "2030-02-11", "2030-02-11",
+                        QFile::encodeName(path)},
+                       &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains("Founders Day")) << out.toStdString();
+}
+
 // The preview is on unless --no-preview says otherwise; an editor without the options still
 // edits. The options are the thread's and are put back afterwards.
 TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)

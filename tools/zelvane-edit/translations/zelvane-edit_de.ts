@@ -182,6 +182,10 @@ Optionen:
         <translation>Dieses Modul berechnet keine Termine.</translation>
     </message>
     <message>
+        <source>zelvane-edit: warning: %1</source>
+        <translation>zelvane-edit: Warnung: %1</translation>
+    </message>
+    <message>
         <source>zelvane-edit: only the first %1 occurrences are printed</source>
         <translation>zelvane-edit: nur die ersten %1 Termine werden ausgegeben</translation>
     </message>

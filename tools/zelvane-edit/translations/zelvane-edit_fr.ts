@@ -183,6 +183,10 @@ Options :
         <translation>Ce moteur ne calcule aucune occurrence.</translation>
     </message>
     <message>
+        <source>zelvane-edit: warning: %1</source>
+        <translation>zelvane-edit : avertissement : %1</translation>
+    </message>
+    <message>
         <source>zelvane-edit: only the first %1 occurrences are printed</source>
         <translation>zelvane-edit : seules les %1 premières occurrences sont affichées</translation>
     </message>
