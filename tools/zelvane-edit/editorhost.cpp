@@ -211,13 +211,12 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
         com::check(occurrences->putref_Holidays(holidays));
     com::Variant answer;
     bool cut = false;
-    if (o.next) {
-        // An occurrence exactly now is still to come.
-        com::check(occurrences->NextOccurrences(now() - 1.0 / 86400.0, *o.next, answer.put()));
-    } else {
-        com::check(occurrences->OccurrencesBetween(o.between->first, o.between->second,
-                                                   kMaxListed + 1, answer.put()));
-    }
+    // An occurrence exactly now is still to come.
+    const DATE from = o.next ? now() - 1.0 / 86400.0 : o.between->first;
+    const HRESULT found =
+        o.next ? com::check(occurrences->NextOccurrences(from, *o.next, answer.put()))
+               : com::check(occurrences->OccurrencesBetween(from, o.between->second, kMaxListed + 1,
+                                                            answer.put()));
     std::vector<DATE> list = dates(answer);
     if (list.size() > static_cast<std::size_t>(kMaxListed)) {
         list.resize(kMaxListed);
@@ -245,6 +244,13 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     if (cut)
         err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
                    .arg(QString::number(kMaxListed))
+            << "\n";
+    if (found == zelvane::SearchLimitReached && !cut)
+        err << translate("zelvane-edit",
+                         "zelvane-edit: the search stopped after %1 steps of work; the next "
+                         "occurrence is later than %2")
+                   .arg(QString::number(zelvane::kQuerySteps),
+                        occurrenceText(list.empty() ? from : list.back()))
             << "\n";
     return hostfile::Confirmed;
 }

@@ -85,7 +85,8 @@ public:
         return this->call([&] { m_core.holidayTreatment = value; });
     }
 
-    // IOccurrences (through its facet).
+    // IOccurrences (through its facet). A query that runs out of steps answers what it found
+    // with SearchLimitReached.
     HRESULT NextOccurrence(DATE after, VARIANT* result)
     {
         return this->call([&] {
@@ -93,6 +94,7 @@ public:
             const occ::Seconds from = timeArgument(after);
             const auto prepared = prepare();
             *result = timeOrNull(prepared->occurrences->next(from)).detach();
+            return prepared->answer();
         });
     }
     HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result)
@@ -103,6 +105,7 @@ public:
             const std::size_t n = countArgument(count);
             const auto prepared = prepare();
             *result = timesArray(checkedSize(prepared->occurrences->next(from, n))).detach();
+            return prepared->answer();
         });
     }
     HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
@@ -115,6 +118,7 @@ public:
             const auto prepared = prepare();
             *result =
                 timesArray(checkedSize(prepared->occurrences->between(first, last, n))).detach();
+            return prepared->answer();
         });
     }
     HRESULT get_Holidays(IHolidayCalendar** value)
@@ -145,7 +149,9 @@ protected:
     struct Prepared
     {
         HolidayHold hold;
+        occ::StepBudget steps{kQuerySteps};
         std::optional<occ::Occurrences> occurrences;
+        HRESULT answer() const { return occurrences->reachedLimit() ? SearchLimitReached : S_OK; }
     };
     // The rules of the criterion as it is now. Derived adds its days with
     // `void addDays(occ::Schedule&, HolidayHold&) const`.
@@ -159,6 +165,7 @@ protected:
         if (m_core.activeEnd)
             s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
         s.holidayTreatment = m_core.holidayTreatment;
+        s.steps = &prepared->steps;
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
         return prepared;
@@ -195,7 +202,10 @@ protected:
         const occ::Occurrences& o = *prepared->occurrences;
         if (!o.usable())
             return;
-        if (!o.next(occ::secondsFromDate(m_core.activeStart) - 1)) {
+        const auto first = o.next(occ::secondsFromDate(m_core.activeStart) - 1);
+        if (o.reachedLimit())
+            return; // too much work to tell
+        if (!first) {
             // Only on holidays without a calendar waits for the one a host sets later.
             if (m_core.holidayTreatment != kHolidaysOnly || m_core.holidays)
                 out.warning(findings::NeverFires, occurrenceTexts::neverFires(true),

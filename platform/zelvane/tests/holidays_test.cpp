@@ -221,7 +221,7 @@ public:
             return E_ACCESSDENIED;
         if (onAsked)
             onAsked();
-        *result = toVariantBool(static_cast<long long>(day) % 7 == 2); // Mondays
+        *result = toVariantBool(everyDay || static_cast<long long>(day) % 7 == 2); // Mondays
         return S_OK;
     }
     HRESULT HolidayName(DATE, BSTR* name) override
@@ -242,6 +242,7 @@ public:
     DATE start = ymd(2024, 1, 1);
     DATE end = ymd(2024, 12, 31);
     std::function<void()> onAsked;
+    bool everyDay = false;
     ULONG refs = 1;
     int asked = 0;
     bool failing = false;
@@ -544,6 +545,42 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
     EXPECT_EQ(coverage(), std::make_pair(ymd(2000, 1, 1), ymd(4737, 11, 27)));
     EXPECT_TRUE(holiday(ymd(4737, 11, 27)));
     EXPECT_FALSE(holiday(ymd(4737, 11, 28)));
+}
+
+// A query bounded in work: a deep chain over a calendar of nothing but holidays would search for
+// minutes; it stops after kQuerySteps steps with what it found and says so.
+TEST_F(HolidaysTest, AQueryThatNeedsTooMuchWorkStopsAndSaysSo)
+{
+    HostCalendar host;
+    host.everyDay = true;
+    host.end = ymd(2030, 12, 31);
+    // Each link: the 1st business day counted from its base (2031-01-01, after the holidays),
+    // then 2557 days back to 2024-01-01, where the next link searches again.
+    com::Ptr<IDaySpecification> chain = makeDay({KindDaysOfMonth, kAllMonths, bits({1})});
+    for (int i = 0; i < 999; ++i)
+        chain = makeDay(
+            {KindFloating, i == 998 ? bits({2}) : kAllMonths, 0, bits({AnyBusinessDay}), -2557, 2},
+            chain.get());
+    auto occurrences = chain.as<IDayOccurrences>();
+    ASSERT_EQ(occurrences->putref_Holidays(&host), S_OK);
+    com::Variant v;
+    EXPECT_EQ(occurrences->NextOccurrence(ymd(2023, 12, 31), v.put()), SearchLimitReached);
+    EXPECT_EQ(v.vt, VT_NULL);
+    EXPECT_EQ(occurrences->NextOccurrences(ymd(2023, 12, 31), 3, v.put()), SearchLimitReached);
+    EXPECT_EQ(v.vt, VT_ARRAY | VT_DATE);
+
+    auto criterion = newListCriterion();
+    com::Ptr<IDaySpecifications> specs;
+    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+    ASSERT_EQ(specs->Add(chain.get()), S_OK);
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    auto criterionOccurrences = criterion.as<IOccurrences>();
+    ASSERT_EQ(criterionOccurrences->putref_Holidays(&host), S_OK);
+    EXPECT_EQ(
+        criterionOccurrences->OccurrencesBetween(ymd(2024, 1, 1), ymd(2099, 1, 1), 10, v.put()),
+        SearchLimitReached);
+    ASSERT_EQ(occurrences->putref_Holidays(nullptr), S_OK);
+    ASSERT_EQ(criterionOccurrences->putref_Holidays(nullptr), S_OK);
 }
 
 } // namespace

@@ -715,6 +715,39 @@ TEST_F(CriterionFile, NamesFromFilesCannotForgeTheTextOutput)
     EXPECT_EQ(err.count('\n'), 1);
 }
 
+// A query that needs more work than the engine allows one: what was found is printed, standard
+// error says the search stopped and from when on the next occurrence lies, and the status is 0.
+TEST_F(CriterionFile, QueriesCutShortByTheirWorkSaySoAndSucceed)
+{
+    // Every day of 2024 to 2030 a holiday; each of 999 links counts the 1st business day from
+    // its base (1 January 2031, after the holidays), then goes back 2557 days to 1 January 2024.
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240101\r\n"
+          "RRULE:FREQ=DAILY;UNTIL=20301231\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+          "every-day.ics");
+    const QByteArray all = R"("months": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], )";
+    QByteArray chain = R"({"kind": 1, )" + all + R"("daysOfMonth": [1]})";
+    for (int i = 0; i < 999; ++i)
+        chain = QByteArray(R"({"kind": 3, "weekdays": [10], "occurrence": 2, "offset": -2557, )") +
+                (i == 998 ? QByteArray(R"("months": [2], )") : all) + R"("base": )" + chain + "}";
+    const QString path = write(
+        R"({"kind": "dayList", "activeStart": "2024-01-01T00:00:00", "days": [)" + chain + "]}");
+    const QString ics = dir.filePath("every-day.ics");
+    // (--next counts from now and shares the printing with --between.)
+    for (const QStringList& query :
+         {QStringList{"--between", "2024-01-01", "2030-01-01"},
+          QStringList{"--format", "json", "--between", "2024-01-01", "2030-01-01"}}) {
+        SCOPED_TRACE(query.join(' ').toStdString());
+        QString out, err;
+        EXPECT_EQ(run(QStringList{"--holidays", ics} + query + QStringList{path}, &out, &err),
+                  hostfile::Confirmed)
+            << err.toStdString();
+        EXPECT_TRUE(out.isEmpty() || out == "{\"occurrences\":[]}\n") << out.toStdString();
+        EXPECT_TRUE(err.startsWith("zelvane-edit: the search stopped after 50000000 steps of work; "
+                                   "the next occurrence is later than "))
+            << err.toStdString();
+    }
+}
+
 // --holidays takes the name's bytes: the file checked is the file the engine reads.
 TEST_F(CriterionFile, HolidayFileNamesAreBytes)
 {

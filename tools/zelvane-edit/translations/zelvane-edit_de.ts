@@ -182,6 +182,10 @@ Optionen:
         <translation>Dieses Modul berechnet keine Termine.</translation>
     </message>
     <message>
+        <source>zelvane-edit: the search stopped after %1 steps of work; the next occurrence is later than %2</source>
+        <translation>zelvane-edit: die Suche hat nach %1 Arbeitsschritten aufgehört; der nächste Termin liegt nach %2</translation>
+    </message>
+    <message>
         <source>zelvane-edit: warning: %1</source>
         <translation>zelvane-edit: Warnung: %1</translation>
     </message>

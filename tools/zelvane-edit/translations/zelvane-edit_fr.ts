@@ -183,6 +183,10 @@ Options :
         <translation>Ce moteur ne calcule aucune occurrence.</translation>
     </message>
     <message>
+        <source>zelvane-edit: the search stopped after %1 steps of work; the next occurrence is later than %2</source>
+        <translation>zelvane-edit : la recherche s’est arrêtée après %1 étapes de travail ; la prochaine occurrence est postérieure à %2</translation>
+    </message>
+    <message>
         <source>zelvane-edit: warning: %1</source>
         <translation>zelvane-edit : avertissement : %1</translation>
     </message>

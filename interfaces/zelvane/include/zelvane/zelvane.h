@@ -12,6 +12,12 @@ inline constexpr GUID LIBID_Zelvane{
 inline constexpr WORD kTypeLibMajor = 1;
 inline constexpr WORD kTypeLibMinor = 0;
 
+// The work one occurrence query (IOccurrences, IDayOccurrences) may do, in steps: a day looked
+// at, a month passed, a base day carried up a chain. A query that needs more answers what it
+// found so far with SearchLimitReached, a success: the next occurrence, if any, lies later.
+inline constexpr LONG kQuerySteps = 50000000;
+inline constexpr HRESULT SearchLimitReached = static_cast<HRESULT>(0x00047A60);
+
 // Kinds of a day specification.
 enum DaySpecKind : LONG
 {

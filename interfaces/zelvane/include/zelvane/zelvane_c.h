@@ -27,6 +27,8 @@ typedef struct ITimeSpecification ITimeSpecification;
 static const GUID LIBID_Zelvane = {0xEBF1968A, 0x8A4E, 0x4655, {0xB0, 0xF6, 0x3A, 0x8D, 0xBE, 0x3C, 0x09, 0xD1}};
 #define ZELVANE_kTypeLibMajor ((WORD)1)
 #define ZELVANE_kTypeLibMinor ((WORD)0)
+#define ZELVANE_kQuerySteps ((LONG)50000000)
+#define ZELVANE_SearchLimitReached ((HRESULT)0x00047A60)
 enum {
     ZELVANE_KindDaysOfMonth = 1,
     ZELVANE_KindWeekdays = 2,

@@ -17,6 +17,25 @@ namespace zelvane::occ {
 inline constexpr std::uint32_t kBusinessDays = 1u << 9;
 inline constexpr std::uint32_t kNonBusinessDays = 1u << 10;
 
+// The work a query may do: every day looked at, month passed and base day carried up a chain
+// costs a step; when none are left, the search throws StepLimitReached.
+struct StepLimitReached
+{
+};
+class StepBudget
+{
+public:
+    explicit StepBudget(std::int64_t steps) : m_left(steps) {}
+    void spend(std::int64_t n = 1) const
+    {
+        if ((m_left -= n) < 0)
+            throw StepLimitReached{};
+    }
+
+private:
+    mutable std::int64_t m_left;
+};
+
 struct DayRule
 {
     int kind = 1;                 // 1 days of the month .. 5 Easter
@@ -34,6 +53,7 @@ struct DayRules
     std::vector<DayRule> chain;
     bool loops = false; // the last rule's base is one of the chain again
     const HolidayOracle* holidays = nullptr;
+    const StepBudget* steps = nullptr; // no bound when null
 };
 
 class DayFinder
@@ -63,6 +83,11 @@ private:
     // The last reference day a search of rule i for days on or after `x` must look at.
     Day horizon(std::size_t i, Day x) const;
 
+    void spend(std::int64_t n = 1) const
+    {
+        if (m_rules.steps)
+            m_rules.steps->spend(n);
+    }
     bool inClass(std::uint32_t classes, Day d) const;
     Day nextInClass(std::uint32_t cls, Day d) const;
     Day prevInClass(std::uint32_t cls, Day d) const;

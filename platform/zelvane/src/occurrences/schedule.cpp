@@ -62,6 +62,7 @@ Occurrences::Occurrences(Schedule schedule) : m_schedule(std::move(schedule))
     } else {
         m_finders.reserve(m_schedule.specifications.size());
         for (DayRules& rules : m_schedule.specifications) {
+            rules.steps = m_schedule.steps;
             m_finders.emplace_back(std::move(rules));
             if (!m_finders.back().usable())
                 m_usable = false;
@@ -126,15 +127,18 @@ std::optional<Day> Occurrences::nextDay(Day from) const
     const HolidayOracle* h = m_schedule.holidays;
     switch (m_schedule.holidayTreatment) {
     case 1:
-        for (auto d = nextCandidateDay(from);; d = nextCandidateDay(*d + 1))
+        for (auto d = nextCandidateDay(from);; d = nextCandidateDay(*d + 1)) {
+            spend();
             if (!d || !h || !h->holiday(*d))
                 return d;
+        }
     case 2: {
         if (!h)
             return std::nullopt;
         // Leapfrog between holidays and days of the rule until both agree.
         Day d = std::max(from, h->coverageStart());
         for (;;) {
+            spend();
             const auto holiday = h->nextHoliday(d, h->coverageEnd());
             if (!holiday)
                 return std::nullopt;
@@ -152,6 +156,15 @@ std::optional<Day> Occurrences::nextDay(Day from) const
 }
 
 template <class F> void Occurrences::walk(Seconds from, F&& take) const
+{
+    try {
+        walkUnbounded(from, take);
+    } catch (const StepLimitReached&) {
+        m_reachedLimit = true;
+    }
+}
+
+template <class F> void Occurrences::walkUnbounded(Seconds from, F& take) const
 {
     if (!m_usable)
         return;

@@ -41,6 +41,7 @@ struct Schedule
     std::optional<Seconds> activeEnd;
     int holidayTreatment = 0; // 0 keep, 1 remove holidays, 2 holidays only
     const HolidayOracle* holidays = nullptr;
+    const StepBudget* steps = nullptr; // the work a query may do; no bound when null
 };
 
 // The times of day of a time rule, sorted and unique; none when the rule cannot be used.
@@ -58,6 +59,10 @@ public:
     // Among the calendars whose holidays change its days, the one whose coverage ends first.
     const HolidayOracle* firstEndingCalendar() const;
 
+    // The queries stop when the schedule's step budget runs out, with what they found so far;
+    // reachedLimit() then tells.
+    bool reachedLimit() const { return m_reachedLimit; }
+
     std::optional<Seconds> next(Seconds after) const;
     std::vector<Seconds> next(Seconds after, std::size_t count) const;
     // from <= t <= to, at most maxCount.
@@ -69,6 +74,12 @@ private:
     std::optional<Day> nextCandidateDay(Day from) const;
     // Calls `take` with each occurrence from `from` on (inclusive) until it answers false.
     template <class F> void walk(Seconds from, F&& take) const;
+    template <class F> void walkUnbounded(Seconds from, F& take) const;
+    void spend() const
+    {
+        if (m_schedule.steps)
+            m_schedule.steps->spend();
+    }
 
     Schedule m_schedule;
     std::vector<DayFinder> m_finders;
@@ -84,6 +95,7 @@ private:
         bool valid = false;
     };
     mutable std::vector<Cached> m_cache;
+    mutable bool m_reachedLimit = false;
 };
 
 // OLE date values and whole seconds. A DATE counts days from 1899-12-30 with a time fraction
