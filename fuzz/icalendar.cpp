@@ -4,9 +4,11 @@
 // Input: a byte of flags (bit 0: the calendar holds 2027-01-01 before loading), then the file's
 // bytes.
 //
-// Checks, besides not crashing: a failed load leaves the calendar as it was; a load that works
-// gives at most a million days, in ascending order, each of them a holiday inside the coverage;
-// and every object is gone when the harness lets go.
+// Checks, besides not crashing: a load takes at most 2 seconds, whatever the file holds (rules
+// that step through nothing, nesting, long lines, many parameters); a failed load leaves the
+// calendar as it was; a load that works (S_OK, or S_FALSE when read up to a day) gives at most a
+// million days, in ascending order, each of them a holiday inside the coverage; and every
+// object is gone when the harness lets go.
 #include "fuzzinput.h"
 #include "servers.h"
 
@@ -14,6 +16,7 @@
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +26,7 @@ fuzz::Servers g_servers;
 std::string g_file;
 
 constexpr DATE kNewYear2027 = 46388; // 2027-01-01
+constexpr auto kMostTime = std::chrono::seconds(2);
 
 LONG countOf(IHolidayList* list)
 {
@@ -63,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LONG before = countOf(list.get());
 
         com::Bstr path(std::u16string(g_file.begin(), g_file.end()));
+        const auto started = std::chrono::steady_clock::now();
         const HRESULT hr = list->LoadICalendar(path.get());
+        if (std::chrono::steady_clock::now() - started > kMostTime)
+            fuzz::fail("reading a holiday file took more than 2 seconds");
         const LONG count = countOf(list.get());
         com::Ptr<IHolidayCalendar> calendar = list.as<IHolidayCalendar>();
         fuzz::check(static_cast<bool>(calendar), "no IHolidayCalendar");

@@ -324,7 +324,11 @@ COM_API HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* upperBound)
     if (dim < 1 || dim > array->cDims)
         return DISP_E_BADINDEX;
     const SAFEARRAYBOUND& b = array->rgsabound[array->cDims - dim];
-    *upperBound = static_cast<LONG>(static_cast<long long>(b.lLbound) + b.cElements - 1);
+    const long long upper = static_cast<long long>(b.lLbound) + b.cElements - 1;
+    // Beyond a LONG: a descriptor a host built itself, or an empty one from the lowest bound.
+    if (upper > std::numeric_limits<LONG>::max() || upper < std::numeric_limits<LONG>::min())
+        return DISP_E_OVERFLOW;
+    *upperBound = static_cast<LONG>(upper);
     return S_OK;
 }
 

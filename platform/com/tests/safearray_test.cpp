@@ -135,6 +135,11 @@ TEST(SafeArrayTest, DescriptorsAHostBuiltAreReadAsTheyDescribeThemselves)
     ASSERT_EQ(SafeArrayGetElement(numbers.parray, &i, &value), S_OK);
     EXPECT_EQ(value, 3.5);
     EXPECT_EQ(SafeArrayGetVartype(&plain.array, &vt), E_INVALIDARG);
+    // Bounds of its own beyond a LONG are refused, not wrapped.
+    plain.array.rgsabound[0] = {10, 0x7fffffff};
+    LONG hi = 0;
+    EXPECT_EQ(SafeArrayGetUBound(&plain.array, 1, &hi), DISP_E_OVERFLOW);
+    plain.array.rgsabound[0] = {3, 5};
 
     // A size that does not match the type it claims, or no data: refused, nothing read.
     plain.array.fFeatures = FADF_VARIANT;

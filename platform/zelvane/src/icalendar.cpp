@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <unordered_map>
 
 namespace zelvane {
@@ -376,6 +378,8 @@ void readEvent(const Event& event, const std::u16string& file, Loaded& out)
             continue;
         ruled = true;
         const icalrecurrencetype parsed = icalrecurrencetype_from_string(p.value.c_str());
+        // libical hands over the calendar's name (RSCALE) to be freed.
+        const std::unique_ptr<char, decltype(&std::free)> rscale(parsed.rscale, &std::free);
         if (parsed.freq == ICAL_NO_RECURRENCE)
             fail(file, where + u"its RRULE cannot be read.");
         const occ::Recurrence rule = recurrenceOf(parsed, where, file);
