@@ -427,17 +427,18 @@ com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
     return copy;
 }
 
-PreviewContent dlgDateType::previewContent(QDate firstMonth) const
+PreviewJob dlgDateType::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
     if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
+        PreviewJob job;
+        job.ready.emplace();
+        job.ready->reason = unreadable;
+        return job;
     }
-    return criterionPreview(copy.get(), QDateTime::currentDateTime(), editorOptions().previewCount,
-                            firstMonth);
+    return criterionPreviewJob(copy.get(), QDateTime::currentDateTime(),
+                               editorOptions().previewCount, firstMonth);
 }
 
 // --- Date selection --------------------------------------------------------------------------

@@ -22,7 +22,7 @@ class dlgDateType;
 namespace zelvane_ui {
 
 class PreviewPane;
-struct PreviewContent;
+struct PreviewJob;
 
 class dlgDateType : public QDialog
 {
@@ -71,7 +71,8 @@ private:
     // The preview, only when the editor's options ask for it.
     void addPreview();
     void connectPreview();
-    PreviewContent previewContent(QDate firstMonth) const;
+    // The preview of the working copy, read on the GUI thread and worked out off it.
+    PreviewJob previewContent(QDate firstMonth) const;
     // A new criterion built from the controls as OK would write it, or empty with `unreadable`
     // saying which field cannot be read. The dialog's own objects are only read.
     com::Ptr<IDateTimeCriterion> workingCopy(QString& unreadable) const;

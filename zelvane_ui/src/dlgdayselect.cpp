@@ -517,17 +517,18 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
     return copy;
 }
 
-PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
+PreviewJob dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
     if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
+        PreviewJob job;
+        job.ready.emplace();
+        job.ready->reason = unreadable;
+        return job;
     }
-    return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
-                          firstMonth);
+    return daySpecPreviewJob(copy.get(), QDate::currentDate(), editorOptions().previewCount,
+                             firstMonth);
 }
 
 bool dlgDaySelect::confirm()

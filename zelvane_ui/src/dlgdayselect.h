@@ -22,7 +22,7 @@ class dlgDaySelect;
 namespace zelvane_ui {
 
 class PreviewPane;
-struct PreviewContent;
+struct PreviewJob;
 
 class dlgDaySelect : public QDialog
 {
@@ -61,7 +61,8 @@ private:
 
     // The preview, only when the editor's options ask for it.
     void addPreview();
-    PreviewContent previewContent(QDate firstMonth) const;
+    // The preview of the working copy, read on the GUI thread and worked out off it.
+    PreviewJob previewContent(QDate firstMonth) const;
     // A new day specification built from the controls as a confirmation would write it, or
     // empty with `unreadable` saying what cannot be read. daySpec and the base are only read.
     com::Ptr<IDaySpecification> workingCopy(QString& unreadable) const;

@@ -22,6 +22,13 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace zelvane_ui {
 
 namespace {
@@ -417,6 +424,10 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
     m_timer->setSingleShot(true);
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &PreviewPane::refresh);
+    // While the worker runs, its answer is looked for often enough to seem immediate.
+    m_poll = new QTimer(this);
+    m_poll->setInterval(5);
+    connect(m_poll, &QTimer::timeout, this, &PreviewPane::collect);
 
     connect(m_previous, &QToolButton::clicked, this,
             [this] { showMonth(m_firstMonth.addMonths(-1)); });
@@ -500,7 +511,7 @@ void PreviewPane::scheduleRefresh()
 
 bool PreviewPane::isRefreshPending() const
 {
-    return m_timer->isActive();
+    return m_timer->isActive() || m_running != nullptr;
 }
 
 void PreviewPane::showMonth(QDate first)
@@ -511,42 +522,150 @@ void PreviewPane::showMonth(QDate first)
     refresh();
 }
 
+// What the worker and the GUI thread share: plain data and the means to hand it over.
+struct PreviewPane::Running
+{
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    PreviewResult result;
+};
+
+PreviewPane::~PreviewPane()
+{
+    stopWorker();
+}
+
+void PreviewPane::stopWorker()
+{
+    m_poll->stop();
+    if (m_running)
+        m_running->cancelled = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_running.reset();
+}
+
+namespace {
+
+PreviewContent failureContent(const std::exception& failure)
+{
+    PreviewContent content;
+    if (const auto* e = dynamic_cast<const com::Error*>(&failure))
+        content.reason = e->description().empty()
+                             ? translate("PreviewPane", "The preview cannot be shown (error %1).")
+                                   .arg(static_cast<quint32>(e->code()), 8, 16, QLatin1Char('0'))
+                             : QString::fromStdU16String(e->description());
+    else
+        content.reason = translate("PreviewPane", "The preview cannot be shown: %1")
+                             .arg(QString::fromLocal8Bit(failure.what()));
+    return content;
+}
+
+} // namespace
+
 void PreviewPane::refresh()
 {
     m_timer->stop();
     if (!m_provider)
         return;
-    PreviewContent content;
+    // A newer edit: the answer under way is of a rule that is no longer the one shown.
+    stopWorker();
+    const bool opening = m_refreshes == 0;
+    PreviewJob job;
     // Nothing may escape into the event loop: a failure becomes the sentence of the pane.
     try {
         const bool first = !m_firstMonth.isValid();
-        content = m_provider(m_firstMonth);
+        job = m_provider(m_firstMonth);
         // A start moved to another month shows the months from there; on the first refresh
         // the content is already of the start's months.
-        if (content.startMonth.isValid() && content.startMonth != m_startMonth) {
-            m_startMonth = content.startMonth;
+        const QDate start = job.ready ? job.ready->startMonth : job.known.startMonth;
+        if (start.isValid() && start != m_startMonth) {
+            m_startMonth = start;
             if (m_firstMonth != m_startMonth) {
                 m_firstMonth = m_startMonth;
                 if (!first)
-                    content = m_provider(m_firstMonth);
+                    job = m_provider(m_firstMonth);
             }
         }
-    } catch (const com::Error& e) {
-        content = PreviewContent{};
-        content.reason = e.description().empty()
-                             ? translate("PreviewPane", "The preview cannot be shown (error %1).")
-                                   .arg(static_cast<quint32>(e.code()), 8, 16, QLatin1Char('0'))
-                             : QString::fromStdU16String(e.description());
     } catch (const std::exception& e) {
-        content = PreviewContent{};
-        content.reason = translate("PreviewPane", "The preview cannot be shown: %1")
-                             .arg(QString::fromLocal8Bit(e.what()));
+        job = PreviewJob{};
+        job.ready = failureContent(e);
     }
     if (!m_firstMonth.isValid())
         m_firstMonth = monthOf(QDate::currentDate());
+    if (job.ready) {
+        finishRefresh(*job.ready);
+        return;
+    }
+
+    m_job = std::move(job);
+    auto running = std::make_shared<Running>();
+    m_running = running;
+    m_worker = std::thread([running, rules = m_job.rules] {
+        // The window comes first: on a busy machine the worker gives way to the GUI thread.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+        PreviewResult result = computePreview(*rules, &running->cancelled);
+        {
+            const std::lock_guard<std::mutex> lock(running->mutex);
+            running->result = std::move(result);
+            running->done = true;
+        }
+        running->doneChanged.notify_all();
+    });
+    // Ordinary rules are worked out within moments: waiting for them that long shows no
+    // notice in between; a window that opens waits a little longer, so that it opens whole.
+    const auto wait = opening ? std::chrono::milliseconds(100) : std::chrono::milliseconds(5);
+    {
+        std::unique_lock<std::mutex> lock(running->mutex);
+        running->doneChanged.wait_for(lock, wait, [&] { return running->done; });
+    }
+    collect();
+    if (m_running) {
+        showWorking(m_job.known);
+        m_poll->start();
+    }
+}
+
+void PreviewPane::collect()
+{
+    if (!m_running)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_running->mutex);
+        if (!m_running->done)
+            return;
+    }
+    m_poll->stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    const std::shared_ptr<Running> running = std::move(m_running);
+    PreviewContent content;
+    try {
+        content = m_job.finish(running->result);
+    } catch (const std::exception& e) {
+        content = failureContent(e);
+    }
+    finishRefresh(content);
+}
+
+void PreviewPane::finishRefresh(const PreviewContent& content)
+{
+    m_working = false;
     show(content);
     ++m_refreshes;
     Q_EMIT refreshed();
+}
+
+void PreviewPane::showWorking(const PreviewContent& known)
+{
+    // Never the answer of an older rule as if it were this one's.
+    m_working = true;
+    PreviewContent working;
+    working.description = known.description;
+    working.reason = translate("PreviewPane", "Still working out when the rule fires\u2026");
+    show(working);
 }
 
 void PreviewPane::show(const PreviewContent& content)

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "previewcontent_p.h"
+#include "previewrules_p.h"
 
 #include <QGroupBox>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 class QLabel;
 class QListWidget;
@@ -54,16 +57,22 @@ private:
     QHash<QDate, DayMark> m_days;
 };
 
+// The content is read from the dialog's working copy on the GUI thread (the provider), worked
+// out on a thread of its own with the engine's plain core, and finished on the GUI thread
+// (docs/preview.md): the window keeps answering while a rule takes long, a newer edit cancels
+// the computation under way, and until the answer is there the pane says it is working.
 class PreviewPane : public QGroupBox
 {
     Q_OBJECT
     Q_PROPERTY(int refreshCount READ refreshCount)
     Q_PROPERTY(bool refreshPending READ isRefreshPending)
+    Q_PROPERTY(bool working READ isWorking)
 
 public:
-    using Provider = std::function<PreviewContent(QDate firstMonth)>;
+    using Provider = std::function<PreviewJob(QDate firstMonth)>;
 
     explicit PreviewPane(QWidget* parent = nullptr);
+    ~PreviewPane() override;
 
     // A preview frame to the right of a fixed-size dialog's controls, from `leftTwips`, as high
     // as the dialog, which is widened to hold it; the controls keep their places.
@@ -84,6 +93,8 @@ public:
     // Counts the refreshes done, for tests and benchmarks that wait for one.
     int refreshCount() const { return m_refreshes; }
     bool isRefreshPending() const;
+    // True while the pane says it is still working out the rule.
+    bool isWorking() const { return m_working; }
 
     QSize minimumSizeHint() const override;
 
@@ -94,13 +105,27 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    struct Running;
+
     int spacing() const;
     int margin() const;
     void show(const PreviewContent& content);
+    void showWorking(const PreviewContent& known);
+    // Shows the content of a refresh and counts it.
+    void finishRefresh(const PreviewContent& content);
+    // Takes the worker's answer when it has one.
+    void collect();
+    // Cancels the computation under way and waits for its thread, which ends within moments.
+    void stopWorker();
     void copyList();
 
     Provider m_provider;
     QTimer* m_timer = nullptr;
+    QTimer* m_poll = nullptr;
+    PreviewJob m_job;
+    std::shared_ptr<Running> m_running;
+    std::thread m_worker;
+    bool m_working = false;
     QLabel* m_description = nullptr;
     QLabel* m_reason = nullptr;
     QListWidget* m_list = nullptr;

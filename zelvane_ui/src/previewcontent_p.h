@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -50,5 +51,16 @@ PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count
 
 // The first day of the month of `day`.
 QDate monthOf(QDate day);
+
+// Parts of the content asked of the engine on the GUI thread.
+// The first error among the findings, else the first "never fires" warning; empty when neither.
+QString validationReason(IUnknown* object);
+// The name of the holiday on `day` ("Holiday" when it has none); empty on other days.
+QString holidayName(IHolidayCalendar* calendar, QDate day);
+// The holidays among the days from `first` to `last`, by day.
+void markHolidays(IHolidayCalendar* calendar, QDate first, QDate last, PreviewContent& content);
+// A line of the list: the day, its time when `withTime`, and the holiday's name.
+QString entryText(const QLocale& locale, const QDateTime& at, bool withTime,
+                  const QString& holiday);
 
 } // namespace zelvane_ui

@@ -46,6 +46,10 @@
         <translation>Feiertag</translation>
     </message>
     <message>
+        <source>The next occurrence lies after %1, too far ahead to work out.</source>
+        <translation>Die nächste Auslösung liegt nach %1, zu weit voraus, um sie zu berechnen.</translation>
+    </message>
+    <message>
         <source>The rule does not fire on or after %1.</source>
         <translation>Die Regel löst am %1 und danach nicht aus.</translation>
     </message>
@@ -91,6 +95,10 @@
     <message>
         <source>The preview cannot be shown (error %1).</source>
         <translation>Die Vorschau kann nicht angezeigt werden (Fehler %1).</translation>
+    </message>
+    <message>
+        <source>Still working out when the rule fires…</source>
+        <translation>Es wird noch berechnet, wann die Regel auslöst…</translation>
     </message>
     <message>
         <source>The preview cannot be shown: %1</source>
