@@ -9,6 +9,7 @@
 #include "occurrencequery.h"
 #include "sentences.h"
 #include "timepart.h"
+#include "zonedata.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
@@ -23,8 +24,14 @@ class CriterionObject : public com::Object<Derived, Interface, com::SupportsErro
 public:
     bool queryExtra(REFIID riid, void** ppv)
     {
-        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
+               m_zoned.answer(riid, ppv);
     }
+
+    // The zone the rule is read in (empty: floating wall-clock time) and the policy at its
+    // clock changes (kClockChangesMove or kClockChangesSkip).
+    const std::u16string& timeZone() const { return m_core.timeZone; }
+    LONG clockChanges() const { return m_core.clockChanges; }
 
     HRESULT get_ActiveStart(VARIANT* value) override
     {
@@ -129,6 +136,90 @@ public:
         return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
     }
 
+    // IZonedOccurrences (through its facet).
+    HRESULT get_TimeZone(BSTR* value)
+    {
+        return this->call([&] {
+            *com::out(value) = nullptr;
+            *value = com::Bstr(m_core.timeZone).detach();
+        });
+    }
+    HRESULT put_TimeZone(BSTR value)
+    {
+        return this->call([&] {
+            const std::u16string name = value ? std::u16string(value) : std::u16string();
+            if (!name.empty()) {
+                if (const std::u16string problem = zoneNameProblem(name); !problem.empty())
+                    throw com::Error(E_INVALIDARG, problem);
+            }
+            m_core.timeZone = name;
+        });
+    }
+    HRESULT get_ClockChanges(LONG* value)
+    {
+        return this->call([&] { *com::out(value) = m_core.clockChanges; });
+    }
+    HRESULT put_ClockChanges(LONG value)
+    {
+        return this->call([&] {
+            if (value != kClockChangesMove && value != kClockChangesSkip)
+                throw com::Error(E_INVALIDARG, u"ClockChanges is 0 (times in a gap move forward) "
+                                               u"or 1 (they are skipped).");
+            m_core.clockChanges = value;
+        });
+    }
+    HRESULT NextInstant(DATE afterUtc, VARIANT* result)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = timeArgument(afterUtc);
+            const auto prepared = prepare();
+            *result = timeOrNull(prepared->zoned().next(from)).detach();
+        });
+    }
+    HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = timeArgument(afterUtc);
+            const std::size_t n = countArgument(count);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(prepared->zoned().next(from, n))).detach();
+        });
+    }
+    HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds first = timeArgument(fromUtc);
+            const occ::Seconds last = timeArgument(toUtc);
+            const std::size_t n = countArgument(maxCount);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(prepared->zoned().between(first, last, n))).detach();
+        });
+    }
+    HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes)
+    {
+        return this->call([&] {
+            *com::out(minutes) = 0;
+            const occ::Seconds at = timeArgument(instantUtc);
+            const int seconds = zone()->offsetAt(at);
+            *minutes =
+                static_cast<LONG>(seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60));
+        });
+    }
+
+    // The table of the zone in force; a zone of a single offset 0 when the rule floats.
+    std::shared_ptr<const occ::ZoneTable> zone() const
+    {
+        if (m_core.timeZone.empty())
+            return floatingZone();
+        auto table = zoneTable(m_core.timeZone);
+        if (!table)
+            throw com::Error(E_FAIL, zoneNameProblem(m_core.timeZone));
+        return table;
+    }
+
 protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
@@ -140,12 +231,16 @@ protected:
         com::Ptr<ITimeSpecification> timePart;
         LONG holidayTreatment = kHolidaysNormal;
         com::Ptr<IHolidayCalendar> holidays; // shared with clones, not copied
+        std::u16string timeZone;
+        LONG clockChanges = kClockChangesMove;
     };
 
     struct Prepared
     {
         HolidayHold hold;
         std::optional<occ::Occurrences> occurrences;
+        std::optional<occ::ZonedOccurrences> instants;
+        const occ::ZonedOccurrences& zoned() const { return *instants; }
     };
     // The rules of the criterion as it is now. Derived adds its days with
     // `void addDays(occ::Schedule&, HolidayHold&) const`.
@@ -161,14 +256,17 @@ protected:
         s.holidayTreatment = m_core.holidayTreatment;
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
+        prepared->instants.emplace(*prepared->occurrences, zone(),
+                                   static_cast<occ::ClockChanges>(m_core.clockChanges));
         return prepared;
     }
 
     // The shared fields for a clone, with a time part of its own.
     Core copyCore() const
     {
-        return {m_core.activeStart, m_core.activeEnd, makeTimePart(timePartFields()),
-                m_core.holidayTreatment, m_core.holidays};
+        return {m_core.activeStart,      m_core.activeEnd, makeTimePart(timePartFields()),
+                m_core.holidayTreatment, m_core.holidays,  m_core.timeZone,
+                m_core.clockChanges};
     }
     TimePartFields timePartFields() const { return readTimePart(m_core.timePart.get()); }
 
@@ -213,6 +311,7 @@ protected:
 private:
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
+    ZonedOccurrencesFacet<Derived, CriterionObject> m_zoned{*this};
 };
 
 } // namespace zelvane

@@ -1,0 +1,290 @@
+// Instants through IZonedOccurrences: the zone and the clock-change policy as a host sets them,
+// the answers in UTC for both kinds of criterion, clones, late binding and the names and dates
+// a host may get wrong. The instants of many zones and years are checked against Python's
+// zoneinfo by oracle/zones.py.
+#include "enginetest.h"
+
+#include <cmath>
+
+using namespace enginetest;
+using namespace zelvane;
+
+namespace {
+
+DATE ymd(int y, int m, int d, int hh = 0, int mm = 0)
+{
+    SYSTEMTIME st{static_cast<WORD>(y),  static_cast<WORD>(m),  0, static_cast<WORD>(d),
+                  static_cast<WORD>(hh), static_cast<WORD>(mm), 0, 0};
+    DATE date = 0;
+    EXPECT_TRUE(SystemTimeToVariantTime(&st, &date));
+    return date;
+}
+
+std::string text(DATE d)
+{
+    SYSTEMTIME st{};
+    if (!VariantTimeToSystemTime(d, &st))
+        return "out of range";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02dZ", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute);
+    return buf;
+}
+
+std::vector<std::string> texts(const VARIANT& v)
+{
+    std::vector<std::string> out;
+    EXPECT_EQ(v.vt, VT_ARRAY | VT_DATE);
+    if (v.vt != (VT_ARRAY | VT_DATE))
+        return out;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(v.parray, 1, &lo);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    for (LONG i = lo; i <= hi; ++i) {
+        DATE d = 0;
+        SafeArrayGetElement(v.parray, &i, &d);
+        out.push_back(text(d));
+    }
+    return out;
+}
+
+std::u16string errorText()
+{
+    com::Ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK)
+        return {};
+    com::Bstr text;
+    info->GetDescription(text.put());
+    return std::u16string(text.view());
+}
+
+class ZonesTest : public EngineTest
+{
+protected:
+    // Every day from 2027-03-01 at the given times.
+    static com::Ptr<IDayIntervalCriterion> daily(std::initializer_list<DATE> times)
+    {
+        auto criterion = newIntervalCriterion();
+        EXPECT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2027, 3, 1))), S_OK);
+        auto list = newTimeList();
+        for (DATE t : times)
+            EXPECT_EQ(list->Add(com::Variant::fromDate(t)), S_OK);
+        EXPECT_EQ(criterion->putref_TimePart(list.as<ITimeSpecification>().get()), S_OK);
+        return criterion;
+    }
+    static void setZone(IUnknown* criterion, const char16_t* zone, LONG policy = kClockChangesMove)
+    {
+        auto zoned = com::Ptr<IUnknown>(criterion).as<IZonedOccurrences>();
+        ASSERT_TRUE(zoned);
+        ASSERT_EQ(zoned->put_TimeZone(com::Bstr(zone).get()), S_OK);
+        ASSERT_EQ(zoned->put_ClockChanges(policy), S_OK);
+    }
+    static std::vector<std::string> instants(IUnknown* criterion, DATE afterUtc, LONG count)
+    {
+        auto zoned = com::Ptr<IUnknown>(criterion).as<IZonedOccurrences>();
+        com::Variant result;
+        EXPECT_EQ(zoned->NextInstants(afterUtc, count, result.put()), S_OK);
+        return texts(result);
+    }
+};
+
+TEST_F(ZonesTest, BothCriteriaAnswerInUtcByEitherPolicy)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* zone;
+        LONG policy;
+        DATE after;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"floating is read as UTC",
+         u"",
+         kClockChangesMove,
+         ymd(2027, 3, 13, 12),
+         {"2027-03-14T02:30Z", "2027-03-15T02:30Z"}},
+        {"New York, moved",
+         u"America/New_York",
+         kClockChangesMove,
+         ymd(2027, 3, 13, 12),
+         {"2027-03-14T07:30Z", "2027-03-15T06:30Z"}},
+        {"New York, skipped",
+         u"America/New_York",
+         kClockChangesSkip,
+         ymd(2027, 3, 13, 12),
+         {"2027-03-15T06:30Z", "2027-03-16T06:30Z"}},
+        {"Berlin",
+         u"Europe/Berlin",
+         kClockChangesMove,
+         ymd(2027, 3, 27, 12),
+         {"2027-03-28T01:30Z", "2027-03-29T00:30Z"}},
+        {"Kathmandu",
+         u"Asia/Kathmandu",
+         kClockChangesMove,
+         ymd(2027, 3, 13, 12),
+         {"2027-03-13T20:45Z", "2027-03-14T20:45Z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto interval = daily({time(2, 30)});
+        setZone(interval.get(), c.zone, c.policy);
+        EXPECT_EQ(instants(interval.get(), c.after, 2), c.want);
+
+        auto list = newListCriterion();
+        ASSERT_EQ(list->put_ActiveStart(com::Variant::fromDate(ymd(2027, 3, 1))), S_OK);
+        com::Ptr<IDaySpecifications> specs;
+        ASSERT_EQ(list->get_DaySpecifications(specs.put()), S_OK);
+        Day all;
+        all.days = 0x7FFFFFFF;
+        ASSERT_EQ(specs->Add(makeDay(all).get()), S_OK);
+        com::Ptr<ITimeSpecification> part;
+        ASSERT_EQ(interval->get_TimePart(part.put()), S_OK);
+        ASSERT_EQ(list->putref_TimePart(part.get()), S_OK);
+        setZone(list.get(), c.zone, c.policy);
+        EXPECT_EQ(instants(list.get(), c.after, 2), c.want);
+    }
+}
+
+TEST_F(ZonesTest, NextInstantBetweenAndOffsets)
+{
+    auto criterion = daily({time(1, 30), time(2, 30)});
+    setZone(criterion.get(), u"America/New_York");
+    auto zoned = criterion.as<IZonedOccurrences>();
+    com::Variant next;
+    ASSERT_EQ(zoned->NextInstant(ymd(2027, 3, 14, 6, 30), next.put()), S_OK);
+    ASSERT_EQ(next.vt, VT_DATE);
+    EXPECT_EQ(text(next.date), "2027-03-14T07:30Z");
+    com::Variant between;
+    ASSERT_EQ(
+        zoned->InstantsBetween(ymd(2027, 11, 7, 5, 30), ymd(2027, 11, 7, 7, 30), 10, between.put()),
+        S_OK);
+    // 1:30 EDT is the first 1:30; 2:30 EST comes an hour after the second.
+    EXPECT_EQ(texts(between), (std::vector<std::string>{"2027-11-07T05:30Z", "2027-11-07T07:30Z"}));
+    LONG minutes = 0;
+    EXPECT_EQ(zoned->UtcOffsetAt(ymd(2027, 1, 1), &minutes), S_OK);
+    EXPECT_EQ(minutes, -300);
+    EXPECT_EQ(zoned->UtcOffsetAt(ymd(2027, 7, 1), &minutes), S_OK);
+    EXPECT_EQ(minutes, -240);
+    // Local mean time before the zone's first change, -4:56:02.
+    EXPECT_EQ(zoned->UtcOffsetAt(ymd(1850, 1, 1), &minutes), S_OK);
+    EXPECT_EQ(minutes, -296);
+    // Beyond the zone's explicit data its final rule goes on.
+    EXPECT_EQ(zoned->UtcOffsetAt(ymd(9999, 7, 1), &minutes), S_OK);
+    EXPECT_EQ(minutes, -240);
+    EXPECT_EQ(zoned->UtcOffsetAt(ymd(2027, 1, 1), nullptr), E_POINTER);
+}
+
+TEST_F(ZonesTest, BadNamesAreRefusedWithWhatToWrite)
+{
+    auto criterion = daily({time(2, 30)});
+    auto zoned = criterion.as<IZonedOccurrences>();
+    ASSERT_EQ(zoned->put_TimeZone(com::Bstr(u"Europe/Berlin").get()), S_OK);
+    struct Case
+    {
+        const char16_t* name;
+        std::u16string says;
+    };
+    const Case cases[] = {
+        {u"Europe/Berln", u"“Europe/Berln” is not in the system's time zone database"},
+        {u"europe/berlin", u"did you mean Europe/Berlin?"},
+        {u"Bogus", u"“Bogus” is not"},
+        {u"../../etc/passwd", u"is not in the system's time zone database"},
+        {u"zone.tab", u"is not in the system's time zone database"},
+        {u"+02:00", u"use Etc/GMT-2"},
+        {u"UTC-05", u"use Etc/GMT+5"},
+        {u"+05:45", u"a city such as Asia/Kathmandu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+        EXPECT_EQ(zoned->put_TimeZone(com::Bstr(c.name).get()), E_INVALIDARG);
+        const std::u16string said = errorText();
+        EXPECT_NE(said.find(c.says), std::u16string::npos) << std::string(said.begin(), said.end());
+    }
+    // Nothing lost: the zone stays as it was.
+    com::Bstr zone;
+    ASSERT_EQ(zoned->get_TimeZone(zone.put()), S_OK);
+    EXPECT_EQ(zone.view(), u"Europe/Berlin");
+    EXPECT_EQ(zoned->put_ClockChanges(2), E_INVALIDARG);
+    EXPECT_EQ(zoned->put_ClockChanges(-1), E_INVALIDARG);
+    LONG policy = -1;
+    ASSERT_EQ(zoned->get_ClockChanges(&policy), S_OK);
+    EXPECT_EQ(policy, kClockChangesMove);
+    // Links of the database are zones too.
+    EXPECT_EQ(zoned->put_TimeZone(com::Bstr(u"US/Eastern").get()), S_OK);
+    EXPECT_EQ(zoned->put_TimeZone(com::Bstr(u"Etc/GMT-2").get()), S_OK);
+    EXPECT_EQ(zoned->put_TimeZone(nullptr), S_OK);
+    ASSERT_EQ(zoned->get_TimeZone(zone.put()), S_OK);
+    EXPECT_EQ(zone.view(), u"");
+
+    com::Variant v;
+    for (DATE bad : {std::nan(""), DATE_MAX + 1, DATE_MIN - 1}) {
+        EXPECT_EQ(zoned->NextInstant(bad, v.put()), E_INVALIDARG);
+        EXPECT_EQ(errorText(), u"The date is not a date between the years 100 and 9999.");
+        LONG minutes = 0;
+        EXPECT_EQ(zoned->UtcOffsetAt(bad, &minutes), E_INVALIDARG);
+    }
+    EXPECT_EQ(zoned->NextInstants(0, -1, v.put()), E_INVALIDARG);
+    EXPECT_EQ(zoned->InstantsBetween(ymd(2028, 1, 1), ymd(2027, 1, 1), 5, v.put()), S_OK);
+    EXPECT_TRUE(texts(v).empty());
+}
+
+TEST_F(ZonesTest, ClonesCarryTheZoneAndThePolicy)
+{
+    auto criterion = daily({time(2, 30)});
+    setZone(criterion.get(), u"America/New_York", kClockChangesSkip);
+    com::Ptr<ICriterionBase> copy;
+    ASSERT_EQ(criterion->Clone(copy.put()), S_OK);
+    auto zoned = copy.as<IZonedOccurrences>();
+    ASSERT_TRUE(zoned);
+    com::Bstr zone;
+    LONG policy = 0;
+    ASSERT_EQ(zoned->get_TimeZone(zone.put()), S_OK);
+    ASSERT_EQ(zoned->get_ClockChanges(&policy), S_OK);
+    EXPECT_EQ(zone.view(), u"America/New_York");
+    EXPECT_EQ(policy, kClockChangesSkip);
+    EXPECT_EQ(instants(copy.get(), ymd(2027, 3, 13, 12), 1),
+              (std::vector<std::string>{"2027-03-15T06:30Z"}));
+
+    auto list = newListCriterion();
+    setZone(list.get(), u"Europe/Berlin", kClockChangesSkip);
+    ASSERT_EQ(list->Clone(copy.put()), S_OK);
+    ASSERT_EQ(copy.as<IZonedOccurrences>()->get_TimeZone(zone.put()), S_OK);
+    EXPECT_EQ(zone.view(), u"Europe/Berlin");
+}
+
+TEST_F(ZonesTest, LateBindingReachesTheMembers)
+{
+    auto criterion = daily({time(2, 30)});
+    auto dispatch = criterion.as<IDispatch>();
+    ASSERT_EQ(invoke(dispatch.get(), u"TimeZone", DISPATCH_PROPERTYPUT,
+                     {com::Variant::fromString(u"America/New_York")}),
+              S_OK);
+    ASSERT_EQ(
+        invoke(dispatch.get(), u"ClockChanges", DISPATCH_PROPERTYPUT, {com::Variant::fromLong(1)}),
+        S_OK);
+    com::Variant result;
+    ASSERT_EQ(invoke(dispatch.get(), u"NextInstant", DISPATCH_METHOD,
+                     {com::Variant::fromDate(ymd(2027, 3, 13, 12))}, result.put()),
+              S_OK);
+    ASSERT_EQ(result.vt, VT_DATE);
+    EXPECT_EQ(text(result.date), "2027-03-15T06:30Z");
+    ASSERT_EQ(invoke(dispatch.get(), u"UtcOffsetAt", DISPATCH_METHOD,
+                     {com::Variant::fromDate(ymd(2027, 7, 1))}, result.put()),
+              S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, -240);
+    EXCEPINFO info{};
+    EXPECT_EQ(invoke(dispatch.get(), u"TimeZone", DISPATCH_PROPERTYPUT,
+                     {com::Variant::fromString(u"Mars/Olympus")}, nullptr, &info),
+              DISP_E_EXCEPTION);
+    EXPECT_NE(std::u16string_view(info.bstrDescription ? info.bstrDescription : u"")
+                  .find(u"Mars/Olympus"),
+              std::u16string_view::npos);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    EXPECT_EQ(dispidOf(dispatch.get(), u"InstantsBetween"), DISPID_InstantsBetween);
+}
+
+} // namespace
