@@ -275,7 +275,7 @@ protected:
     std::u16string describe(std::u16string datePart, bool specificDays) const
     {
         return text::capitalized(joinCriterionParts(
-            {std::move(datePart), describeTimePart(timePartFields()),
+            {std::move(datePart), describeZone(describeTimePart(timePartFields()), m_core.timeZone),
              describeHolidays(m_core.holidayTreatment), describeActiveEnd(m_core.activeEnd)},
             specificDays));
     }
@@ -304,6 +304,11 @@ protected:
             o.firstEndingCalendar(),
             [&](occ::Day d) { return o.next((d + 1) * occ::kSecondsPerDay - 1).has_value(); },
             appliesTo.get(), out);
+        if (!m_core.timeZone.empty())
+            validateClockChanges(prepared->zoned(), m_core.timeZone,
+                                 std::max(occ::secondsFromDate(dates::today()),
+                                          occ::secondsFromDate(m_core.activeStart)),
+                                 appliesTo.get(), out);
     }
 
     Core m_core;

@@ -288,3 +288,76 @@ TEST_F(ZonesTest, LateBindingReachesTheMembers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZonesTest, DescriptionNamesTheZone)
+{
+    auto criterion = daily({time(2, 30)});
+    EXPECT_EQ(description(criterion.get()), u"Every day, at 2:30 AM");
+    setZone(criterion.get(), u"America/New_York");
+    EXPECT_EQ(description(criterion.get()), u"Every day, at 2:30 AM, New York time");
+    setZone(criterion.get(), u"America/Argentina/Buenos_Aires");
+    EXPECT_EQ(description(criterion.get()), u"Every day, at 2:30 AM, Buenos Aires time");
+    setZone(criterion.get(), u"UTC");
+    EXPECT_EQ(description(criterion.get()), u"Every day, at 2:30 AM, UTC time");
+}
+
+TEST_F(ZonesTest, ValidateWarnsOfTimesAtClockChanges)
+{
+    struct Case
+    {
+        const char* name;
+        LONG policy;
+        std::vector<DATE> times;
+        std::vector<std::pair<LONG, std::u16string>> want;
+    };
+    const Case cases[] = {
+        {"a time in the gap, moved",
+         kClockChangesMove,
+         {time(2, 30)},
+         {{findings::ClockChangeGap,
+           u"2:30 AM does not exist on March 14, 2027 in New York (the clocks go forward); it "
+           u"fires at 3:30 AM that day. With ClockChanges 1 it would be skipped that day."}}},
+        {"a time in the gap, skipped",
+         kClockChangesSkip,
+         {time(2, 30)},
+         {{findings::ClockChangeGap,
+           u"2:30 AM does not exist on March 14, 2027 in New York (the clocks go forward); it "
+           u"is skipped that day. With ClockChanges 0 it would fire at 3:30 AM that day."}}},
+        {"a time in the repeated hour",
+         kClockChangesMove,
+         {time(1, 30)},
+         {{findings::ClockChangeRepeat,
+           u"1:30 AM happens twice on November 7, 2027 in New York (the clocks go back); it "
+           u"fires once, at the first 1:30 AM (EDT)."}}},
+        {"both",
+         kClockChangesMove,
+         {time(1, 15), time(2, 15)},
+         {{findings::ClockChangeGap, u""}, {findings::ClockChangeRepeat, u""}}},
+        {"noon never meets a change", kClockChangesMove, {time(12, 0)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto criterion = newIntervalCriterion();
+        // Later than today, so the ten years start here.
+        ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2027, 3, 1))), S_OK);
+        auto list = newTimeList();
+        for (DATE t : c.times)
+            ASSERT_EQ(list->Add(com::Variant::fromDate(t)), S_OK);
+        ASSERT_EQ(criterion->putref_TimePart(list.as<ITimeSpecification>().get()), S_OK);
+        setZone(criterion.get(), u"America/New_York", c.policy);
+        LONG result = -1;
+        const std::vector<Found> found = validate(criterion.get(), &result);
+        ASSERT_EQ(found.size(), c.want.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].severity, faultkit::kWarning);
+            EXPECT_EQ(found[i].code, c.want[i].first);
+            EXPECT_EQ(found[i].detail, u"TimeZone");
+            if (!c.want[i].second.empty())
+                EXPECT_EQ(found[i].message, c.want[i].second);
+        }
+    }
+}
+
+} // namespace

@@ -74,6 +74,29 @@ ZoneTable::Local ZoneTable::resolve(Seconds local) const
     return r;
 }
 
+std::optional<ZoneTable::Change> ZoneTable::nextChange(Seconds afterUtc) const
+{
+    Seconds after = afterUtc;
+    // The rest of this cycle, then the next one from its start.
+    for (int round = 0; round < 2; ++round) {
+        const Seconds shift = cycleShift(after);
+        for (std::size_t i = indexAt(after - shift); i < m_changes.size(); ++i) {
+            // Past the stored years the changes of the cycle before repeat.
+            if (shift != 0 && m_changes[i].utc >= m_cycleEnd)
+                break;
+            const ZoneTransition& before = i == 0 ? m_initial : m_changes[i - 1];
+            if (before.offset == m_changes[i].offset)
+                continue;
+            return Change{m_changes[i].utc + shift, before.offset, m_changes[i].offset,
+                          before.abbreviation, m_changes[i].abbreviation};
+        }
+        if (shift == 0 && after < m_cycleEnd - kCycleSeconds)
+            return std::nullopt;
+        after = m_cycleEnd + shift;
+    }
+    return std::nullopt;
+}
+
 ZonedOccurrences::ZonedOccurrences(const Occurrences& occurrences,
                                    std::shared_ptr<const ZoneTable> zone, ClockChanges policy)
     : m_occurrences(occurrences), m_zone(std::move(zone)), m_policy(policy)

@@ -61,7 +61,20 @@ public:
         int after = 0;
     };
     Local resolve(Seconds local) const;
+
+    struct Change
+    {
+        Seconds utc = 0;
+        int before = 0;
+        int after = 0;
+        std::string abbreviationBefore;
+        std::string abbreviationAfter;
+    };
+    // The first change of offset strictly after an instant.
+    std::optional<Change> nextChange(Seconds afterUtc) const;
     Seconds localOf(Seconds utc) const { return utc + offsetAt(utc); }
+    // The first instant of a wall-clock time (moved forward out of a gap).
+    Seconds utcOf(Seconds local) const { return resolve(local).instant; }
     bool fixed() const { return m_changes.empty(); }
 
 private:
@@ -91,6 +104,7 @@ public:
     std::vector<Seconds> next(Seconds afterUtc, std::size_t count) const;
     std::vector<Seconds> between(Seconds fromUtc, Seconds toUtc, std::size_t maxCount) const;
     const ZoneTable& zone() const { return *m_zone; }
+    const Occurrences& occurrences() const { return m_occurrences; }
     ClockChanges policy() const { return m_policy; }
 
     // Calls `take` with each instant after `afterUtc` in order, each once, until it answers
