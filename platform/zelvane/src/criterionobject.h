@@ -172,7 +172,7 @@ public:
     {
         return this->call([&] {
             VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(afterUtc);
+            const occ::Seconds from = instantArgument(afterUtc);
             const auto prepared = prepare();
             *result = timeOrNull(prepared->zoned().next(from)).detach();
         });
@@ -181,7 +181,7 @@ public:
     {
         return this->call([&] {
             VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(afterUtc);
+            const occ::Seconds from = instantArgument(afterUtc);
             const std::size_t n = countArgument(count);
             const auto prepared = prepare();
             *result = timesArray(checkedSize(prepared->zoned().next(from, n))).detach();
@@ -191,8 +191,8 @@ public:
     {
         return this->call([&] {
             VariantInit(com::out(result));
-            const occ::Seconds first = timeArgument(fromUtc);
-            const occ::Seconds last = timeArgument(toUtc);
+            const occ::Seconds first = instantArgument(fromUtc);
+            const occ::Seconds last = instantArgument(toUtc);
             const std::size_t n = countArgument(maxCount);
             const auto prepared = prepare();
             *result = timesArray(checkedSize(prepared->zoned().between(first, last, n))).detach();
@@ -202,7 +202,7 @@ public:
     {
         return this->call([&] {
             *com::out(minutes) = 0;
-            const occ::Seconds at = timeArgument(instantUtc);
+            const occ::Seconds at = instantArgument(instantUtc);
             const int seconds = zone()->offsetAt(at);
             *minutes =
                 static_cast<LONG>(seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60));

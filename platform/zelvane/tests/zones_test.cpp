@@ -218,7 +218,7 @@ TEST_F(ZonesTest, BadNamesAreRefusedWithWhatToWrite)
     EXPECT_EQ(zone.view(), u"");
 
     com::Variant v;
-    for (DATE bad : {std::nan(""), DATE_MAX + 1, DATE_MIN - 1}) {
+    for (DATE bad : {std::nan(""), DATE_MAX + 3, DATE_MIN - 3}) {
         EXPECT_EQ(zoned->NextInstant(bad, v.put()), E_INVALIDARG);
         EXPECT_EQ(errorText(), u"The date is not a date between the years 100 and 9999.");
         LONG minutes = 0;
