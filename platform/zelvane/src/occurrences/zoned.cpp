@@ -7,6 +7,21 @@ ZoneTable::ZoneTable(ZoneTransition initial, std::vector<ZoneTransition> transit
     : m_initial(std::move(initial)), m_changes(std::move(transitions)), m_cycleEnd(cycleEnd)
 {
     m_initial.utc = std::numeric_limits<Seconds>::min();
+    m_utc.reserve(m_changes.size());
+    for (const ZoneTransition& t : m_changes)
+        m_utc.push_back(t.utc);
+    if (!m_utc.empty()) {
+        const std::size_t buckets =
+            static_cast<std::size_t>((m_utc.back() - m_utc.front()) >> kBucketShift) + 1;
+        m_buckets.resize(buckets);
+        std::size_t i = 0;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            const Seconds start = m_utc.front() + (static_cast<Seconds>(b) << kBucketShift);
+            while (i < m_utc.size() && m_utc[i] < start)
+                ++i;
+            m_buckets[b] = static_cast<std::uint32_t>(i);
+        }
+    }
     m_low.reserve(m_changes.size());
     m_high.reserve(m_changes.size());
     int before = m_initial.offset;
@@ -30,9 +45,15 @@ Seconds ZoneTable::cycleShift(Seconds t) const
 
 std::size_t ZoneTable::indexAt(Seconds utc) const
 {
-    const auto it = std::upper_bound(m_changes.begin(), m_changes.end(), utc,
-                                     [](Seconds t, const ZoneTransition& c) { return t < c.utc; });
-    return static_cast<std::size_t>(it - m_changes.begin());
+    if (m_utc.empty() || utc < m_utc.front())
+        return 0;
+    const auto b = static_cast<std::size_t>((utc - m_utc.front()) >> kBucketShift);
+    if (b >= m_buckets.size())
+        return m_utc.size();
+    std::size_t i = m_buckets[b];
+    while (i < m_utc.size() && m_utc[i] <= utc)
+        ++i;
+    return i;
 }
 
 const ZoneTransition& ZoneTable::at(Seconds utc) const
@@ -41,25 +62,47 @@ const ZoneTransition& ZoneTable::at(Seconds utc) const
     return i == 0 ? m_initial : m_changes[i - 1];
 }
 
-int ZoneTable::offsetBeforeChange(Seconds utc) const
+int ZoneTable::lowerOffsetAround(Seconds utc, std::size_t& hint) const
 {
-    const std::size_t i = indexAt(utc - cycleShift(utc));
-    if (i <= 1)
-        return m_initial.offset;
-    return m_changes[i - 2].offset;
+    const Seconds u = utc - cycleShift(utc);
+    const std::size_t i = indexAt(u);
+    hint = i;
+    const int now = i == 0 ? m_initial.offset : m_changes[i - 1].offset;
+    const int before = i <= 1 ? m_initial.offset : m_changes[i - 2].offset;
+    // Times moved out of the gap that opened this offset land within the gap's length after it.
+    return before < now && u < m_utc[i - 1] + (now - before) ? before : now;
 }
 
-ZoneTable::Local ZoneTable::resolve(Seconds local) const
+ZoneTable::Local ZoneTable::resolve(Seconds local, std::size_t& hint) const
 {
     const Seconds shift = cycleShift(local);
     const Seconds l = local - shift;
     Local r;
-    const auto it = std::upper_bound(m_low.begin(), m_low.end(), l);
-    if (it == m_low.begin()) {
+    // The number of changes whose low wall-clock time is at most l: mostly the hint itself or
+    // the next one, as the times asked for go forward.
+    const std::size_t n = m_low.size();
+    std::size_t k = std::min(hint, n);
+    if (k > 0 && m_low[k - 1] > l) {
+        k = static_cast<std::size_t>(
+            std::upper_bound(m_low.begin(), m_low.begin() + static_cast<std::ptrdiff_t>(k), l) -
+            m_low.begin());
+    } else {
+        for (int steps = 0; k < n && m_low[k] <= l; ++k, ++steps) {
+            if (steps == 4) {
+                k = static_cast<std::size_t>(
+                    std::upper_bound(m_low.begin() + static_cast<std::ptrdiff_t>(k), m_low.end(),
+                                     l) -
+                    m_low.begin());
+                break;
+            }
+        }
+    }
+    hint = k;
+    if (k == 0) {
         r.instant = local - m_initial.offset;
         return r;
     }
-    const std::size_t i = static_cast<std::size_t>(it - m_low.begin()) - 1;
+    const std::size_t i = k - 1;
     const int before = i == 0 ? m_initial.offset : m_changes[i - 1].offset;
     const int after = m_changes[i].offset;
     if (l < m_high[i]) {

@@ -42,9 +42,10 @@ public:
     int offsetAt(Seconds utc) const { return at(utc).offset; }
     // The offset and abbreviation in force at an instant.
     const ZoneTransition& at(Seconds utc) const;
-    // The offset before the change that brought the one in force at `utc` (that one itself
-    // before the first change).
-    int offsetBeforeChange(Seconds utc) const;
+    // The offset in force at `utc`, or the lower one before the change that brought it while
+    // times moved out of that change's gap can still come; `hint` gets a starting point for
+    // resolve().
+    int lowerOffsetAround(Seconds utc, std::size_t& hint) const;
 
     struct Local
     {
@@ -60,7 +61,13 @@ public:
         int before = 0;      // gap and repeated: the offsets around the change
         int after = 0;
     };
-    Local resolve(Seconds local) const;
+    Local resolve(Seconds local) const
+    {
+        std::size_t hint = 0;
+        return resolve(local, hint);
+    }
+    // The same, searching from `hint` (kept for the next, later, wall-clock time).
+    Local resolve(Seconds local, std::size_t& hint) const;
 
     struct Change
     {
@@ -84,6 +91,11 @@ private:
 
     ZoneTransition m_initial;
     std::vector<ZoneTransition> m_changes;
+    std::vector<Seconds> m_utc; // m_changes' instants, compact for searching
+    // For each stretch of 2^22 seconds (48 days) from the first change, the number of changes
+    // before it: a search looks at one or two changes instead of halving the whole table.
+    static constexpr int kBucketShift = 22;
+    std::vector<std::uint32_t> m_buckets;
     // For each change, the lower of the wall-clock times just before and after it, and the
     // higher: a local time in [low, high) lies in its gap or its repeated hour.
     std::vector<Seconds> m_low;
@@ -122,27 +134,35 @@ template <class F> void ZonedOccurrences::walk(Seconds afterUtc, F&& take) const
     const ZoneTable& zone = *m_zone;
     // The first wall-clock time that can map past afterUtc: one in the gap that opened the
     // offset in force maps with the offset before it.
-    const int low = std::min(zone.offsetAt(afterUtc), zone.offsetBeforeChange(afterUtc));
+    std::size_t hint = 0;
+    const int low = zone.lowerOffsetAround(afterUtc, hint);
     // Instants moved out of a gap can come after those of later wall-clock times: they wait
     // here, sorted, until no later time can come before them.
     std::vector<Seconds> pending;
     std::optional<Seconds> last;
     bool more = true;
-    auto release = [&](Seconds upTo, bool inclusive) {
-        std::size_t n = 0;
-        while (more && n < pending.size() &&
-               (pending[n] < upTo || (inclusive && pending[n] == upTo))) {
-            const Seconds t = pending[n++];
-            if (last && *last == t)
-                continue;
+    auto give = [&](Seconds t) {
+        if (!last || *last != t) {
             last = t;
             more = take(t);
         }
+    };
+    auto release = [&](Seconds upTo, bool inclusive) {
+        std::size_t n = 0;
+        while (more && n < pending.size() &&
+               (pending[n] < upTo || (inclusive && pending[n] == upTo)))
+            give(pending[n++]);
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
     };
     m_occurrences.walk(afterUtc + low + 1, [&](Seconds local) {
-        const ZoneTable::Local r = zone.resolve(local);
+        const ZoneTable::Local r = zone.resolve(local, hint);
         const bool gap = r.kind == ZoneTable::Local::Kind::Gap;
+        // Almost always: nothing waits, and this instant comes next.
+        if (!gap && pending.empty()) {
+            if (r.instant > afterUtc)
+                give(r.instant);
+            return more;
+        }
         if (!(gap && m_policy == ClockChanges::Skip) && r.instant > afterUtc) {
             auto at = std::lower_bound(pending.begin(), pending.end(), r.instant);
             if (at == pending.end() || *at != r.instant)
