@@ -254,6 +254,22 @@ std::vector<DATE> dates(const VARIANT& v)
     return out;
 }
 
+// The end of a list of --next or --between: the JSON document (`head` and the occurrences), and
+// a word when the list was cut.
+int finishList(const Options& o, QJsonObject head, const QJsonArray& json, bool cut,
+               QTextStream& out, QTextStream& err)
+{
+    if (o.json) {
+        head["occurrences"] = json;
+        out << QJsonDocument(head).toJson(QJsonDocument::Compact) << "\n";
+    }
+    if (cut)
+        err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
+                   .arg(QString::number(kMaxListed))
+            << "\n";
+    return hostfile::Confirmed;
+}
+
 // An instant of the engine (a UTC date value) as a QDateTime, and back.
 QDateTime utcDateTime(DATE value)
 {
@@ -348,7 +364,6 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
     QJsonArray json;
     for (DATE d : list) {
         const QDateTime utc = utcDateTime(d);
-        const QDateTime local = utc.toTimeZone(zone);
         const int offset = zone.offsetFromUtc(utc);
         const QString wall = utc.addSecs(offset).toString("yyyy-MM-dd'T'HH:mm:ss");
         const QString utcText = utc.toString("yyyy-MM-dd'T'HH:mm:ss") + 'Z';
@@ -372,18 +387,9 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
         } else {
             out << text << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
         }
-        Q_UNUSED(local);
     }
-    if (o.json)
-        out << QJsonDocument(
-                   QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}, {"occurrences", json}})
-                   .toJson(QJsonDocument::Compact)
-            << "\n";
-    if (cut)
-        err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
-                   .arg(QString::number(kMaxListed))
-            << "\n";
-    return hostfile::Confirmed;
+    return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json, cut, out,
+                      err);
 }
 
 // Prints the occurrences --next or --between asks for.
@@ -441,14 +447,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
             out << occurrenceText(d) << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
         }
     }
-    if (o.json)
-        out << QJsonDocument(QJsonObject{{"occurrences", json}}).toJson(QJsonDocument::Compact)
-            << "\n";
-    if (cut)
-        err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
-                   .arg(QString::number(kMaxListed))
-            << "\n";
-    return hostfile::Confirmed;
+    return finishList(o, QJsonObject(), json, cut, out, err);
 }
 
 com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)

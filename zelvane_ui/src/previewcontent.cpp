@@ -160,6 +160,16 @@ void fillEntries(Occurrences* occurrences, DATE from, int count, bool withTimes,
     }
 }
 
+// An occurrence on its day in the months; the first one gives the day its time.
+void markFires(PreviewContent& content, const QDateTime& at)
+{
+    DayMark& mark = content.days[at.date()];
+    if (!mark.fires) {
+        mark.fires = true;
+        mark.firstTime = at.time();
+    }
+}
+
 // The zone a criterion is read in, when it has one.
 std::optional<QTimeZone> zoneOf(IDateTimeCriterion* criterion, LONG& clockChanges)
 {
@@ -334,11 +344,7 @@ void fillZoned(IDateTimeCriterion* criterion, IOccurrences* occurrences, const Q
             const QDateTime local = inZone(u, zone);
             if (local.date() < firstMonth || local.date() > last)
                 continue;
-            DayMark& mark = content.days[local.date()];
-            if (!mark.fires) {
-                mark.fires = true;
-                mark.firstTime = local.time();
-            }
+            markFires(content, local);
         }
         if (dates.size() < static_cast<std::size_t>(kBatch))
             break;
@@ -416,12 +422,7 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
         com::check(occurrences->OccurrencesBetween(from, end - kJustBefore, kBatch, batch.put()));
         const std::vector<DATE> dates = datesOf(batch);
         for (const DATE d : dates) {
-            const QDateTime at = fromOle(d);
-            DayMark& mark = content.days[at.date()];
-            if (!mark.fires) {
-                mark.fires = true;
-                mark.firstTime = at.time();
-            }
+            markFires(content, fromOle(d));
         }
         if (dates.size() < static_cast<std::size_t>(kBatch))
             break;

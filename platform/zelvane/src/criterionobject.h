@@ -95,34 +95,15 @@ public:
     // IOccurrences (through its facet).
     HRESULT NextOccurrence(DATE after, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(after);
-            const auto prepared = prepare();
-            *result = timeOrNull(prepared->occurrences->next(from)).detach();
-        });
+        return first(timeArgument, after, result, wallClock);
     }
     HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(after);
-            const std::size_t n = countArgument(count);
-            const auto prepared = prepare();
-            *result = timesArray(checkedSize(prepared->occurrences->next(from, n))).detach();
-        });
+        return several(timeArgument, after, count, result, wallClock);
     }
     HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds first = timeArgument(from);
-            const occ::Seconds last = timeArgument(to);
-            const std::size_t n = countArgument(maxCount);
-            const auto prepared = prepare();
-            *result =
-                timesArray(checkedSize(prepared->occurrences->between(first, last, n))).detach();
-        });
+        return within(timeArgument, from, to, maxCount, result, wallClock);
     }
     HRESULT get_Holidays(IHolidayCalendar** value)
     {
@@ -170,33 +151,15 @@ public:
     }
     HRESULT NextInstant(DATE afterUtc, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = instantArgument(afterUtc);
-            const auto prepared = prepare();
-            *result = timeOrNull(prepared->zoned().next(from)).detach();
-        });
+        return first(instantArgument, afterUtc, result, instants);
     }
     HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = instantArgument(afterUtc);
-            const std::size_t n = countArgument(count);
-            const auto prepared = prepare();
-            *result = timesArray(checkedSize(prepared->zoned().next(from, n))).detach();
-        });
+        return several(instantArgument, afterUtc, count, result, instants);
     }
     HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds first = instantArgument(fromUtc);
-            const occ::Seconds last = instantArgument(toUtc);
-            const std::size_t n = countArgument(maxCount);
-            const auto prepared = prepare();
-            *result = timesArray(checkedSize(prepared->zoned().between(first, last, n))).detach();
-        });
+        return within(instantArgument, fromUtc, toUtc, maxCount, result, instants);
     }
     HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes)
     {
@@ -259,6 +222,46 @@ protected:
         prepared->instants.emplace(*prepared->occurrences, zone(),
                                    static_cast<occ::ClockChanges>(m_core.clockChanges));
         return prepared;
+    }
+
+    // The members of IOccurrences and IZonedOccurrences: the arguments read by `argument`, the
+    // answers of the rules `rules` picks from the prepared criterion.
+    static const occ::Occurrences& wallClock(const Prepared& p) { return *p.occurrences; }
+    static const occ::ZonedOccurrences& instants(const Prepared& p) { return p.zoned(); }
+    template <class Rules>
+    HRESULT first(occ::Seconds (*argument)(DATE), DATE after, VARIANT* result, Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = argument(after);
+            const auto prepared = prepare();
+            *result = timeOrNull(rules(*prepared).next(from)).detach();
+        });
+    }
+    template <class Rules>
+    HRESULT several(occ::Seconds (*argument)(DATE), DATE after, LONG count, VARIANT* result,
+                    Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = argument(after);
+            const std::size_t n = countArgument(count);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(rules(*prepared).next(from, n))).detach();
+        });
+    }
+    template <class Rules>
+    HRESULT within(occ::Seconds (*argument)(DATE), DATE from, DATE to, LONG maxCount,
+                   VARIANT* result, Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds first = argument(from);
+            const occ::Seconds last = argument(to);
+            const std::size_t n = countArgument(maxCount);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(rules(*prepared).between(first, last, n))).detach();
+        });
     }
 
     // The shared fields for a clone, with a time part of its own.

@@ -11,53 +11,6 @@ using namespace zelvane;
 
 namespace {
 
-DATE ymd(int y, int m, int d, int hh = 0, int mm = 0)
-{
-    SYSTEMTIME st{static_cast<WORD>(y),  static_cast<WORD>(m),  0, static_cast<WORD>(d),
-                  static_cast<WORD>(hh), static_cast<WORD>(mm), 0, 0};
-    DATE date = 0;
-    EXPECT_TRUE(SystemTimeToVariantTime(&st, &date));
-    return date;
-}
-
-std::string text(DATE d)
-{
-    SYSTEMTIME st{};
-    if (!VariantTimeToSystemTime(d, &st))
-        return "out of range";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02dZ", st.wYear, st.wMonth, st.wDay,
-                  st.wHour, st.wMinute);
-    return buf;
-}
-
-std::vector<std::string> texts(const VARIANT& v)
-{
-    std::vector<std::string> out;
-    EXPECT_EQ(v.vt, VT_ARRAY | VT_DATE);
-    if (v.vt != (VT_ARRAY | VT_DATE))
-        return out;
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-        DATE d = 0;
-        SafeArrayGetElement(v.parray, &i, &d);
-        out.push_back(text(d));
-    }
-    return out;
-}
-
-std::u16string errorText()
-{
-    com::Ptr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) != S_OK)
-        return {};
-    com::Bstr text;
-    info->GetDescription(text.put());
-    return std::u16string(text.view());
-}
-
 class ZonesTest : public EngineTest
 {
 protected:
@@ -84,7 +37,7 @@ protected:
         auto zoned = com::Ptr<IUnknown>(criterion).as<IZonedOccurrences>();
         com::Variant result;
         EXPECT_EQ(zoned->NextInstants(afterUtc, count, result.put()), S_OK);
-        return texts(result);
+        return dateTexts(result);
     }
 };
 
@@ -103,27 +56,27 @@ TEST_F(ZonesTest, BothCriteriaAnswerInUtcByEitherPolicy)
          u"",
          kClockChangesMove,
          ymd(2027, 3, 13, 12),
-         {"2027-03-14T02:30Z", "2027-03-15T02:30Z"}},
+         {"2027-03-14 02:30:00", "2027-03-15 02:30:00"}},
         {"New York, moved",
          u"America/New_York",
          kClockChangesMove,
          ymd(2027, 3, 13, 12),
-         {"2027-03-14T07:30Z", "2027-03-15T06:30Z"}},
+         {"2027-03-14 07:30:00", "2027-03-15 06:30:00"}},
         {"New York, skipped",
          u"America/New_York",
          kClockChangesSkip,
          ymd(2027, 3, 13, 12),
-         {"2027-03-15T06:30Z", "2027-03-16T06:30Z"}},
+         {"2027-03-15 06:30:00", "2027-03-16 06:30:00"}},
         {"Berlin",
          u"Europe/Berlin",
          kClockChangesMove,
          ymd(2027, 3, 27, 12),
-         {"2027-03-28T01:30Z", "2027-03-29T00:30Z"}},
+         {"2027-03-28 01:30:00", "2027-03-29 00:30:00"}},
         {"Kathmandu",
          u"Asia/Kathmandu",
          kClockChangesMove,
          ymd(2027, 3, 13, 12),
-         {"2027-03-13T20:45Z", "2027-03-14T20:45Z"}},
+         {"2027-03-13 20:45:00", "2027-03-14 20:45:00"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,13 +107,14 @@ TEST_F(ZonesTest, NextInstantBetweenAndOffsets)
     com::Variant next;
     ASSERT_EQ(zoned->NextInstant(ymd(2027, 3, 14, 6, 30), next.put()), S_OK);
     ASSERT_EQ(next.vt, VT_DATE);
-    EXPECT_EQ(text(next.date), "2027-03-14T07:30Z");
+    EXPECT_EQ(dateText(next.date), "2027-03-14 07:30:00");
     com::Variant between;
     ASSERT_EQ(
         zoned->InstantsBetween(ymd(2027, 11, 7, 5, 30), ymd(2027, 11, 7, 7, 30), 10, between.put()),
         S_OK);
     // 1:30 EDT is the first 1:30; 2:30 EST comes an hour after the second.
-    EXPECT_EQ(texts(between), (std::vector<std::string>{"2027-11-07T05:30Z", "2027-11-07T07:30Z"}));
+    EXPECT_EQ(dateTexts(between),
+              (std::vector<std::string>{"2027-11-07 05:30:00", "2027-11-07 07:30:00"}));
     LONG minutes = 0;
     EXPECT_EQ(zoned->UtcOffsetAt(ymd(2027, 1, 1), &minutes), S_OK);
     EXPECT_EQ(minutes, -300);
@@ -226,7 +180,7 @@ TEST_F(ZonesTest, BadNamesAreRefusedWithWhatToWrite)
     }
     EXPECT_EQ(zoned->NextInstants(0, -1, v.put()), E_INVALIDARG);
     EXPECT_EQ(zoned->InstantsBetween(ymd(2028, 1, 1), ymd(2027, 1, 1), 5, v.put()), S_OK);
-    EXPECT_TRUE(texts(v).empty());
+    EXPECT_TRUE(dateTexts(v).empty());
 }
 
 TEST_F(ZonesTest, ClonesCarryTheZoneAndThePolicy)
@@ -244,7 +198,7 @@ TEST_F(ZonesTest, ClonesCarryTheZoneAndThePolicy)
     EXPECT_EQ(zone.view(), u"America/New_York");
     EXPECT_EQ(policy, kClockChangesSkip);
     EXPECT_EQ(instants(copy.get(), ymd(2027, 3, 13, 12), 1),
-              (std::vector<std::string>{"2027-03-15T06:30Z"}));
+              (std::vector<std::string>{"2027-03-15 06:30:00"}));
 
     auto list = newListCriterion();
     setZone(list.get(), u"Europe/Berlin", kClockChangesSkip);
@@ -268,7 +222,7 @@ TEST_F(ZonesTest, LateBindingReachesTheMembers)
                      {com::Variant::fromDate(ymd(2027, 3, 13, 12))}, result.put()),
               S_OK);
     ASSERT_EQ(result.vt, VT_DATE);
-    EXPECT_EQ(text(result.date), "2027-03-15T06:30Z");
+    EXPECT_EQ(dateText(result.date), "2027-03-15 06:30:00");
     ASSERT_EQ(invoke(dispatch.get(), u"UtcOffsetAt", DISPATCH_METHOD,
                      {com::Variant::fromDate(ymd(2027, 7, 1))}, result.put()),
               S_OK);
