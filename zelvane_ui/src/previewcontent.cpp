@@ -287,7 +287,9 @@ void fillZoned(IDateTimeCriterion* criterion, IOccurrences* occurrences, const Q
     const int larger = std::max(zone.offsetFromUtc(wallStart.addDays(-1)),
                                 zone.offsetFromUtc(wallStart.addDays(1)));
     com::Variant list;
-    com::check(zoned->NextInstants(start - larger / 86400.0 - kJustBefore, count + 64, list.put()));
+    // Up to a day of a rule firing every minute may lie before the start, where the offsets differ.
+    com::check(
+        zoned->NextInstants(start - larger / 86400.0 - kJustBefore, count + 1440, list.put()));
     std::vector<DATE> instants;
     for (const DATE u : datesOf(list))
         if (ui::oleFromDateTime(inZone(u, zone)) >= start - kJustBefore / 2)
