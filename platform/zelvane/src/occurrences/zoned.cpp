@@ -130,8 +130,9 @@ std::optional<ZoneTable::Change> ZoneTable::nextChange(Seconds afterUtc) const
             const ZoneTransition& before = i == 0 ? m_initial : m_changes[i - 1];
             if (before.offset == m_changes[i].offset)
                 continue;
-            return Change{m_changes[i].utc + shift, before.offset, m_changes[i].offset,
-                          before.abbreviation, m_changes[i].abbreviation};
+            return Change{m_changes[i].utc + shift,  before.offset,
+                          m_changes[i].offset,       before.abbreviation,
+                          m_changes[i].abbreviation, m_changes[i].dstDelta};
         }
         if (shift == 0 && after < m_cycleEnd - kCycleSeconds)
             return std::nullopt;

@@ -76,6 +76,7 @@ public:
         int after = 0;
         std::string abbreviationBefore;
         std::string abbreviationAfter;
+        int dstDeltaAfter = 0; // the daylight saving part of `after` (0 for standard time)
     };
     // The first change of offset strictly after an instant.
     std::optional<Change> nextChange(Seconds afterUtc) const;
