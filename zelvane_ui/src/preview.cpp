@@ -149,6 +149,8 @@ QString MiniMonth::dayText(QDate day) const
                           .arg(locale.toString(it->firstTime, QLocale::ShortFormat))
                     : translate("MiniMonth", ": fires");
     }
+    if (!it->clockChange.isEmpty())
+        text += QLatin1String(", ") + it->clockChange;
     if (!it->holiday.isEmpty()) {
         text += QLatin1String(", ") + translate("MiniMonth", "holiday: %1").arg(it->holiday);
         if (it->removed)
@@ -519,7 +521,10 @@ void PreviewPane::showMonth(QDate first)
     if (!first.isValid())
         return;
     m_firstMonth = monthOf(first);
+    // Unless an edit is waiting too, the rule is the one shown.
+    m_monthsOnly = !m_timer->isActive();
     refresh();
+    m_monthsOnly = false;
 }
 
 // What the worker and the GUI thread share: plain data and the means to hand it over.
@@ -535,16 +540,36 @@ struct PreviewPane::Running
 PreviewPane::~PreviewPane()
 {
     stopWorker();
+    joinEnded(true);
 }
 
 void PreviewPane::stopWorker()
 {
     m_poll->stop();
-    if (m_running)
+    if (m_running) {
         m_running->cancelled = true;
-    if (m_worker.joinable())
-        m_worker.join();
+        m_ending.emplace_back(std::move(m_worker), std::move(m_running));
+    }
     m_running.reset();
+    joinEnded(false);
+}
+
+void PreviewPane::joinEnded(bool all)
+{
+    for (auto it = m_ending.begin(); it != m_ending.end();) {
+        bool done = all;
+        if (!done) {
+            const std::lock_guard<std::mutex> lock(it->second->mutex);
+            done = it->second->done;
+        }
+        if (done) {
+            if (it->first.joinable())
+                it->first.join();
+            it = m_ending.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 namespace {
@@ -640,6 +665,7 @@ void PreviewPane::collect()
     m_poll->stop();
     if (m_worker.joinable())
         m_worker.join();
+    joinEnded(false);
     const std::shared_ptr<Running> running = std::move(m_running);
     PreviewContent content;
     try {
@@ -660,6 +686,12 @@ void PreviewPane::finishRefresh(const PreviewContent& content)
 
 void PreviewPane::showWorking(const PreviewContent& known)
 {
+    if (m_monthsOnly && m_refreshes > 0) {
+        // The same rule in other months: its list stays, the months wait for their marks.
+        for (int i = 0; i < kPreviewMonths; ++i)
+            m_calendars[i]->setMonth(m_firstMonth.addMonths(i), {});
+        return;
+    }
     // Never the answer of an older rule as if it were this one's.
     m_working = true;
     PreviewContent working;

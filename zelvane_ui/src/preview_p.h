@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -115,8 +117,10 @@ private:
     void finishRefresh(const PreviewContent& content);
     // Takes the worker's answer when it has one.
     void collect();
-    // Cancels the computation under way and waits for its thread, which ends within moments.
+    // Cancels the computation under way. Its thread ends within moments on its own; it is
+    // joined once it has (never waited for on the GUI thread but by the destructor).
     void stopWorker();
+    void joinEnded(bool all);
     void copyList();
 
     Provider m_provider;
@@ -125,7 +129,10 @@ private:
     PreviewJob m_job;
     std::shared_ptr<Running> m_running;
     std::thread m_worker;
+    std::vector<std::pair<std::thread, std::shared_ptr<Running>>> m_ending;
     bool m_working = false;
+    // The refresh under way only moves the months: the rule, and so its list, are as shown.
+    bool m_monthsOnly = false;
     QLabel* m_description = nullptr;
     QLabel* m_reason = nullptr;
     QListWidget* m_list = nullptr;

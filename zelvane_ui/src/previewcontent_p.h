@@ -23,6 +23,8 @@ struct DayMark
     bool removed = false;
     QString holiday; // the holiday's name; empty on other days
     QTime firstTime; // the first occurrence of the day; invalid for the days of a day specification
+    // In a time zone: a time of the day moved or skipped by a clock change, as a sentence.
+    QString clockChange;
 };
 
 struct PreviewContent
@@ -41,8 +43,10 @@ struct PreviewContent
 
 // The preview of a criterion from its own IOccurrences (holidays included), `count`
 // occurrences at or after `now` or at or after the active start when that is later, and the
-// marks of the three months from `firstMonth` (the start's month when invalid). Engine failures
-// are thrown as com::Error.
+// marks of the three months from `firstMonth` (the start's month when invalid). A criterion read
+// in a time zone (IZonedOccurrences) is shown in that zone's wall-clock time, from its instants,
+// with the zone's abbreviation wherever it changes and the times clock changes move or skip.
+// Engine failures are thrown as com::Error.
 PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                 QDate firstMonth);
 
@@ -59,6 +63,13 @@ QString validationReason(IUnknown* object);
 QString holidayName(IHolidayCalendar* calendar, QDate day);
 // The holidays among the days from `first` to `last`, by day.
 void markHolidays(IHolidayCalendar* calendar, QDate first, QDate last, PreviewContent& content);
+// True for a criterion read in a time zone (IZonedOccurrences with a zone).
+bool readInZone(IDateTimeCriterion* criterion);
+// The preview worked out through the engine's COM interfaces on the calling thread: for
+// criteria read in a time zone, whose instants, abbreviations and clock changes the zone layer
+// of the engine answers.
+PreviewContent criterionPreviewHere(IDateTimeCriterion* criterion, const QDateTime& now, int count,
+                                    QDate firstMonth);
 // A line of the list: the day, its time when `withTime`, and the holiday's name.
 QString entryText(const QLocale& locale, const QDateTime& at, bool withTime,
                   const QString& holiday);

@@ -303,6 +303,12 @@ PreviewContent PreviewJob::finish(const PreviewResult& result) const
 PreviewJob criterionPreviewJob(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                QDate firstMonth)
 {
+    // Instants in a zone come from the engine's zone layer, through its interfaces.
+    if (readInZone(criterion)) {
+        PreviewJob job;
+        job.ready = criterionPreviewHere(criterion, now, count, firstMonth);
+        return job;
+    }
     PreviewContent content;
     com::Ptr<IDateTimeCriterion> c(criterion);
     com::Bstr description;
