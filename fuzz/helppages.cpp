@@ -100,6 +100,14 @@ char* g_argv[] = {g_name, nullptr};
 
 } // namespace
 
+// Pages of megabytes go through several copies per input: with ASan's default quarantine every
+// copy lands on fresh pages, and page faults take most of the run. A small quarantine keeps the
+// memory warm; the other checks stay as they are.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=8";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
