@@ -22,9 +22,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -574,6 +571,9 @@ void PreviewPane::joinEnded(bool all)
 
 namespace {
 
+// About a quarter of a millisecond of the engine's work.
+constexpr std::int64_t kStepsOnTheGuiThread = 100000;
+
 PreviewContent failureContent(const std::exception& failure)
 {
     PreviewContent content;
@@ -626,11 +626,23 @@ void PreviewPane::refresh()
     }
 
     m_job = std::move(job);
+    // Most rules are worked out in a fraction of a millisecond: a first try within a small part
+    // of the engine's step bound answers them here, with no thread to wait for. Only a rule
+    // that needs more goes to the worker, which starts again with the whole bound.
+    const PreviewResult quick = computePreview(*m_job.rules, nullptr, kStepsOnTheGuiThread);
+    if (!quick.reachedLimit) {
+        PreviewContent content;
+        try {
+            content = m_job.finish(quick);
+        } catch (const std::exception& e) {
+            content = failureContent(e);
+        }
+        finishRefresh(content);
+        return;
+    }
     auto running = std::make_shared<Running>();
     m_running = running;
     m_worker = std::thread([running, rules = m_job.rules] {
-        // The window comes first: on a busy machine the worker gives way to the GUI thread.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         PreviewResult result = computePreview(*rules, &running->cancelled);
         {
             const std::lock_guard<std::mutex> lock(running->mutex);

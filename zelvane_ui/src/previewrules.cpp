@@ -222,10 +222,11 @@ PreviewJob workJob(PreviewContent known, std::shared_ptr<PreviewRules> rules,
 
 } // namespace
 
-PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>* cancelled)
+PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>* cancelled,
+                             std::int64_t budget)
 {
     PreviewResult result;
-    occ::StepBudget steps(zelvane::kQuerySteps, cancelled);
+    occ::StepBudget steps(budget, cancelled);
     occ::Schedule schedule = rules.schedule;
     schedule.steps = &steps;
     const occ::Occurrences occurrences(std::move(schedule));
@@ -255,6 +256,7 @@ PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>*
         d = day + 1;
     }
     // Holidays the treatment took out: on them the rule with no special treatment fires.
+    bool untreatedLimit = false;
     if (rules.untreated) {
         occ::Schedule plainSchedule = *rules.untreated;
         plainSchedule.steps = &steps;
@@ -266,8 +268,9 @@ PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>*
             const auto t = plain.next(d * occ::kSecondsPerDay - 1);
             mark.removed = t && occ::dayOfSeconds(*t) == d;
         }
+        untreatedLimit = plain.reachedLimit();
     }
-    result.reachedLimit = occurrences.reachedLimit();
+    result.reachedLimit = occurrences.reachedLimit() || untreatedLimit;
     return result;
 }
 

@@ -42,8 +42,10 @@ struct PreviewResult
     bool reachedLimit = false;  // the search stopped after the engine's step bound
 };
 
-// Works out the rules; throws nothing. Stops early, with what it has, when `cancelled` is set.
-PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>* cancelled);
+// Works out the rules within `steps` of the engine's work; throws nothing. Stops early, with
+// what it has (reachedLimit set), when the steps run out or `cancelled` is set.
+PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>* cancelled,
+                             std::int64_t steps = zelvane::kQuerySteps);
 
 // One refresh of the preview, as read on the GUI thread.
 struct PreviewJob
