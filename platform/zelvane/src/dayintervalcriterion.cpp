@@ -19,13 +19,17 @@ std::span<const com::disp::Entry> DayIntervalCriterion::dispatchEntries()
         B::get<&I::get_DayInterval>(u"DayInterval", DISPID_DayInterval),
         B::put<&I::put_DayInterval>(u"DayInterval", DISPID_DayInterval),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
-        B::methodRet<&DayIntervalCriterion::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DayIntervalCriterion::Validate>(u"Validate", DISPID_Validate)
+            .named(u"errors"),
         B::methodRet<&DayIntervalCriterion::NextOccurrence>(u"NextOccurrence",
-                                                            DISPID_NextOccurrence, VT_DATE),
+                                                            DISPID_NextOccurrence, VT_DATE)
+            .named(u"after"),
         B::methodRet<&DayIntervalCriterion::NextOccurrences>(u"NextOccurrences",
-                                                             DISPID_NextOccurrences, VT_DATE),
+                                                             DISPID_NextOccurrences, VT_DATE)
+            .named(u"after,count"),
         B::methodRet<&DayIntervalCriterion::OccurrencesBetween>(u"OccurrencesBetween",
-                                                                DISPID_OccurrencesBetween, VT_DATE),
+                                                                DISPID_OccurrencesBetween, VT_DATE)
+            .named(u"from,to,maxCount"),
         B::get<&DayIntervalCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayIntervalCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };

@@ -22,13 +22,16 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
         B::put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
         B::get<&I::get_DaySpecifications>(u"DaySpecifications", DISPID_DaySpecifications),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
-        B::methodRet<&DayListCriterion::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DayListCriterion::Validate>(u"Validate", DISPID_Validate).named(u"errors"),
         B::methodRet<&DayListCriterion::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence,
-                                                        VT_DATE),
+                                                        VT_DATE)
+            .named(u"after"),
         B::methodRet<&DayListCriterion::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences,
-                                                         VT_DATE),
+                                                         VT_DATE)
+            .named(u"after,count"),
         B::methodRet<&DayListCriterion::OccurrencesBetween>(u"OccurrencesBetween",
-                                                            DISPID_OccurrencesBetween, VT_DATE),
+                                                            DISPID_OccurrencesBetween, VT_DATE)
+            .named(u"from,to,maxCount"),
         B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };
