@@ -57,3 +57,73 @@ def qapp():
 
     app = QApplication.instance() or QApplication(["pytest"])
     yield app
+
+
+class ModalDriver:
+    """Drives windows that open inside a call: each step waits for a visible top-level window
+    with that object name or title (and for its condition, if any), then acts on it. It polls
+    from a QTimer, so it runs inside the component's own modal loop."""
+
+    def __init__(self):
+        from PyQt6.QtCore import QTimer
+
+        self.steps = []
+        self.timer = QTimer()
+        self.timer.timeout.connect(self._poll)
+        self.timer.start(10)
+
+    def when(self, name, action, condition=None):
+        self.steps.append((name, action, condition))
+
+    def _poll(self):
+        from PyQt6.QtWidgets import QApplication
+
+        if not self.steps:
+            return
+        name, action, condition = self.steps[0]
+        if condition and not condition():
+            return
+        for window in QApplication.topLevelWidgets():
+            if window.isVisible() and name in (window.objectName(), window.windowTitle()):
+                self.steps.pop(0)
+                action(window)
+                return
+
+    def close(self):
+        self.timer.stop()
+        assert not self.steps, f"{len(self.steps)} steps did not run"
+
+
+@pytest.fixture
+def driver(qapp):
+    d = ModalDriver()
+    yield d
+    d.close()
+
+
+def click(window, name):
+    from PyQt6.QtWidgets import QPushButton
+
+    button = window.findChild(QPushButton, name)
+    assert button is not None, f"no button {name} in {window.objectName()}"
+    button.click()
+
+
+def wait_until(app, condition, seconds=10):
+    import time
+
+    end = time.monotonic() + seconds
+    while not condition():
+        assert time.monotonic() < end, "timed out"
+        app.processEvents()
+        time.sleep(0.005)
+
+
+def error_items(*messages):
+    errors = zelvaneui.Dispatch("Faultkit.ErrorItems")
+    for text in messages:
+        item = zelvaneui.Dispatch("Faultkit.ErrorItem")
+        item.Message = text
+        item.Severity = 1
+        errors.Add(item)
+    return errors
