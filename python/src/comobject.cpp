@@ -452,14 +452,19 @@ PyObject* methodRepr(PyObject* self)
 
 // --- Objects ----------------------------------------------------------------------------------
 
-PyObject* getProperty(ComObject* o, const Member& m)
+// Reads a property. Without type information a name is a property unless the object says
+// otherwise (`orMethod`): then the answer is the method to call.
+PyObject* getProperty(ComObject* o, Py_ssize_t index, bool orMethod)
 {
+    const Member& m = o->interface->members[static_cast<std::size_t>(index)];
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     com::Variant result;
     EXCEPINFO info{};
     UINT argErr = 0;
     const HRESULT hr =
         invoke(o->dispatch, m.id, DISPATCH_PROPERTYGET, none, result.ptr(), &info, &argErr);
+    if (orMethod && (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_MEMBERNOTFOUND))
+        return newMethod(o, index, DISPATCH_METHOD);
     if (FAILED(hr)) {
         raiseFailure(hr, info, m.name.c_str(), argErr, 0, {});
         return nullptr;
@@ -488,25 +493,11 @@ PyObject* getattro(PyObject* self, PyObject* name)
     }
     if (index < 0)
         return PyObject_GenericGetAttr(self, name);
+    if (!itf->described)
+        return getProperty(o, index, true);
     const Member& m = itf->members[static_cast<std::size_t>(index)];
-    if (!itf->described) {
-        // Without type information a name is a property unless the object says otherwise.
-        DISPPARAMS none{nullptr, nullptr, 0, 0};
-        com::Variant result;
-        EXCEPINFO info{};
-        UINT argErr = 0;
-        const HRESULT hr =
-            invoke(o->dispatch, m.id, DISPATCH_PROPERTYGET, none, result.ptr(), &info, &argErr);
-        if (hr == DISP_E_BADPARAMCOUNT || hr == DISP_E_MEMBERNOTFOUND)
-            return newMethod(o, index, DISPATCH_METHOD);
-        if (FAILED(hr)) {
-            raiseFailure(hr, info, m.name.c_str(), argErr, 0, {});
-            return nullptr;
-        }
-        return fromVariant(result);
-    }
     if (m.get && m.getParams == 0)
-        return getProperty(o, m);
+        return getProperty(o, index, false);
     if (m.method)
         return newMethod(o, index, DISPATCH_METHOD);
     if (m.get)

@@ -159,3 +159,19 @@ def test_references_return_to_their_start_when_the_wrappers_go():
         rule.DaySpecifications.Count
     gc.collect()
     assert _native._refcount(rule) == start
+
+
+def test_objects_without_type_information_are_reached_name_by_name(values):
+    untyped = zelvaneui.Dispatch("PyTest.Untyped")
+    assert "IDispatch" in repr(untyped)
+    untyped.Number = 41
+    assert untyped.Number == 41
+    untyped.Value = [1, "x"]
+    assert untyped.Value == (1, "x")
+    assert untyped.Combine(1, "b", 2.0) == "1|b|2.000000"
+    assert untyped.Combine(1, c=2.0, b="b") == "1|b|2.000000"
+    assert "Number" in dir(untyped)
+    with pytest.raises(AttributeError):
+        untyped.NoSuchMember
+    with pytest.raises(zelvaneui.Error, match="boom"):
+        untyped.Fail("boom", zelvaneui.E_FAIL)

@@ -208,7 +208,45 @@ private:
     com::Ptr<IDispatch> m_other;
 };
 
+// The same members without type information, as a host's own IDispatch may be: a late-binding
+// client has to ask for each name.
+class Untyped final : public com::Object<Untyped, IDispatch>
+{
+public:
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        return count ? (*count = 0, S_OK) : E_POINTER;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                          DISPID* ids) override
+    {
+        return inner()->GetIDsOfNames(riid, names, count, lcid, ids);
+    }
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* info, UINT* argErr) override
+    {
+        return inner()->Invoke(id, riid, lcid, flags, params, result, info, argErr);
+    }
+
+private:
+    IDispatch* inner() { return static_cast<IValues*>(m_inner.get()); }
+    com::Ptr<Values> m_inner = Values::create();
+};
+
+constexpr CLSID CLSID_Untyped{
+    0x0C7E91B3, 0x6F43, 0x4A18, {0x8D, 0x2E, 0x57, 0xB0, 0x3C, 0x96, 0x1A, 0x4D}};
+
 const com::server::ClassEntry kClasses[] = {
+    {.clsid = CLSID_Untyped,
+     .progId = u"PyTest.Untyped",
+     .create = &com::server::factory<Untyped>,
+     .threadingModel = "Apartment"},
     {.clsid = CLSID_Values,
      .progId = u"PyTest.Values",
      .create = &com::server::factory<Values>,
