@@ -73,9 +73,10 @@ if(DEFINED PYTHON AND DEFINED PYTHON_DIR)
     message(FATAL_ERROR "the Python package was not installed into ${package}")
   endif()
   file(GLOB suites ${PYTEST_DIR}/test_*.py)
+  string(REPLACE "|" ";" python_environment "${PYTHON_ENVIRONMENT}")
   run(${CMAKE_COMMAND} -E env PYTHONPATH=${package} ZELVANE_SERVER_DIR=${prefix}/${LIBDIR}/zelvaneui
       ZELVANE_COMREG=${prefix}/bin/comreg ZELVANE_TEST_SERVER=${TEST_SERVER}
       ZELVANE_SOURCE_DIR=${SOURCE_DIR} ZELVANE_EXPECT_PACKAGE=${package}/zelvaneui
-      QT_QPA_PLATFORM=offscreen
+      QT_QPA_PLATFORM=offscreen ${python_environment}
       ${PYTHON} -m pytest -q -p no:cacheprovider ${suites})
 endif()

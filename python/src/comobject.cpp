@@ -640,7 +640,40 @@ PyObject* dir(PyObject* self, PyObject*)
     return names;
 }
 
-bool iidOf(PyObject* what, IID* iid)
+// The interface of that name among those the object's class describes (IProvideClassInfo), so
+// that a server's own interfaces are found by name without being registered.
+bool classInterface(IUnknown* object, const std::string& name, IID* iid)
+{
+    com::Ptr<IProvideClassInfo> provider;
+    com::Ptr<ITypeInfo> cls;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(provider.put()))) ||
+        FAILED(provider->GetClassInfo(cls.put())) || !cls)
+        return false;
+    TYPEATTR* attr = nullptr;
+    if (FAILED(cls->GetTypeAttr(&attr)) || !attr)
+        return false;
+    const WORD count = attr->cImplTypes;
+    cls->ReleaseTypeAttr(attr);
+    for (UINT i = 0; i < count; ++i) {
+        HREFTYPE ref = 0;
+        com::Ptr<ITypeInfo> type;
+        BSTR text = nullptr;
+        if (FAILED(cls->GetRefTypeOfImplType(i, &ref)) ||
+            FAILED(cls->GetRefTypeInfo(ref, type.put())) || !type ||
+            FAILED(type->GetDocumentation(MEMBERID_NIL, &text, nullptr, nullptr, nullptr)))
+            continue;
+        const bool same = folded(toUtf8(text)) == folded(name);
+        SysFreeString(text);
+        if (same && SUCCEEDED(type->GetTypeAttr(&attr)) && attr) {
+            *iid = attr->guid;
+            type->ReleaseTypeAttr(attr);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool iidOf(PyObject* what, IID* iid, IUnknown* object)
 {
     if (!PyUnicode_Check(what)) {
         PyErr_SetString(PyExc_TypeError, "an interface name or an IID text ('{...}') is needed");
@@ -665,6 +698,8 @@ bool iidOf(PyObject* what, IID* iid)
             return true;
         }
     }
+    if (classInterface(object, text, iid))
+        return true;
     PyErr_Format(PyExc_ValueError,
                  "no interface is named '%s' (register_interface() adds one, or pass its IID)",
                  text);
@@ -675,7 +710,7 @@ PyObject* queryInterface(PyObject* self, PyObject* what)
 {
     auto* o = reinterpret_cast<ComObject*>(self);
     IID iid{};
-    if (!iidOf(what, &iid))
+    if (!iidOf(what, &iid, o->identity))
         return nullptr;
     void* p = nullptr;
     const HRESULT hr = o->identity->QueryInterface(iid, &p);

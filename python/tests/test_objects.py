@@ -175,3 +175,9 @@ def test_objects_without_type_information_are_reached_name_by_name(values):
         untyped.NoSuchMember
     with pytest.raises(zelvaneui.Error, match="boom"):
         untyped.Fail("boom", zelvaneui.E_FAIL)
+
+
+def test_a_servers_own_interfaces_are_found_by_the_names_its_class_gives(values):
+    # IValues is no interface of the installed headers; the object's class information names it.
+    assert values.QueryInterface("IValues") == values
+    assert "IValues" not in repr(zelvaneui.Dispatch("Zelvane.DayListCriterion"))
