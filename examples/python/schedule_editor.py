@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """A small schedule editor: a list of jobs, each with the rule of when it runs. "Edit…" opens
-the criterion editor on the selected job's rule; the window shows the job's next runs.
+the criterion editor on the selected job's rule, "Check…" shows what the engine finds wrong with
+it in the error viewer; the window shows the job's next runs.
 
     schedule_editor.py               opens the window
-    schedule_editor.py --self-test   edits the first job through the editor's OK button and
-                                     quits (for a headless run: QT_QPA_PLATFORM=offscreen)
+    schedule_editor.py --self-test   edits the first job through the editor's OK button, checks
+                                     the second in the viewer, and quits (for a headless run:
+                                     QT_QPA_PLATFORM=offscreen)
 """
 import datetime
 import sys
@@ -46,10 +48,13 @@ class ScheduleEditor(QWidget):
         self.edit_button = QPushButton("&Edit…")
         self.edit_button.setObjectName("edit")
         self.edit_button.clicked.connect(self.edit)
+        self.check_button = QPushButton("&Check…")
+        self.check_button.setObjectName("check")
+        self.check_button.clicked.connect(self.check)
         remove = QPushButton("&Remove")
         remove.clicked.connect(self.remove)
         buttons = QVBoxLayout()
-        for b in (add, self.edit_button, remove):
+        for b in (add, self.edit_button, self.check_button, remove):
             buttons.addWidget(b)
         buttons.addStretch()
         details = QVBoxLayout()
@@ -63,6 +68,15 @@ class ScheduleEditor(QWidget):
 
         self.add_job("Backup", daily_rule())
         self.add_job("Report", daily_rule(7))
+        # A rule the engine warns about: the 30th of February.
+        month_end = zelvaneui.Dispatch("Zelvane.DayListCriterion")
+        month_end.ActiveStart = daily_rule().ActiveStart
+        day = zelvaneui.Dispatch("Zelvane.DaySpecification")
+        day.Kind = 1
+        day.FlagWordA = 1 << 1
+        day.DayOfMonth[30] = True
+        month_end.DaySpecifications.Add(day)
+        self.add_job("Archive", month_end)
         self.jobs.setCurrentRow(0)
 
     def add_job(self, name, rule):
@@ -103,6 +117,19 @@ class ScheduleEditor(QWidget):
         item.setData(Qt.ItemDataRole.UserRole, rule)
         self.show_runs(item)
 
+    def check(self):
+        item = self.jobs.currentItem()
+        if item is None:
+            return
+        findings = zelvaneui.Dispatch("Faultkit.ErrorItems")
+        if self.rule_of(item).Validate(findings) == 0:
+            QMessageBox.information(self, "Schedule Editor", f"{item.text()}: no problems found.")
+            return
+        viewer = zelvaneui.Dispatch("Faultlens.Viewer")
+        viewer.WindowCaption = f"{item.text()}: Problems"
+        viewer.WindowMode = 1
+        viewer.ShowErrors(findings)
+
     def remove(self):
         row = self.jobs.currentRow()
         if row >= 0:
@@ -111,14 +138,23 @@ class ScheduleEditor(QWidget):
 
 
 def self_test(app, window):
-    """Presses Edit…, then OK in the editor once it shows; quits when the window is back."""
-    state = {"edited": False}
+    """Presses Edit…, then OK in the editor once it shows; then Check… on the third job, and
+    closes the viewer; quits when the window is back."""
+    state = {"edited": False, "checked": False}
 
     def poll():
         for w in app.topLevelWidgets():
             if w.isVisible() and w.objectName() == "dlgDateType":
                 w.findChild(QPushButton, "OK").click()
                 state["edited"] = True
+                # The viewer next, from the Check… button's slot.
+                QTimer.singleShot(0, lambda: (window.jobs.setCurrentRow(2),
+                                              window.check_button.click(),
+                                              window.jobs.setCurrentRow(0)))
+            elif w.isVisible() and w.objectName() == "ErrorList":
+                # Shown only when the engine found something wrong with the rule.
+                state["checked"] = True
+                w.findChild(QPushButton, "CancelButton").click()
 
     timer = QTimer()
     timer.timeout.connect(poll)
@@ -127,13 +163,13 @@ def self_test(app, window):
 
     def finish():
         timer.stop()
-        ok = state["edited"] and window.runs.text().count("\n") == NEXT_RUNS - 1
+        ok = state["checked"] and window.runs.text().count("\n") == NEXT_RUNS - 1
         print(window.description.text())
         print(window.runs.text())
         app.exit(0 if ok else 1)
 
     check = QTimer()
-    check.timeout.connect(lambda: state["edited"] and finish())
+    check.timeout.connect(lambda: state["checked"] and finish())
     check.start(50)
     QTimer.singleShot(20000, lambda: app.exit(2))
     window._test_timers = (timer, check)

@@ -31,7 +31,7 @@ def test_next_runs_names_the_engines_error():
     assert "next_runs.py:" in done.stderr and "holidays.ics" in done.stderr
 
 
-def test_the_schedule_editor_edits_a_job_through_the_criterion_editor():
+def test_the_schedule_editor_edits_a_job_and_shows_a_rules_problems_in_the_viewer():
     done = run(os.path.join(EXAMPLES, "schedule_editor.py"), "--self-test")
     assert done.returncode == 0, done.stdout + done.stderr
     lines = done.stdout.splitlines()
