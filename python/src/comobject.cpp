@@ -640,37 +640,26 @@ PyObject* dir(PyObject* self, PyObject*)
     return names;
 }
 
-// The interface of that name among those the object's class describes (IProvideClassInfo), so
-// that a server's own interfaces are found by name without being registered.
+// The interface of that name among those the object's class describes, so that a server's own
+// interfaces are found by name without being registered.
 bool classInterface(IUnknown* object, const std::string& name, IID* iid)
 {
-    com::Ptr<IProvideClassInfo> provider;
-    com::Ptr<ITypeInfo> cls;
-    if (FAILED(object->QueryInterface(IID_PPV_ARGS(provider.put()))) ||
-        FAILED(provider->GetClassInfo(cls.put())) || !cls)
-        return false;
-    TYPEATTR* attr = nullptr;
-    if (FAILED(cls->GetTypeAttr(&attr)) || !attr)
-        return false;
-    const WORD count = attr->cImplTypes;
-    cls->ReleaseTypeAttr(attr);
-    for (UINT i = 0; i < count; ++i) {
-        HREFTYPE ref = 0;
-        com::Ptr<ITypeInfo> type;
+    bool found = false;
+    forEachClassInterface(object, [&](ITypeInfo* type, INT) {
         BSTR text = nullptr;
-        if (FAILED(cls->GetRefTypeOfImplType(i, &ref)) ||
-            FAILED(cls->GetRefTypeInfo(ref, type.put())) || !type ||
-            FAILED(type->GetDocumentation(MEMBERID_NIL, &text, nullptr, nullptr, nullptr)))
-            continue;
+        if (FAILED(type->GetDocumentation(MEMBERID_NIL, &text, nullptr, nullptr, nullptr)))
+            return false;
         const bool same = folded(toUtf8(text)) == folded(name);
         SysFreeString(text);
+        TYPEATTR* attr = nullptr;
         if (same && SUCCEEDED(type->GetTypeAttr(&attr)) && attr) {
             *iid = attr->guid;
             type->ReleaseTypeAttr(attr);
-            return true;
+            found = true;
         }
-    }
-    return false;
+        return found;
+    });
+    return found;
 }
 
 bool iidOf(PyObject* what, IID* iid, IUnknown* object)
@@ -769,6 +758,46 @@ Py_ssize_t Interface::findFolded(const std::string& name) const
     return -1;
 }
 
+bool forEachClassInterface(IUnknown* object, const std::function<bool(ITypeInfo*, INT)>& f)
+{
+    com::Ptr<IProvideClassInfo> provider;
+    com::Ptr<ITypeInfo> cls;
+    if (FAILED(object->QueryInterface(IID_PPV_ARGS(provider.put()))) ||
+        FAILED(provider->GetClassInfo(cls.put())) || !cls)
+        return false;
+    TYPEATTR* attr = nullptr;
+    if (FAILED(cls->GetTypeAttr(&attr)) || !attr)
+        return false;
+    const WORD count = attr->cImplTypes;
+    cls->ReleaseTypeAttr(attr);
+    for (UINT i = 0; i < count; ++i) {
+        HREFTYPE ref = 0;
+        INT flags = 0;
+        com::Ptr<ITypeInfo> type;
+        if (FAILED(cls->GetImplTypeFlags(i, &flags)) ||
+            FAILED(cls->GetRefTypeOfImplType(i, &ref)) ||
+            FAILED(cls->GetRefTypeInfo(ref, type.put())) || !type)
+            continue;
+        if (f(type.get(), flags))
+            break;
+    }
+    return true;
+}
+
+PyTypeObject makeType(const char* name, const char* doc, Py_ssize_t size, destructor dealloc,
+                      traverseproc traverse, inquiry clear)
+{
+    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
+    t.tp_name = name;
+    t.tp_doc = doc;
+    t.tp_basicsize = size;
+    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
+    t.tp_dealloc = dealloc;
+    t.tp_traverse = traverse;
+    t.tp_clear = clear;
+    return t;
+}
+
 Interface* describe(IDispatch* dispatch)
 {
     UINT count = 0;
@@ -816,15 +845,10 @@ PyObject* wrap(IDispatch* dispatch)
 }
 
 PyTypeObject ComObjectType = [] {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "zelvaneui.Object";
-    t.tp_doc = "An object of a COM server, reached through its dispatch interface: its "
-               "properties are attributes, its methods callables.";
-    t.tp_basicsize = sizeof(ComObject);
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
-    t.tp_dealloc = objectDealloc;
-    t.tp_traverse = objectTraverse;
-    t.tp_clear = objectClear;
+    PyTypeObject t = makeType("zelvaneui.Object",
+                              "An object of a COM server, reached through its dispatch interface: "
+                              "its properties are attributes, its methods callables.",
+                              sizeof(ComObject), objectDealloc, objectTraverse, objectClear);
     t.tp_getattro = getattro;
     t.tp_setattro = setattro;
     t.tp_richcompare = richcompare;
@@ -836,13 +860,10 @@ PyTypeObject ComObjectType = [] {
 }();
 
 PyTypeObject MethodType = [] {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "zelvaneui.Method";
-    t.tp_doc = "A method of an Object; calling it calls the member.";
-    t.tp_basicsize = sizeof(MethodObject);
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
-    t.tp_dealloc = methodDealloc;
-    t.tp_traverse = methodTraverse;
+    PyTypeObject t = makeType("zelvaneui.Method",
+                              "A method of an Object; calling it calls the member (an indexed "
+                              "property also takes obj.Name[index]).",
+                              sizeof(MethodObject), methodDealloc, methodTraverse, nullptr);
     t.tp_call = methodCall;
     t.tp_repr = methodRepr;
     t.tp_as_mapping = &methodMapping;

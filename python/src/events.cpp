@@ -149,33 +149,20 @@ PyGetSetDef connectionProperties[] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
-// The event interface of an object's class: its IID and the names of its members.
+// The event interface of an object's class (its default source interface): its IID and the
+// names of its members.
 bool eventInterface(IUnknown* source, IID* iid, std::unordered_map<DISPID, std::string>* names)
 {
-    com::Ptr<IProvideClassInfo> provider;
-    com::Ptr<ITypeInfo> cls;
-    if (FAILED(source->QueryInterface(IID_PPV_ARGS(provider.put()))) ||
-        FAILED(provider->GetClassInfo(cls.put())) || !cls)
-        return false;
-    TYPEATTR* attr = nullptr;
-    if (FAILED(cls->GetTypeAttr(&attr)) || !attr)
-        return false;
-    const WORD count = attr->cImplTypes;
-    cls->ReleaseTypeAttr(attr);
-    int chosen = -1;
-    for (UINT i = 0; i < count; ++i) {
-        INT flags = 0;
-        if (FAILED(cls->GetImplTypeFlags(i, &flags)) || !(flags & IMPLTYPEFLAG_FSOURCE))
-            continue;
-        if (chosen < 0 || (flags & IMPLTYPEFLAG_FDEFAULT))
-            chosen = static_cast<int>(i);
-    }
-    HREFTYPE ref = 0;
     com::Ptr<ITypeInfo> events;
-    if (chosen < 0 || FAILED(cls->GetRefTypeOfImplType(static_cast<UINT>(chosen), &ref)) ||
-        FAILED(cls->GetRefTypeInfo(ref, events.put())) || !events)
-        return false;
-    if (FAILED(events->GetTypeAttr(&attr)) || !attr)
+    forEachClassInterface(source, [&](ITypeInfo* type, INT flags) {
+        if (!(flags & IMPLTYPEFLAG_FSOURCE))
+            return false;
+        if (!events || (flags & IMPLTYPEFLAG_FDEFAULT))
+            events = com::Ptr<ITypeInfo>(type);
+        return (flags & IMPLTYPEFLAG_FDEFAULT) != 0;
+    });
+    TYPEATTR* attr = nullptr;
+    if (!events || FAILED(events->GetTypeAttr(&attr)) || !attr)
         return false;
     *iid = attr->guid;
     const WORD functions = attr->cFuncs;
@@ -197,14 +184,10 @@ bool eventInterface(IUnknown* source, IID* iid, std::unordered_map<DISPID, std::
 } // namespace
 
 PyTypeObject ConnectionType = [] {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "zelvaneui.Connection";
-    t.tp_doc = "The connection of a handler to an object's events; see connect().";
-    t.tp_basicsize = sizeof(ConnectionObject);
-    t.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC;
-    t.tp_dealloc = connectionDealloc;
-    t.tp_traverse = connectionTraverse;
-    t.tp_clear = connectionClear;
+    PyTypeObject t = makeType("zelvaneui.Connection",
+                              "The connection of a handler to an object's events; see connect().",
+                              sizeof(ConnectionObject), connectionDealloc, connectionTraverse,
+                              connectionClear);
     t.tp_methods = connectionMethods;
     t.tp_getset = connectionProperties;
     t.tp_weaklistoffset = offsetof(ConnectionObject, weakrefs);

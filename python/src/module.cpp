@@ -32,10 +32,9 @@ PyNumberMethods nullNumber = [] {
 } // namespace
 
 PyTypeObject NullType = [] {
-    PyTypeObject t{PyVarObject_HEAD_INIT(nullptr, 0)};
-    t.tp_name = "zelvaneui.NullType";
-    t.tp_doc = "The type of Null, the value of a VT_NULL VARIANT (None is VT_EMPTY).";
-    t.tp_basicsize = sizeof(PyObject);
+    PyTypeObject t = makeType("zelvaneui.NullType",
+                              "The type of Null, the value of a VT_NULL VARIANT (None is VT_EMPTY).",
+                              sizeof(PyObject), nullptr, nullptr, nullptr);
     t.tp_flags = Py_TPFLAGS_DEFAULT;
     t.tp_repr = nullRepr;
     t.tp_as_number = &nullNumber;

@@ -7,6 +7,7 @@
 #include <com/com.h>
 #include <com/typeinfo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,14 @@ BSTR toBstr(PyObject* text);
 // Calls Invoke with the GIL released.
 HRESULT invoke(IDispatch* dispatch, DISPID id, WORD flags, DISPPARAMS& params, VARIANT* result,
                EXCEPINFO* info, UINT* argErr);
+
+// A garbage-collected type of the module; the caller fills in the slots of its own.
+PyTypeObject makeType(const char* name, const char* doc, Py_ssize_t size, destructor dealloc,
+                      traverseproc traverse, inquiry clear);
+
+// Calls f(type, flags) for the interfaces that the object's class information lists
+// (IProvideClassInfo) until f answers true; false when the class describes none.
+bool forEachClassInterface(IUnknown* object, const std::function<bool(ITypeInfo*, INT)>& f);
 
 bool initEvents(PyObject* module);
 PyObject* connect(PyObject* self, PyObject* args, PyObject* kwargs);
