@@ -283,17 +283,19 @@ PyObject* call(ComObject* o, const Member& m, WORD flags, PyObject* args, PyObje
     }
     std::vector<DISPID> ids(byName.size(), DISPID_UNKNOWN);
     if (!byName.empty()) {
+        // The member's name, then its parameters' names, as GetIDsOfNames takes them.
         std::vector<BSTR> wide;
-        wide.push_back(SysAllocStringLen(nullptr, 0));
-        std::u16string name16;
-        for (char c : m.name)
-            name16 += static_cast<char16_t>(static_cast<unsigned char>(c));
-        SysFreeString(wide[0]);
-        wide[0] = SysAllocStringLen(name16.data(), static_cast<UINT>(name16.size()));
-        for (const std::string& s : namesOnTheWire) {
-            PyObject* text = PyUnicode_FromString(s.c_str());
+        for (const std::string* s = &m.name; s; ) {
+            PyObject* text = PyUnicode_FromString(s->c_str());
             wide.push_back(text ? toBstr(text) : nullptr);
             Py_XDECREF(text);
+            const std::size_t next = wide.size() - 1;
+            s = next < namesOnTheWire.size() ? &namesOnTheWire[next] : nullptr;
+        }
+        if (std::find(wide.begin(), wide.end(), nullptr) != wide.end()) {
+            for (BSTR b : wide)
+                SysFreeString(b);
+            return PyErr_Occurred() ? nullptr : PyErr_NoMemory();
         }
         std::vector<DISPID> all(wide.size(), DISPID_UNKNOWN);
         const HRESULT hr = o->dispatch->GetIDsOfNames(GUID_NULL, wide.data(),
