@@ -351,6 +351,7 @@ PyMODINIT_FUNC PyInit__native()
         {"DISP_E_OVERFLOW", DISP_E_OVERFLOW},
         {"DISP_E_PARAMNOTFOUND", DISP_E_PARAMNOTFOUND},
         {"DISP_E_BADPARAMCOUNT", DISP_E_BADPARAMCOUNT},
+        {"DISP_E_BADINDEX", DISP_E_BADINDEX},
         {"DISP_E_EXCEPTION", DISP_E_EXCEPTION},
     };
     for (const auto& [name, code] : codes)

@@ -28,15 +28,17 @@ def test_the_engine_and_the_editor_give_their_own_descriptions():
     with pytest.raises(zelvaneui.Error) as raised:
         options.PreviewCount = 100000
     assert raised.value.hresult == zelvaneui.E_INVALIDARG
-    assert "PreviewCount" in str(raised.value) or "preview" in str(raised.value).lower()
+    assert str(raised.value) == "The number of occurrences to preview must be 1 to 100."
+    assert options.PreviewCount != 100000
     days = zelvaneui.Dispatch("Zelvane.DayListCriterion").DaySpecifications
     with pytest.raises(zelvaneui.Error) as index:
         days.Item(5)
-    assert str(index.value)
+    assert str(index.value) == "There is no day specification at this position."
+    assert index.value.hresult == zelvaneui.DISP_E_BADINDEX
     calendar = zelvaneui.Dispatch("Zelvane.HolidayCalendar")
     with pytest.raises(zelvaneui.Error) as missing:
         calendar.LoadICalendar("/no/such/file.ics")
-    assert "file.ics" in str(missing.value) or missing.value.description
+    assert str(missing.value) == 'The iCalendar file "/no/such/file.ics" cannot be read.'
 
 
 def test_errors_are_one_class_whatever_their_origin(values):

@@ -11,6 +11,7 @@ Every registered server is reachable this way; see docs/python.md of the project
 """
 
 from ._native import (
+    DISP_E_BADINDEX,
     DISP_E_BADPARAMCOUNT,
     DISP_E_EXCEPTION,
     DISP_E_MEMBERNOTFOUND,
