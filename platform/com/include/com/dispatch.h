@@ -1,6 +1,8 @@
 // A table-driven IDispatch. A class lists its members once, by name, DISPID and kind, each bound
 // to the vtable member that does the work; Invoke converts the arguments, calls the member and
-// turns a failure into DISP_E_EXCEPTION with EXCEPINFO taken from the error info.
+// turns a failure into DISP_E_EXCEPTION with EXCEPINFO taken from the error info. The same table
+// is the interface's type information (GetTypeInfo), and parameter names given with named() let
+// callers pass arguments by name.
 //
 //     class Viewer : public com::Object<Viewer, _Viewer> {
 //     public:
@@ -10,7 +12,7 @@
 //             static const com::disp::Entry e[] = {
 //                 B::get<&_Viewer::get_Caption>(u"Caption", 1),
 //                 B::put<&_Viewer::put_Caption>(u"Caption", 1),
-//                 B::methodRet<&_Viewer::ShowError>(u"ShowError", 3),
+//                 B::methodRet<&_Viewer::ShowError>(u"ShowError", 3).named(u"error"),
 //             };
 //             return e;
 //         }
