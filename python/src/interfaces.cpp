@@ -42,6 +42,7 @@ std::vector<NamedInterface>& knownInterfaces()
         named<IHolidayList>("IHolidayList"),
         named<IOccurrences>("IOccurrences"),
         named<IDayOccurrences>("IDayOccurrences"),
+        named<IZonedOccurrences>("IZonedOccurrences"),
         named<_Viewer>("_Viewer"),
         named<Viewer___v0>("Viewer___v0"),
         named<_CriterionEditor>("_CriterionEditor"),

@@ -34,6 +34,19 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
             .named(u"from,to,maxCount"),
         B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        B::get<&DayListCriterion::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::put<&DayListCriterion::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::get<&DayListCriterion::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+        B::put<&DayListCriterion::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+        B::methodRet<&DayListCriterion::NextInstant>(u"NextInstant", DISPID_NextInstant, VT_DATE)
+            .named(u"afterUtc"),
+        B::methodRet<&DayListCriterion::NextInstants>(u"NextInstants", DISPID_NextInstants, VT_DATE)
+            .named(u"afterUtc,count"),
+        B::methodRet<&DayListCriterion::InstantsBetween>(u"InstantsBetween", DISPID_InstantsBetween,
+                                                         VT_DATE)
+            .named(u"fromUtc,toUtc,maxCount"),
+        B::methodRet<&DayListCriterion::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt, VT_DATE)
+            .named(u"instantUtc"),
     };
     return entries;
 }
