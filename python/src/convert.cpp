@@ -50,6 +50,15 @@ std::string label(const Where& where)
     return s;
 }
 
+bool isUtcParameter(const Where& where)
+{
+    if (!where.name)
+        return false;
+    const std::string name = where.name;
+    return name.size() > 3 && (name.compare(name.size() - 3, 3, "Utc") == 0 ||
+                               name.compare(name.size() - 3, 3, "UTC") == 0);
+}
+
 bool refuse(PyObject* kind, const Where& where, const std::string& why)
 {
     PyErr_Format(kind, "%s: %s", label(where).c_str(), why.c_str());
@@ -355,15 +364,28 @@ bool toVariant(PyObject* value, VARIANT* out, VARTYPE want, const Where& where)
             return false;
         const bool aware = zone != Py_None;
         Py_DECREF(zone);
-        if (aware)
-            return refuse(PyExc_TypeError, where,
-                          "a datetime with a time zone does not convert: DATE is wall-clock "
-                          "time; pass a naive datetime");
+        PyObject* moment = value;
+        if (aware) {
+            // Only an instant parameter (its name ends in Utc) takes a moment of a zone, as the
+            // same moment in UTC; elsewhere DATE is wall-clock time, which a zone would not say.
+            if (!isUtcParameter(where))
+                return refuse(PyExc_TypeError, where,
+                              "a datetime with a time zone does not convert: DATE is wall-clock "
+                              "time here; pass a naive datetime (only instant parameters, "
+                              "named ...Utc, take one with a time zone)");
+            moment = PyObject_CallMethod(value, "astimezone", "O", PyDateTime_TimeZone_UTC);
+            if (!moment)
+                return false;
+        }
         DATE d = 0;
-        if (!toDate(PyDateTime_GET_YEAR(value), PyDateTime_GET_MONTH(value),
-                    PyDateTime_GET_DAY(value), PyDateTime_DATE_GET_HOUR(value),
-                    PyDateTime_DATE_GET_MINUTE(value), PyDateTime_DATE_GET_SECOND(value),
-                    PyDateTime_DATE_GET_MICROSECOND(value), &d, where))
+        const bool ok = toDate(PyDateTime_GET_YEAR(moment), PyDateTime_GET_MONTH(moment),
+                               PyDateTime_GET_DAY(moment), PyDateTime_DATE_GET_HOUR(moment),
+                               PyDateTime_DATE_GET_MINUTE(moment),
+                               PyDateTime_DATE_GET_SECOND(moment),
+                               PyDateTime_DATE_GET_MICROSECOND(moment), &d, where);
+        if (moment != value)
+            Py_DECREF(moment);
+        if (!ok)
             return false;
         out->vt = VT_DATE;
         out->date = d;

@@ -131,3 +131,20 @@ def test_dates_before_the_epoch_keep_their_time_of_day(values):
                    datetime.datetime(1899, 12, 30, 23, 59, 59, 999000)):
         values.When = moment
         assert values.When == moment
+
+
+def test_instant_parameters_take_datetimes_of_any_zone_as_utc():
+    from zoneinfo import ZoneInfo
+
+    rule = zelvaneui.Dispatch("Zelvane.DayIntervalCriterion")
+    rule.DayInterval = 1
+    rule.ActiveStart = datetime.datetime(2025, 3, 1)
+    rule.TimeZone = "Europe/Berlin"
+    berlin = datetime.datetime(2025, 3, 10, 12, 0, tzinfo=ZoneInfo("Europe/Berlin"))
+    as_utc = datetime.datetime(2025, 3, 10, 11, 0)
+    assert rule.NextInstant(berlin) == rule.NextInstant(as_utc)
+    assert rule.NextInstants(afterUtc=berlin, count=2) == rule.NextInstants(as_utc, 2)
+    assert rule.UtcOffsetAt(berlin) == 60
+    # Wall-clock parameters keep refusing them.
+    with pytest.raises(TypeError, match=r"NextOccurrences: argument 1 \('after'\).*time zone"):
+        rule.NextOccurrences(berlin, 2)
