@@ -400,7 +400,12 @@ bool removeEntry(const std::string& directory, REFCLSID clsid, std::string* reas
         *reason = "cannot remove " + path + ": " + errnoText(errno);
         return false;
     }
-    bumpGeneration(directory);
+    // An emptied registry leaves nothing behind; hosts that mapped the counter see the removal
+    // through their watch.
+    if (entryNames(directory).empty())
+        ::unlink(join(directory, kGenerationFile).c_str());
+    else
+        bumpGeneration(directory);
     return true;
 }
 
