@@ -4,6 +4,7 @@
 
 #include "dates.h"
 #include "description.h"
+#include "editcounted.h"
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
@@ -18,12 +19,14 @@
 namespace zelvane {
 
 template <class Derived, class Interface>
-class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>
+class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>,
+                        public EditCounted
 {
 public:
     bool queryExtra(REFIID riid, void** ppv)
     {
-        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
+               EditCounted::answer(riid, ppv);
     }
 
     HRESULT get_ActiveStart(VARIANT* value) override
@@ -35,7 +38,11 @@ public:
     }
     HRESULT put_ActiveStart(VARIANT value) override
     {
-        return this->call([&] { m_core.activeStart = dates::fromVariant(value); });
+        return this->call([&] {
+            const DATE start = dates::fromVariant(value);
+            edited();
+            m_core.activeStart = start;
+        });
     }
     HRESULT get_ActiveEnd(VARIANT* value) override
     {
@@ -53,10 +60,10 @@ public:
             const VARIANT* v = &value;
             if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
                 v = v->pvarVal;
-            if (v->vt == VT_NULL)
-                m_core.activeEnd.reset();
-            else
-                m_core.activeEnd = dates::fromVariant(*v);
+            const std::optional<DATE> end =
+                v->vt == VT_NULL ? std::nullopt : std::optional(dates::fromVariant(*v));
+            edited();
+            m_core.activeEnd = end;
         });
     }
     HRESULT get_TimePart(ITimeSpecification** value) override
@@ -73,6 +80,7 @@ public:
             if (part && !part.template as<ITimeInterval>() && !part.template as<ITimeList>())
                 throw com::Error(E_INVALIDARG,
                                  u"The time part must be a time interval or a list of times.");
+            edited();
             m_core.timePart = std::move(part);
         });
     }
@@ -82,7 +90,10 @@ public:
     }
     HRESULT put_HolidayTreatment(LONG value) override
     {
-        return this->call([&] { m_core.holidayTreatment = value; });
+        return this->call([&] {
+            edited();
+            m_core.holidayTreatment = value;
+        });
     }
 
     // IOccurrences (through its facet).
@@ -126,7 +137,10 @@ public:
     }
     HRESULT putref_Holidays(IHolidayCalendar* value)
     {
-        return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
+        return this->call([&] {
+            edited();
+            m_core.holidays = com::Ptr<IHolidayCalendar>(value);
+        });
     }
 
 protected:
@@ -147,13 +161,19 @@ protected:
         HolidayHold hold;
         std::optional<occ::Occurrences> occurrences;
     };
-    // The rules of the criterion as it is now. Derived adds its days with
-    // `void addDays(occ::Schedule&, HolidayHold&) const`.
-    std::unique_ptr<Prepared> prepare() const
+    // The rules of the criterion as it is now, kept while neither the criterion nor any object
+    // they were read from has changed. Derived adds its days with
+    // `void addDays(occ::Schedule&, HolidayHold&) const`, noting the objects it reads.
+    std::shared_ptr<const Prepared> prepare() const
     {
-        auto prepared = std::make_unique<Prepared>();
+        if (m_prepared && m_preparedAt == edits() && m_prepared->hold.current())
+            return m_prepared;
+        m_prepared.reset();
+        auto prepared = std::make_shared<Prepared>();
+        const std::uint64_t at = edits();
         occ::Schedule s;
         s.holidays = prepared->hold.add(m_core.holidays.get());
+        prepared->hold.note(m_core.timePart.get());
         s.time = timeRule(timePartFields());
         s.activeStart = occ::secondsFromDate(m_core.activeStart);
         if (m_core.activeEnd)
@@ -161,6 +181,8 @@ protected:
         s.holidayTreatment = m_core.holidayTreatment;
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
+        m_prepared = prepared;
+        m_preparedAt = at;
         return prepared;
     }
 
@@ -211,6 +233,8 @@ protected:
     Core m_core;
 
 private:
+    mutable std::shared_ptr<const Prepared> m_prepared;
+    mutable std::uint64_t m_preparedAt = 0;
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
 };
