@@ -10,12 +10,13 @@
 #include "pagebounds_p.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTextDocument>
+
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -125,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     const std::string page = buildPage(in);
 
-    QElapsedTimer timer;
-    timer.start();
+    // This thread's processor time: a machine busy with other work does not count.
+    timespec started{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &started);
     // As the help file's reader hands a topic to the browser: bytes beyond what the bounds could
     // pass on are never decoded, the rest is bounded.
     const qsizetype maxBytes = 4 * htmlhelp::PageBounds{}.maxCharacters;
@@ -148,9 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (laidOut.height() <= 0)
         fuzz::fail("the page was not laid out");
-    if (timer.elapsed() > kMaxMilliseconds) {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    const qint64 elapsed =
+        (now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
+    if (elapsed > kMaxMilliseconds) {
         std::fprintf(stderr, "fuzz: a page of %zu bytes took %lld ms\n", page.size(),
-                     static_cast<long long>(timer.elapsed()));
+                     static_cast<long long>(elapsed));
         fuzz::fail("a help page took more than a second to show");
     }
     return 0;

@@ -16,7 +16,8 @@
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <string>
 
@@ -26,7 +27,15 @@ fuzz::Servers g_servers;
 std::string g_file;
 
 constexpr DATE kNewYear2027 = 46388; // 2027-01-01
-constexpr auto kMostTime = std::chrono::seconds(2);
+// Measured in this thread's processor time: a machine busy with other work does not count.
+constexpr double kMostSeconds = 2.0;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 LONG countOf(IHolidayList* list)
 {
@@ -67,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LONG before = countOf(list.get());
 
         com::Bstr path(std::u16string(g_file.begin(), g_file.end()));
-        const auto started = std::chrono::steady_clock::now();
+        const double started = threadSeconds();
         const HRESULT hr = list->LoadICalendar(path.get());
-        if (std::chrono::steady_clock::now() - started > kMostTime)
+        if (threadSeconds() - started > kMostSeconds)
             fuzz::fail("reading a holiday file took more than 2 seconds");
         const LONG count = countOf(list.get());
         com::Ptr<IHolidayCalendar> calendar = list.as<IHolidayCalendar>();

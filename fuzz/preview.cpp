@@ -24,7 +24,8 @@
 #include <zelvane/zelvane.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+
+#include <time.h>
 
 #include <cstdio>
 
@@ -120,8 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QDateTime now(QDate(2027, 1, 1), QTime(8, 0));
         const QDate first = in.flag() ? QDate() : QDate(2027, 1 + int(in.pick(12)), 1);
 
-        QElapsedTimer timer;
-        timer.start();
+        // This thread's processor time: a machine busy with other work does not count.
+        timespec started{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &started);
         try {
             const zelvane_ui::PreviewContent content =
                 zelvane_ui::criterionPreview(criterion.get(), now, kEntries, first);
@@ -129,9 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::fail("more occurrences listed than asked for");
         } catch (const com::Error&) {
         }
-        if (timer.elapsed() > kMostMilliseconds) {
-            std::fprintf(stderr, "fuzz: the preview took %lld ms\n",
-                         static_cast<long long>(timer.elapsed()));
+        timespec ended{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ended);
+        const long long elapsed =
+            (ended.tv_sec - started.tv_sec) * 1000LL + (ended.tv_nsec - started.tv_nsec) / 1000000;
+        if (elapsed > kMostMilliseconds) {
+            std::fprintf(stderr, "fuzz: the preview took %lld ms\n", elapsed);
             fuzz::fail("the preview's content took more than 10 seconds");
         }
     }

@@ -32,9 +32,17 @@ std::optional<occ::Day> coverageDay(DATE value)
                     occ::dayOfSeconds(occ::secondsFromDate(std::clamp(value, DATE_MIN, DATE_MAX))));
 }
 
-// The host calendars being asked on this thread: one that calls back into the engine and is
-// asked again before it answers would recurse without end.
-thread_local std::vector<std::pair<IHolidayCalendar*, bool>> t_asking;
+// The host calendars being asked on this thread, innermost first, each on the stack of the
+// call that asks it: one that calls back into the engine and is asked again before it answers
+// would recurse without end. (A plain pointer: a thread_local with a destructor would outlive
+// the server once it is unloaded.)
+struct Asking
+{
+    IHolidayCalendar* calendar;
+    bool again;
+    Asking* outer;
+};
+thread_local Asking* t_asking = nullptr;
 
 // A host's calendar, asked once per day.
 class ForeignOracle final : public occ::HolidayOracle
@@ -58,17 +66,17 @@ public:
         if (auto it = m_known.find(day); it != m_known.end())
             return it->second;
         IHolidayCalendar* const self = m_calendar.get();
-        for (auto& asking : t_asking)
-            if (asking.first == self) {
-                asking.second = true; // the outer question fails too, whatever the host does
+        for (Asking* a = t_asking; a; a = a->outer)
+            if (a->calendar == self) {
+                a->again = true; // the outer question fails too, whatever the host does
                 throw reentered();
             }
-        t_asking.emplace_back(self, false);
+        Asking asking{self, false, t_asking};
+        t_asking = &asking;
         VARIANT_BOOL answer = VARIANT_FALSE;
         const HRESULT hr = m_calendar->IsHoliday(static_cast<DATE>(day), &answer);
-        const bool again = t_asking.back().second;
-        t_asking.pop_back();
-        if (again)
+        t_asking = asking.outer;
+        if (asking.again)
             throw reentered();
         com::check(hr);
         return m_known[day] = answer != VARIANT_FALSE;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <list>
 
 using namespace enginetest;
 using namespace zelvane;
@@ -258,6 +259,9 @@ TEST_F(HolidaysTest, AHostCalendarIsAskedAndItsFailuresPassedOn)
 
 TEST_F(HolidaysTest, AHostCalendarsCoverageIsClampedAndNanCoversNothing)
 {
+    // The criterion may keep what it asked a calendar until it is asked again: the calendars
+    // outlive it.
+    std::list<HostCalendar> hosts;
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case
@@ -280,7 +284,7 @@ TEST_F(HolidaysTest, AHostCalendarsCoverageIsClampedAndNanCoversNothing)
     auto occurrences = criterion.as<IOccurrences>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HostCalendar host;
+        HostCalendar& host = hosts.emplace_back();
         host.start = c.start;
         host.end = c.end;
         ASSERT_EQ(occurrences->putref_Holidays(&host), S_OK);
