@@ -19,6 +19,7 @@
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/variant.h>
+#include <ui/accessibility.h>
 #include <ui/comstring.h>
 
 #include <ui/dialogcorrections.h>
@@ -80,6 +81,7 @@ void dlgDateType::setUpControls()
 
     // Lay the controls out in twips, so that the window keeps its proportions at any dpi.
     ui::layOutFormInTwips(this);
+    ui::nameDropDownLists(this);
     const auto controls = findChildren<QWidget*>();
     for (QWidget* w : controls) {
         if (!w->property("tabIndex").isValid())

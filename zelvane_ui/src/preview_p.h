@@ -33,6 +33,13 @@ public:
     void setFocusedDay(QDate day);
     // The words a screen reader says for the day.
     Q_INVOKABLE QString dayText(QDate day) const;
+    // Where a day of the month stands: its cell counted from the first row's first column, and
+    // its rectangle (mirrored in a right-to-left layout).
+    int dayCell(QDate day) const;
+    QRect dayRect(QDate day) const;
+    // The weekday headers: the locale's short names, or shorter ones where those do not fit,
+    // always seven that differ.
+    QStringList weekdayHeaders() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,12 +54,15 @@ private:
     QRect cellRect(int row, int column) const;
     QDate dayAt(QPoint pos) const;
     int firstColumnOffset() const;
-    void updateAccessibleText();
+    void announceFocusedDay();
 
     QDate m_first;
     QDate m_focused;
     QHash<QDate, DayMark> m_days;
 };
+
+// The holidays' colour, readable on the palette's window background.
+QColor holidayTextColor(const QPalette& palette);
 
 class PreviewPane : public QGroupBox
 {

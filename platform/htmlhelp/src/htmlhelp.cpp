@@ -4,8 +4,10 @@
 #include "helpwindow_p.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QThread>
 
@@ -103,20 +105,50 @@ std::shared_ptr<const ChmArchive> archiveFor(const QString& file, HelpWindow* wi
     return ChmArchive::open(file);
 }
 
+// The help system's own word when a file cannot be opened: a message window beside the caller,
+// one per file, which the caller does not wait for.
+void tellCannotOpen(void* owner, const QString& file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const QString objectName = QStringLiteral("htmlHelpCannotOpen");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == objectName && w->property("helpFile").toString() == name &&
+            w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Help"),
+                                QObject::tr("Cannot open the file: %1").arg(name), QMessageBox::Ok,
+                                ownerWidget(owner));
+    box->setObjectName(objectName);
+    box->setProperty("helpFile", name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
 std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintptr_t data)
 {
     if (!file || !*file)
         return 0;
     const Request request = splitFile(file);
     const QFileInfo info(request.file);
-    if (!info.isFile())
+    if (!info.isFile()) {
+        tellCannotOpen(owner, request.file);
         return 0;
+    }
     const QString path = info.canonicalFilePath();
 
     HelpWindow* window = helpWindows().find(path);
     const auto archive = archiveFor(path, window);
-    if (!archive)
+    if (!archive) {
+        tellCannotOpen(owner, request.file);
         return 0;
+    }
 
     std::optional<QString> topic;
     if (command == HH_HELP_CONTEXT) {
