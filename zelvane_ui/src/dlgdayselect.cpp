@@ -178,6 +178,8 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     m_ui->setupUi(this);
     ui::layOutFormInTwips(this);
     ui::nameDropDownLists(this);
+    for (QListWidget* list : {m_ui->daysOfMonth, m_ui->specifiedWeekdaysList})
+        ui::announceCheckStates(list);
     // Enter presses Help unless the focus is on another button; Escape presses Cancel.
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);

@@ -3,6 +3,10 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QHash>
+#include <QListWidget>
+
+#include <memory>
 
 namespace ui {
 
@@ -66,6 +70,34 @@ QAccessibleInterface* namedComboBox(const QString& key, QObject* object)
 }
 
 } // namespace
+
+void announceCheckStates(QListWidget* list)
+{
+    // The states last seen, by row; forgotten when the rows change.
+    auto* known = new QObject(list);
+    auto states = std::make_shared<QHash<int, Qt::CheckState>>();
+    QAbstractItemModel* model = list->model();
+    auto forget = [states] { states->clear(); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, known, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, known, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, known, forget);
+    QObject::connect(list, &QListWidget::itemChanged, known, [list, states](QListWidgetItem* item) {
+        if (!(item->flags() & Qt::ItemIsUserCheckable))
+            return;
+        const int row = list->row(item);
+        const Qt::CheckState state = item->checkState();
+        const auto it = states->constFind(row);
+        const bool changed = it == states->cend() ? state != Qt::Unchecked : *it != state;
+        states->insert(row, state);
+        if (!changed || !QAccessible::isActive())
+            return;
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(list, checked);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    });
+}
 
 void nameDropDownLists(QWidget* window)
 {
