@@ -3,6 +3,8 @@
 #include "chmarchive_p.h"
 #include "helpwindow_p.h"
 
+#include <i18n/i18n.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -131,6 +133,31 @@ void tellCannotOpen(void* owner, const QString& file)
     box->activateWindow();
 }
 
+// A help file may carry its pages in other languages beside the English ones, in a folder
+// named by the language ("topics/de/ctx5.htm" beside "topics/ctx5.htm"); the page of the
+// process's language is shown where the file has it, under the same context number.
+QString pageInLanguage(const ChmArchive& archive, const QString& topic)
+{
+    QString folder;
+    switch (i18n::language()) {
+    case i18n::Language::German:
+        folder = QStringLiteral("de");
+        break;
+    case i18n::Language::French:
+        folder = QStringLiteral("fr");
+        break;
+    case i18n::Language::English:
+        return topic;
+    }
+    const qsizetype hash = topic.indexOf(QLatin1Char('#'));
+    const QString path = hash >= 0 ? topic.left(hash) : topic;
+    const QString fragment = hash >= 0 ? topic.mid(hash) : QString();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString translated =
+        path.left(slash + 1) + folder + QLatin1Char('/') + path.mid(slash + 1);
+    return archive.contains(translated) ? translated + fragment : topic;
+}
+
 std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintptr_t data)
 {
     if (!file || !*file)
@@ -155,11 +182,13 @@ std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintpt
         if (data > 0xFFFFFFFFu)
             return 0;
         topic = archive->topicForContext(std::uint32_t(data));
+        if (topic)
+            topic = pageInLanguage(*archive, *topic);
     } else {
         QString asked =
             data ? QString::fromLocal8Bit(reinterpret_cast<const char*>(data)) : request.topic;
-        topic =
-            asked.isEmpty() ? std::optional(archive->defaultTopic()) : archive->topicForPath(asked);
+        topic = asked.isEmpty() ? std::optional(pageInLanguage(*archive, archive->defaultTopic()))
+                                : archive->topicForPath(asked);
         if (topic && topic->isEmpty())
             topic.reset();
     }
