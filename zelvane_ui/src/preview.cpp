@@ -119,9 +119,18 @@ void setSentence(QLabel* label, const QString& text)
 
 } // namespace
 
-QColor holidayTextColor(const QPalette& pal)
+PreviewColors previewColors(const QPalette& pal)
 {
-    return ui::readableColor(QColor(0xB0, 0x20, 0x20), pal.color(QPalette::Window));
+    const QColor window = pal.color(QPalette::Window);
+    PreviewColors c;
+    c.text = ui::readableColor(pal.color(QPalette::WindowText), window);
+    // The headers are quieter than the days, yet as readable as any text.
+    c.header = ui::readableColor(pal.color(QPalette::Disabled, QPalette::WindowText), window);
+    c.holiday = ui::readableColor(QColor(0xB0, 0x20, 0x20), window);
+    c.firingText = pal.color(QPalette::HighlightedText);
+    // The fill gives way rather than the text, which is the palette's own.
+    c.firingFill = ui::readableColor(pal.color(QPalette::Highlight), c.firingText);
+    return c;
 }
 
 // --- MiniMonth -------------------------------------------------------------------------------
@@ -300,9 +309,8 @@ void MiniMonth::paintEvent(QPaintEvent*)
 
     p.setFont(font());
     const QString plainKey = font().key();
-    const QColor background = pal.color(QPalette::Window);
-    // The headers are quieter than the days, yet as readable as any text.
-    p.setPen(ui::readableColor(pal.color(QPalette::Disabled, QPalette::WindowText), background));
+    const PreviewColors colors = previewColors(pal);
+    p.setPen(colors.header);
     const QStringList headers = weekdayHeaders();
     for (int c = 0; c < kDaysPerWeek; ++c) {
         QRect r = cellRect(0, c);
@@ -310,7 +318,6 @@ void MiniMonth::paintEvent(QPaintEvent*)
         drawCentred(p, r, laidOut(font(), plainKey, headers[c]));
     }
 
-    const QColor holidayColor = holidayTextColor(pal);
     // The few fonts a day can have, made once per paint rather than once per day.
     QFont fonts[2][3]; // [fires][0 plain, 1 holiday, 2 holiday left out]
     for (int fires = 0; fires < 2; ++fires) {
@@ -336,10 +343,10 @@ void MiniMonth::paintEvent(QPaintEvent*)
         const bool fires = mark != m_days.cend() && mark->fires;
         const bool holiday = mark != m_days.cend() && !mark->holiday.isEmpty();
         if (fires) {
-            p.fillRect(r, pal.color(QPalette::Highlight));
-            p.setPen(pal.color(QPalette::HighlightedText));
+            p.fillRect(r, colors.firingFill);
+            p.setPen(colors.firingText);
         } else {
-            p.setPen(holiday ? holidayColor : pal.color(QPalette::WindowText));
+            p.setPen(holiday ? colors.holiday : colors.text);
         }
         const int kind = fires ? 1 : 0;
         const int holidayKind = holiday ? (mark->removed ? 2 : 1) : 0;
@@ -364,7 +371,7 @@ void MiniMonth::paintEvent(QPaintEvent*)
                            textTop + fm.ascent() - fm.xHeight() / 2);
         }
         if (holiday) {
-            p.setPen(QPen(holidayColor, 1));
+            p.setPen(QPen(colors.holiday, 1));
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
         if (hasFocus() && day == m_focused) {

@@ -61,8 +61,17 @@ private:
     QHash<QDate, DayMark> m_days;
 };
 
-// The holidays' colour, readable on the palette's window background.
-QColor holidayTextColor(const QPalette& palette);
+// The mini-months' colours from the palette, each text at least 4.5:1 against what it is drawn
+// on: days and headers on the window background, holidays in red, firing days filled.
+struct PreviewColors
+{
+    QColor text;
+    QColor header;
+    QColor holiday;
+    QColor firingText;
+    QColor firingFill;
+};
+PreviewColors previewColors(const QPalette& palette);
 
 class PreviewPane : public QGroupBox
 {

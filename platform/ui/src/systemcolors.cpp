@@ -242,21 +242,25 @@ QColor readableColor(const QColor& wanted, const QColor& background, double mini
 {
     if (contrastRatio(wanted, background) >= minimum)
         return wanted;
-    // Lightness moves away from the background's until the text stands out; black or white
-    // is where that ends, and either meets any ratio up to 4.5 on some side.
+    // Lightness moves away from the background's until the text stands out; on a mid-tone
+    // background the other way may be the one that gets there.
     const bool darkBackground = relativeLuminance(background) < 0.18;
     const QColor hsl = wanted.toHsl();
-    const float hue = hsl.hslHueF();
+    const float hue = std::max(0.0f, hsl.hslHueF());
     const float saturation = hsl.hslSaturationF();
-    float lightness = hsl.lightnessF();
-    for (int step = 0; step < 100; ++step) {
-        lightness =
-            darkBackground ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
-        const QColor candidate = QColor::fromHslF(hue < 0 ? 0 : hue, saturation, lightness);
-        if (contrastRatio(candidate, background) >= minimum)
-            return candidate;
+    for (const bool lighter : {darkBackground, !darkBackground}) {
+        float lightness = hsl.lightnessF();
+        for (int step = 0; step < 100; ++step) {
+            lightness =
+                lighter ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
+            const QColor candidate = QColor::fromHslF(hue, saturation, lightness);
+            if (contrastRatio(candidate, background) >= minimum)
+                return candidate;
+        }
     }
-    return darkBackground ? QColor(Qt::white) : QColor(Qt::black);
+    return contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background)
+               ? QColor(Qt::white)
+               : QColor(Qt::black);
 }
 
 } // namespace ui
