@@ -3,7 +3,8 @@
 #include "chmarchive_p.h"
 #include "pagebounds_p.h"
 
-#include <QAccessibleWidget>
+#include <ui/unfocusedaccessible.h>
+
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -20,19 +21,6 @@ namespace {
 
 // The text's viewport hands the focus to the text and reports having it; a screen reader would
 // land on that unnamed part instead of the topic.
-class ViewportAccessible final : public QAccessibleWidget
-{
-public:
-    explicit ViewportAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = false;
-        s.focused = false;
-        return s;
-    }
-};
-
 QAccessibleInterface* viewportAccessible(const QString& key, QObject* object)
 {
     if (key != QLatin1String("QWidget") || !object || !object->isWidgetType() ||
@@ -41,7 +29,7 @@ QAccessibleInterface* viewportAccessible(const QString& key, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (static_cast<HelpBrowser*>(object->parent())->viewport() != widget)
         return nullptr;
-    return new ViewportAccessible(widget);
+    return new ui::UnfocusedAccessible(widget, QAccessible::Client);
 }
 
 } // namespace
@@ -55,7 +43,7 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
     Q_UNUSED(factoryInstalled);
     // The scroll area made its viewport before the factory could answer for it.
     if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(viewport());
-        iface && !dynamic_cast<ViewportAccessible*>(iface))
+        iface && !dynamic_cast<ui::UnfocusedAccessible*>(iface))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     // Every click comes to followLink, which decides; nothing opens on its own.
     setOpenLinks(false);

@@ -6,8 +6,8 @@
 
 #include <ui/textmeasure.h>
 #include <ui/twips.h>
+#include <ui/unfocusedaccessible.h>
 
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,23 +35,10 @@ constexpr int defaultRowMargin = 3;
 
 // The grid's own widget only holds the table and hands it the focus: a screen reader sees a
 // panel around the table, not a second focusable object without a role.
-class GridAccessible final : public QAccessibleWidget
-{
-public:
-    explicit GridAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Pane) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.focusable = false;
-        s.focused = false;
-        return s;
-    }
-};
-
 QAccessibleInterface* gridAccessible(const QString& key, QObject* object)
 {
     if (key == QLatin1String("ui::Grid") && object && object->isWidgetType())
-        return new GridAccessible(static_cast<QWidget*>(object));
+        return new UnfocusedAccessible(static_cast<QWidget*>(object), QAccessible::Pane);
     return nullptr;
 }
 
