@@ -40,7 +40,8 @@ def application(pid):
             if app is not None and app.get_process_id() == pid:
                 return app
         return None
-    return wait_for(find, what="the application of process %d" % pid)
+    # A loaded machine may take long to start a host and register it with the bus.
+    return wait_for(find, timeout=60, what="the application of process %d" % pid)
 
 
 def window(app, title):
@@ -49,7 +50,7 @@ def window(app, title):
             if w is not None and w.name == title and w.getState().contains(pyatspi.STATE_SHOWING):
                 return w
         return None
-    return wait_for(find, what="the window " + title)
+    return wait_for(find, timeout=60, what="the window " + title)
 
 
 def walk(obj):
