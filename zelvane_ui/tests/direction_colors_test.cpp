@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -99,6 +100,17 @@ template <class Form> void expectMirroredWhole()
         EXPECT_EQ(r.x(), it->parentWidth - l.x() - l.width());
     }
     EXPECT_EQ(tabChain(&rightToLeft), ltrTabs);
+    // Captions start at the leading edge, whatever the direction of their own text.
+    for (QLabel* label : rightToLeft.template findChildren<QLabel*>()) {
+        const QLabel* before = leftToRight.template findChild<QLabel*>(label->objectName());
+        if (!before || label->objectName().isEmpty() ||
+            (before->alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft)
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->alignment() & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute),
+                  Qt::AlignRight);
+        EXPECT_TRUE(label->alignment() & Qt::AlignAbsolute);
+    }
 }
 
 } // namespace

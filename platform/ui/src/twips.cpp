@@ -1,6 +1,7 @@
 #include <ui/twips.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -89,8 +90,18 @@ void layOutFormInTwips(QWidget* window)
     // mirrored, every control within the frame that holds it.
     for (QWidget* w : widgets) {
         const QWidget* container = w->parentWidget();
-        if (container && container->isRightToLeft())
-            w->move(container->width() - w->x() - w->width(), w->y());
+        if (!container || !container->isRightToLeft())
+            continue;
+        w->move(container->width() - w->x() - w->width(), w->y());
+        // A label aligns its text by the text's own direction, so an English caption would
+        // stay at the left, under the control that follows it in the mirrored form.
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const Qt::Alignment a = label->alignment();
+            const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
+            if (h == Qt::AlignLeft || h == Qt::AlignRight)
+                label->setAlignment((a & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute |
+                                    (h == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft));
+        }
     }
 }
 
