@@ -63,6 +63,21 @@ QString localNumber(int n)
     return locale.toString(n);
 }
 
+// The engine writes its sentences with the digits 0-9; the preview shows one set of digits, the
+// locale's, as its list and months do.
+QString withLocalDigits(const QString& text)
+{
+    const QString zero = QLocale().zeroDigit();
+    if (zero == QLatin1String("0") || zero.size() != 1)
+        return text;
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(zero.at(0).unicode() + (c.unicode() - '0'));
+    }
+    return out;
+}
+
 QString monthTitle(QDate first)
 {
     return QLocale().standaloneMonthName(first.month(), QLocale::LongFormat) + QLatin1Char(' ') +
@@ -105,8 +120,9 @@ public:
 
 // A new sentence is announced as a change of the label's text (Qt announces its name), so that
 // a screen reader hears the rule change while the focus stays in the dialog's controls.
-void setSentence(QLabel* label, const QString& text)
+void setSentence(QLabel* label, const QString& sentence)
 {
+    const QString text = withLocalDigits(sentence);
     const QString old = label->text();
     if (old == text)
         return;

@@ -224,6 +224,23 @@ TEST(OtherScriptsTest, WeekdayHeadersDifferAndDigitsAreTheLocales)
     }
 }
 
+TEST(OtherScriptsTest, ThePreviewsSentenceTakesTheLocalesDigits)
+{
+    for (const char* name : {"ar_EG", "en_US"}) {
+        SCOPED_TRACE(name);
+        DefaultLocale locale(name);
+        QWidget form;
+        form.setFixedSize(200, 420);
+        PreviewContent content;
+        content.description = QStringLiteral("Every 12 days");
+        PreviewPane* pane = PreviewPane::attach(&form, 3000, [&](QDate) { return content; });
+        pane->refresh();
+        auto* sentence = pane->findChild<QLabel*>("previewDescription");
+        ASSERT_NE(sentence, nullptr);
+        EXPECT_EQ(sentence->text(), QStringLiteral("Every %1 days").arg(QLocale().toString(12)));
+    }
+}
+
 namespace {
 
 QPalette darkFusionPalette()
