@@ -219,6 +219,68 @@ TEST_F(OccurrencesTest, BaseChainsCountFromEachBaseDay)
     ASSERT_EQ(a->putref_Base(nullptr), S_OK); // no cycle of references left behind
 }
 
+// Days are counted only from reference days inside the years 100 to 9999: a last day of a
+// month or an n-th weekday outside them counts nothing, as Easter outside them does.
+TEST_F(OccurrencesTest, ReferenceDaysOutsideTheRangeCountNothing)
+{
+    struct Case
+    {
+        const char* name;
+        Day day;
+        DATE after;
+        std::vector<std::string> want;
+        bool all = false; // no further day follows
+    };
+    const Case cases[] = {
+        // From the last day of January 100 on, 2147483647 days after lies beyond 9999.
+        {"2147483647 days after the last day of January",
+         {KindEndOfMonth, bits({1}), 0, 0, 2147483647},
+         ymd(100, 1, 1),
+         {}},
+        // 0099-12-31 lies outside: the first reference day is 0100-12-31.
+        {"40 days after the last day of December",
+         {KindEndOfMonth, bits({12}), 0, 0, 40},
+         ymd(100, 1, 1),
+         {"0101-02-09 00:00:00"}},
+        {"40 days before the last day of January 100",
+         {KindEndOfMonth, bits({1}), 0, 0, -40},
+         ymd(100, 1, 1),
+         {"0100-12-22 00:00:00", "0101-12-22 00:00:00"}},
+        // January 10000 lies outside: the last day is counted from January 9999.
+        {"40 days before the 1st Monday of January",
+         {KindFloating, bits({1}), 0, bits({Monday}), -40, 2},
+         ymd(9999, 1, 1),
+         {}},
+        // December 9998 gives 9999-01-16; December 9999 gives nothing.
+        {"40 days after the 1st Monday of December",
+         {KindFloating, bits({12}), 0, bits({Monday}), 40, 2},
+         ymd(9999, 1, 1),
+         {"9999-01-16 00:00:00"},
+         true},
+        // The nearest Friday to 1 January 101 (a Saturday) is 31 December 100, to 1 January
+        // 102 (a Sunday) 30 December 101.
+        {"nearest Friday to January",
+         {KindFloating, bits({1}), 0, bits({Friday}), 0, 1},
+         ymd(100, 1, 1),
+         {"0100-12-31 00:00:00", "0101-12-30 00:00:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto daySpec = makeDay(c.day);
+        EXPECT_EQ(nextDays(daySpec.get(), c.after,
+                           static_cast<LONG>(c.want.size()) + (c.want.empty() || c.all ? 1 : 0)),
+                  c.want);
+    }
+
+    // A base day chain counts from base days inside the range only: the last Friday on or
+    // before the last day of December 99 would be 0099-12-27.
+    auto endOfDecember = makeDay({KindEndOfMonth, bits({12}), 0, 0, 0});
+    auto lastFriday =
+        makeDay({KindFloating, kAllMonths, 0, bits({Friday}), 10, 32}, endOfDecember.get());
+    EXPECT_EQ(nextDays(lastFriday.get(), ymd(100, 1, 1), 1),
+              (std::vector<std::string>{"0101-01-10 00:00:00"}));
+}
+
 TEST_F(OccurrencesTest, TimesAreExactToTheSecond)
 {
     auto criterion = newIntervalCriterion();

@@ -281,11 +281,16 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
     case 4: {
         if (r.months == 0)
             return std::nullopt;
-        const Day x = from - r.offset;
+        // Only last days inside the range count, as only Easters inside it do.
+        const Day x = std::max(from - r.offset, kFirstDay);
+        if (x > kLastDay)
+            return std::nullopt;
         Civil c = civilFromDay(x);
         for (int n = 0; n < 13; ++n) {
             if (monthSelected(r.months, c.month)) {
                 const Day last = dayFromCivil(c.year, c.month, daysInMonth(c.year, c.month));
+                if (last > kLastDay)
+                    return std::nullopt;
                 if (last >= x) {
                     const Day d = last + r.offset;
                     return d <= kLastDay ? std::optional<Day>(d) : std::nullopt;
@@ -363,7 +368,11 @@ std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
         if (first > limit || first - 31 + r.offset > kLastDay)
             return std::nullopt;
         if (monthSelected(r.months, c.month)) {
-            if (const auto counted = countInMonth(r, c.year, c.month); counted && *counted >= x) {
+            const auto counted = countInMonth(r, c.year, c.month);
+            // Only days counted inside the range count; later months count later days.
+            if (counted && *counted > kLastDay)
+                return std::nullopt;
+            if (counted && *counted >= x && *counted >= kFirstDay) {
                 const Day d = *counted + r.offset;
                 if (d > kLastDay)
                     return std::nullopt;
@@ -434,7 +443,9 @@ std::optional<Day> DayFinder::nextFromChain(Day from) const
         for (std::size_t i = bottom; i-- > 0;) {
             const DayRule& r = chain[i];
             const Day counted = countFromBase(r, v);
-            if (!monthSelected(r.months, civilFromDay(counted).month)) {
+            if (counted > kLastDay)
+                return std::nullopt;
+            if (counted < kFirstDay || !monthSelected(r.months, civilFromDay(counted).month)) {
                 kept = false;
                 break;
             }
