@@ -50,7 +50,8 @@ QString usage()
         "                     as local ISO 8601 times (2027-02-01T08:00), each followed by the\n"
         "                     name of its day's holiday when it is one; needs no display\n"
         "  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or\n"
-        "                     2027-02-01T08:00; a TO without a time means the end of that day)\n"
+        "                     2027-02-01T08:00; a TO without a time means the end of that day),\n"
+        "                     the first 100000 of them when there are more\n"
         "  --describe         print the description of FILE's criterion; needs no display\n"
         "  --format text|json the output of --next, --between and --describe: plain text (the\n"
         "                     default) or JSON for scripts\n"
@@ -126,8 +127,8 @@ Options parse(const QByteArrayList& args)
                               .arg(to));
             // A day alone stands for the whole of it.
             if (!to.contains('T'))
-                end += 86399.0 / 86400.0;
-            if (end < start)
+                end = dateFromDaySecond({daySecond(end).day, 86399});
+            if (daySecond(end) < daySecond(start))
                 throw bad(translate("zelvane-edit", "--between: TO lies before FROM"));
             o.between = std::make_pair(start, end);
         } else if (options && (a == "--format" || a.startsWith("--format="))) {
@@ -227,7 +228,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     for (DATE d : list) {
         com::Bstr name;
         if (holidays)
-            com::check(holidays->HolidayName(std::floor(d), name.put()));
+            com::check(holidays->HolidayName(dateFromDaySecond({daySecond(d).day, 0}), name.put()));
         const QString holiday = ui::toQString(name.view());
         if (o.json) {
             QJsonObject entry{{"time", occurrenceText(d)}};
@@ -245,6 +246,20 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
         err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
                    .arg(QString::number(kMaxListed))
             << "\n";
+    if (o.next && list.size() < static_cast<std::size_t>(*o.next)) {
+        const QString count = QString::number(list.size());
+        const QString asked = QString::number(*o.next);
+        DATE coverageEnd = 0;
+        if (holidays && SUCCEEDED(holidays->get_CoverageEnd(&coverageEnd)))
+            err << translate("zelvane-edit", "zelvane-edit: only %1 of %2 occurrences follow; the "
+                                             "holidays are known up to %3")
+                       .arg(count, asked, dateToIso(coverageEnd).left(10))
+                << "\n";
+        else
+            err << translate("zelvane-edit", "zelvane-edit: only %1 of %2 occurrences follow")
+                       .arg(count, asked)
+                << "\n";
+    }
     return hostfile::Confirmed;
 }
 
@@ -403,7 +418,7 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << hostfile::statusHelp();
+            out << usage() << hostfile::statusHelp(hostfile::Host::Editor);
             return hostfile::Confirmed;
         }
         HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
