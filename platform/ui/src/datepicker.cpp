@@ -529,6 +529,23 @@ void DatePicker::resizeEvent(QResizeEvent* event)
 
 void DatePicker::keyPressEvent(QKeyEvent* event)
 {
+    // A modifier pressed on its own (Shift for ":" or a capital) is part of the typing.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        if (d->m_typing)
+            return;
+        break;
+    default:
+        break;
+    }
     const bool plain =
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = event->text();
