@@ -48,6 +48,18 @@ int selectedRow(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.first());
 }
 
+// The holiday treatment the option buttons say, as the criterion would get it on OK.
+LONG treatmentShown(const Ui::dlgDateType& form)
+{
+    QRadioButton* const treatments[] = {form.holidayTreatment_0, form.holidayTreatment_1,
+                                        form.holidayTreatment_2};
+    for (LONG i = 0; i < 3; ++i) {
+        if (treatments[i]->isChecked())
+            return i;
+    }
+    return zelvane::kHolidaysNormal;
+}
+
 void clearSelection(QListWidget* list)
 {
     const QSignalBlocker block(list);
@@ -467,7 +479,7 @@ void dlgDateType::daySpecificationListClick()
 void dlgDateType::daySpecAddClick()
 {
     com::Ptr<IDaySpecification> daySpec = createObject<IDaySpecification>(CLSID_DaySpecification);
-    const LentHolidays lent(fallbackHolidays());
+    const LentHolidays lent(fallbackHolidays(), treatmentShown(*m_ui));
     if (openDaySelect(daySpec.get()) != 1)
         return;
     com::check(daySpecifications()->Add(daySpec.get()));
@@ -490,7 +502,7 @@ void dlgDateType::daySpecEditClick()
     com::Ptr<IDaySpecification> work = createObject<IDaySpecification>(CLSID_DaySpecification);
     com::check(work->put_EditMark(1));
     com::check(work->CopyFrom(daySpec.get()));
-    const LentHolidays lent(fallbackHolidays());
+    const LentHolidays lent(fallbackHolidays(), treatmentShown(*m_ui));
     if (openDaySelect(work.get()) != 1)
         return;
     com::check(daySpec->CopyFrom(work.get()));

@@ -527,7 +527,7 @@ PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
         return content;
     }
     return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
-                          firstMonth);
+                          firstMonth, previewHolidayTreatment());
 }
 
 bool dlgDaySelect::confirm()

@@ -20,6 +20,8 @@ struct DayMark
     bool fires = false;
     // A holiday on which the rule would fire but for the holiday treatment.
     bool removed = false;
+    // A holiday on which the days themselves leave it out (business days have no holidays).
+    bool removedByDays = false;
     QString holiday; // the holiday's name; empty on other days
     QTime firstTime; // the first occurrence of the day; invalid for the days of a day specification
 };
@@ -45,8 +47,10 @@ struct PreviewContent
 PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                 QDate firstMonth);
 
-// The same for the days of one day specification, from `today` on.
-PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth);
+// The same for the days of one day specification, from `today` on, as a criterion with the
+// holiday treatment `treatment` fires them.
+PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
+                              LONG treatment = zelvane::kHolidaysNormal);
 
 // The first day of the month of `day`.
 QDate monthOf(QDate day);

@@ -280,6 +280,11 @@ QString DatePicker::displayFormatFor(const QString& pattern)
     return out;
 }
 
+QString DatePicker::shortDateFormat(const QLocale& locale)
+{
+    return withFourDigitYears(locale.dateFormat(QLocale::ShortFormat));
+}
+
 DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent), d(std::make_unique<Private>())
 {
     setTimeSpec(Qt::UTC);
@@ -328,7 +333,7 @@ QString DatePicker::baseFormat() const
     case Format::LongDate:
         return loc.dateFormat(QLocale::LongFormat);
     case Format::ShortDate:
-        return withFourDigitYears(loc.dateFormat(QLocale::ShortFormat));
+        return shortDateFormat(loc);
     case Format::Time:
         return withoutTimeZone(loc.timeFormat(QLocale::LongFormat));
     case Format::Custom:
