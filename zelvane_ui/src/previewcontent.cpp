@@ -191,10 +191,6 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     com::check(criterion->get_ActiveStart(activeStart.put()));
     if (activeStart.vt == VT_DATE && activeStart.date > start)
         start = activeStart.date;
-    content.startMonth = monthOf(fromOle(start).date());
-    if (!firstMonth.isValid())
-        firstMonth = content.startMonth;
-
     content.reason = validationReason(criterion);
     const bool hasErrors = !content.reason.isEmpty();
 
@@ -202,6 +198,12 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     if (!occurrences)
         throw com::Error(E_NOINTERFACE, u"The criterion cannot tell when it fires.");
     const com::Ptr<IHolidayCalendar> calendar = holidaysOf(occurrences.get());
+    // The months begin where the list does.
+    const std::optional<DATE> firstOccurrence =
+        hasErrors ? std::nullopt : firstFrom(occurrences.get(), start);
+    content.startMonth = monthOf(fromOle(firstOccurrence.value_or(start)).date());
+    if (!firstMonth.isValid())
+        firstMonth = content.startMonth;
     const QDate last = firstMonth.addMonths(kPreviewMonths).addDays(-1);
     markHolidays(calendar.get(), firstMonth, last, content);
     if (hasErrors)
@@ -281,20 +283,23 @@ PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count
     com::Bstr description;
     com::check(daySpec->get_Description(description.put()));
     content.description = toQString(description);
-    content.startMonth = monthOf(today);
-    if (!firstMonth.isValid())
-        firstMonth = content.startMonth;
-
     content.reason = validationReason(daySpec);
     com::Ptr<IDayOccurrences> occurrences =
         com::Ptr<IDaySpecification>(daySpec).as<IDayOccurrences>();
     if (!occurrences)
         throw com::Error(E_NOINTERFACE, u"The day specification cannot tell its days.");
     const com::Ptr<IHolidayCalendar> calendar = holidaysOf(occurrences.get());
-    const QDate last = firstMonth.addMonths(kPreviewMonths).addDays(-1);
-    markHolidays(calendar.get(), firstMonth, last, content);
-    if (!content.reason.isEmpty())
+    auto markMonths = [&] {
+        if (!firstMonth.isValid())
+            firstMonth = content.startMonth;
+        markHolidays(calendar.get(), firstMonth, firstMonth.addMonths(kPreviewMonths).addDays(-1),
+                     content);
+    };
+    content.startMonth = monthOf(today);
+    if (!content.reason.isEmpty()) {
+        markMonths();
         return content;
+    }
 
     // The days as the criterion fires them: without the holidays, or only on them.
     auto kept = [treatment](const QString& holiday) {
@@ -319,8 +324,12 @@ PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count
         for (const DATE d : dates) {
             const QDateTime at = fromOle(d);
             const QString holiday = calendar ? holidayName(calendar.get(), at.date()) : QString();
-            if (kept(holiday))
+            if (kept(holiday)) {
+                // The months begin where the list does.
+                if (content.entries.isEmpty())
+                    content.startMonth = monthOf(at.date());
                 content.entries << entryText(locale, at, false, holiday);
+            }
             if (content.entries.size() >= count)
                 break;
         }
@@ -332,6 +341,8 @@ PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count
         content.reason = translate("Preview", "These days do not occur on or after %1.")
                              .arg(locale.toString(today, shortDateFormat(locale)));
 
+    markMonths();
+    const QDate last = firstMonth.addMonths(kPreviewMonths).addDays(-1);
     com::Variant days;
     com::check(occurrences->OccurrencesBetween(oleDay(firstMonth), oleDay(last), kMaxDaysShown,
                                                days.put()));

@@ -833,4 +833,45 @@ TEST_F(PreviewTest, TheListsDatesHaveFourDigitYears)
     }
 }
 
+// After Select Days closes with OK, the months follow the list: they show the month of its
+// first entry, here the next 29 February, with that day marked.
+TEST_F(PreviewTest, TheMonthsFollowTheListAfterSelectDaysConfirms)
+{
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    QDate leapDay = QDate::currentDate();
+    while (leapDay.month() != 2 || leapDay.day() != 29)
+        leapDay = leapDay.addDays(1);
+    auto criterion = dayListCriterion({});
+    auto times = timeList({timeOfDay(8, 0)});
+    setTimePart(criterion.get(), times.get());
+    QDate shownMonth;
+    QString tip;
+    inspect(
+        asCriterion(criterion),
+        [&](QWidget* dialog) {
+            EXPECT_TRUE(waitFor([&] { return !shownBy(dialog).reason.isEmpty(); }));
+            afterChange(dialog, [&] { click(dialog, "daySpecAdd"); });
+            QWidget* month = control(dialog, "previewMonth_0");
+            shownMonth = month->property("month").toDate();
+            tip = dayText(dialog, leapDay);
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                click(days, "specificationType_0");
+                for (int m = 0; m < 12; ++m)
+                    control<QCheckBox>(
+                        days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                        ->setChecked(m == 1);
+                control<QListWidget>(days, "daysOfMonth")->item(28)->setCheckState(Qt::Checked);
+                click(days, "OK");
+            });
+            // Day 29 with February alone is only a warning.
+            driver.when(QString::fromLatin1(kViewerTitle), [](QWidget* viewer) {
+                testsupport::ModalDriver::clickButton(viewer, "OKButton");
+            });
+        });
+    EXPECT_EQ(shownMonth, QDate(leapDay.year(), 2, 1));
+    EXPECT_NE(tip.indexOf("fires"), -1) << tip.toStdString();
+}
+
 } // namespace
