@@ -166,6 +166,11 @@ void dlgDateType::connectHandlers()
 
     connect(m_ui->daySpecificationList, &QListWidget::itemSelectionChanged, this,
             [this] { handle([this] { daySpecificationListClick(); }); });
+    // A double-click on an entry does what Edit does, its preview refresh included.
+    connect(m_ui->daySpecificationList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_ui->daySpecEdit->isEnabled())
+            m_ui->daySpecEdit->click();
+    });
     // A selection the user makes with the keyboard is a click as well.
     connect(m_ui->timeList, &QListWidget::itemSelectionChanged, this,
             [this] { handle([this] { timeListClick(-1); }); });

@@ -309,6 +309,17 @@ void dlgDaySelect::load()
         m_ui->offsetFrom->setCurrentIndex(kFromMonthStart);
     }
     offsetFromClick();
+    // What is ticked is shown, without selecting it.
+    for (QListWidget* list : {m_ui->daysOfMonth, m_ui->specifiedWeekdaysList}) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (isChecked(list, row)) {
+                // The scroll range is set by the layout, which would come later.
+                list->doItemsLayout();
+                list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+                break;
+            }
+        }
+    }
     if (m_preview)
         m_preview->refresh();
 }

@@ -390,6 +390,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
         button->setToolTip(tip);
         button->setAccessibleName(tip);
         button->setAutoRaise(false);
+        // A click keeps the keyboard in the preview, where Page Up and Page Down move the months.
+        button->setFocusPolicy(Qt::StrongFocus);
         return button;
     };
     m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"),

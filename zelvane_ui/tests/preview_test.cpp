@@ -874,4 +874,29 @@ TEST_F(PreviewTest, TheMonthsFollowTheListAfterSelectDaysConfirms)
     EXPECT_NE(tip.indexOf("fires"), -1) << tip.toStdString();
 }
 
+// A click on a month arrow or Today keeps the keyboard in the preview: Page Up and Page Down
+// go on moving the months.
+TEST_F(PreviewTest, PageKeysMoveTheMonthsAfterAnArrowIsClicked)
+{
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    inspect(asCriterion(daily()), [&](QWidget* dialog) {
+        waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* month = control(dialog, "previewMonth_0");
+        auto shown = [month] { return month->property("month").toDate(); };
+        for (const char* arrow : {"previewNextMonth", "previewPreviousMonth", "previewToday"}) {
+            SCOPED_TRACE(arrow);
+            control(dialog, "daysX")->setFocus();
+            QTest::mouseClick(control(dialog, arrow), Qt::LeftButton);
+            EXPECT_TRUE(waitFor(
+                [&] { return !control(dialog, "preview")->property("refreshPending").toBool(); }));
+            const QDate before = shown();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            EXPECT_TRUE(waitFor([&] { return shown() == before.addMonths(1); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            EXPECT_TRUE(waitFor([&] { return shown() == before; }));
+        }
+    });
+}
+
 } // namespace
