@@ -177,8 +177,8 @@ TEST_F(HtmlHelpTest, ContextNumberOpensItsTopicTitledAfterIt)
     }
 }
 
-// A new help window lies wholly on the screen of its owner, wherever the owner stands, and is
-// no larger than that screen.
+// A new help window lies wholly on the screen of its owner, over the owner wherever that
+// stands, and is no larger than that screen.
 TEST_F(HtmlHelpTest, TheWindowStaysOnItsOwnersScreen)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -193,6 +193,8 @@ TEST_F(HtmlHelpTest, TheWindowStaysOnItsOwnersScreen)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
         const HelpView view(showContext(helpFile, 501, reinterpret_cast<void*>(owner.winId())));
         ASSERT_TRUE(view.complete());
+        // Near its owner, which it covers in part.
+        EXPECT_TRUE(view.window->frameGeometry().intersects(owner.frameGeometry()));
         EXPECT_TRUE(area.contains(view.window->frameGeometry()))
             << view.window->frameGeometry().x() << "," << view.window->frameGeometry().y() << " "
             << view.window->frameGeometry().width() << "x" << view.window->frameGeometry().height();
