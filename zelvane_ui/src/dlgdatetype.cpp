@@ -82,6 +82,7 @@ dlgDateType::dlgDateType(QWidget* parent)
     connectHandlers();
     if (editorOptions().showPreview)
         addPreview();
+    drawFrameLinesThroughTitles(this);
 }
 
 dlgDateType::~dlgDateType() = default;

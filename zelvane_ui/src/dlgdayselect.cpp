@@ -219,6 +219,7 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
             &dlgDaySelect::selectOffsetBaseClick);
     if (editorOptions().showPreview)
         addPreview();
+    drawFrameLinesThroughTitles(this);
 }
 
 dlgDaySelect::~dlgDaySelect() = default;

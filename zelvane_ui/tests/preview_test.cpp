@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
@@ -897,6 +898,55 @@ TEST_F(PreviewTest, PageKeysMoveTheMonthsAfterAnArrowIsClicked)
             EXPECT_TRUE(waitFor([&] { return shown() == before; }));
         }
     });
+}
+
+// The first row of a frame's line, on its right where no title is: the first row that is not
+// the window's own colour.
+int frameLineRow(QGroupBox* frame)
+{
+    const QImage image = frame->grab().toImage();
+    const int x = image.width() - 8;
+    const QRgb above = image.pixel(x, 0);
+    for (int y = 1; y < image.height(); ++y)
+        if (image.pixel(x, y) != above)
+            return y;
+    return -1;
+}
+
+// Every frame's line lies above the controls in it, a little clear of the preview's
+// description: nothing crosses or touches it, and every control keeps its place.
+void expectFrameLinesAboveTheirControls(QWidget* window)
+{
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const int line = frameLineRow(frame);
+        ASSERT_GT(line, 0);
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            const int gap = child->objectName() == QLatin1String("previewDescription") ? 3 : 1;
+            EXPECT_GE(child->y(), line + gap) << child->objectName().toStdString() << " at "
+                                              << child->y() << ", the line at " << line;
+        }
+    }
+}
+
+TEST_F(PreviewTest, FrameLinesLieAboveTheControlsInThem)
+{
+    inspect(
+        asCriterion(daily()),
+        [&](QWidget* dialog) {
+            waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+            expectFrameLinesAboveTheirControls(dialog);
+            click(dialog, "specifyDays");
+            click(dialog, "daySpecAdd");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                expectFrameLinesAboveTheirControls(days);
+                click(days, "Cancel");
+            });
+        });
 }
 
 } // namespace

@@ -334,7 +334,7 @@
     </message>
     <message>
         <source>days</source>
-        <translation>jours</translation>
+        <translation>j</translation>
     </message>
     <message>
         <source>After or before the weekday</source>
