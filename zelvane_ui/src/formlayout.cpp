@@ -47,6 +47,14 @@ bool captionsFit(const QWidget* window)
     return true;
 }
 
+// A copy of a frame's option, of its own type.
+std::unique_ptr<QStyleOption> copyOf(const QStyleOption* option)
+{
+    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+        return std::make_unique<QStyleOptionFrame>(*frame);
+    return std::make_unique<QStyleOption>(*option);
+}
+
 // Frames whose line runs through the middle of their title, as the form's frames were drawn.
 class FrameLineStyle : public QProxyStyle
 {
@@ -67,11 +75,7 @@ public:
         const int raise = std::max(0, drawnTop - (option->rect.top() + wanted));
         painter->save();
         painter->translate(0, -raise);
-        std::unique_ptr<QStyleOption> raised(
-            qstyleoption_cast<const QStyleOptionFrame*>(option)
-                ? static_cast<QStyleOption*>(
-                      new QStyleOptionFrame(*qstyleoption_cast<const QStyleOptionFrame*>(option)))
-                : new QStyleOption(*option));
+        const std::unique_ptr<QStyleOption> raised = copyOf(option);
         raised->rect.setHeight(option->rect.height() + raise);
         QProxyStyle::drawPrimitive(element, raised.get(), painter, widget);
         painter->restore();
@@ -111,11 +115,7 @@ private:
         probe.fill(Qt::transparent);
         {
             QPainter p(&probe);
-            std::unique_ptr<QStyleOption> at(
-                qstyleoption_cast<const QStyleOptionFrame*>(option)
-                    ? static_cast<QStyleOption*>(new QStyleOptionFrame(
-                          *qstyleoption_cast<const QStyleOptionFrame*>(option)))
-                    : new QStyleOption(*option));
+            const std::unique_ptr<QStyleOption> at = copyOf(option);
             at->rect = probe.rect();
             QProxyStyle::drawPrimitive(PE_FrameGroupBox, at.get(), &p, widget);
         }
