@@ -87,6 +87,8 @@ readme = open(os.path.join(top, "README.md"), encoding="utf-8").read()
 blocks = re.findall(r"^```console\n(.*?)^```", readme, re.S | re.M)
 if not blocks:
     fail("README.md", "no console examples")
+# One shell session reads the README: what a block exports holds for the blocks after it.
+exported = ""
 for block in blocks:
     steps = []
     for line in block.splitlines():
@@ -94,7 +96,6 @@ for block in blocks:
             steps.append([line[2:], []])
         elif steps:
             steps[-1][1].append(line)
-    exported = ""
     for command, shown in steps:
         command = in_build(re.sub(r"\s+#.*$", "", command))
         if command.startswith("export "):
