@@ -19,8 +19,6 @@
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 
-#include <memory>
-
 namespace zelvane_ui {
 
 namespace {
@@ -47,12 +45,14 @@ bool captionsFit(const QWidget* window)
     return true;
 }
 
-// A copy of a frame's option, of its own type.
-std::unique_ptr<QStyleOption> copyOf(const QStyleOption* option)
+// A copy of a frame's option (QStyleOption has no virtual destructor, so the copy is a value).
+QStyleOptionFrame copyOf(const QStyleOption* option)
 {
     if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
-        return std::make_unique<QStyleOptionFrame>(*frame);
-    return std::make_unique<QStyleOption>(*option);
+        return *frame;
+    QStyleOptionFrame copy;
+    copy.QStyleOption::operator=(*option);
+    return copy;
 }
 
 // Frames whose line runs through the middle of their title, as the form's frames were drawn.
@@ -75,9 +75,9 @@ public:
         const int raise = std::max(0, drawnTop - (option->rect.top() + wanted));
         painter->save();
         painter->translate(0, -raise);
-        const std::unique_ptr<QStyleOption> raised = copyOf(option);
-        raised->rect.setHeight(option->rect.height() + raise);
-        QProxyStyle::drawPrimitive(element, raised.get(), painter, widget);
+        QStyleOptionFrame raised = copyOf(option);
+        raised.rect.setHeight(option->rect.height() + raise);
+        QProxyStyle::drawPrimitive(element, &raised, painter, widget);
         painter->restore();
     }
 
@@ -115,9 +115,9 @@ private:
         probe.fill(Qt::transparent);
         {
             QPainter p(&probe);
-            const std::unique_ptr<QStyleOption> at = copyOf(option);
-            at->rect = probe.rect();
-            QProxyStyle::drawPrimitive(PE_FrameGroupBox, at.get(), &p, widget);
+            QStyleOptionFrame at = copyOf(option);
+            at.rect = probe.rect();
+            QProxyStyle::drawPrimitive(PE_FrameGroupBox, &at, &p, widget);
         }
         int top = 0;
         for (int y = 0; y < probe.height() && top == 0; ++y)
