@@ -1,7 +1,7 @@
-#include "criterioneditor.h"
+#include "criterioneditor_p.h"
 
-#include "componentstate.h"
-#include "dlgdatetype.h"
+#include "componentstate_p.h"
+#include "dlgdatetype_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>

@@ -1,20 +1,20 @@
-#include "dlgdatetype.h"
+#include "dlgdatetype_p.h"
 
 #include "translation_p.h"
 #define ZELVANE_UI_FORM "dlgDateType"
 #include "ui_dlgdatetype.h"
 
 #include "buttonpictures_p.h"
-#include "componentstate.h"
-#include "confirmation.h"
+#include "componentstate_p.h"
+#include "confirmation_p.h"
 #include "createobject_p.h"
 #include "dialogdates_p.h"
-#include "dlgdayselect.h"
+#include "dlgdayselect_p.h"
 #include "formlayout_p.h"
-#include "help.h"
+#include "help_p.h"
 #include "messages_p.h"
 #include "preview_p.h"
-#include "routines.h"
+#include "routines_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>
@@ -281,9 +281,9 @@ void dlgDateType::load()
     if (holidays >= 0 && holidays <= 2)
         treatments[holidays]->setChecked(true);
 
-    loadedHolidays = nullptr;
+    m_loadedHolidays = nullptr;
     if (auto occurrences = criterion.as<IOccurrences>())
-        com::check(occurrences->get_Holidays(loadedHolidays.put()));
+        com::check(occurrences->get_Holidays(m_loadedHolidays.put()));
     // Filled before the window is first shown, so that it is painted once.
     if (m_preview)
         m_preview->refresh();
@@ -340,7 +340,7 @@ void dlgDateType::connectPreview()
 
 com::Ptr<IHolidayCalendar> dlgDateType::fallbackHolidays() const
 {
-    return loadedHolidays ? loadedHolidays : editorOptions().holidays;
+    return m_loadedHolidays ? m_loadedHolidays : editorOptions().holidays;
 }
 
 com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const

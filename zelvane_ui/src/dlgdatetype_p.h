@@ -90,7 +90,7 @@ private:
     com::Ptr<ITimeInterval> timeIntervalSpec;
     bool editingTime = false;
     // The calendar of the criterion the dialog was loaded with, if it had one.
-    com::Ptr<IHolidayCalendar> loadedHolidays;
+    com::Ptr<IHolidayCalendar> m_loadedHolidays;
     PreviewPane* m_preview = nullptr;
 };
 
