@@ -10,10 +10,13 @@
 #include <QDate>
 #include <QDialog>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QLineEdit;
+class QRadioButton;
 
 namespace Ui {
 class dlgDateType;
@@ -41,6 +44,11 @@ public:
     // Creates the dialog's own engine objects and fills the controls from `criterion`.
     // Engine failures are thrown as com::Error, for the opener to hand on.
     void load();
+
+    // A new criterion built from the controls as OK would write it, or empty with `unreadable`
+    // saying which field cannot be read. The dialog's own objects are only read. The preview
+    // shows it; a test compares it with what OK writes.
+    com::Ptr<IDateTimeCriterion> workingCopy(QString& unreadable) const;
 
 protected:
     // Every way of closing ends here: the engine objects the dialog no longer needs go.
@@ -72,9 +80,33 @@ private:
     void addPreview();
     void connectPreview();
     PreviewContent previewContent(QDate firstMonth) const;
-    // A new criterion built from the controls as OK would write it, or empty with `unreadable`
-    // saying which field cannot be read. The dialog's own objects are only read.
-    com::Ptr<IDateTimeCriterion> workingCopy(QString& unreadable) const;
+
+    // Each part of the form is read from the criterion in one place and written in one place;
+    // OK and the preview's working copy write through writeControls() alike.
+    void readDays();
+    void readActiveRange();
+    void readTimePart();
+    void readHolidays();
+
+    // What stops OK: a number that is not positive.
+    enum class Refusal
+    {
+        DayInterval,
+        TimeInterval
+    };
+    static QString refusalMessage(Refusal refusal);
+    // The dialog's criterion that the day options choose; empty when neither is chosen.
+    com::Ptr<IDateTimeCriterion> chosenCriterion() const;
+    // Writes the controls into `target` in OK's order, with `interval` or `list` as its time
+    // part; the refusal where OK stops, `target` then holding what was written before.
+    std::optional<Refusal> writeControls(const com::Ptr<IDateTimeCriterion>& target,
+                                         ITimeInterval* interval, ITimeList* list) const;
+    bool writeDays(const com::Ptr<IDateTimeCriterion>& target) const;
+    void writeActiveRange(IDateTimeCriterion* target) const;
+    bool writeTimePart(IDateTimeCriterion* target, ITimeInterval* interval, ITimeList* list) const;
+    void writeHolidays(const com::Ptr<IDateTimeCriterion>& target) const;
+    std::array<QRadioButton*, 3> holidayTreatments() const;
+
     // The holidays of a criterion that has none of its own.
     com::Ptr<IHolidayCalendar> fallbackHolidays() const;
 
