@@ -7,12 +7,16 @@
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
+#include "occurrences/numbers.h"
 #include "sentences.h"
 #include "timepart.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
 
 namespace zelvane {
@@ -133,6 +137,39 @@ protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
 
+    // The dispatch table of a criterion: the members both kinds share, then its own.
+    template <std::size_t N>
+    static constexpr auto dispatchEntriesWith(const com::disp::Entry (&own)[N])
+    {
+        using B = com::disp::Builder<Derived>;
+        using I = Interface;
+        const com::disp::Entry shared[] = {
+            B::template methodRet<&I::Clone>(u"Clone", DISPID_Clone),
+            B::template get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+            B::template put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+            B::template get<&I::get_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+            B::template put<&I::put_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+            B::template get<&I::get_TimePart>(u"TimePart", DISPID_TimePart),
+            B::template putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
+            B::template get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+            B::template put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+            B::template get<&I::get_Description>(u"Description", DISPID_Description),
+            B::template methodRet<&Derived::Validate>(u"Validate", DISPID_Validate),
+            B::template methodRet<&Derived::NextOccurrence>(u"NextOccurrence",
+                                                            DISPID_NextOccurrence, VT_DATE),
+            B::template methodRet<&Derived::NextOccurrences>(u"NextOccurrences",
+                                                             DISPID_NextOccurrences, VT_DATE),
+            B::template methodRet<&Derived::OccurrencesBetween>(u"OccurrencesBetween",
+                                                                DISPID_OccurrencesBetween, VT_DATE),
+            B::template get<&Derived::get_Holidays>(u"Holidays", DISPID_Holidays),
+            B::template putRef<&Derived::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        };
+        std::array<com::disp::Entry, std::size(shared) + N> all{};
+        std::copy(std::begin(shared), std::end(shared), all.begin());
+        std::copy(std::begin(own), std::end(own), all.begin() + std::size(shared));
+        return all;
+    }
+
     struct Core
     {
         DATE activeStart = dates::today();
@@ -158,7 +195,7 @@ protected:
         s.activeStart = occ::secondsFromDate(m_core.activeStart);
         if (m_core.activeEnd)
             s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
-        s.holidayTreatment = m_core.holidayTreatment;
+        s.holidayTreatment = occ::numbers::holidayTreatment(m_core.holidayTreatment);
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
         return prepared;

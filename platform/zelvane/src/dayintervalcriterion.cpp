@@ -6,29 +6,11 @@ std::span<const com::disp::Entry> DayIntervalCriterion::dispatchEntries()
 {
     using B = com::disp::Builder<DayIntervalCriterion>;
     using I = IDayIntervalCriterion;
-    static const com::disp::Entry entries[] = {
-        B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
-        B::get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
-        B::put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
-        B::get<&I::get_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
-        B::put<&I::put_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
-        B::get<&I::get_TimePart>(u"TimePart", DISPID_TimePart),
-        B::putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
-        B::get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
-        B::put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+    static constexpr com::disp::Entry own[] = {
         B::get<&I::get_DayInterval>(u"DayInterval", DISPID_DayInterval),
         B::put<&I::put_DayInterval>(u"DayInterval", DISPID_DayInterval),
-        B::get<&I::get_Description>(u"Description", DISPID_Description),
-        B::methodRet<&DayIntervalCriterion::Validate>(u"Validate", DISPID_Validate),
-        B::methodRet<&DayIntervalCriterion::NextOccurrence>(u"NextOccurrence",
-                                                            DISPID_NextOccurrence, VT_DATE),
-        B::methodRet<&DayIntervalCriterion::NextOccurrences>(u"NextOccurrences",
-                                                             DISPID_NextOccurrences, VT_DATE),
-        B::methodRet<&DayIntervalCriterion::OccurrencesBetween>(u"OccurrencesBetween",
-                                                                DISPID_OccurrencesBetween, VT_DATE),
-        B::get<&DayIntervalCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
-        B::putRef<&DayIntervalCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };
+    static constexpr auto entries = dispatchEntriesWith(own);
     return entries;
 }
 
