@@ -103,7 +103,11 @@ com::Variant datesVariant(std::size_t n, auto&& dateAt)
     if (!array)
         throw std::bad_alloc();
     DATE* data = nullptr;
-    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    if (const HRESULT hr = SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+        FAILED(hr)) {
+        SafeArrayDestroy(array);
+        throw com::Error(hr, u"The array of occurrences cannot be filled.");
+    }
     for (std::size_t i = 0; i < n; ++i)
         data[i] = dateAt(i);
     SafeArrayUnaccessData(array);
