@@ -428,11 +428,8 @@ PreviewContent dlgDateType::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
-    if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
-    }
+    if (!copy)
+        return PreviewContent::unreadable(unreadable);
     return criterionPreview(copy.get(), QDateTime::currentDateTime(), editorOptions().previewCount,
                             firstMonth);
 }
@@ -568,16 +565,23 @@ void dlgDateType::showUpdateTimeImage(const QString& key)
                                          : translate("dlgDateType", "Add the time"));
 }
 
-void dlgDateType::updateTimeClick()
+void dlgDateType::removeSelectedTime()
 {
     QListWidget* list = m_ui->timeList;
     const int k = selectedRow(list);
-    if (k >= 0) {
-        com::check(timeListSpec->Remove(k + 1));
-        const QSignalBlocker block(list);
-        ui::removeListRow(list, k);
-        clearSelection(list);
-    }
+    if (k < 0)
+        return;
+    com::check(timeListSpec->Remove(k + 1));
+    const QSignalBlocker block(list);
+    ui::removeListRow(list, k);
+    clearSelection(list);
+}
+
+void dlgDateType::updateTimeClick()
+{
+    // A selected time is replaced by the picker's.
+    removeSelectedTime();
+    QListWidget* list = m_ui->timeList;
     const DATE time = TruncateToMinute(m_ui->selectedTime->value());
     com::check(timeListSpec->Add(com::Variant::fromDate(time)));
     const QSignalBlocker block(list);
@@ -586,14 +590,7 @@ void dlgDateType::updateTimeClick()
 
 void dlgDateType::deleteTimeClick()
 {
-    QListWidget* list = m_ui->timeList;
-    const int k = selectedRow(list);
-    if (k >= 0) {
-        com::check(timeListSpec->Remove(k + 1));
-        const QSignalBlocker block(list);
-        ui::removeListRow(list, k);
-        clearSelection(list);
-    }
+    removeSelectedTime();
     m_ui->deleteTime->setEnabled(false);
 }
 

@@ -71,6 +71,7 @@ private:
     void timeListClick(int row);
     void updateTimeClick();
     void deleteTimeClick();
+    void removeSelectedTime();
     void enableActiveEndClick();
     void OKClick();
     void CancelClick();

@@ -521,11 +521,8 @@ PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
-    if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
-    }
+    if (!copy)
+        return PreviewContent::unreadable(unreadable);
     return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
                           firstMonth);
 }
