@@ -1,16 +1,9 @@
 # cmake -P script: installs the tree into a fresh prefix and fails for every installed header
 # that the README does not name, so that a header shipped to hosts is one they can look up.
-foreach(v BUILD_DIR WORK_DIR README)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "${v} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+require_variables(BUILD_DIR WORK_DIR README)
 file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}
-  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "installing failed (${rc}): ${err}")
-endif()
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR})
 file(GLOB_RECURSE headers RELATIVE ${WORK_DIR}/include ${WORK_DIR}/include/*.h)
 if(NOT headers)
   message(FATAL_ERROR "no header was installed")

@@ -1,26 +1,8 @@
 # cmake -P script: a host project takes the tree in with add_subdirectory, builds, registers the
 # tree's servers and runs; the tree keeps to its own folder, targets and tests. Then the same
 # host is configured through FetchContent.
-foreach(v SOURCE_DIR WORK_DIR HOST_DIR GENERATOR CXX)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "${v} is not set")
-  endif()
-endforeach()
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(output "${out}" PARENT_SCOPE)
-endfunction()
-
-# Folders the runtime accepts (no write access for group and others), made so whatever the umask.
-function(private_directory dir)
-  file(MAKE_DIRECTORY ${dir})
-  file(CHMOD ${dir} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-       WORLD_READ WORLD_EXECUTE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+require_variables(SOURCE_DIR WORK_DIR HOST_DIR GENERATOR CXX)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 private_directory(${WORK_DIR})

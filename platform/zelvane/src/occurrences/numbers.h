@@ -13,20 +13,11 @@ namespace zelvane::occ::numbers {
 // 1 days of the month, 2 weekdays, 3 n-th weekday, 4 end of month, 5 Easter.
 constexpr std::optional<DayKind> dayKind(long number)
 {
-    switch (number) {
-    case 1:
-        return DayKind::DaysOfMonth;
-    case 2:
-        return DayKind::Weekdays;
-    case 3:
-        return DayKind::NthWeekday;
-    case 4:
-        return DayKind::EndOfMonth;
-    case 5:
-        return DayKind::Easter;
-    default:
+    constexpr DayKind kinds[] = {DayKind::DaysOfMonth, DayKind::Weekdays, DayKind::NthWeekday,
+                                 DayKind::EndOfMonth, DayKind::Easter};
+    if (number < 1 || number > 5)
         return std::nullopt;
-    }
+    return kinds[number - 1];
 }
 
 // 1 the nearest, k + 1 the k-th (k up to 30), 32 the last.
@@ -64,16 +55,11 @@ constexpr std::optional<TimeUnit> timeUnit(long number)
 // 0 keep, 1 skip holidays, 2 holidays only.
 constexpr std::optional<HolidayTreatment> holidayTreatment(long number)
 {
-    switch (number) {
-    case 0:
-        return HolidayTreatment::Keep;
-    case 1:
-        return HolidayTreatment::Skip;
-    case 2:
-        return HolidayTreatment::Only;
-    default:
+    constexpr HolidayTreatment treatments[] = {HolidayTreatment::Keep, HolidayTreatment::Skip,
+                                               HolidayTreatment::Only};
+    if (number < 0 || number > 2)
         return std::nullopt;
-    }
+    return treatments[number];
 }
 
 } // namespace zelvane::occ::numbers
