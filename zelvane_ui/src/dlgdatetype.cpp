@@ -206,6 +206,7 @@ void dlgDateType::load()
     timeListSpec = createObject<ITimeList>(CLSID_TimeListSpecification);
     timeIntervalSpec = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
 
+    readZone();
     readDays();
     readActiveRange();
     readTimePart();
@@ -213,6 +214,18 @@ void dlgDateType::load()
     // Filled before the window is first shown, so that it is painted once.
     if (m_preview)
         m_preview->refresh();
+}
+
+void dlgDateType::readZone()
+{
+    // The zone stays with the criterion whichever kind it becomes; a new one gets the editor's.
+    m_loadedZone = {editorOptions().timeZone, zelvane::kClockChangesMove};
+    if (auto zoned = criterion.as<IZonedOccurrences>()) {
+        com::Bstr zone;
+        com::check(zoned->get_TimeZone(zone.put()));
+        com::check(zoned->get_ClockChanges(&m_loadedZone.clockChanges));
+        m_loadedZone.name = std::u16string(zone.view());
+    }
 }
 
 void dlgDateType::readDays()
@@ -631,6 +644,7 @@ dlgDateType::writeControls(const com::Ptr<IDateTimeCriterion>& target, ITimeInte
     if (!writeTimePart(target.get(), interval, list))
         return Refusal::TimeInterval;
     writeHolidays(target);
+    writeZone(target.get());
     return std::nullopt;
 }
 
@@ -708,6 +722,16 @@ void dlgDateType::writeHolidays(const com::Ptr<IDateTimeCriterion>& target) cons
                 com::check(occurrences->putref_Holidays(calendar.get()));
         }
     }
+}
+
+void dlgDateType::writeZone(IDateTimeCriterion* target) const
+{
+    com::Ptr<IZonedOccurrences> zoned =
+        com::Ptr<IDateTimeCriterion>(target).as<IZonedOccurrences>();
+    if (!zoned)
+        return;
+    com::check(zoned->put_TimeZone(com::Bstr(m_loadedZone.name).get()));
+    com::check(zoned->put_ClockChanges(m_loadedZone.clockChanges));
 }
 
 std::array<QRadioButton*, 3> dlgDateType::holidayTreatments() const

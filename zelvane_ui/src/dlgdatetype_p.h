@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QAbstractButton;
 class QLineEdit;
@@ -84,6 +85,7 @@ private:
 
     // Each part of the form is read from the criterion in one place and written in one place;
     // OK and the preview's working copy write through writeControls() alike.
+    void readZone();
     void readDays();
     void readActiveRange();
     void readTimePart();
@@ -106,6 +108,7 @@ private:
     void writeActiveRange(IDateTimeCriterion* target) const;
     bool writeTimePart(IDateTimeCriterion* target, ITimeInterval* interval, ITimeList* list) const;
     void writeHolidays(const com::Ptr<IDateTimeCriterion>& target) const;
+    void writeZone(IDateTimeCriterion* target) const;
     std::array<QRadioButton*, 3> holidayTreatments() const;
 
     // The holidays of a criterion that has none of its own.
@@ -124,6 +127,13 @@ private:
     bool editingTime = false;
     // The calendar of the criterion the dialog was loaded with, if it had one.
     com::Ptr<IHolidayCalendar> m_loadedHolidays;
+    // The zone and clock-change policy of the criterion as it came in (or the editor's zone for
+    // a new one), given to whichever kind it leaves as.
+    struct Zone
+    {
+        std::u16string name;
+        LONG clockChanges = 0;
+    } m_loadedZone;
     PreviewPane* m_preview = nullptr;
 };
 

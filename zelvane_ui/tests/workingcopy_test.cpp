@@ -41,6 +41,8 @@ struct CriterionFields
     std::vector<DATE> times;
     LONG holidayTreatment = -1;
     IUnknown* holidays = nullptr; // identity only
+    QString timeZone;
+    LONG clockChanges = -1;
     QString description;
 };
 
@@ -102,6 +104,12 @@ CriterionFields fieldsOf(IDateTimeCriterion* criterion)
         if (auto identity = calendar.as<IUnknown>())
             f.holidays = identity.get();
     }
+    if (auto zoned = c.as<IZonedOccurrences>()) {
+        com::Bstr zone;
+        com::check(zoned->get_TimeZone(zone.put()));
+        f.timeZone = qstr(zone);
+        com::check(zoned->get_ClockChanges(&f.clockChanges));
+    }
     f.description = qstr(text);
     return f;
 }
@@ -121,6 +129,8 @@ void expectSameFields(const CriterionFields& copy, const CriterionFields& writte
     EXPECT_EQ(copy.times, written.times);
     EXPECT_EQ(copy.holidayTreatment, written.holidayTreatment);
     EXPECT_EQ(copy.holidays, written.holidays);
+    EXPECT_EQ(copy.timeZone, written.timeZone);
+    EXPECT_EQ(copy.clockChanges, written.clockChanges);
     EXPECT_EQ(copy.description, written.description);
 }
 
@@ -161,6 +171,9 @@ TEST_F(WorkingCopyTest, DateTypeCopyEqualsWhatOkWritesAfterEveryControlIsEdited)
          [] {
              auto c = intervalCriterion(3, date(2031, 3, 3));
              setTimePart(c.get(), timeList({timeOfDay(8, 0)}).get());
+             auto zoned = c.as<IZonedOccurrences>();
+             EXPECT_EQ(zoned->put_TimeZone(bstr(QStringLiteral("Europe/Berlin")).get()), S_OK);
+             EXPECT_EQ(zoned->put_ClockChanges(zelvane::kClockChangesSkip), S_OK);
              return com::Ptr<IDateTimeCriterion>(c.get());
          },
          [](QWidget* d, testsupport::ModalDriver&) {
@@ -219,6 +232,23 @@ TEST_F(WorkingCopyTest, DateTypeCopyEqualsWhatOkWritesAfterEveryControlIsEdited)
              setPickerValue(d, "activeEndDate", date(2031, 10, 31));
              click(d, "holidayTreatment_1");
          }},
+        {"every N days in a zone turned into specific days",
+         [] {
+             auto c = intervalCriterion(2, date(2031, 3, 3), date(2031, 9, 30));
+             setTimePart(c.get(), timeList({timeOfDay(2, 30)}).get());
+             auto zoned = c.as<IZonedOccurrences>();
+             EXPECT_EQ(zoned->put_TimeZone(bstr(QStringLiteral("America/New_York")).get()), S_OK);
+             EXPECT_EQ(zoned->put_ClockChanges(zelvane::kClockChangesSkip), S_OK);
+             return com::Ptr<IDateTimeCriterion>(c.get());
+         },
+         [](QWidget* d, testsupport::ModalDriver& driver) {
+             click(d, "specifyDays");
+             driver.when(QStringLiteral("Select Days"), [](QWidget* days) {
+                 control<QListWidget>(days, "daysOfMonth")->item(4)->setCheckState(Qt::Checked);
+                 click(days, "OK");
+             });
+             click(d, "daySpecAdd");
+         }},
         {"a time interval turned into a time list",
          [] {
              auto c = intervalCriterion(1, date(2031, 3, 3));
@@ -244,6 +274,7 @@ TEST_F(WorkingCopyTest, DateTypeCopyEqualsWhatOkWritesAfterEveryControlIsEdited)
         zelvane_ui::editorOptions().holidays = calendar();
         dlgDateType dialog;
         dialog.criterion = c.loaded();
+        const QString loadedZone = fieldsOf(dialog.criterion.get()).timeZone;
         dialog.load();
         dialog.show();
         c.edit(&dialog, driver);
@@ -257,8 +288,11 @@ TEST_F(WorkingCopyTest, DateTypeCopyEqualsWhatOkWritesAfterEveryControlIsEdited)
         ASSERT_EQ(dialog.formresult, 1);
         ASSERT_TRUE(dialog.criterion);
         EXPECT_NE(static_cast<void*>(dialog.criterion.get()), static_cast<void*>(copy.get()));
-        expectSameFields(copied, fieldsOf(dialog.criterion.get()));
+        const CriterionFields written = fieldsOf(dialog.criterion.get());
+        expectSameFields(copied, written);
         EXPECT_NE(copied.holidays, nullptr);
+        // The zone stays with the criterion whichever kind it leaves as.
+        EXPECT_EQ(written.timeZone, loadedZone);
     }
 }
 

@@ -4,12 +4,14 @@
 
 #include "dates.h"
 #include "description.h"
+#include "editcounted.h"
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
 #include "occurrences/numbers.h"
 #include "sentences.h"
 #include "timepart.h"
+#include "zonedata.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
@@ -22,13 +24,20 @@
 namespace zelvane {
 
 template <class Derived, class Interface>
-class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>
+class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>,
+                        public EditCounted
 {
 public:
     bool queryExtra(REFIID riid, void** ppv)
     {
-        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
+               m_zoned.answer(riid, ppv) || EditCounted::answer(riid, ppv);
     }
+
+    // The zone the rule is read in (empty: floating wall-clock time) and the policy at its
+    // clock changes (kClockChangesMove or kClockChangesSkip).
+    const std::u16string& timeZone() const { return m_core.timeZone; }
+    LONG clockChanges() const { return m_core.clockChanges; }
 
     HRESULT get_ActiveStart(VARIANT* value) override
     {
@@ -39,7 +48,11 @@ public:
     }
     HRESULT put_ActiveStart(VARIANT value) override
     {
-        return this->call([&] { m_core.activeStart = dates::fromVariant(value); });
+        return this->call([&] {
+            const DATE start = dates::fromVariant(value);
+            edited();
+            m_core.activeStart = start;
+        });
     }
     HRESULT get_ActiveEnd(VARIANT* value) override
     {
@@ -57,10 +70,10 @@ public:
             const VARIANT* v = &value;
             if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
                 v = v->pvarVal;
-            if (v->vt == VT_NULL)
-                m_core.activeEnd.reset();
-            else
-                m_core.activeEnd = dates::fromVariant(*v);
+            const std::optional<DATE> end =
+                v->vt == VT_NULL ? std::nullopt : std::optional(dates::fromVariant(*v));
+            edited();
+            m_core.activeEnd = end;
         });
     }
     HRESULT get_TimePart(ITimeSpecification** value) override
@@ -77,6 +90,7 @@ public:
             if (part && !part.template as<ITimeInterval>() && !part.template as<ITimeList>())
                 throw com::Error(E_INVALIDARG,
                                  u"The time part must be a time interval or a list of times.");
+            edited();
             m_core.timePart = std::move(part);
         });
     }
@@ -86,40 +100,24 @@ public:
     }
     HRESULT put_HolidayTreatment(LONG value) override
     {
-        return this->call([&] { m_core.holidayTreatment = value; });
+        return this->call([&] {
+            edited();
+            m_core.holidayTreatment = value;
+        });
     }
 
     // IOccurrences (through its facet).
     HRESULT NextOccurrence(DATE after, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(after);
-            const auto prepared = prepare();
-            *result = timeOrNull(prepared->occurrences->next(from)).detach();
-        });
+        return first(timeArgument, after, result, wallClock);
     }
     HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(after);
-            const std::size_t n = countArgument(count);
-            const auto prepared = prepare();
-            *result = timesArray(checkedSize(prepared->occurrences->next(from, n))).detach();
-        });
+        return several(timeArgument, after, count, result, wallClock);
     }
     HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds first = timeArgument(from);
-            const occ::Seconds last = timeArgument(to);
-            const std::size_t n = countArgument(maxCount);
-            const auto prepared = prepare();
-            *result =
-                timesArray(checkedSize(prepared->occurrences->between(first, last, n))).detach();
-        });
+        return within(timeArgument, from, to, maxCount, result, wallClock);
     }
     HRESULT get_Holidays(IHolidayCalendar** value)
     {
@@ -130,7 +128,78 @@ public:
     }
     HRESULT putref_Holidays(IHolidayCalendar* value)
     {
-        return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
+        return this->call([&] {
+            edited();
+            m_core.holidays = com::Ptr<IHolidayCalendar>(value);
+        });
+    }
+
+    // IZonedOccurrences (through its facet).
+    HRESULT get_TimeZone(BSTR* value)
+    {
+        return this->call([&] {
+            *com::out(value) = nullptr;
+            *value = com::Bstr(m_core.timeZone).detach();
+        });
+    }
+    HRESULT put_TimeZone(BSTR value)
+    {
+        return this->call([&] {
+            const std::u16string name = value ? std::u16string(value) : std::u16string();
+            if (!name.empty()) {
+                if (const std::u16string problem = zoneNameProblem(name); !problem.empty())
+                    throw com::Error(E_INVALIDARG, problem);
+            }
+            edited();
+            m_core.timeZone = name;
+        });
+    }
+    HRESULT get_ClockChanges(LONG* value)
+    {
+        return this->call([&] { *com::out(value) = m_core.clockChanges; });
+    }
+    HRESULT put_ClockChanges(LONG value)
+    {
+        return this->call([&] {
+            if (!occ::numbers::clockChanges(value))
+                throw com::Error(E_INVALIDARG, u"ClockChanges is 0 (times in a gap move forward) "
+                                               u"or 1 (they are skipped).");
+            edited();
+            m_core.clockChanges = value;
+        });
+    }
+    HRESULT NextInstant(DATE afterUtc, VARIANT* result)
+    {
+        return first(instantArgument, afterUtc, result, instants);
+    }
+    HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result)
+    {
+        return several(instantArgument, afterUtc, count, result, instants);
+    }
+    HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result)
+    {
+        return within(instantArgument, fromUtc, toUtc, maxCount, result, instants);
+    }
+    HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes)
+    {
+        return this->call([&] {
+            *com::out(minutes) = 0;
+            const occ::Seconds at = instantArgument(instantUtc);
+            const int seconds = zone()->offsetAt(at);
+            *minutes =
+                static_cast<LONG>(seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60));
+        });
+    }
+
+    // The table of the zone in force; a zone of a single offset 0 when the rule floats.
+    std::shared_ptr<const occ::ZoneTable> zone() const
+    {
+        if (m_core.timeZone.empty())
+            return floatingZone();
+        auto table = zoneTable(m_core.timeZone);
+        if (!table)
+            throw com::Error(E_FAIL, zoneNameProblem(m_core.timeZone));
+        return table;
     }
 
 protected:
@@ -163,6 +232,17 @@ protected:
                                                                 DISPID_OccurrencesBetween, VT_DATE),
             B::template get<&Derived::get_Holidays>(u"Holidays", DISPID_Holidays),
             B::template putRef<&Derived::putref_Holidays>(u"Holidays", DISPID_Holidays),
+            B::template get<&Derived::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
+            B::template put<&Derived::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
+            B::template get<&Derived::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+            B::template put<&Derived::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+            B::template methodRet<&Derived::NextInstant>(u"NextInstant", DISPID_NextInstant,
+                                                         VT_DATE),
+            B::template methodRet<&Derived::NextInstants>(u"NextInstants", DISPID_NextInstants,
+                                                          VT_DATE),
+            B::template methodRet<&Derived::InstantsBetween>(u"InstantsBetween",
+                                                             DISPID_InstantsBetween, VT_DATE),
+            B::template methodRet<&Derived::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt),
         };
         std::array<com::disp::Entry, std::size(shared) + N> all{};
         std::copy(std::begin(shared), std::end(shared), all.begin());
@@ -177,20 +257,30 @@ protected:
         com::Ptr<ITimeSpecification> timePart;
         LONG holidayTreatment = kHolidaysNormal;
         com::Ptr<IHolidayCalendar> holidays; // shared with clones, not copied
+        std::u16string timeZone;
+        LONG clockChanges = kClockChangesMove;
     };
 
     struct Prepared
     {
         HolidayHold hold;
         std::optional<occ::Occurrences> occurrences;
+        std::optional<occ::ZonedOccurrences> instants;
+        const occ::ZonedOccurrences& zoned() const { return *instants; }
     };
-    // The rules of the criterion as it is now. Derived adds its days with
-    // `void addDays(occ::Schedule&, HolidayHold&) const`.
-    std::unique_ptr<Prepared> prepare() const
+    // The rules of the criterion as it is now, kept while neither the criterion nor any object
+    // they were read from has changed. Derived adds its days with
+    // `void addDays(occ::Schedule&, HolidayHold&) const`, noting the objects it reads.
+    std::shared_ptr<const Prepared> prepare() const
     {
-        auto prepared = std::make_unique<Prepared>();
+        if (m_prepared && m_preparedAt == edits() && m_prepared->hold.current())
+            return m_prepared;
+        m_prepared.reset();
+        auto prepared = std::make_shared<Prepared>();
+        const std::uint64_t at = edits();
         occ::Schedule s;
         s.holidays = prepared->hold.add(m_core.holidays.get());
+        prepared->hold.note(m_core.timePart.get());
         s.time = timeRule(timePartFields());
         s.activeStart = occ::secondsFromDate(m_core.activeStart);
         if (m_core.activeEnd)
@@ -198,14 +288,60 @@ protected:
         s.holidayTreatment = occ::numbers::holidayTreatment(m_core.holidayTreatment);
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
+        // put_ClockChanges takes no other number.
+        prepared->instants.emplace(*prepared->occurrences, zone(),
+                                   *occ::numbers::clockChanges(m_core.clockChanges));
+        m_prepared = prepared;
+        m_preparedAt = at;
         return prepared;
+    }
+
+    // The members of IOccurrences and IZonedOccurrences: the arguments read by `argument`, the
+    // answers of the rules `rules` picks from the prepared criterion.
+    static const occ::Occurrences& wallClock(const Prepared& p) { return *p.occurrences; }
+    static const occ::ZonedOccurrences& instants(const Prepared& p) { return p.zoned(); }
+    template <class Rules>
+    HRESULT first(occ::Seconds (*argument)(DATE), DATE after, VARIANT* result, Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = argument(after);
+            const auto prepared = prepare();
+            *result = timeOrNull(rules(*prepared).next(from)).detach();
+        });
+    }
+    template <class Rules>
+    HRESULT several(occ::Seconds (*argument)(DATE), DATE after, LONG count, VARIANT* result,
+                    Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = argument(after);
+            const std::size_t n = countArgument(count);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(rules(*prepared).next(from, n))).detach();
+        });
+    }
+    template <class Rules>
+    HRESULT within(occ::Seconds (*argument)(DATE), DATE from, DATE to, LONG maxCount,
+                   VARIANT* result, Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds first = argument(from);
+            const occ::Seconds last = argument(to);
+            const std::size_t n = countArgument(maxCount);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(rules(*prepared).between(first, last, n))).detach();
+        });
     }
 
     // The shared fields for a clone, with a time part of its own.
     Core copyCore() const
     {
-        return {m_core.activeStart, m_core.activeEnd, makeTimePart(timePartFields()),
-                m_core.holidayTreatment, m_core.holidays};
+        return {m_core.activeStart,      m_core.activeEnd, makeTimePart(timePartFields()),
+                m_core.holidayTreatment, m_core.holidays,  m_core.timeZone,
+                m_core.clockChanges};
     }
     TimePartFields timePartFields() const { return readTimePart(m_core.timePart.get()); }
 
@@ -214,7 +350,7 @@ protected:
     std::u16string describe(std::u16string datePart, bool specificDays) const
     {
         return text::capitalized(joinCriterionParts(
-            {std::move(datePart), describeTimePart(timePartFields()),
+            {std::move(datePart), describeZone(describeTimePart(timePartFields()), m_core.timeZone),
              describeHolidays(m_core.holidayTreatment), describeActiveEnd(m_core.activeEnd)},
             specificDays));
     }
@@ -243,13 +379,21 @@ protected:
             o.firstEndingCalendar(),
             [&](occ::Day d) { return o.next((d + 1) * occ::kSecondsPerDay - 1).has_value(); },
             appliesTo.get(), out);
+        if (!m_core.timeZone.empty())
+            validateClockChanges(prepared->zoned(), m_core.timeZone,
+                                 std::max(occ::secondsFromDate(dates::today()),
+                                          occ::secondsFromDate(m_core.activeStart)),
+                                 appliesTo.get(), out);
     }
 
     Core m_core;
 
 private:
+    mutable std::shared_ptr<const Prepared> m_prepared;
+    mutable std::uint64_t m_preparedAt = 0;
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
+    ZonedOccurrencesFacet<Derived, CriterionObject> m_zoned{*this};
 };
 
 } // namespace zelvane

@@ -2,6 +2,7 @@
 // rules use for any IHolidayCalendar, the engine's own or a host's.
 #pragma once
 
+#include "editcounted.h"
 #include "facet.h"
 #include "occurrences/holidays.h"
 #include <com/supporterrorinfo.h>
@@ -28,8 +29,9 @@ public:
     HRESULT LoadICalendar(BSTR path) override;
 };
 
-class HolidayCalendar final
-    : public com::Object<HolidayCalendar, IHolidayCalendar, com::SupportsErrorInfo<HolidayCalendar>>
+class HolidayCalendar final : public com::Object<HolidayCalendar, IHolidayCalendar,
+                                                 com::SupportsErrorInfo<HolidayCalendar>>,
+                              public EditCounted
 {
 public:
     // Answered by the engine's own calendars only, with the object itself.
@@ -78,5 +80,8 @@ std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calend
 occ::Day dayArgument(DATE value);
 // The same for a date-time, in seconds.
 occ::Seconds timeArgument(DATE value);
+// A UTC instant, in seconds: local times of the years 100 to 9999 lie up to a day of offset
+// beyond them.
+occ::Seconds instantArgument(DATE value);
 
 } // namespace zelvane

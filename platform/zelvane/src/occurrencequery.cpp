@@ -21,6 +21,8 @@ static_assert(numbers::timeUnit(kUnitHours) == occ::TimeUnit::Hours);
 static_assert(numbers::holidayTreatment(kHolidaysNormal) == occ::HolidayTreatment::Keep);
 static_assert(numbers::holidayTreatment(kHolidaysSkip) == occ::HolidayTreatment::Skip);
 static_assert(numbers::holidayTreatment(kHolidaysOnly) == occ::HolidayTreatment::Only);
+static_assert(numbers::clockChanges(kClockChangesMove) == occ::ClockChanges::Move);
+static_assert(numbers::clockChanges(kClockChangesSkip) == occ::ClockChanges::Skip);
 static_assert(numbers::weekdayClasses(1u << (Sunday - 1)) ==
               occ::classBit(occ::WeekdayClass::Sunday));
 static_assert(numbers::weekdayClasses(1u << (Saturday - 1)) ==
@@ -138,6 +140,13 @@ com::Variant dayOrNull(const std::optional<occ::Day>& d)
 com::Variant daysArray(const std::vector<occ::Day>& days)
 {
     return datesVariant(days.size(), [&](std::size_t i) { return static_cast<DATE>(days[i]); });
+}
+
+std::shared_ptr<const occ::ZoneTable> floatingZone()
+{
+    static const auto floating = std::make_shared<const occ::ZoneTable>(
+        occ::ZoneTransition{0, 0, 0, "UTC"}, std::vector<occ::ZoneTransition>{}, 0);
+    return floating;
 }
 
 occ::Day firstDayAfter(DATE after)

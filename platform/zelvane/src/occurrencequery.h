@@ -3,9 +3,11 @@
 #pragma once
 
 #include "daychain.h"
+#include "editcounted.h"
 #include "facet.h"
 #include "holidaycalendar.h"
 #include "occurrences/schedule.h"
+#include "occurrences/zoned.h"
 #include "timepart.h"
 
 #include <com/variant.h>
@@ -21,15 +23,48 @@ occ::TimeRule timeRule(const TimePartFields& part);
 // The calendar a day specification has of its own (through IDayOccurrences), if any.
 com::Ptr<IHolidayCalendar> ownHolidays(IDaySpecification* daySpec);
 
-// Keeps the calendars a schedule points at alive while it is used.
+// Keeps the calendars a schedule points at alive while it is used, and notes the objects it
+// was read from with their edit counts: while none of them has changed, the schedule still
+// says what they say. A host's own object (a calendar, a time part, a day) has no count, and
+// such a schedule is built anew each time.
 struct HolidayHold
 {
+    struct Stamp
+    {
+        com::Ptr<IUnknown> object; // keeps the identity that `counter` belongs to
+        const EditCounted* counter;
+        std::uint64_t edits;
+    };
     std::vector<std::shared_ptr<const occ::HolidayOracle>> oracles;
+    std::vector<Stamp> stamps;
+    bool keepable = true;
+
     const occ::HolidayOracle* add(IHolidayCalendar* calendar)
     {
         auto oracle = holidayOracle(calendar);
         oracles.push_back(oracle);
+        if (calendar)
+            note(calendar);
         return oracle.get();
+    }
+    void note(IUnknown* object)
+    {
+        if (!object)
+            return;
+        if (const EditCounted* counter = editCounted(object))
+            stamps.push_back({com::Ptr<IUnknown>(object), counter, counter->edits()});
+        else
+            keepable = false;
+    }
+    // True while every object noted is unchanged.
+    bool current() const
+    {
+        if (!keepable)
+            return false;
+        for (const Stamp& s : stamps)
+            if (s.counter->edits() != s.edits)
+                return false;
+        return true;
     }
 };
 
@@ -59,6 +94,9 @@ com::Variant timeOrNull(const std::optional<occ::Seconds>& t);
 com::Variant timesArray(const std::vector<occ::Seconds>& times);
 com::Variant dayOrNull(const std::optional<occ::Day>& d);
 com::Variant daysArray(const std::vector<occ::Day>& days);
+
+// The zone of floating wall-clock time: one offset, 0.
+std::shared_ptr<const occ::ZoneTable> floatingZone();
 
 // The first day whose midnight lies strictly after `after`, and the days whose midnight lies
 // within [from, to].
@@ -98,5 +136,32 @@ public:
 template <class Owner, class Holder = Owner>
 using OccurrencesFacet = OccurrenceQueryFacet<IOccurrences, Owner, Holder>;
 template <class Owner> using DayOccurrencesFacet = OccurrenceQueryFacet<IDayOccurrences, Owner>;
+
+template <class Owner, class Holder = Owner>
+class ZonedOccurrencesFacet final : public Facet<Owner, IZonedOccurrences, Holder>
+{
+public:
+    using Facet<Owner, IZonedOccurrences, Holder>::Facet;
+    HRESULT get_TimeZone(BSTR* value) override { return this->owner().get_TimeZone(value); }
+    HRESULT put_TimeZone(BSTR value) override { return this->owner().put_TimeZone(value); }
+    HRESULT get_ClockChanges(LONG* value) override { return this->owner().get_ClockChanges(value); }
+    HRESULT put_ClockChanges(LONG value) override { return this->owner().put_ClockChanges(value); }
+    HRESULT NextInstant(DATE afterUtc, VARIANT* result) override
+    {
+        return this->owner().NextInstant(afterUtc, result);
+    }
+    HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result) override
+    {
+        return this->owner().NextInstants(afterUtc, count, result);
+    }
+    HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result) override
+    {
+        return this->owner().InstantsBetween(fromUtc, toUtc, maxCount, result);
+    }
+    HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes) override
+    {
+        return this->owner().UtcOffsetAt(instantUtc, minutes);
+    }
+};
 
 } // namespace zelvane

@@ -5,6 +5,7 @@
 
 #include "days.h"
 #include "schedule.h"
+#include "zoned.h"
 
 #include <optional>
 
@@ -60,6 +61,16 @@ constexpr std::optional<HolidayTreatment> holidayTreatment(long number)
     if (number < 0 || number > 2)
         return std::nullopt;
     return treatments[number];
+}
+
+// 0 times in a gap move forward, 1 they are skipped.
+constexpr std::optional<ClockChanges> clockChanges(long number)
+{
+    if (number == 0)
+        return ClockChanges::Move;
+    if (number == 1)
+        return ClockChanges::Skip;
+    return std::nullopt;
 }
 
 } // namespace zelvane::occ::numbers
