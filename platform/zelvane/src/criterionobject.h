@@ -206,13 +206,14 @@ protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
 
-    // The dispatch table of a criterion: the members both kinds share, then its own.
+    // The dispatch table of a criterion: the members both kinds share, with its own after the
+    // range, the time part and the holiday treatment.
     template <std::size_t N>
     static constexpr auto dispatchEntriesWith(const com::disp::Entry (&own)[N])
     {
         using B = com::disp::Builder<Derived>;
         using I = Interface;
-        const com::disp::Entry shared[] = {
+        const com::disp::Entry head[] = {
             B::template methodRet<&I::Clone>(u"Clone", DISPID_Clone),
             B::template get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
             B::template put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
@@ -222,14 +223,20 @@ protected:
             B::template putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
             B::template get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
             B::template put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+        };
+        const com::disp::Entry tail[] = {
             B::template get<&I::get_Description>(u"Description", DISPID_Description),
-            B::template methodRet<&Derived::Validate>(u"Validate", DISPID_Validate),
+            B::template methodRet<&Derived::Validate>(u"Validate", DISPID_Validate)
+                .named(u"errors"),
             B::template methodRet<&Derived::NextOccurrence>(u"NextOccurrence",
-                                                            DISPID_NextOccurrence, VT_DATE),
+                                                            DISPID_NextOccurrence, VT_DATE)
+                .named(u"after"),
             B::template methodRet<&Derived::NextOccurrences>(u"NextOccurrences",
-                                                             DISPID_NextOccurrences, VT_DATE),
+                                                             DISPID_NextOccurrences, VT_DATE)
+                .named(u"after,count"),
             B::template methodRet<&Derived::OccurrencesBetween>(u"OccurrencesBetween",
-                                                                DISPID_OccurrencesBetween, VT_DATE),
+                                                                DISPID_OccurrencesBetween, VT_DATE)
+                .named(u"from,to,maxCount"),
             B::template get<&Derived::get_Holidays>(u"Holidays", DISPID_Holidays),
             B::template putRef<&Derived::putref_Holidays>(u"Holidays", DISPID_Holidays),
             B::template get<&Derived::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
@@ -237,16 +244,22 @@ protected:
             B::template get<&Derived::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
             B::template put<&Derived::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
             B::template methodRet<&Derived::NextInstant>(u"NextInstant", DISPID_NextInstant,
-                                                         VT_DATE),
+                                                         VT_DATE)
+                .named(u"afterUtc"),
             B::template methodRet<&Derived::NextInstants>(u"NextInstants", DISPID_NextInstants,
-                                                          VT_DATE),
+                                                          VT_DATE)
+                .named(u"afterUtc,count"),
             B::template methodRet<&Derived::InstantsBetween>(u"InstantsBetween",
-                                                             DISPID_InstantsBetween, VT_DATE),
-            B::template methodRet<&Derived::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt),
+                                                             DISPID_InstantsBetween, VT_DATE)
+                .named(u"fromUtc,toUtc,maxCount"),
+            B::template methodRet<&Derived::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt,
+                                                         VT_DATE)
+                .named(u"instantUtc"),
         };
-        std::array<com::disp::Entry, std::size(shared) + N> all{};
-        std::copy(std::begin(shared), std::end(shared), all.begin());
-        std::copy(std::begin(own), std::end(own), all.begin() + std::size(shared));
+        std::array<com::disp::Entry, std::size(head) + N + std::size(tail)> all{};
+        auto at = std::copy(std::begin(head), std::end(head), all.begin());
+        at = std::copy(std::begin(own), std::end(own), at);
+        std::copy(std::begin(tail), std::end(tail), at);
         return all;
     }
 
