@@ -1,7 +1,7 @@
-#include "errorlist.h"
+#include "errorlist_p.h"
 
 #include "dialogs_p.h"
-#include "errorinfo.h"
+#include "errorinfo_p.h"
 #include "errorproperties_p.h"
 #include "resources_p.h"
 #include "translation_p.h"

@@ -1,7 +1,7 @@
 // The error list window on its own: loading, row heights, the selection rule, help, the popup
 // menu, details and closing, with error objects whose failures the tests choose.
-#include "errorinfo.h"
-#include "errorlist.h"
+#include "errorinfo_p.h"
+#include "errorlist_p.h"
 #include "fakehelp.h"
 #include "fakes.h"
 #include "resources_p.h"

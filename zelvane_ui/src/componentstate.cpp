@@ -1,4 +1,4 @@
-#include "componentstate.h"
+#include "componentstate_p.h"
 
 #include <QDir>
 #include <QFileInfo>

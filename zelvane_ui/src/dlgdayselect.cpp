@@ -1,15 +1,15 @@
-#include "dlgdayselect.h"
+#include "dlgdayselect_p.h"
 
 #include "translation_p.h"
 #define ZELVANE_UI_FORM "dlgDaySelect"
 #include "ui_dlgdayselect.h"
 
-#include "componentstate.h"
-#include "confirmation.h"
+#include "componentstate_p.h"
+#include "confirmation_p.h"
 #include "formlayout_p.h"
-#include "help.h"
+#include "help_p.h"
 #include "preview_p.h"
-#include "routines.h"
+#include "routines_p.h"
 
 #include <com/error.h>
 #include <i18n/i18n.h>
@@ -533,11 +533,8 @@ PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
-    if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
-    }
+    if (!copy)
+        return PreviewContent::unreadable(unreadable);
     return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
                           firstMonth, previewHolidayTreatment());
 }

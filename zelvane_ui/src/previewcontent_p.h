@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <utility>
+
 namespace zelvane_ui {
 
 inline constexpr int kPreviewMonths = 3;
@@ -38,6 +40,14 @@ struct PreviewContent
     QDate startMonth;
     // Days of the three months from the requested first month that fire or are holidays.
     QHash<QDate, DayMark> days;
+
+    // Only the sentence, for controls that say no rule.
+    static PreviewContent unreadable(QString why)
+    {
+        PreviewContent content;
+        content.reason = std::move(why);
+        return content;
+    }
 
     bool operator==(const PreviewContent&) const = default;
 };

@@ -3,8 +3,8 @@
 // edited in nested dialogs.
 #include "dayspec_testing.h"
 
-#include "componentstate.h"
-#include "dlgdayselect.h"
+#include "componentstate_p.h"
+#include "dlgdayselect_p.h"
 
 #include <com/object.h>
 #include <testsupport/focus.h>

@@ -357,6 +357,93 @@ TEST_F(OccurrencesTest, UnusableFieldsHaveNoOccurrences)
     EXPECT_EQ(v.vt, VT_NULL) << "an n-th weekday of two classes";
 }
 
+TEST_F(OccurrencesTest, NumbersWithoutAMeaningAreKeptReportedAndGiveNoOccurrences)
+{
+    // Each case sets one number the interfaces give no meaning to on a criterion that fires
+    // daily at 08:00 from 2024 on; `stored` reads it back.
+    struct Case
+    {
+        const char* name;
+        LONG value;
+        std::function<void(IDayListCriterion*, IDaySpecification*, ITimeInterval*, LONG)> set;
+        std::function<LONG(IDayListCriterion*, IDaySpecification*, ITimeInterval*)> stored;
+    };
+    auto setKind = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*, LONG v) {
+        ASSERT_EQ(d->put_Kind(v), S_OK);
+    };
+    auto kind = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*) {
+        LONG v = 0;
+        EXPECT_EQ(d->get_Kind(&v), S_OK);
+        return v;
+    };
+    auto setOccurrence = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*, LONG v) {
+        ASSERT_EQ(d->put_Kind(KindFloating), S_OK);
+        ASSERT_EQ(d->put_Weekday(Monday, VARIANT_TRUE), S_OK);
+        ASSERT_EQ(d->put_Occurrence(v), S_OK);
+    };
+    auto occurrence = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*) {
+        LONG v = 0;
+        EXPECT_EQ(d->get_Occurrence(&v), S_OK);
+        return v;
+    };
+    auto setTreatment = [](IDayListCriterion* c, IDaySpecification*, ITimeInterval*, LONG v) {
+        ASSERT_EQ(c->put_HolidayTreatment(v), S_OK);
+    };
+    auto treatment = [](IDayListCriterion* c, IDaySpecification*, ITimeInterval*) {
+        LONG v = 0;
+        EXPECT_EQ(c->get_HolidayTreatment(&v), S_OK);
+        return v;
+    };
+    auto setUnit = [](IDayListCriterion*, IDaySpecification*, ITimeInterval* t, LONG v) {
+        ASSERT_EQ(t->put_IntervalUnit(v), S_OK);
+    };
+    auto unit = [](IDayListCriterion*, IDaySpecification*, ITimeInterval* t) {
+        LONG v = 0;
+        EXPECT_EQ(t->get_IntervalUnit(&v), S_OK);
+        return v;
+    };
+    const Case cases[] = {
+        {"kind 0", 0, setKind, kind},
+        {"kind 6", 6, setKind, kind},
+        {"kind -1", -1, setKind, kind},
+        {"occurrence 0", 0, setOccurrence, occurrence},
+        {"occurrence 33", 33, setOccurrence, occurrence},
+        {"occurrence -2", -2, setOccurrence, occurrence},
+        {"holiday treatment 3", 3, setTreatment, treatment},
+        {"holiday treatment -1", -1, setTreatment, treatment},
+        {"interval unit 0", 0, setUnit, unit},
+        {"interval unit 1", 1, setUnit, unit},
+        {"interval unit 4", 4, setUnit, unit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto criterion = newListCriterion();
+        auto day = makeDay({KindDaysOfMonth, kAllMonths, 0xFFFFFFFFu >> 1});
+        com::Ptr<IDaySpecifications> days;
+        ASSERT_EQ(criterion->get_DaySpecifications(days.put()), S_OK);
+        ASSERT_EQ(days->Add(day.get()), S_OK);
+        auto interval = newTimeInterval();
+        ASSERT_EQ(interval->put_Interval(24), S_OK);
+        ASSERT_EQ(interval->put_RangeStart(com::Variant::fromDate(time(8, 0))), S_OK);
+        ASSERT_EQ(criterion->putref_TimePart(interval.as<ITimeSpecification>().get()), S_OK);
+        com::Variant before;
+        ASSERT_EQ(criterion.as<IOccurrences>()->NextOccurrence(ymd(2024, 1, 1), before.put()),
+                  S_OK);
+        ASSERT_EQ(before.vt, VT_DATE) << "the criterion fires before the number is set";
+
+        c.set(criterion.get(), day.get(), interval.get(), c.value);
+        EXPECT_EQ(c.stored(criterion.get(), day.get(), interval.get()), c.value);
+        LONG result = 0;
+        const std::vector<Found> found = validate(criterion.get(), &result);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [](const Found& f) { return f.severity == faultkit::kError; }))
+            << found.size() << " findings";
+        com::Variant next;
+        ASSERT_EQ(criterion.as<IOccurrences>()->NextOccurrence(ymd(2024, 1, 1), next.put()), S_OK);
+        EXPECT_EQ(next.vt, VT_NULL);
+    }
+}
+
 TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)
 {
     // Every day in January 2024 that is the 1st business day: 1 January is a holiday, so the

@@ -864,14 +864,16 @@ TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
     ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid)));
     com::Ptr<_CriterionEditor> editor;
     ASSERT_TRUE(SUCCEEDED(com::createInstance(clsid, editor)));
+    // The host sets the option through this interface: without it there is nothing to check.
     com::Ptr<ICriterionEditorOptions> options = editor.as<ICriterionEditorOptions>();
+    ASSERT_TRUE(options) << "the editor does not answer ICriterionEditorOptions";
     for (bool preview : {true, false}) {
         SCOPED_TRACE(preview ? "default" : "--no-preview");
         VARIANT_BOOL seen = VARIANT_FALSE;
-        bool asked = false;
+        HRESULT asked = E_FAIL;
         testsupport::ModalDriver driver;
         driver.when("Date and Time Selection", [&](QWidget* w) {
-            asked = options && SUCCEEDED(options->get_ShowPreview(&seen));
+            asked = options->get_ShowPreview(&seen);
             testsupport::ModalDriver::clickButton(w, "OK");
         });
         QStringList args{path};
@@ -879,13 +881,12 @@ TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
             args.prepend("--no-preview");
         EXPECT_EQ(run(args), hostfile::Confirmed);
         EXPECT_TRUE(driver.done());
-        if (asked) {
-            EXPECT_EQ(seen != VARIANT_FALSE, preview);
-        }
-        VARIANT_BOOL after = VARIANT_FALSE;
-        if (options && SUCCEEDED(options->get_ShowPreview(&after))) {
-            EXPECT_EQ(after, VARIANT_FALSE);
-        }
+        EXPECT_EQ(asked, S_OK);
+        EXPECT_EQ(seen != VARIANT_FALSE, preview);
+        // The host turns the option back off when it is done.
+        VARIANT_BOOL after = VARIANT_TRUE;
+        EXPECT_EQ(options->get_ShowPreview(&after), S_OK);
+        EXPECT_EQ(after, VARIANT_FALSE);
     }
 }
 
