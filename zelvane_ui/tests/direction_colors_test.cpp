@@ -3,8 +3,8 @@
 // locale's digits, and every colour of the preview stays readable.
 #include "editortest.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
 #include "preview_p.h"
 
 #include <ui/systemcolors.h>
