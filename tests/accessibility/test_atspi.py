@@ -175,15 +175,23 @@ class Editor(HostTest):
     def test_ticking_a_day_is_announced_as_a_check_box_is(self):
         select = self.open_select_days()
         days = t.find(select, pyatspi.ROLE_LIST, "Days of the month")
-        third = next(o for o in t.walk(days) if o.name == "3")
-        self.assertFalse(third.getState().contains(pyatspi.STATE_CHECKED))
+        # A day on screen that is not ticked yet (the list opens at its first ticked day).
+        lx, ly, lw, lh = days.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+        def wholly_shown(o):
+            x, y, w, h = o.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return t.showing(o) and h > 0 and y >= ly and y + h <= ly + lh
+
+        day = next(o for o in t.walk(days) if o.getRole() == pyatspi.ROLE_LIST_ITEM
+                   and wholly_shown(o) and not o.getState().contains(pyatspi.STATE_CHECKED))
+        name = day.name
         with t.Events("object:state-changed:checked") as events:
-            t.click(days, pyatspi.ROLE_LIST_ITEM, "3")
+            t.click(days, pyatspi.ROLE_LIST_ITEM, name)
             t.key("space")
-            got = t.wait_for(lambda: [e for e in events.take() if e[2] == "3"],
+            got = t.wait_for(lambda: [e for e in events.take() if e[2] == name],
                              what="the check state change")
         self.assertEqual(got[-1][3], 1)
-        self.assertTrue(third.getState().contains(pyatspi.STATE_CHECKED))
+        self.assertTrue(day.getState().contains(pyatspi.STATE_CHECKED))
 
     def test_help_puts_the_focus_on_the_topic(self):
         for how in ("button", "F1"):
