@@ -1,7 +1,7 @@
-#include "errorlist.h"
+#include "errorlist_p.h"
 
 #include "dialogs_p.h"
-#include "errorinfo.h"
+#include "errorinfo_p.h"
 #include "errorproperties_p.h"
 #include "resources_p.h"
 #include "translation_p.h"
@@ -54,6 +54,26 @@ QFont gridFont()
     return font;
 }
 
+// The word a screen reader says for a severity picture.
+QString severityName(LONG severity)
+{
+    switch (severity) {
+    case 0:
+        return translate("ErrorList", "Success");
+    case 1:
+        return translate("ErrorList", "Information");
+    case 2:
+    case 4:
+        return translate("ErrorList", "Warning");
+    case 8:
+        return translate("ErrorList", "Error");
+    case 16:
+        return translate("ErrorList", "Exception");
+    default:
+        return translate("ErrorList", "Severity %1").arg(severity);
+    }
+}
+
 } // namespace
 
 ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui_ErrorList>())
@@ -90,6 +110,9 @@ ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     // The message column is wider than the grid shows: selecting a row must not scroll the
     // pictures out of view; the scroll bar still shows the rest.
     grid->setScrollsToColumn(false);
+    // The message column reaches under the vertical scroll bar: the list scrolls sideways by
+    // what lies there, pixel by pixel, rather than a whole column at a time.
+    grid->view()->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setEmptyText(QStringLiteral("No messages."));
     grid->view()->installEventFilter(this);
     m_measureFont = font();
@@ -164,8 +187,9 @@ void ErrorList::load()
             grid->setText(getShownMessage(error.get()));
             grid->setCurrentCell(row, 0);
             // A severity the table does not know has no picture: the cell stays empty.
-            grid->setCellPicture(
-                loadBitmap(severityBitmapName(getValue(error.get(), &ErrorItem::get_Severity))));
+            const LONG severity = getValue(error.get(), &ErrorItem::get_Severity);
+            grid->setCellPicture(loadBitmap(severityBitmapName(severity)));
+            grid->setCellAccessibleText(severityName(severity));
             ReSizeCellHeight(row, col);
         }
         // The selection change held back while redrawing was off arrives as a user's would.

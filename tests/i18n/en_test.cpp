@@ -2,8 +2,8 @@
 // English, the source language, exactly as the texts are written in the code.
 #include "languagetest.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
 
 namespace languagetest {
 namespace {
@@ -110,6 +110,12 @@ TEST_F(ZELVANE_SUITE(Test), DialogsShowTheirEnglishCaptions)
     EXPECT_EQ(texts.value("floatingOffsetBeforeAfter[1]"), "Before");
     EXPECT_EQ(texts.value("offsetFrom[1]"), "relative to a specified day...");
     EXPECT_EQ(texts.value("Label5"), "the last day of the month");
+}
+
+TEST_F(ZELVANE_SUITE(Test), HelpPagesAreTheLanguagesOwn)
+{
+    EXPECT_EQ(helpPageTitles(),
+              (QStringList{"Date and Time Selection - Help", "Minutes or hours - Help"}));
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "criterionfile.h"
 
+#include <qtoptions.h>
+
 #include <com/com.h>
 #include <ui/comstring.h>
 #include <zelvane_ui/zelvane_ui.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,7 +55,8 @@ QString usage()
         "                     as local ISO 8601 times (2027-02-01T08:00), each followed by the\n"
         "                     name of its day's holiday when it is one; needs no display\n"
         "  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or\n"
-        "                     2027-02-01T08:00; a TO without a time means the end of that day)\n"
+        "                     2027-02-01T08:00; a TO without a time means the end of that day),\n"
+        "                     the first 100000 of them when there are more\n"
         "  --describe         print the description of FILE's criterion; needs no display\n"
         "  --format text|json the output of --next, --between and --describe: plain text (the\n"
         "                     default) or JSON for scripts\n"
@@ -113,6 +117,7 @@ bool readTimeArgument(const QString& text, TimeArgument& arg)
 struct Options
 {
     bool help = false;
+    QByteArrayList qtOptions;
     bool preview = true;
     bool describe = false;
     std::optional<LONG> next;
@@ -126,9 +131,10 @@ struct Options
 };
 
 // Throws hostfile::FileFault (BadInput) for a wrong command line.
-Options parse(const QByteArrayList& args)
+Options parse(QByteArrayList args)
 {
     Options o;
+    o.qtOptions = hostfile::takeQtOptions(args);
     auto bad = [](const QString& why) {
         return hostfile::FileFault(
             hostfile::BadInput, translate("zelvane-edit", "%1 (see zelvane-edit --help)").arg(why));
@@ -175,9 +181,10 @@ Options parse(const QByteArrayList& args)
                                     "or 2027-02-28T18:00")
                               .arg(to));
             if (!end.hasTime)
-                end.local += 86399.0 / 86400.0;
+                end.local = dateFromDaySecond({daySecond(end.local).day, 86399});
             // Wall-clock times can be compared now; instants once the zone is known.
-            if (!start.offsetSeconds && !end.offsetSeconds && end.local < start.local)
+            if (!start.offsetSeconds && !end.offsetSeconds &&
+                daySecond(end.local) < daySecond(start.local))
                 throw bad(translate("zelvane-edit", "--between: TO lies before FROM"));
             o.between = std::make_pair(start, end);
         } else if (options && a == "--tz") {
@@ -258,8 +265,9 @@ std::vector<DATE> dates(const VARIANT& v)
 // a word when the list was cut.
 // `laterThan`: the engine stopped its search after its step bound; the next occurrence lies
 // after this time (empty when the search ended).
-int finishList(const Options& o, QJsonObject head, const QJsonArray& json, bool cut,
-               const QString& laterThan, QTextStream& out, QTextStream& err)
+int finishList(const Options& o, QJsonObject head, const QJsonArray& json, std::size_t listed,
+               bool cut, IHolidayCalendar* holidays, const QString& laterThan, QTextStream& out,
+               QTextStream& err)
 {
     if (o.json) {
         head["occurrences"] = json;
@@ -275,6 +283,20 @@ int finishList(const Options& o, QJsonObject head, const QJsonArray& json, bool 
                          "occurrence is later than %2")
                    .arg(QString::number(zelvane::kQuerySteps), laterThan)
             << "\n";
+    else if (o.next && listed < static_cast<std::size_t>(*o.next)) {
+        const QString count = QString::number(listed);
+        const QString asked = QString::number(*o.next);
+        DATE coverageEnd = 0;
+        if (holidays && SUCCEEDED(holidays->get_CoverageEnd(&coverageEnd)))
+            err << translate("zelvane-edit", "zelvane-edit: only %1 of %2 occurrences follow; the "
+                                             "holidays are known up to %3")
+                       .arg(count, asked, dateToIso(coverageEnd).left(10))
+                << "\n";
+        else
+            err << translate("zelvane-edit", "zelvane-edit: only %1 of %2 occurrences follow")
+                       .arg(count, asked)
+                << "\n";
+    }
     return hostfile::Confirmed;
 }
 
@@ -362,7 +384,7 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
     } else {
         from = instantArgument(o.between->first, zone);
         const DATE to = instantArgument(o.between->second, zone);
-        if (to < from)
+        if (daySecond(to) < daySecond(from))
             throw hostfile::FileFault(hostfile::BadInput,
                                       translate("zelvane-edit", "--between: TO lies before FROM"));
         found = com::check(zoned->InstantsBetween(from, to, kMaxListed + 1, answer.put()));
@@ -403,8 +425,8 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
         found == zelvane::SearchLimitReached
             ? utcDateTime(list.empty() ? from : list.back()).toString("yyyy-MM-dd'T'HH:mm:ss") + 'Z'
             : QString();
-    return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json, cut,
-                      laterThan, out, err);
+    return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json,
+                      list.size(), cut, holidays, laterThan, out, err);
 }
 
 // Prints the occurrences --next or --between asks for.
@@ -450,7 +472,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     for (DATE d : list) {
         com::Bstr name;
         if (holidays)
-            com::check(holidays->HolidayName(std::floor(d), name.put()));
+            com::check(holidays->HolidayName(dateFromDaySecond({daySecond(d).day, 0}), name.put()));
         const QString holiday = ui::toQString(name.view());
         if (o.json) {
             QJsonObject entry{{"time", occurrenceText(d)}};
@@ -465,7 +487,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     const QString laterThan = found == zelvane::SearchLimitReached
                                   ? occurrenceText(list.empty() ? from : list.back())
                                   : QString();
-    return finishList(o, QJsonObject(), json, cut, laterThan, out, err);
+    return finishList(o, QJsonObject(), json, list.size(), cut, holidays, laterThan, out, err);
 }
 
 com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path, QTextStream& err)
@@ -557,6 +579,20 @@ void keepEdits(const hostfile::Snapshot& file, const QByteArray& json, QTextStre
     out << json;
 }
 
+// Qt takes its own options in the application the host makes, as in any Qt program. Without a
+// display the editor is left to say so itself. Kept for the life of the process, as the editor
+// keeps the application it would have made.
+void startApplication(const QByteArrayList& qtOptions)
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hostfile::choosesPlatform(qtOptions))
+        return;
+    static hostfile::QtArguments arguments("zelvane-edit", qtOptions);
+    new QApplication(arguments.argc(), arguments.argv());
+}
+
 int edit(const Options& o, QTextStream& out, QTextStream& err)
 {
     hostfile::Snapshot file;
@@ -598,6 +634,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
         hostfile::checkWritable(file);
     useHolidays(criterion.get(), holidays.get());
 
+    startApplication(o.qtOptions);
     CLSID clsid{};
     com::check(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid));
     com::Ptr<_CriterionEditor> editor;
@@ -668,7 +705,8 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << zoneUsage() << hostfile::statusHelp();
+            out << usage() << zoneUsage() << hostfile::qtOptionsHelp()
+                << hostfile::statusHelp(hostfile::Host::Editor);
             return hostfile::Confirmed;
         }
         HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -1,18 +1,19 @@
-#include "dlgdayselect.h"
+#include "dlgdayselect_p.h"
 
 #include "translation_p.h"
 #define ZELVANE_UI_FORM "dlgDaySelect"
 #include "ui_dlgdayselect.h"
 
-#include "componentstate.h"
-#include "confirmation.h"
+#include "componentstate_p.h"
+#include "confirmation_p.h"
 #include "formlayout_p.h"
-#include "help.h"
+#include "help_p.h"
 #include "preview_p.h"
-#include "routines.h"
+#include "routines_p.h"
 
 #include <com/error.h>
 #include <i18n/i18n.h>
+#include <ui/accessibility.h>
 #include <ui/application.h>
 #include <ui/dialogcorrections.h>
 #include <ui/handlerguard.h>
@@ -176,6 +177,9 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     ui::setFixedDialogFlags(this, true);
     m_ui->setupUi(this);
     ui::layOutFormInTwips(this);
+    ui::nameDropDownLists(this);
+    for (QListWidget* list : {m_ui->daysOfMonth, m_ui->specifiedWeekdaysList})
+        ui::announceCheckStates(list);
     // Enter presses Help unless the focus is on another button; Escape presses Cancel.
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);
@@ -219,6 +223,7 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
             &dlgDaySelect::selectOffsetBaseClick);
     if (editorOptions().showPreview)
         addPreview();
+    drawFrameLinesThroughTitles(this);
 }
 
 dlgDaySelect::~dlgDaySelect() = default;
@@ -309,6 +314,17 @@ void dlgDaySelect::load()
         m_ui->offsetFrom->setCurrentIndex(kFromMonthStart);
     }
     offsetFromClick();
+    // What is ticked is shown, without selecting it.
+    for (QListWidget* list : {m_ui->daysOfMonth, m_ui->specifiedWeekdaysList}) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (isChecked(list, row)) {
+                // The scroll range is set by the layout, which would come later.
+                list->doItemsLayout();
+                list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+                break;
+            }
+        }
+    }
     if (m_preview)
         m_preview->refresh();
 }
@@ -521,14 +537,12 @@ PreviewJob dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
-    if (!copy) {
-        PreviewJob job;
-        job.ready.emplace();
-        job.ready->reason = unreadable;
-        return job;
-    }
-    return daySpecPreviewJob(copy.get(), QDate::currentDate(), editorOptions().previewCount,
-                             firstMonth);
+    PreviewJob job;
+    job.ready = copy
+                    ? daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
+                                     firstMonth, previewHolidayTreatment())
+                    : PreviewContent::unreadable(unreadable);
+    return job;
 }
 
 bool dlgDaySelect::confirm()

@@ -38,6 +38,13 @@ public:
     void setFocusedDay(QDate day);
     // The words a screen reader says for the day.
     Q_INVOKABLE QString dayText(QDate day) const;
+    // Where a day of the month stands: its cell counted from the first row's first column, and
+    // its rectangle (mirrored in a right-to-left layout).
+    int dayCell(QDate day) const;
+    QRect dayRect(QDate day) const;
+    // The weekday headers: the locale's short names, or shorter ones where those do not fit,
+    // always seven that differ.
+    QStringList weekdayHeaders() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -52,12 +59,24 @@ private:
     QRect cellRect(int row, int column) const;
     QDate dayAt(QPoint pos) const;
     int firstColumnOffset() const;
-    void updateAccessibleText();
+    void announceFocusedDay();
 
     QDate m_first;
     QDate m_focused;
     QHash<QDate, DayMark> m_days;
 };
+
+// The mini-months' colours from the palette, each text at least 4.5:1 against what it is drawn
+// on: days and headers on the window background, holidays in red, firing days filled.
+struct PreviewColors
+{
+    QColor text;
+    QColor header;
+    QColor holiday;
+    QColor firingText;
+    QColor firingFill;
+};
+PreviewColors previewColors(const QPalette& palette);
 
 // The content is read from the dialog's working copy on the GUI thread (the provider), worked
 // out on a thread of its own with the engine's plain core, and finished on the GUI thread
@@ -117,6 +136,7 @@ private:
     void finishRefresh(const PreviewContent& content);
     // Takes the worker's answer when it has one.
     void collect();
+    void takeStartMonth(const PreviewContent& content);
     // Cancels the computation under way. Its thread ends within moments on its own; it is
     // joined once it has (never waited for on the GUI thread but by the destructor).
     void stopWorker();

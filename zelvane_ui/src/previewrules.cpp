@@ -5,7 +5,9 @@
 #include <com/error.h>
 #include <com/variant.h>
 #include <daychain.h>
+#include <occurrences/numbers.h>
 #include <ui/comstring.h>
+#include <ui/datepicker.h>
 #include <ui/oledate.h>
 
 #include <QLocale>
@@ -67,7 +69,7 @@ occ::TimeRule timeRuleOf(ITimeSpecification* part)
         com::check(interval->get_RangeStart(start.put()));
         com::check(interval->get_RangeEnd(end.put()));
         rule.kind = occ::TimeRule::Kind::Interval;
-        rule.unit = unit;
+        rule.unit = occ::numbers::timeUnit(unit);
         rule.interval = every;
         rule.startSecond = secondOfDay(dateValue(start));
         rule.endSecond = secondOfDay(dateValue(end));
@@ -162,7 +164,9 @@ occ::DayRules dayRulesOf(IDaySpecification* daySpec, const occ::HolidayOracle* h
     occ::DayRules rules;
     for (const zelvane::ChainNode& node : chain.nodes) {
         const zelvane::DayFields& f = node.fields;
-        rules.chain.push_back({f.kind, f.months, f.days, f.weekdays, f.offset, f.occurrence});
+        rules.chain.push_back({occ::numbers::dayKind(f.kind), f.months, f.days,
+                               occ::numbers::weekdayClasses(f.weekdays), f.offset,
+                               occ::numbers::occurrence(f.occurrence)});
     }
     rules.loops = chain.loopsTo.has_value();
     rules.holidays = holidays;
@@ -175,8 +179,9 @@ bool hasEmptyFields(const occ::Schedule& s)
 {
     for (const occ::DayRules& rules : s.specifications)
         for (const occ::DayRule& r : rules.chain)
-            if ((r.kind >= 1 && r.kind <= 4 && r.months == 0) || (r.kind == 1 && r.days == 0) ||
-                (r.kind == 2 && r.weekdays == 0))
+            if ((r.kind && *r.kind != occ::DayKind::Easter && r.months == 0) ||
+                (r.kind == occ::DayKind::DaysOfMonth && r.days == 0) ||
+                (r.kind == occ::DayKind::Weekdays && r.weekdays == 0))
                 return true;
     return false;
 }
@@ -270,6 +275,19 @@ PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>*
         }
         untreatedLimit = plain.reachedLimit();
     }
+    if (rules.noHolidays) {
+        occ::Schedule bareSchedule = *rules.noHolidays;
+        bareSchedule.steps = &steps;
+        const occ::Occurrences bare(std::move(bareSchedule));
+        for (occ::Day d : holidays) {
+            DayMark& mark = result.days[dateOfDay(d)];
+            if (mark.fires || mark.removed)
+                continue;
+            const auto t = bare.next(d * occ::kSecondsPerDay - 1);
+            mark.removedByDays = t && occ::dayOfSeconds(*t) == d;
+        }
+        untreatedLimit = untreatedLimit || bare.reachedLimit();
+    }
     result.reachedLimit = occurrences.reachedLimit() || untreatedLimit;
     return result;
 }
@@ -290,6 +308,12 @@ PreviewContent PreviewJob::finish(const PreviewResult& result) const
         content.entries << entryText(locale, at, rules->withTimes, holiday);
     }
     const QDateTime from = ui::dateTimeFromOle(occ::dateFromSeconds(rules->from));
+    // The months begin where the list does.
+    if (!result.entries.empty())
+        content.startMonth =
+            monthOf(ui::dateTimeFromOle(occ::dateFromSeconds(result.entries.front())).date());
+    const QString fromText = locale.toString(from.date(), ui::DatePicker::shortDateFormat(locale)) +
+                             QLatin1Char(' ') + locale.toString(from.time(), QLocale::ShortFormat);
     if (result.entries.empty() && result.reachedLimit)
         content.reason = translate("Preview", "The next occurrence lies after %1, too far ahead to "
                                               "work out.")
@@ -351,7 +375,7 @@ PreviewJob criterionPreviewJob(IDateTimeCriterion* criterion, const QDateTime& n
         s.activeEnd = occ::secondsFromDate(activeEnd.date);
     LONG treatment = 0;
     com::check(criterion->get_HolidayTreatment(&treatment));
-    s.holidayTreatment = treatment;
+    s.holidayTreatment = occ::numbers::holidayTreatment(treatment);
     if (interval) {
         LONG every = 0;
         com::check(interval->get_DayInterval(&every));
@@ -391,7 +415,15 @@ PreviewJob criterionPreviewJob(IDateTimeCriterion* criterion, const QDateTime& n
     }
     if (treatment == zelvane::kHolidaysSkip) {
         rules->untreated = s;
-        rules->untreated->holidayTreatment = zelvane::kHolidaysNormal;
+        rules->untreated->holidayTreatment = occ::HolidayTreatment::Keep;
+    }
+    // With no holidays at all, for the holidays its days themselves leave out (business days).
+    if (treatment != zelvane::kHolidaysOnly) {
+        rules->noHolidays = s;
+        rules->noHolidays->holidayTreatment = occ::HolidayTreatment::Keep;
+        rules->noHolidays->holidays = nullptr;
+        for (occ::DayRules& r : rules->noHolidays->specifications)
+            r.holidays = nullptr;
     }
     return workJob(std::move(content), std::move(rules), calendar,
                    {occ::secondsFromDate(start), count, firstMonth, true});

@@ -24,6 +24,8 @@ struct PreviewRules
     zelvane::occ::Schedule schedule;
     // The schedule with no holiday treatment, for the holidays the treatment took out.
     std::optional<zelvane::occ::Schedule> untreated;
+    // The schedule with no holidays at all, for the holidays its days leave out.
+    std::optional<zelvane::occ::Schedule> noHolidays;
     // The calendars the schedules point at, kept alive with them.
     std::vector<std::shared_ptr<const zelvane::occ::HolidayOracle>> calendars;
     // The calendar whose holidays the months mark; null for none.
@@ -50,6 +52,10 @@ PreviewResult computePreview(const PreviewRules& rules, const std::atomic<bool>*
 // One refresh of the preview, as read on the GUI thread.
 struct PreviewJob
 {
+    PreviewJob() = default;
+    // A content known at once is a job too.
+    PreviewJob(PreviewContent content) : ready(std::move(content)) {}
+
     // The content when it is known at once (a rule that cannot be read or has errors).
     std::optional<PreviewContent> ready;
     // Else the content without occurrences (description, start month), the rules for the

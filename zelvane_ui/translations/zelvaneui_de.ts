@@ -38,6 +38,10 @@
         <source>left out by the holiday treatment</source>
         <translation>wegen der Feiertagsregel ausgelassen</translation>
     </message>
+    <message>
+        <source>left out: the days chosen exclude holidays</source>
+        <translation>ausgelassen: die gewählten Tage schließen Feiertage aus</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -115,6 +119,14 @@
 </context>
 <context>
     <name>dlgDateType</name>
+    <message>
+        <source>Trigger every number of days</source>
+        <translation>Alle paar Tage auslösen</translation>
+    </message>
+    <message>
+        <source>Trigger every number of minutes or hours</source>
+        <translation>Alle paar Minuten oder Stunden auslösen</translation>
+    </message>
     <message>
         <source>Date and Time Selection</source>
         <translation>Datums- und Uhrzeitauswahl</translation>

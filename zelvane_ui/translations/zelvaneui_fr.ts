@@ -38,6 +38,10 @@
         <source>left out by the holiday treatment</source>
         <translation>omis en raison du traitement des jours fériés</translation>
     </message>
+    <message>
+        <source>left out: the days chosen exclude holidays</source>
+        <translation>omis : les jours choisis excluent les jours fériés</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -115,6 +119,14 @@
 </context>
 <context>
     <name>dlgDateType</name>
+    <message>
+        <source>Trigger every number of days</source>
+        <translation>Déclencher tous les N jours</translation>
+    </message>
+    <message>
+        <source>Trigger every number of minutes or hours</source>
+        <translation>Déclencher toutes les N minutes ou heures</translation>
+    </message>
     <message>
         <source>Date and Time Selection</source>
         <translation>Sélection de la date et de l&apos;heure</translation>
@@ -346,7 +358,7 @@
     </message>
     <message>
         <source>days</source>
-        <translation>jours</translation>
+        <translation>j</translation>
     </message>
     <message>
         <source>After or before the weekday</source>
