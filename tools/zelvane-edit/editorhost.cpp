@@ -1,6 +1,7 @@
 #include "editorhost.h"
 
 #include "criterionfile.h"
+#include "translation.h"
 
 #include <com/com.h>
 #include <ui/comstring.h>
@@ -397,6 +398,16 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
 }
 
 } // namespace
+
+com::Ptr<ICriterion> readCriterionFile(const QByteArray& path)
+{
+    const hostfile::Snapshot file = hostfile::readFile(path, false);
+    try {
+        return criterionFromJson(file.content);
+    } catch (const FileError& e) {
+        throw e.in(hostfile::displayName(path));
+    }
+}
 
 int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
 {

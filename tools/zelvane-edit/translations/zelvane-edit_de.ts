@@ -4,74 +4,6 @@
 <context>
     <name>zelvane-edit</name>
     <message>
-        <source>expected an object</source>
-        <translation>ein Objekt erwartet</translation>
-    </message>
-    <message>
-        <source>not a member of this object; its members are %1</source>
-        <translation>kein Element dieses Objekts; seine Elemente sind %1</translation>
-    </message>
-    <message>
-        <source>expected a whole number from %1 to %2</source>
-        <translation>eine ganze Zahl von %1 bis %2 erwartet</translation>
-    </message>
-    <message>
-        <source>expected a text</source>
-        <translation>ein Text erwartet</translation>
-    </message>
-    <message>
-        <source>expected a list</source>
-        <translation>eine Liste erwartet</translation>
-    </message>
-    <message>
-        <source>expected a date and time without a time zone such as "2026-12-22T08:30:00"</source>
-        <translation>ein Datum mit Uhrzeit ohne Zeitzone erwartet, etwa „2026-12-22T08:30:00“</translation>
-    </message>
-    <message>
-        <source>expected a time of day such as "08:30"</source>
-        <translation>eine Uhrzeit erwartet, etwa „08:30“</translation>
-    </message>
-    <message>
-        <source>expected a whole number from 1 to %1</source>
-        <translation>eine ganze Zahl von 1 bis %1 erwartet</translation>
-    </message>
-    <message>
-        <source>base days are nested too deeply</source>
-        <translation>die Basistage sind zu tief verschachtelt</translation>
-    </message>
-    <message>
-        <source>expected "minutes" or "hours"</source>
-        <translation>„minutes“ oder „hours“ erwartet</translation>
-    </message>
-    <message>
-        <source>expected "dayInterval" or "dayList"</source>
-        <translation>„dayInterval“ oder „dayList“ erwartet</translation>
-    </message>
-    <message>
-        <source>the engine's criterion lacks its date-time interface</source>
-        <translation>dem Kriterium des Moduls fehlt seine Datum-Uhrzeit-Schnittstelle</translation>
-    </message>
-    <message>
-        <source>The base days of a day specification loop back on themselves.</source>
-        <translation>Die Basistage einer Tagesangabe verweisen im Kreis auf sich selbst.</translation>
-    </message>
-    <message>
-        <source>the file is empty</source>
-        <translation>die Datei ist leer</translation>
-    </message>
-    <message>
-        <source>line %1, column %2</source>
-        <translation>Zeile %1, Spalte %2</translation>
-    </message>
-    <message>
-        <source>The criterion is not a date-and-time criterion.</source>
-        <translation>Das Kriterium ist kein Datum-und-Uhrzeit-Kriterium.</translation>
-    </message>
-    <message>
-        <source>The criterion is neither every-N-days nor specific-days.</source>
-        <translation>Das Kriterium ist weder „alle N Tage“ noch „bestimmte Tage“.</translation>
-    </message>
-    <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -91,13 +23,13 @@ Options:
   --holidays ICS     the holidays of the criterion, from an iCalendar file
   --next N           print the next N occurrences (1 to 100000) from now on, one a line,
                      as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day's holiday when it is one; needs no display
+                     name of its day&apos;s holiday when it is one; needs no display
   --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
                      2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE's criterion; needs no display
+  --describe         print the description of FILE&apos;s criterion; needs no display
   --format text|json the output of --next, --between and --describe: plain text (the
                      default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with '-'
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
   -h, --help         this text
 
 </source>
@@ -138,15 +70,15 @@ Optionen:
         <translation>%1 braucht einen Wert</translation>
     </message>
     <message>
-        <source>--next: expected a whole number from 1 to %1, not "%2"</source>
+        <source>--next: expected a whole number from 1 to %1, not &quot;%2&quot;</source>
         <translation>--next: eine ganze Zahl von 1 bis %1 erwartet, nicht „%2“</translation>
     </message>
     <message>
-        <source>--between: FROM "%1" is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
+        <source>--between: FROM &quot;%1&quot; is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
         <translation>--between: VON „%1“ ist kein Datum wie 2027-02-01 oder 2027-02-01T08:00</translation>
     </message>
     <message>
-        <source>--between: TO "%1" is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
+        <source>--between: TO &quot;%1&quot; is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
         <translation>--between: BIS „%1“ ist kein Datum wie 2027-02-28 oder 2027-02-28T18:00</translation>
     </message>
     <message>
@@ -154,7 +86,7 @@ Optionen:
         <translation>--between: BIS liegt vor VON</translation>
     </message>
     <message>
-        <source>--format: expected text or json, not "%1"</source>
+        <source>--format: expected text or json, not &quot;%1&quot;</source>
         <translation>--format: text oder json erwartet, nicht „%1“</translation>
     </message>
     <message>

@@ -4,74 +4,6 @@
 <context>
     <name>zelvane-edit</name>
     <message>
-        <source>expected an object</source>
-        <translation>objet attendu</translation>
-    </message>
-    <message>
-        <source>not a member of this object; its members are %1</source>
-        <translation>n’est pas un membre de cet objet ; ses membres sont %1</translation>
-    </message>
-    <message>
-        <source>expected a whole number from %1 to %2</source>
-        <translation>nombre entier de %1 à %2 attendu</translation>
-    </message>
-    <message>
-        <source>expected a text</source>
-        <translation>texte attendu</translation>
-    </message>
-    <message>
-        <source>expected a list</source>
-        <translation>liste attendue</translation>
-    </message>
-    <message>
-        <source>expected a date and time without a time zone such as "2026-12-22T08:30:00"</source>
-        <translation>date et heure sans fuseau horaire attendues, par exemple « 2026-12-22T08:30:00 »</translation>
-    </message>
-    <message>
-        <source>expected a time of day such as "08:30"</source>
-        <translation>heure du jour attendue, par exemple « 08:30 »</translation>
-    </message>
-    <message>
-        <source>expected a whole number from 1 to %1</source>
-        <translation>nombre entier de 1 à %1 attendu</translation>
-    </message>
-    <message>
-        <source>base days are nested too deeply</source>
-        <translation>les jours de base sont imbriqués trop profondément</translation>
-    </message>
-    <message>
-        <source>expected "minutes" or "hours"</source>
-        <translation>« minutes » ou « hours » attendu</translation>
-    </message>
-    <message>
-        <source>expected "dayInterval" or "dayList"</source>
-        <translation>« dayInterval » ou « dayList » attendu</translation>
-    </message>
-    <message>
-        <source>the engine's criterion lacks its date-time interface</source>
-        <translation>il manque au critère du moteur son interface de date et d’heure</translation>
-    </message>
-    <message>
-        <source>The base days of a day specification loop back on themselves.</source>
-        <translation>Les jours de base d’une spécification de jours reviennent sur eux-mêmes.</translation>
-    </message>
-    <message>
-        <source>the file is empty</source>
-        <translation>le fichier est vide</translation>
-    </message>
-    <message>
-        <source>line %1, column %2</source>
-        <translation>ligne %1, colonne %2</translation>
-    </message>
-    <message>
-        <source>The criterion is not a date-and-time criterion.</source>
-        <translation>Le critère n’est pas un critère de date et d’heure.</translation>
-    </message>
-    <message>
-        <source>The criterion is neither every-N-days nor specific-days.</source>
-        <translation>Le critère n’est ni « tous les N jours » ni « jours précis ».</translation>
-    </message>
-    <message>
         <source>%1: %2</source>
         <translation>%1 : %2</translation>
     </message>
@@ -91,13 +23,13 @@ Options:
   --holidays ICS     the holidays of the criterion, from an iCalendar file
   --next N           print the next N occurrences (1 to 100000) from now on, one a line,
                      as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day's holiday when it is one; needs no display
+                     name of its day&apos;s holiday when it is one; needs no display
   --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
                      2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE's criterion; needs no display
+  --describe         print the description of FILE&apos;s criterion; needs no display
   --format text|json the output of --next, --between and --describe: plain text (the
                      default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with '-'
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
   -h, --help         this text
 
 </source>
@@ -139,15 +71,15 @@ Options :
         <translation>%1 demande une valeur</translation>
     </message>
     <message>
-        <source>--next: expected a whole number from 1 to %1, not "%2"</source>
+        <source>--next: expected a whole number from 1 to %1, not &quot;%2&quot;</source>
         <translation>--next : nombre entier de 1 à %1 attendu, pas « %2 »</translation>
     </message>
     <message>
-        <source>--between: FROM "%1" is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
+        <source>--between: FROM &quot;%1&quot; is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
         <translation>--between : DÉBUT « %1 » n’est pas une date comme 2027-02-01 ou 2027-02-01T08:00</translation>
     </message>
     <message>
-        <source>--between: TO "%1" is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
+        <source>--between: TO &quot;%1&quot; is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
         <translation>--between : FIN « %1 » n’est pas une date comme 2027-02-28 ou 2027-02-28T18:00</translation>
     </message>
     <message>
@@ -155,7 +87,7 @@ Options :
         <translation>--between : FIN précède DÉBUT</translation>
     </message>
     <message>
-        <source>--format: expected text or json, not "%1"</source>
+        <source>--format: expected text or json, not &quot;%1&quot;</source>
         <translation>--format : text ou json attendu, pas « %1 »</translation>
     </message>
     <message>
