@@ -6,12 +6,17 @@
 #include "description.h"
 #include "facet.h"
 #include "findings.h"
+#include "icalendarexchange.h"
 #include "occurrencequery.h"
 #include "sentences.h"
 #include "timepart.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
+
+#include <criterionfile.h>
+
+#include <QJsonDocument>
 
 #include <optional>
 
@@ -23,7 +28,8 @@ class CriterionObject : public com::Object<Derived, Interface, com::SupportsErro
 public:
     bool queryExtra(REFIID riid, void** ppv)
     {
-        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
+               m_exchange.answer(riid, ppv);
     }
 
     HRESULT get_ActiveStart(VARIANT* value) override
@@ -129,6 +135,37 @@ public:
         return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
     }
 
+    // ICalendarExchange (through its facet).
+    HRESULT ToICalendar(DATE horizonEnd, BSTR summary, BSTR* result)
+    {
+        return this->call([&] {
+            *com::out(result) = nullptr;
+            const occ::Seconds horizon = timeArgument(horizonEnd);
+            auto* self = static_cast<Derived*>(this);
+            ical::Texts texts;
+            com::Bstr description;
+            com::check(self->get_Description(description.put()));
+            texts.description = com::utf16ToUtf8(description.view());
+            texts.summary = com::view(summary).empty() ? texts.description
+                                                       : com::utf16ToUtf8(com::view(summary));
+            const QByteArray json = zelvane_edit::criterionToJson(static_cast<Interface*>(self));
+            texts.criterion =
+                QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).toStdString();
+            HolidayHold hold;
+            const occ::Schedule s = schedule(hold);
+            const std::string text =
+                ical::writeCalendar(ical::planEvents(s, horizon), horizon, texts);
+            *result = com::Bstr(com::utf8ToUtf16(text)).detach();
+        });
+    }
+    HRESULT FromICalendar(BSTR text, IHolidayCalendar* calendar, ICriterion** result)
+    {
+        return this->call([&] {
+            *com::out(result) = nullptr;
+            *result = ical::readCalendar(std::u16string(com::view(text)), calendar).detach();
+        });
+    }
+
 protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
@@ -152,16 +189,21 @@ protected:
     std::unique_ptr<Prepared> prepare() const
     {
         auto prepared = std::make_unique<Prepared>();
+        prepared->occurrences.emplace(schedule(prepared->hold));
+        return prepared;
+    }
+    // The fields as rules; `hold` keeps the calendars they point at.
+    occ::Schedule schedule(HolidayHold& hold) const
+    {
         occ::Schedule s;
-        s.holidays = prepared->hold.add(m_core.holidays.get());
+        s.holidays = hold.add(m_core.holidays.get());
         s.time = timeRule(timePartFields());
         s.activeStart = occ::secondsFromDate(m_core.activeStart);
         if (m_core.activeEnd)
             s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
         s.holidayTreatment = m_core.holidayTreatment;
-        static_cast<const Derived*>(this)->addDays(s, prepared->hold);
-        prepared->occurrences.emplace(std::move(s));
-        return prepared;
+        static_cast<const Derived*>(this)->addDays(s, hold);
+        return s;
     }
 
     // The shared fields for a clone, with a time part of its own.
@@ -213,6 +255,7 @@ protected:
 private:
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
+    CalendarExchangeFacet<Derived, CriterionObject> m_exchange{*this};
 };
 
 } // namespace zelvane

@@ -28,6 +28,9 @@ std::span<const com::disp::Entry> DayIntervalCriterion::dispatchEntries()
                                                                 DISPID_OccurrencesBetween, VT_DATE),
         B::get<&DayIntervalCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayIntervalCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        B::methodRet<&DayIntervalCriterion::ToICalendar>(u"ToICalendar", DISPID_ToICalendar,
+                                                         VT_DATE),
+        B::methodRet<&DayIntervalCriterion::FromICalendar>(u"FromICalendar", DISPID_FromICalendar),
     };
     return entries;
 }

@@ -31,6 +31,8 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
                                                             DISPID_OccurrencesBetween, VT_DATE),
         B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        B::methodRet<&DayListCriterion::ToICalendar>(u"ToICalendar", DISPID_ToICalendar, VT_DATE),
+        B::methodRet<&DayListCriterion::FromICalendar>(u"FromICalendar", DISPID_FromICalendar),
     };
     return entries;
 }

@@ -2,6 +2,7 @@
 // checked first, so that a damaged file is reported by its line; libical then reads the
 // events and expands their recurrences. Nothing changes unless the whole file is read.
 #include "holidaycalendar.h"
+#include "icalendartext.h"
 
 #include <libical/ical.h>
 
@@ -259,6 +260,26 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
                       31);
         replace(std::move(loaded.days), *loaded.firstYearStart, end);
     });
+}
+
+void checkCalendarText(const std::string& text)
+{
+    constexpr std::size_t kLargest = std::size_t(16) << 20;
+    if (text.size() > kLargest)
+        throw com::Error(E_INVALIDARG, u"The iCalendar text is larger than 16 MB.");
+    if (text.find('\0') != std::string::npos)
+        throw com::Error(E_INVALIDARG, u"The iCalendar text holds binary data.");
+    // The file checks speak of a file; here there is only text.
+    const std::u16string name = u"\x1F";
+    try {
+        checkLines(text, name);
+    } catch (const com::Error& e) {
+        std::u16string what = e.description();
+        const std::u16string prefix = u"The iCalendar file \"" + name + u"\" ";
+        if (what.rfind(prefix, 0) == 0)
+            what = u"The iCalendar text " + what.substr(prefix.size());
+        throw com::Error(e.code(), what);
+    }
 }
 
 } // namespace zelvane

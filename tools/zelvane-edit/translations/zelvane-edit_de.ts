@@ -8,60 +8,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
-       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --describe [--format text|json] [--] FILE
-Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
-absent or does not exist yet). OK writes the criterion back to FILE and prints its
-description; Cancel changes nothing. Before the editor opens, FILE is read whole and
-checked: a damaged file is reported with the place of the fault, and a file that cannot
-be written is reported too. A symbolic link is followed and stays a link.
-
-Options:
-  --no-preview       open the editor without its preview of the next occurrences
-  --holidays ICS     the holidays of the criterion, from an iCalendar file
-  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
-                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day&apos;s holiday when it is one; needs no display
-  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
-                     2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE&apos;s criterion; needs no display
-  --format text|json the output of --next, --between and --describe: plain text (the
-                     default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
-  -h, --help         this text
-
-</source>
-        <translation>Aufruf: zelvane-edit [--no-preview] [--holidays ICS] [--] [DATEI]
-        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] DATEI
-        zelvane-edit --between VON BIS [--holidays ICS] [--format text|json] [--] DATEI
-        zelvane-edit --describe [--format text|json] [--] DATEI
-Öffnet den Kriterieneditor mit dem Kriterium, das in DATEI gespeichert ist (ein neues
-Kriterium, wenn DATEI fehlt oder noch nicht existiert). OK schreibt das Kriterium in DATEI
-zurück und gibt seine Beschreibung aus; Abbrechen ändert nichts. Bevor sich der Editor
-öffnet, wird DATEI ganz gelesen und geprüft: eine beschädigte Datei wird mit der Stelle des
-Fehlers gemeldet, ebenso eine Datei, die nicht geschrieben werden kann. Einem symbolischen
-Link wird gefolgt; er bleibt ein Link.
-
-Optionen:
-  --no-preview       den Editor ohne seine Vorschau der nächsten Termine öffnen
-  --holidays ICS     die Feiertage des Kriteriums, aus einer iCalendar-Datei
-  --next N           die nächsten N Termine (1 bis 100000) ab jetzt ausgeben, einen je
-                     Zeile, als lokale ISO-8601-Zeiten (2027-02-01T08:00), jeweils gefolgt
-                     vom Namen des Feiertags, wenn der Tag einer ist; braucht keine Anzeige
-  --between VON BIS  die Termine von VON bis BIS ausgeben (2027-02-01 oder
-                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages)
-  --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
-                     Anzeige
-  --format text|json die Ausgabe von --next, --between und --describe: reiner Text (die
-                     Voreinstellung) oder JSON für Skripte
-  --                 beendet die Optionen, für eine DATEI, deren Name mit „-“ beginnt
-  -h, --help         dieser Text
-
-</translation>
-    </message>
-    <message>
         <source>%1 (see zelvane-edit --help)</source>
         <translation>%1 (siehe zelvane-edit --help)</translation>
     </message>
@@ -96,10 +42,6 @@ Optionen:
     <message>
         <source>more than one FILE: %1</source>
         <translation>mehr als eine DATEI: %1</translation>
-    </message>
-    <message>
-        <source>--next, --between and --describe go one at a time</source>
-        <translation>--next, --between und --describe gehen nur einzeln</translation>
     </message>
     <message>
         <source>%1 needs a FILE</source>
@@ -148,6 +90,102 @@ Optionen:
     <message>
         <source>zelvane-edit: an unexpected failure</source>
         <translation>zelvane-edit: ein unerwarteter Fehler</translation>
+    </message>
+    <message>
+        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
+       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --describe [--format text|json] [--] FILE
+       zelvane-edit --export-ics OUT|- [--horizon DATE] [--holidays ICS] [--] FILE
+       zelvane-edit --import-ics IN.ics [--force] [--holidays ICS] [--] FILE
+Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
+absent or does not exist yet). OK writes the criterion back to FILE and prints its
+description; Cancel changes nothing. Before the editor opens, FILE is read whole and
+checked: a damaged file is reported with the place of the fault, and a file that cannot
+be written is reported too. A symbolic link is followed and stays a link.
+
+Options:
+  --no-preview       open the editor without its preview of the next occurrences
+  --holidays ICS     the holidays of the criterion, from an iCalendar file
+  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
+                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
+                     name of its day&apos;s holiday when it is one; needs no display
+  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
+                     2027-02-01T08:00; a TO without a time means the end of that day)
+  --describe         print the description of FILE&apos;s criterion; needs no display
+  --export-ics OUT   write FILE&apos;s criterion as an iCalendar file OUT (- for standard
+                     output) whose events fire when the criterion fires
+  --horizon DATE     the last day the iCalendar file covers (2029-01-31); by default
+                     two years after the later of today and the active start
+  --import-ics IN    make FILE&apos;s criterion from the iCalendar file IN; FILE is written
+                     only when it does not exist yet or with --force
+  --force            let --import-ics replace an existing FILE
+  --format text|json the output of --next, --between and --describe: plain text (the
+                     default) or JSON for scripts
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
+  -h, --help         this text
+
+</source>
+        <translation>Aufruf: zelvane-edit [--no-preview] [--holidays ICS] [--] [DATEI]
+        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] DATEI
+        zelvane-edit --between VON BIS [--holidays ICS] [--format text|json] [--] DATEI
+        zelvane-edit --describe [--format text|json] [--] DATEI
+        zelvane-edit --export-ics AUS|- [--horizon TAG] [--holidays ICS] [--] DATEI
+        zelvane-edit --import-ics EIN.ics [--force] [--holidays ICS] [--] DATEI
+Öffnet den Kriterieneditor mit dem Kriterium, das in DATEI gespeichert ist (ein neues
+Kriterium, wenn DATEI fehlt oder noch nicht existiert). OK schreibt das Kriterium in DATEI
+zurück und gibt seine Beschreibung aus; Abbrechen ändert nichts. Bevor sich der Editor
+öffnet, wird DATEI ganz gelesen und geprüft: eine beschädigte Datei wird mit der Stelle des
+Fehlers gemeldet, ebenso eine Datei, die nicht geschrieben werden kann. Einem symbolischen
+Link wird gefolgt; er bleibt ein Link.
+
+Optionen:
+  --no-preview       den Editor ohne seine Vorschau der nächsten Termine öffnen
+  --holidays ICS     die Feiertage des Kriteriums, aus einer iCalendar-Datei
+  --next N           die nächsten N Termine (1 bis 100000) ab jetzt ausgeben, einen je
+                     Zeile, als lokale ISO-8601-Zeiten (2027-02-01T08:00), jeweils gefolgt
+                     vom Namen des Feiertags, wenn der Tag einer ist; braucht keine Anzeige
+  --between VON BIS  die Termine von VON bis BIS ausgeben (2027-02-01 oder
+                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages)
+  --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
+                     Anzeige
+  --export-ics AUS   das Kriterium von DATEI als iCalendar-Datei AUS schreiben (- für
+                     die Standardausgabe), deren Termine auslösen, wenn das Kriterium auslöst
+  --horizon TAG      der letzte Tag, den die iCalendar-Datei abdeckt (2029-01-31);
+                     voreingestellt zwei Jahre nach dem späteren von heute und dem Beginn
+  --import-ics EIN   das Kriterium von DATEI aus der iCalendar-Datei EIN bilden; DATEI wird
+                     nur geschrieben, wenn sie noch nicht existiert oder mit --force
+  --force            --import-ics eine vorhandene DATEI ersetzen lassen
+  --format text|json die Ausgabe von --next, --between und --describe: reiner Text (die
+                     Voreinstellung) oder JSON für Skripte
+  --                 beendet die Optionen, für eine DATEI, deren Name mit „-“ beginnt
+  -h, --help         dieser Text
+
+</translation>
+    </message>
+    <message>
+        <source>--horizon: &quot;%1&quot; is not a date such as 2029-01-31 or 2029-01-31T18:00</source>
+        <translation>--horizon: „%1“ ist kein Datum wie 2029-01-31 oder 2029-01-31T18:00</translation>
+    </message>
+    <message>
+        <source>--next, --between, --describe, --export-ics and --import-ics go one at a time</source>
+        <translation>--next, --between, --describe, --export-ics und --import-ics gehen nur einzeln</translation>
+    </message>
+    <message>
+        <source>--horizon goes with --export-ics</source>
+        <translation>--horizon gehört zu --export-ics</translation>
+    </message>
+    <message>
+        <source>--force goes with --import-ics</source>
+        <translation>--force gehört zu --import-ics</translation>
+    </message>
+    <message>
+        <source>This engine writes no iCalendar.</source>
+        <translation>Diese Engine schreibt kein iCalendar.</translation>
+    </message>
+    <message>
+        <source>%1 exists already; --force replaces it</source>
+        <translation>%1 existiert bereits; --force ersetzt die Datei</translation>
     </message>
 </context>
 </TS>

@@ -8,61 +8,6 @@
         <translation>%1 : %2</translation>
     </message>
     <message>
-        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
-       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --describe [--format text|json] [--] FILE
-Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
-absent or does not exist yet). OK writes the criterion back to FILE and prints its
-description; Cancel changes nothing. Before the editor opens, FILE is read whole and
-checked: a damaged file is reported with the place of the fault, and a file that cannot
-be written is reported too. A symbolic link is followed and stays a link.
-
-Options:
-  --no-preview       open the editor without its preview of the next occurrences
-  --holidays ICS     the holidays of the criterion, from an iCalendar file
-  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
-                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day&apos;s holiday when it is one; needs no display
-  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
-                     2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE&apos;s criterion; needs no display
-  --format text|json the output of --next, --between and --describe: plain text (the
-                     default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
-  -h, --help         this text
-
-</source>
-        <translation>usage : zelvane-edit [--no-preview] [--holidays ICS] [--] [FICHIER]
-        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FICHIER
-        zelvane-edit --between DÉBUT FIN [--holidays ICS] [--format text|json] [--] FICHIER
-        zelvane-edit --describe [--format text|json] [--] FICHIER
-Ouvre l’éditeur de critères sur le critère enregistré dans FICHIER (un nouveau critère si
-FICHIER est absent ou n’existe pas encore). OK réécrit le critère dans FICHIER et affiche sa
-description ; Annuler ne change rien. Avant l’ouverture de l’éditeur, FICHIER est lu en
-entier et vérifié : un fichier endommagé est signalé avec l’endroit de l’erreur, de même
-qu’un fichier qui ne peut pas être écrit. Un lien symbolique est suivi et reste un lien.
-
-Options :
-  --no-preview       ouvrir l’éditeur sans son aperçu des prochaines occurrences
-  --holidays ICS     les jours fériés du critère, tirés d’un fichier iCalendar
-  --next N           afficher les N prochaines occurrences (de 1 à 100000) à partir de
-                     maintenant, une par ligne, en heures locales ISO 8601
-                     (2027-02-01T08:00), chacune suivie du nom du jour férié quand son jour
-                     en est un ; ne demande aucun affichage
-  --between DÉBUT FIN
-                     afficher les occurrences de DÉBUT à FIN (2027-02-01 ou
-                     2027-02-01T08:00 ; une FIN sans heure désigne la fin de ce jour)
-  --describe         afficher la description du critère de FICHIER ; ne demande aucun
-                     affichage
-  --format text|json la sortie de --next, --between et --describe : texte brut (par
-                     défaut) ou JSON pour les scripts
-  --                 termine les options, pour un FICHIER dont le nom commence par « - »
-  -h, --help         ce texte
-
-</translation>
-    </message>
-    <message>
         <source>%1 (see zelvane-edit --help)</source>
         <translation>%1 (voir zelvane-edit --help)</translation>
     </message>
@@ -97,10 +42,6 @@ Options :
     <message>
         <source>more than one FILE: %1</source>
         <translation>plus d’un FICHIER : %1</translation>
-    </message>
-    <message>
-        <source>--next, --between and --describe go one at a time</source>
-        <translation>--next, --between et --describe s’emploient un seul à la fois</translation>
     </message>
     <message>
         <source>%1 needs a FILE</source>
@@ -149,6 +90,106 @@ Options :
     <message>
         <source>zelvane-edit: an unexpected failure</source>
         <translation>zelvane-edit : une défaillance inattendue</translation>
+    </message>
+    <message>
+        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
+       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --describe [--format text|json] [--] FILE
+       zelvane-edit --export-ics OUT|- [--horizon DATE] [--holidays ICS] [--] FILE
+       zelvane-edit --import-ics IN.ics [--force] [--holidays ICS] [--] FILE
+Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
+absent or does not exist yet). OK writes the criterion back to FILE and prints its
+description; Cancel changes nothing. Before the editor opens, FILE is read whole and
+checked: a damaged file is reported with the place of the fault, and a file that cannot
+be written is reported too. A symbolic link is followed and stays a link.
+
+Options:
+  --no-preview       open the editor without its preview of the next occurrences
+  --holidays ICS     the holidays of the criterion, from an iCalendar file
+  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
+                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
+                     name of its day&apos;s holiday when it is one; needs no display
+  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
+                     2027-02-01T08:00; a TO without a time means the end of that day)
+  --describe         print the description of FILE&apos;s criterion; needs no display
+  --export-ics OUT   write FILE&apos;s criterion as an iCalendar file OUT (- for standard
+                     output) whose events fire when the criterion fires
+  --horizon DATE     the last day the iCalendar file covers (2029-01-31); by default
+                     two years after the later of today and the active start
+  --import-ics IN    make FILE&apos;s criterion from the iCalendar file IN; FILE is written
+                     only when it does not exist yet or with --force
+  --force            let --import-ics replace an existing FILE
+  --format text|json the output of --next, --between and --describe: plain text (the
+                     default) or JSON for scripts
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
+  -h, --help         this text
+
+</source>
+        <translation>usage : zelvane-edit [--no-preview] [--holidays ICS] [--] [FICHIER]
+        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FICHIER
+        zelvane-edit --between DÉBUT FIN [--holidays ICS] [--format text|json] [--] FICHIER
+        zelvane-edit --describe [--format text|json] [--] FICHIER
+        zelvane-edit --export-ics SORTIE|- [--horizon JOUR] [--holidays ICS] [--] FICHIER
+        zelvane-edit --import-ics ENTRÉE.ics [--force] [--holidays ICS] [--] FICHIER
+Ouvre l’éditeur de critères sur le critère enregistré dans FICHIER (un nouveau critère si
+FICHIER est absent ou n’existe pas encore). OK réécrit le critère dans FICHIER et affiche sa
+description ; Annuler ne change rien. Avant l’ouverture de l’éditeur, FICHIER est lu en
+entier et vérifié : un fichier endommagé est signalé avec l’endroit de l’erreur, de même
+qu’un fichier qui ne peut pas être écrit. Un lien symbolique est suivi et reste un lien.
+
+Options :
+  --no-preview       ouvrir l’éditeur sans son aperçu des prochaines occurrences
+  --holidays ICS     les jours fériés du critère, tirés d’un fichier iCalendar
+  --next N           afficher les N prochaines occurrences (de 1 à 100000) à partir de
+                     maintenant, une par ligne, en heures locales ISO 8601
+                     (2027-02-01T08:00), chacune suivie du nom du jour férié quand son jour
+                     en est un ; ne demande aucun affichage
+  --between DÉBUT FIN
+                     afficher les occurrences de DÉBUT à FIN (2027-02-01 ou
+                     2027-02-01T08:00 ; une FIN sans heure désigne la fin de ce jour)
+  --describe         afficher la description du critère de FICHIER ; ne demande aucun
+                     affichage
+  --export-ics SORTIE
+                     écrire le critère de FICHIER dans le fichier iCalendar SORTIE (- pour
+                     la sortie standard), dont les événements ont lieu quand le critère se
+                     déclenche
+  --horizon JOUR     le dernier jour que couvre le fichier iCalendar (2029-01-31) ; par
+                     défaut deux ans après le plus tardif d’aujourd’hui et du début
+  --import-ics ENTRÉE
+                     former le critère de FICHIER à partir du fichier iCalendar ENTRÉE ;
+                     FICHIER n’est écrit que s’il n’existe pas encore ou avec --force
+  --force            permettre à --import-ics de remplacer un FICHIER existant
+  --format text|json la sortie de --next, --between et --describe : texte brut (par
+                     défaut) ou JSON pour les scripts
+  --                 termine les options, pour un FICHIER dont le nom commence par « - »
+  -h, --help         ce texte
+
+</translation>
+    </message>
+    <message>
+        <source>--horizon: &quot;%1&quot; is not a date such as 2029-01-31 or 2029-01-31T18:00</source>
+        <translation>--horizon : « %1 » n’est pas une date comme 2029-01-31 ou 2029-01-31T18:00</translation>
+    </message>
+    <message>
+        <source>--next, --between, --describe, --export-ics and --import-ics go one at a time</source>
+        <translation>--next, --between, --describe, --export-ics et --import-ics s’emploient un seul à la fois</translation>
+    </message>
+    <message>
+        <source>--horizon goes with --export-ics</source>
+        <translation>--horizon s’emploie avec --export-ics</translation>
+    </message>
+    <message>
+        <source>--force goes with --import-ics</source>
+        <translation>--force s’emploie avec --import-ics</translation>
+    </message>
+    <message>
+        <source>This engine writes no iCalendar.</source>
+        <translation>Ce moteur n’écrit pas d’iCalendar.</translation>
+    </message>
+    <message>
+        <source>%1 exists already; --force replaces it</source>
+        <translation>%1 existe déjà ; --force le remplace</translation>
     </message>
 </context>
 </TS>

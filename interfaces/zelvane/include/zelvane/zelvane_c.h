@@ -8,6 +8,7 @@
 extern "C" {
 #endif
 
+typedef struct ICalendarExchange ICalendarExchange;
 typedef struct ICriterion ICriterion;
 typedef struct ICriterionBase ICriterionBase;
 typedef struct IDateTimeCriterion IDateTimeCriterion;
@@ -90,6 +91,8 @@ enum {
     ZELVANE_DISPID_CoverageStart = 82,
     ZELVANE_DISPID_CoverageEnd = 83,
     ZELVANE_DISPID_LoadICalendar = 84,
+    ZELVANE_DISPID_ToICalendar = 90,
+    ZELVANE_DISPID_FromICalendar = 91,
 };
 #define ZELVANE_FINDINGS_DayIntervalTooSmall ((LONG)0x80047A01)
 #define ZELVANE_FINDINGS_TimeIntervalTooSmall ((LONG)0x80047A02)
@@ -451,6 +454,24 @@ struct IDayOccurrences
     const IDayOccurrencesVtbl* lpVtbl;
 };
 static const IID IID_IDayOccurrences = {0xEAA81E1A, 0x71C5, 0x43DB, {0x98, 0xD8, 0xCA, 0xCD, 0xC1, 0x30, 0xB1, 0x13}};
+
+typedef struct ICalendarExchangeVtbl
+{
+    HRESULT (*QueryInterface)(ICalendarExchange* self, const IID* riid, void** ppvObject);
+    ULONG (*AddRef)(ICalendarExchange* self);
+    ULONG (*Release)(ICalendarExchange* self);
+    HRESULT (*GetTypeInfoCount)(ICalendarExchange* self, UINT* pctinfo);
+    HRESULT (*GetTypeInfo)(ICalendarExchange* self, UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo);
+    HRESULT (*GetIDsOfNames)(ICalendarExchange* self, const IID* riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId);
+    HRESULT (*Invoke)(ICalendarExchange* self, DISPID dispIdMember, const IID* riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr);
+    HRESULT (*ToICalendar)(ICalendarExchange* self, DATE horizonEnd, BSTR summary, BSTR* result);
+    HRESULT (*FromICalendar)(ICalendarExchange* self, BSTR text, IHolidayCalendar* calendar, ICriterion** result);
+} ICalendarExchangeVtbl;
+struct ICalendarExchange
+{
+    const ICalendarExchangeVtbl* lpVtbl;
+};
+static const IID IID_ICalendarExchange = {0x5B0E2C61, 0x9A47, 0x4F1D, {0x8C, 0x3E, 0x71, 0xD2, 0x4A, 0x96, 0x0B, 0xE5}};
 
 static const CLSID CLSID_DayIntervalCriterion = {0x3FAA0C7F, 0xE6C6, 0x409D, {0x96, 0x37, 0xC0, 0x10, 0x03, 0x32, 0x1D, 0x59}};
 static const CLSID CLSID_DayListCriterion = {0x03CBCF06, 0xAF13, 0x4E15, {0xB7, 0x2F, 0x6F, 0xA1, 0xFD, 0xD3, 0x6B, 0xA8}};

@@ -1,0 +1,424 @@
+#include "icalendarexchange.h"
+
+#include <com/bstr.h>
+#include <com/error.h>
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <unordered_set>
+
+namespace zelvane::ical {
+
+namespace {
+
+using occ::Day;
+using occ::Seconds;
+using Rule = PlannedEvent::Rule;
+
+// Beyond this many RDATE and EXDATE values a horizon is not a calendar any program can show.
+constexpr std::size_t kMostInstants = 1000000;
+
+// Weekdays 0 (Sunday) .. 6 of weekday classes 1 to 9.
+std::vector<int> weekdaysOf(std::uint32_t classes)
+{
+    std::uint32_t week = classes & 0x7F;
+    if (classes & (1u << 7))
+        week |= 0x3E; // Monday to Friday
+    if (classes & (1u << 8))
+        week |= 0x41; // Saturday and Sunday
+    std::vector<int> days;
+    for (int d = 0; d < 7; ++d)
+        if (week & (1u << d))
+            days.push_back(d);
+    return days;
+}
+
+// The RRULE of a day specification, where RFC 5545 can say what it says.
+std::optional<Rule> ruleOf(const occ::DayRules& rules)
+{
+    if (rules.chain.size() != 1 || rules.loops)
+        return std::nullopt;
+    const occ::DayRule& r = rules.chain.front();
+    if ((r.months & 0xFFF) == 0)
+        return std::nullopt;
+    Rule out;
+    out.months = r.months & 0xFFF;
+    switch (r.kind) {
+    case 1:
+        if ((r.days & 0x7FFFFFFF) == 0)
+            return std::nullopt;
+        out.freq = Rule::Freq::Monthly;
+        for (int d = 1; d <= 30; ++d)
+            if (r.days & (1u << (d - 1)))
+                out.monthDays.push_back(d);
+        if (r.days & (1u << 30))
+            out.monthDays.push_back(-1);
+        return out;
+    case 2:
+        if ((r.weekdays & 0x1FF) == 0 ||
+            (r.weekdays & (occ::kBusinessDays | occ::kNonBusinessDays)))
+            return std::nullopt;
+        out.freq = Rule::Freq::Weekly;
+        out.weekdays = weekdaysOf(r.weekdays);
+        return out;
+    case 3: {
+        if (r.offset != 0 || std::popcount(r.weekdays & 0x7FF) != 1 || r.occurrence < 2 ||
+            r.occurrence > 32)
+            return std::nullopt;
+        const int k = r.occurrence == 32 ? -1 : r.occurrence - 1;
+        const int cls = std::countr_zero(r.weekdays) + 1;
+        out.freq = Rule::Freq::Monthly;
+        out.weekdays = weekdaysOf(1u << (cls - 1));
+        if (cls <= 7) {
+            if (k > 5)
+                return std::nullopt; // no month has a 6th one: no dates either
+            out.ordinal = k;
+            return out;
+        }
+        if (cls <= 9) {
+            out.setPosition = k;
+            return out;
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// True when the times are exactly the cross product of their hours, minutes and seconds.
+bool crossProduct(const std::vector<int>& times, Rule& rule)
+{
+    std::vector<int> h, m, s;
+    for (int t : times) {
+        h.push_back(t / 3600);
+        m.push_back(t / 60 % 60);
+        s.push_back(t % 60);
+    }
+    for (auto* v : {&h, &m, &s}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    if (h.size() * m.size() * s.size() != times.size())
+        return false;
+    rule.hours = std::move(h);
+    rule.minutes = std::move(m);
+    rule.seconds = std::move(s);
+    return true;
+}
+
+struct Group
+{
+    std::optional<Rule> rule;
+    std::vector<Day> ruleDays; // what the rule gives within the range
+    std::vector<Day> days;     // what fires of them, after holidays and earlier groups
+};
+
+std::vector<Seconds> instants(const std::vector<Day>& days, const std::vector<int>& times,
+                              Seconds first, Seconds last)
+{
+    std::vector<Seconds> out;
+    out.reserve(days.size() * times.size());
+    for (Day d : days)
+        for (int t : times) {
+            const Seconds s = d * occ::kSecondsPerDay + t;
+            if (s >= first && s <= last)
+                out.push_back(s);
+        }
+    return out;
+}
+
+} // namespace
+
+std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds horizonEnd)
+{
+    const occ::Occurrences check(schedule);
+    if (!check.usable())
+        throw com::Error(E_INVALIDARG,
+                         u"The criterion has fields the engine cannot use, so it has no "
+                         u"occurrences to write as iCalendar; Validate names them.");
+    const std::vector<int> times = *occ::timesOfDay(schedule.time);
+    const Seconds first = schedule.activeStart;
+    const Seconds last =
+        schedule.activeEnd ? std::min(*schedule.activeEnd, horizonEnd) : horizonEnd;
+    if (last < first)
+        return {};
+    const Day firstDay = occ::dayOfSeconds(first);
+    const Day lastDay = occ::dayOfSeconds(last);
+    const std::size_t mostDays = kMostInstants / std::max<std::size_t>(1, times.size()) + 1;
+    auto tooMany = [] {
+        return com::Error(E_INVALIDARG,
+                          u"The horizon lies too far ahead: the calendar would list more than "
+                          u"1,000,000 dates.");
+    };
+
+    std::vector<Group> groups;
+    if (schedule.days == occ::Schedule::Days::Interval) {
+        Group g;
+        Rule r;
+        r.freq = Rule::Freq::Daily;
+        r.interval = static_cast<int>(std::min<std::int64_t>(schedule.dayInterval, INT32_MAX));
+        g.rule = r;
+        for (Day d = firstDay; d <= lastDay; d += schedule.dayInterval) {
+            g.ruleDays.push_back(d);
+            if (g.ruleDays.size() > mostDays)
+                throw tooMany();
+        }
+        groups.push_back(std::move(g));
+    } else {
+        for (const occ::DayRules& rules : schedule.specifications) {
+            Group g;
+            g.rule = ruleOf(rules);
+            const occ::DayFinder finder(rules);
+            for (auto d = finder.next(firstDay); d && *d <= lastDay; d = finder.next(*d + 1)) {
+                g.ruleDays.push_back(*d);
+                if (g.ruleDays.size() > mostDays)
+                    throw tooMany();
+            }
+            groups.push_back(std::move(g));
+        }
+    }
+
+    const occ::HolidayOracle* holidays = schedule.holidays;
+    auto keep = [&](Day d) {
+        switch (schedule.holidayTreatment) {
+        case 1:
+            return !(holidays && holidays->holiday(d));
+        case 2:
+            return holidays && holidays->holiday(d);
+        default:
+            return true;
+        }
+    };
+    // Only on holidays: the rule's days stay, as dates.
+    const bool datesOnly = schedule.holidayTreatment == 2;
+    std::unordered_set<Day> taken;
+    for (Group& g : groups) {
+        if (datesOnly)
+            g.rule.reset();
+        for (Day d : g.ruleDays)
+            if (keep(d) && taken.insert(d).second)
+                g.days.push_back(d);
+    }
+
+    Rule timeRule;
+    const bool allTimes = times.size() > 1 && crossProduct(times, timeRule);
+    std::vector<PlannedEvent> events;
+    std::size_t written = 0;
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        const Group& g = groups[gi];
+        if (g.days.empty())
+            continue;
+        // BYSETPOS counts instants, not days: with BYHOUR it would pick a time, not a day.
+        const bool byTimes = g.rule && allTimes && g.rule->setPosition == 0;
+        const int timeCount = byTimes ? 1 : static_cast<int>(times.size());
+        for (int ti = 0; ti < timeCount; ++ti) {
+            const std::vector<int> eventTimes =
+                byTimes ? times : std::vector<int>{times[static_cast<std::size_t>(ti)]};
+            const std::vector<Seconds> fires = instants(g.days, eventTimes, first, last);
+            if (fires.empty())
+                continue;
+            PlannedEvent e;
+            e.group = gi;
+            e.time = byTimes ? -1 : ti;
+            if (g.rule) {
+                const std::vector<Seconds> ruled = instants(g.ruleDays, eventTimes, first, last);
+                e.rule = *g.rule;
+                if (byTimes) {
+                    e.rule->hours = timeRule.hours;
+                    e.rule->minutes = timeRule.minutes;
+                    e.rule->seconds = timeRule.seconds;
+                }
+                e.start = ruled.front();
+                e.until = last;
+                std::set_difference(ruled.begin(), ruled.end(), fires.begin(), fires.end(),
+                                    std::back_inserter(e.exdates));
+            } else {
+                e.start = fires.front();
+                e.rdates.assign(fires.begin() + 1, fires.end());
+            }
+            written += e.rdates.size() + e.exdates.size();
+            if (written > kMostInstants)
+                throw tooMany();
+            events.push_back(std::move(e));
+        }
+    }
+    return events;
+}
+
+namespace {
+
+struct ComponentFree
+{
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+icaltimetype floating(Seconds s)
+{
+    const Day d = occ::dayOfSeconds(s);
+    const occ::Civil c = occ::civilFromDay(d);
+    const int second = static_cast<int>(s - d * occ::kSecondsPerDay);
+    icaltimetype t = icaltime_null_time();
+    t.year = static_cast<int>(c.year);
+    t.month = c.month;
+    t.day = c.day;
+    t.hour = second / 3600;
+    t.minute = second / 60 % 60;
+    t.second = second % 60;
+    t.is_date = 0;
+    return t;
+}
+
+std::string basicText(Seconds s)
+{
+    char buffer[32];
+    const icaltimetype t = floating(s);
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return buffer;
+}
+
+template <std::size_t N> void fill(short (&array)[N], const std::vector<int>& values)
+{
+    std::size_t i = 0;
+    for (int v : values)
+        if (i < N - 1)
+            array[i++] = static_cast<short>(v);
+    array[i] = ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+icalrecurrencetype recurrence(const Rule& rule, const std::optional<Seconds>& until)
+{
+    icalrecurrencetype r;
+    icalrecurrencetype_clear(&r);
+    switch (rule.freq) {
+    case Rule::Freq::Daily:
+        r.freq = ICAL_DAILY_RECURRENCE;
+        break;
+    case Rule::Freq::Weekly:
+        r.freq = ICAL_WEEKLY_RECURRENCE;
+        break;
+    case Rule::Freq::Monthly:
+        r.freq = ICAL_MONTHLY_RECURRENCE;
+        break;
+    }
+    r.interval = static_cast<short>(std::min(rule.interval, 32767));
+    if (until)
+        r.until = floating(*until);
+    fill(r.by_month_day, rule.monthDays);
+    std::vector<int> days;
+    for (int d : rule.weekdays) {
+        // libical's encoding: the weekday (1 Sunday .. 7) plus 8 times the position, signed.
+        const int position = rule.ordinal;
+        const int encoded = (d + 1) + 8 * std::abs(position);
+        days.push_back(position < 0 ? -encoded : encoded);
+    }
+    fill(r.by_day, days);
+    if (rule.setPosition != 0)
+        fill(r.by_set_pos, {rule.setPosition});
+    if (rule.months != 0xFFF) {
+        std::vector<int> months;
+        for (int m = 1; m <= 12; ++m)
+            if (rule.months & (1u << (m - 1)))
+                months.push_back(m);
+        fill(r.by_month, months);
+    }
+    fill(r.by_hour, rule.hours);
+    fill(r.by_minute, rule.minutes);
+    fill(r.by_second, rule.seconds);
+    return r;
+}
+
+void addX(icalcomponent* event, const char* name, const std::string& value)
+{
+    icalproperty* p = icalproperty_new_x(value.c_str());
+    icalproperty_set_x_name(p, name);
+    icalcomponent_add_property(event, p);
+}
+
+// The part of the criterion's JSON that names it among others: 16 hex digits of FNV-1a.
+std::string fingerprint(const std::string& text)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(h));
+    return buffer;
+}
+
+bool hasErrors(icalcomponent* c)
+{
+    if (icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY))
+        return true;
+    for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        if (hasErrors(child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds horizonEnd,
+                          const Texts& texts)
+{
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(),
+                               icalproperty_new_prodid("-//Zelvane//Scheduling engine 1.0//EN"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    // Also on the calendar, so that one without events in its range still comes back.
+    addX(calendar.get(), "X-ZELVANE-CRITERION", texts.criterion);
+    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+    const std::string id = fingerprint(texts.criterion);
+    const std::string expandedUntil = basicText(horizonEnd);
+
+    for (const PlannedEvent& e : events) {
+        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_component(calendar.get(), event);
+        const std::string uid = id + "-" + std::to_string(e.group + 1) + "-" +
+                                (e.time < 0 ? std::string("all") : basicText(e.start).substr(9)) +
+                                "@zelvane";
+        icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(event, icalproperty_new_dtstart(floating(e.start)));
+        if (e.rule)
+            icalcomponent_add_property(event, icalproperty_new_rrule(recurrence(*e.rule, e.until)));
+        for (Seconds s : e.rdates) {
+            icaldatetimeperiodtype value;
+            value.time = floating(s);
+            value.period = icalperiodtype_null_period();
+            icalcomponent_add_property(event, icalproperty_new_rdate(value));
+        }
+        for (Seconds s : e.exdates)
+            icalcomponent_add_property(event, icalproperty_new_exdate(floating(s)));
+        icalcomponent_add_property(event, icalproperty_new_summary(texts.summary.c_str()));
+        icalcomponent_add_property(event, icalproperty_new_description(texts.description.c_str()));
+        icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        addX(event, "X-ZELVANE-CRITERION", texts.criterion);
+        if (!e.rule || !e.exdates.empty())
+            addX(event, "X-ZELVANE-EXPANDED-UNTIL", expandedUntil);
+    }
+
+    if (!icalrestriction_check(calendar.get()) || hasErrors(calendar.get()))
+        throw com::Error(E_FAIL, u"libical refused the calendar the engine wrote.");
+    char* raw = icalcomponent_as_ical_string_r(calendar.get());
+    if (!raw)
+        throw com::Error(E_OUTOFMEMORY, u"libical could not write the calendar.");
+    std::string text(raw);
+    icalmemory_free_buffer(raw);
+    // What libical wrote, it must read back the same way.
+    Component again(icalparser_parse_string(text.c_str()));
+    if (!again || hasErrors(again.get()))
+        throw com::Error(E_FAIL, u"libical cannot read back the calendar it wrote.");
+    return text;
+}
+
+} // namespace zelvane::ical
