@@ -8,8 +8,10 @@
 //   after it;
 // - never_vs_firing: rules that never fire (the 6th Monday, 30 February, a base day that never
 //   occurs, an active range that has ended) against rules of the same shape that fire;
-// - next_1m_s: building and asking 1,000,000 mixed criteria for their next occurrence.
+// - next_1m_s: building and asking 1,000,000 mixed criteria for their next occurrence;
+// - export_ms, import_ms: iCalendar through the engine's COM objects (bench_icalendar.cpp).
 // Queries come from a seeded generator and do not repeat within a run.
+#include "bench_icalendar.h"
 #include "occurrences/schedule.h"
 
 #include <benchmark/benchmark.h>
@@ -430,5 +432,6 @@ int main(int argc, char** argv)
     std::printf("ratio never_vs_firing %.3f\n", reporter.ratio("rules/never", "rules/firing"));
     std::printf("figure next_1m_s %.3f s\n", seconds);
     std::printf("figure next_1m_fired %ld criteria\n", fired);
+    printICalendarFigures();
     return fixture.mismatches ? 1 : 0;
 }

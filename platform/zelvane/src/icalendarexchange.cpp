@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_set>
 
 namespace zelvane::ical {
@@ -89,25 +91,50 @@ std::optional<Rule> ruleOf(const occ::DayRules& rules)
     }
 }
 
-// True when the times are exactly the cross product of their hours, minutes and seconds.
-bool crossProduct(const std::vector<int>& times, Rule& rule)
+// The times of day in blocks that BYHOUR, BYMINUTE and BYSECOND can say: hours that share
+// their minutes and seconds, when those are a cross product themselves. A block of one time
+// needs none of them.
+struct TimeBlock
 {
-    std::vector<int> h, m, s;
-    for (int t : times) {
-        h.push_back(t / 3600);
-        m.push_back(t / 60 % 60);
-        s.push_back(t % 60);
+    std::vector<int> times;
+    std::vector<int> hours, minutes, seconds; // empty for a block of one time
+};
+
+std::vector<TimeBlock> timeBlocks(const std::vector<int>& times)
+{
+    std::map<std::vector<int>, std::vector<int>> hoursByOffsets;
+    std::map<int, std::vector<int>> offsetsByHour;
+    for (int t : times)
+        offsetsByHour[t / 3600].push_back(t % 3600);
+    for (const auto& [hour, offsets] : offsetsByHour)
+        hoursByOffsets[offsets].push_back(hour);
+    std::vector<TimeBlock> blocks;
+    for (const auto& [offsets, hours] : hoursByOffsets) {
+        std::set<int> m, sec;
+        for (int o : offsets) {
+            m.insert(o / 60);
+            sec.insert(o % 60);
+        }
+        const bool cross = m.size() * sec.size() == offsets.size();
+        if (cross && hours.size() * offsets.size() > 1) {
+            TimeBlock b;
+            for (int h : hours)
+                for (int o : offsets)
+                    b.times.push_back(h * 3600 + o);
+            std::sort(b.times.begin(), b.times.end());
+            b.hours = hours;
+            b.minutes.assign(m.begin(), m.end());
+            b.seconds.assign(sec.begin(), sec.end());
+            blocks.push_back(std::move(b));
+        } else {
+            for (int h : hours)
+                for (int o : offsets)
+                    blocks.push_back(TimeBlock{{h * 3600 + o}, {}, {}, {}});
+        }
     }
-    for (auto* v : {&h, &m, &s}) {
-        std::sort(v->begin(), v->end());
-        v->erase(std::unique(v->begin(), v->end()), v->end());
-    }
-    if (h.size() * m.size() * s.size() != times.size())
-        return false;
-    rule.hours = std::move(h);
-    rule.minutes = std::move(m);
-    rule.seconds = std::move(s);
-    return true;
+    std::sort(blocks.begin(), blocks.end(),
+              [](const TimeBlock& x, const TimeBlock& y) { return x.times < y.times; });
+    return blocks;
 }
 
 struct Group
@@ -204,8 +231,10 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
                 g.days.push_back(d);
     }
 
-    Rule timeRule;
-    const bool allTimes = times.size() > 1 && crossProduct(times, timeRule);
+    const std::vector<TimeBlock> blocks = timeBlocks(times);
+    std::vector<TimeBlock> single;
+    for (int t : times)
+        single.push_back(TimeBlock{{t}, {}, {}, {}});
     std::vector<PlannedEvent> events;
     std::size_t written = 0;
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
@@ -213,25 +242,21 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
         if (g.days.empty())
             continue;
         // BYSETPOS counts instants, not days: with BYHOUR it would pick a time, not a day.
-        const bool byTimes = g.rule && allTimes && g.rule->setPosition == 0;
-        const int timeCount = byTimes ? 1 : static_cast<int>(times.size());
-        for (int ti = 0; ti < timeCount; ++ti) {
-            const std::vector<int> eventTimes =
-                byTimes ? times : std::vector<int>{times[static_cast<std::size_t>(ti)]};
-            const std::vector<Seconds> fires = instants(g.days, eventTimes, first, last);
+        const bool byParts = g.rule && g.rule->setPosition == 0;
+        for (const TimeBlock& block : byParts ? blocks : single) {
+            const std::vector<Seconds> fires = instants(g.days, block.times, first, last);
             if (fires.empty())
                 continue;
             PlannedEvent e;
             e.group = gi;
-            e.time = byTimes ? -1 : ti;
+            e.time = block.times.front();
+            e.times = block.times.size();
             if (g.rule) {
-                const std::vector<Seconds> ruled = instants(g.ruleDays, eventTimes, first, last);
+                const std::vector<Seconds> ruled = instants(g.ruleDays, block.times, first, last);
                 e.rule = *g.rule;
-                if (byTimes) {
-                    e.rule->hours = timeRule.hours;
-                    e.rule->minutes = timeRule.minutes;
-                    e.rule->seconds = timeRule.seconds;
-                }
+                e.rule->hours = block.hours;
+                e.rule->minutes = block.minutes;
+                e.rule->seconds = block.seconds;
                 e.start = ruled.front();
                 e.until = last;
                 std::set_difference(ruled.begin(), ruled.end(), fires.begin(), fires.end(),
@@ -383,9 +408,9 @@ std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds 
     for (const PlannedEvent& e : events) {
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_component(calendar.get(), event);
-        const std::string uid = id + "-" + std::to_string(e.group + 1) + "-" +
-                                (e.time < 0 ? std::string("all") : basicText(e.start).substr(9)) +
-                                "@zelvane";
+        const std::string uid =
+            id + "-" + std::to_string(e.group + 1) + "-" + basicText(e.time).substr(9) +
+            (e.times > 1 ? "-" + std::to_string(e.times) : std::string()) + "@zelvane";
         icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, icalproperty_new_dtstart(floating(e.start)));
@@ -407,17 +432,16 @@ std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds 
             addX(event, "X-ZELVANE-EXPANDED-UNTIL", expandedUntil);
     }
 
-    if (!icalrestriction_check(calendar.get()) || hasErrors(calendar.get()))
+    // Every value came from libical's own constructors; what it flags, it would write wrongly.
+    // (The suite parses every exported calendar again and runs icalrestriction_check on it:
+    // that costs several times the export itself, so it is not done on each call.)
+    if (hasErrors(calendar.get()))
         throw com::Error(E_FAIL, u"libical refused the calendar the engine wrote.");
     char* raw = icalcomponent_as_ical_string_r(calendar.get());
     if (!raw)
         throw com::Error(E_OUTOFMEMORY, u"libical could not write the calendar.");
     std::string text(raw);
     icalmemory_free_buffer(raw);
-    // What libical wrote, it must read back the same way.
-    Component again(icalparser_parse_string(text.c_str()));
-    if (!again || hasErrors(again.get()))
-        throw com::Error(E_FAIL, u"libical cannot read back the calendar it wrote.");
     return text;
 }
 

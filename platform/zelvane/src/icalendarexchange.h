@@ -40,9 +40,11 @@ struct PlannedEvent
     std::optional<occ::Seconds> until;
     std::vector<occ::Seconds> rdates;
     std::vector<occ::Seconds> exdates;
-    // Which day specification (0 for every N days) and which time of day (-1: all of them).
+    // Which day specification (0 for every N days), its first time of day (seconds) and how
+    // many times of day it has: they name the event in its UID.
     std::size_t group = 0;
-    int time = -1;
+    int time = 0;
+    std::size_t times = 1;
 };
 
 // The events that fire exactly at the occurrences of `schedule` from its active start up to
@@ -57,7 +59,7 @@ struct Texts
     std::string criterion;   // the criterion file's JSON, one line
 };
 
-// The VCALENDAR of the planned events, written and validated by libical.
+// The VCALENDAR of the planned events, written by libical.
 std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds horizonEnd,
                           const Texts& texts);
 

@@ -3,8 +3,10 @@
 //   probe export DIR HOLIDAYS   for each line "NAME HORIZON" of DIR/cases.txt: DIR/NAME.json
 //                               is the criterion; writes DIR/NAME.ics (ToICalendar up to
 //                               HORIZON), DIR/NAME.occ (its occurrences up to the horizon, one
-//                               ISO time a line) and DIR/NAME.back (the criterion file of the
-//                               calendar imported again)
+//                               ISO time a line), DIR/NAME.back (the criterion file of the
+//                               calendar imported again) and, when libical, reading NAME.ics
+//                               again, flags anything (X-LIC-ERROR, icalrestriction_check),
+//                               DIR/NAME.invalid
 //   probe import DIR HOLIDAYS   for each line "NAME HORIZON": imports DIR/NAME.ics and writes
 //                               DIR/NAME.occ, or DIR/NAME.err with the refusal
 //
@@ -14,6 +16,8 @@
 
 #include <criterionfile.h>
 #include <testsupport/scratchregistry.h>
+
+#include <libical/ical.h>
 
 #include <QFile>
 #include <QTextStream>
@@ -44,6 +48,30 @@ QString lastError(HRESULT hr)
     if (GetErrorInfo(0, info.put()) == S_OK && info)
         info->GetDescription(why.put());
     return why.empty() ? QString::number(static_cast<quint32>(hr), 16) : ui::toQString(why.view());
+}
+
+void collectErrors(icalcomponent* c, QByteArray& out)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        out += QByteArray(icalproperty_get_xlicerror(p)) + "\n";
+    for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); child;
+         child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        collectErrors(child, out);
+}
+
+// What libical finds wrong with a calendar it reads again; empty when nothing.
+QByteArray libicalFindings(const QByteArray& text)
+{
+    icalcomponent* root = icalparser_parse_string(text.constData());
+    if (!root)
+        return "libical cannot parse it\n";
+    QByteArray out;
+    if (!icalrestriction_check(root))
+        out += "icalrestriction_check fails\n";
+    collectErrors(root, out);
+    icalcomponent_free(root);
+    return out;
 }
 
 QByteArray occurrences(ICriterion* criterion, DATE horizon)
@@ -106,7 +134,10 @@ int run(const QString& mode, const QString& dir, const QString& holidayFile)
                     writeAll(name + ".err", lastError(hr).toUtf8());
                     continue;
                 }
-                writeAll(name + ".ics", ui::toQString(text.view()).toUtf8());
+                const QByteArray bytes = ui::toQString(text.view()).toUtf8();
+                writeAll(name + ".ics", bytes);
+                if (const QByteArray findings = libicalFindings(bytes); !findings.isEmpty())
+                    writeAll(name + ".invalid", findings);
                 writeAll(name + ".occ", occurrences(criterion.get(), horizon));
                 com::Ptr<ICriterion> back;
                 const HRESULT again =

@@ -394,8 +394,14 @@ def main():
             if os.path.exists(base + ".err"):
                 failures.append(f"{name}: not exported: {open(base + '.err').read()}")
                 continue
+            if os.path.exists(base + ".invalid"):
+                failures.append(f"{name}: libical, reading it again: {open(base + '.invalid').read()}")
             with open(base + ".ics", "rb") as f:
                 text = f.read()
+            if b"\r\n" not in text or b"\n" in text.replace(b"\r\n", b""):
+                failures.append(f"{name}: lines do not all end in CRLF")
+            if max(len(line) for line in text.split(b"\r\n")) > 75:
+                failures.append(f"{name}: a line is longer than 75 octets")
             until = dt.datetime.fromisoformat(horizon)
             ours = [dt.datetime.fromisoformat(t) for t in open(base + ".occ").read().split()]
             theirs = expand(text, until)
