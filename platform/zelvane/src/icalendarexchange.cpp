@@ -144,18 +144,39 @@ struct Group
     std::vector<Day> days;     // what fires of them, after holidays and earlier groups
 };
 
+// The instants of days at times within [first, last]; `budget` bounds how many may be written.
 std::vector<Seconds> instants(const std::vector<Day>& days, const std::vector<int>& times,
-                              Seconds first, Seconds last)
+                              Seconds first, Seconds last, std::size_t& budget)
 {
     std::vector<Seconds> out;
-    out.reserve(days.size() * times.size());
     for (Day d : days)
         for (int t : times) {
             const Seconds s = d * occ::kSecondsPerDay + t;
-            if (s >= first && s <= last)
-                out.push_back(s);
+            if (s < first || s > last)
+                continue;
+            if (budget == 0)
+                throw com::Error(E_INVALIDARG,
+                                 u"The horizon lies too far ahead: the calendar would list more "
+                                 u"than 1,000,000 dates.");
+            --budget;
+            out.push_back(s);
         }
     return out;
+}
+
+// The first instant of days at times within [first, last].
+std::optional<Seconds> firstInstant(const std::vector<Day>& days, const std::vector<int>& times,
+                                    Seconds first, Seconds last)
+{
+    for (Day d : days)
+        for (int t : times) {
+            const Seconds s = d * occ::kSecondsPerDay + t;
+            if (s > last)
+                return std::nullopt;
+            if (s >= first)
+                return s;
+        }
+    return std::nullopt;
 }
 
 } // namespace
@@ -175,12 +196,6 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
         return {};
     const Day firstDay = occ::dayOfSeconds(first);
     const Day lastDay = occ::dayOfSeconds(last);
-    const std::size_t mostDays = kMostInstants / std::max<std::size_t>(1, times.size()) + 1;
-    auto tooMany = [] {
-        return com::Error(E_INVALIDARG,
-                          u"The horizon lies too far ahead: the calendar would list more than "
-                          u"1,000,000 dates.");
-    };
 
     std::vector<Group> groups;
     if (schedule.days == occ::Schedule::Days::Interval) {
@@ -189,22 +204,16 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
         r.freq = Rule::Freq::Daily;
         r.interval = static_cast<int>(std::min<std::int64_t>(schedule.dayInterval, INT32_MAX));
         g.rule = r;
-        for (Day d = firstDay; d <= lastDay; d += schedule.dayInterval) {
+        for (Day d = firstDay; d <= lastDay; d += schedule.dayInterval)
             g.ruleDays.push_back(d);
-            if (g.ruleDays.size() > mostDays)
-                throw tooMany();
-        }
         groups.push_back(std::move(g));
     } else {
         for (const occ::DayRules& rules : schedule.specifications) {
             Group g;
             g.rule = ruleOf(rules);
             const occ::DayFinder finder(rules);
-            for (auto d = finder.next(firstDay); d && *d <= lastDay; d = finder.next(*d + 1)) {
+            for (auto d = finder.next(firstDay); d && *d <= lastDay; d = finder.next(*d + 1))
                 g.ruleDays.push_back(*d);
-                if (g.ruleDays.size() > mostDays)
-                    throw tooMany();
-            }
             groups.push_back(std::move(g));
         }
     }
@@ -236,38 +245,40 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
     for (int t : times)
         single.push_back(TimeBlock{{t}, {}, {}, {}});
     std::vector<PlannedEvent> events;
-    std::size_t written = 0;
+    std::size_t budget = kMostInstants;
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
         const Group& g = groups[gi];
         if (g.days.empty())
             continue;
+        // The days the rule gives that do not fire: holidays, and days of earlier groups.
+        std::vector<Day> excluded;
+        if (g.rule)
+            std::set_difference(g.ruleDays.begin(), g.ruleDays.end(), g.days.begin(), g.days.end(),
+                                std::back_inserter(excluded));
         // BYSETPOS counts instants, not days: with BYHOUR it would pick a time, not a day.
         const bool byParts = g.rule && g.rule->setPosition == 0;
         for (const TimeBlock& block : byParts ? blocks : single) {
-            const std::vector<Seconds> fires = instants(g.days, block.times, first, last);
-            if (fires.empty())
+            const std::optional<Seconds> firstFire = firstInstant(g.days, block.times, first, last);
+            if (!firstFire)
                 continue;
             PlannedEvent e;
             e.group = gi;
             e.time = block.times.front();
             e.times = block.times.size();
             if (g.rule) {
-                const std::vector<Seconds> ruled = instants(g.ruleDays, block.times, first, last);
                 e.rule = *g.rule;
                 e.rule->hours = block.hours;
                 e.rule->minutes = block.minutes;
                 e.rule->seconds = block.seconds;
-                e.start = ruled.front();
+                e.start = *firstInstant(g.ruleDays, block.times, first, last);
                 e.until = last;
-                std::set_difference(ruled.begin(), ruled.end(), fires.begin(), fires.end(),
-                                    std::back_inserter(e.exdates));
+                e.exdates = instants(excluded, block.times, first, last, budget);
             } else {
+                const std::vector<Seconds> fires =
+                    instants(g.days, block.times, first, last, budget);
                 e.start = fires.front();
                 e.rdates.assign(fires.begin() + 1, fires.end());
             }
-            written += e.rdates.size() + e.exdates.size();
-            if (written > kMostInstants)
-                throw tooMany();
             events.push_back(std::move(e));
         }
     }
