@@ -155,7 +155,13 @@ public:
             const occ::Schedule s = schedule(hold);
             const std::string text =
                 ical::writeCalendar(ical::planEvents(s, horizon), horizon, texts);
-            *result = com::Bstr(com::utf8ToUtf16(text)).detach();
+            // Qt's conversion: a calendar runs to hundreds of kilobytes.
+            const QString converted =
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            *result =
+                com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(converted.utf16()),
+                                              static_cast<std::size_t>(converted.size())))
+                    .detach();
         });
     }
     HRESULT FromICalendar(BSTR text, IHolidayCalendar* calendar, ICriterion** result)

@@ -137,12 +137,62 @@ std::vector<TimeBlock> timeBlocks(const std::vector<int>& times)
     return blocks;
 }
 
+// Several months: the yearly form that calendar programs write, since ical.js repeats and
+// reorders days of a monthly rule with several BYMONTH values. Not for BYSETPOS, which counts
+// within the year then, nor for the 29th to 31st, which ical.js runs into the next month in a
+// yearly rule (partsOf gives those one rule per month).
+bool writtenYearly(const Rule& rule)
+{
+    return rule.freq == Rule::Freq::Monthly && std::popcount(rule.months) > 1 &&
+           rule.months != 0xFFF && rule.setPosition == 0 &&
+           std::all_of(rule.monthDays.begin(), rule.monthDays.end(),
+                       [](int d) { return d >= 1 && d <= 28; });
+}
+
 struct Group
 {
     std::optional<Rule> rule;
     std::vector<Day> ruleDays; // what the rule gives within the range
     std::vector<Day> days;     // what fires of them, after holidays and earlier groups
 };
+
+// One rule of a group's events, with its days. Days of the month in some months, the 29th or
+// later among them, become one rule per month: the monthly form with several months repeats or
+// reorders days in ical.js, and the yearly one runs the 29th to 31st into the next month.
+struct Part
+{
+    std::optional<Rule> rule;
+    std::vector<Day> ruleDays;
+    std::vector<Day> days;
+    int month = 0; // 1..12 for a rule of one month
+};
+
+std::vector<Part> partsOf(Group&& g)
+{
+    const bool split = g.rule && g.rule->freq == Rule::Freq::Monthly && g.rule->months != 0xFFF &&
+                       std::any_of(g.rule->monthDays.begin(), g.rule->monthDays.end(),
+                                   [](int d) { return d < 0 || d >= 29; });
+    std::vector<Part> parts;
+    if (!split) {
+        parts.push_back(Part{std::move(g.rule), std::move(g.ruleDays), std::move(g.days), 0});
+        return parts;
+    }
+    auto inMonth = [](const std::vector<Day>& days, int m) {
+        std::vector<Day> out;
+        for (Day d : days)
+            if (occ::civilFromDay(d).month == m)
+                out.push_back(d);
+        return out;
+    };
+    for (int m = 1; m <= 12; ++m) {
+        if (!(g.rule->months & (1u << (m - 1))))
+            continue;
+        Rule r = *g.rule;
+        r.months = 1u << (m - 1);
+        parts.push_back(Part{r, inMonth(g.ruleDays, m), inMonth(g.days, m), m});
+    }
+    return parts;
+}
 
 // The instants of days at times within [first, last]; `budget` bounds how many may be written.
 std::vector<Seconds> instants(const std::vector<Day>& days, const std::vector<int>& times,
@@ -247,39 +297,53 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
     std::vector<PlannedEvent> events;
     std::size_t budget = kMostInstants;
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        const Group& g = groups[gi];
+        Group& g = groups[gi];
         if (g.days.empty())
             continue;
-        // The days the rule gives that do not fire: holidays, and days of earlier groups.
-        std::vector<Day> excluded;
-        if (g.rule)
-            std::set_difference(g.ruleDays.begin(), g.ruleDays.end(), g.days.begin(), g.days.end(),
-                                std::back_inserter(excluded));
-        // BYSETPOS counts instants, not days: with BYHOUR it would pick a time, not a day.
-        const bool byParts = g.rule && g.rule->setPosition == 0;
-        for (const TimeBlock& block : byParts ? blocks : single) {
-            const std::optional<Seconds> firstFire = firstInstant(g.days, block.times, first, last);
-            if (!firstFire)
-                continue;
-            PlannedEvent e;
-            e.group = gi;
-            e.time = block.times.front();
-            e.times = block.times.size();
-            if (g.rule) {
-                e.rule = *g.rule;
-                e.rule->hours = block.hours;
-                e.rule->minutes = block.minutes;
-                e.rule->seconds = block.seconds;
-                e.start = *firstInstant(g.ruleDays, block.times, first, last);
-                e.until = last;
-                e.exdates = instants(excluded, block.times, first, last, budget);
-            } else {
-                const std::vector<Seconds> fires =
-                    instants(g.days, block.times, first, last, budget);
-                e.start = fires.front();
-                e.rdates.assign(fires.begin() + 1, fires.end());
+        for (const Part& part : partsOf(std::move(g))) {
+            // The days the rule gives that do not fire: holidays, and days of earlier groups.
+            std::vector<Day> excluded;
+            if (part.rule)
+                std::set_difference(part.ruleDays.begin(), part.ruleDays.end(), part.days.begin(),
+                                    part.days.end(), std::back_inserter(excluded));
+            // Times by BYHOUR and BYMINUTE in daily and weekly rules, and in monthly
+            // days-of-the-month rules of every month on days every month has: BYSETPOS counts
+            // instants, not days, and ical.js expands BYHOUR wrongly with numbered weekdays,
+            // with BYMONTH, on the 29th to 31st and in yearly rules.
+            const auto everyMonthHas = [](int d) { return d == -1 || (d >= 1 && d <= 28); };
+            const bool byParts =
+                part.rule &&
+                (part.rule->freq == Rule::Freq::Daily || part.rule->freq == Rule::Freq::Weekly ||
+                 (part.rule->weekdays.empty() && part.rule->months == 0xFFF &&
+                  std::all_of(part.rule->monthDays.begin(), part.rule->monthDays.end(),
+                              everyMonthHas)));
+            for (const TimeBlock& block : byParts ? blocks : single) {
+                if (!firstInstant(part.days, block.times, first, last))
+                    continue;
+                PlannedEvent e;
+                e.group = gi;
+                e.month = part.month;
+                e.time = block.times.front();
+                e.times = block.times.size();
+                if (part.rule) {
+                    e.rule = *part.rule;
+                    e.rule->hours = block.hours;
+                    e.rule->minutes = block.minutes;
+                    e.rule->seconds = block.seconds;
+                    e.start = *firstInstant(part.ruleDays, block.times, first, last);
+                    e.until = last;
+                    e.exdates = instants(excluded, block.times, first, last, budget);
+                } else {
+                    const std::vector<Seconds> fires =
+                        instants(part.days, block.times, first, last, budget);
+                    // DTSTART is the first instance, and an RDATE as well: RFC 5545 counts it
+                    // once, and readers that take an RDATE-only event's instances from its
+                    // RDATEs alone (ical.js) see it too.
+                    e.start = fires.front();
+                    e.rdates = fires;
+                }
+                events.push_back(std::move(e));
             }
-            events.push_back(std::move(e));
         }
     }
     return events;
@@ -338,9 +402,10 @@ icalrecurrencetype recurrence(const Rule& rule, const std::optional<Seconds>& un
     case Rule::Freq::Weekly:
         r.freq = ICAL_WEEKLY_RECURRENCE;
         break;
-    case Rule::Freq::Monthly:
-        r.freq = ICAL_MONTHLY_RECURRENCE;
+    case Rule::Freq::Monthly: {
+        r.freq = writtenYearly(rule) ? ICAL_YEARLY_RECURRENCE : ICAL_MONTHLY_RECURRENCE;
         break;
+    }
     }
     r.interval = static_cast<short>(std::min(rule.interval, 32767));
     if (until)
@@ -419,9 +484,11 @@ std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds 
     for (const PlannedEvent& e : events) {
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         icalcomponent_add_component(calendar.get(), event);
-        const std::string uid =
-            id + "-" + std::to_string(e.group + 1) + "-" + basicText(e.time).substr(9) +
-            (e.times > 1 ? "-" + std::to_string(e.times) : std::string()) + "@zelvane";
+        const std::string uid = id + "-" + std::to_string(e.group + 1) +
+                                (e.month ? "-m" + std::to_string(e.month) : std::string()) + "-" +
+                                basicText(e.time).substr(9) +
+                                (e.times > 1 ? "-" + std::to_string(e.times) : std::string()) +
+                                "@zelvane";
         icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         icalcomponent_add_property(event, icalproperty_new_dtstart(floating(e.start)));

@@ -43,6 +43,7 @@ struct PlannedEvent
     // Which day specification (0 for every N days), its first time of day (seconds) and how
     // many times of day it has: they name the event in its UID.
     std::size_t group = 0;
+    int month = 0; // a rule of one month, when the day specification's rule is split by month
     int time = 0;
     std::size_t times = 1;
 };

@@ -594,7 +594,11 @@ std::optional<std::string> criterionOf(icalcomponent* c)
 
 com::Ptr<ICriterion> readCalendar(const std::u16string& text, IHolidayCalendar* calendar)
 {
-    const std::string utf8 = com::utf16ToUtf8(text);
+    // Qt's conversion: a calendar runs to hundreds of kilobytes.
+    const std::string utf8 = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                                  static_cast<qsizetype>(text.size()))
+                                 .toUtf8()
+                                 .toStdString();
     checkCalendarText(utf8);
     std::unique_ptr<icalcomponent, ComponentFree> root(icalparser_parse_string(utf8.c_str()));
     if (!root)

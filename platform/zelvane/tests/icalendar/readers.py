@@ -9,7 +9,10 @@ treatment, and criteria generated from a fixed seed. Each exported calendar, imp
 must give the same criterion file. Calendars written by hand in the forms calendar programs
 write are imported, and the criterion's occurrences must be dateutil's expansion of the text.
 
-Usage: readers.py PROBE [SEED] [COUNT]
+The same exported calendars are read by a calendar program's own engine, Mozilla's ical.js
+(installed by scripts/bootstrap into .cache/icaljs), run by node: its events must be the same.
+
+Usage: readers.py PROBE [--icaljs DIR] [SEED] [COUNT]
 """
 import datetime as dt
 import json
@@ -366,9 +369,16 @@ def generated(rnd):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    binary = sys.argv[1]
-    seed = int(sys.argv[2]) if len(sys.argv) > 2 else 24
-    count = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
+    args = sys.argv[1:]
+    binary = args.pop(0)
+    icaljs = None
+    if args and args[0] == "--icaljs":
+        icaljs = args[1]
+        args = args[2:]
+        if not os.path.isfile(os.path.join(icaljs, "node_modules", "ical.js", "package.json")):
+            sys.exit(f"readers: no ical.js in {icaljs}; run scripts/bootstrap")
+    seed = int(args[0]) if len(args) > 0 else 24
+    count = int(args[1]) if len(args) > 1 else 2000
     failures = []
     with tempfile.TemporaryDirectory() as directory:
         holiday_file = os.path.join(directory, "holidays.txt")
@@ -417,6 +427,30 @@ def main():
                 failures.append(f"{name}: imported again, the criterion differs:\n"
                                 f"{open(base + '.back').read()}")
         print(f"exported {len(cases)} criteria, {instants} occurrences compared")
+
+        if icaljs:
+            listing = os.path.join(directory, "icaljs.txt")
+            with open(listing, "w") as f:
+                for name, (c, horizon) in cases.items():
+                    if os.path.exists(os.path.join(export_dir, name + ".ics")):
+                        f.write(f"{os.path.join(export_dir, name)}.ics {horizon}\n")
+            reader = os.path.join(os.path.dirname(os.path.abspath(__file__)), "icaljs_reader.mjs")
+            r = subprocess.run(["node", reader, icaljs, listing], capture_output=True, text=True)
+            if r.returncode != 0:
+                sys.stderr.write(r.stderr)
+                sys.exit("readers: ical.js failed")
+            for name in cases:
+                base = os.path.join(export_dir, name)
+                if not os.path.exists(base + ".ics"):
+                    continue
+                ours = open(base + ".occ").read().split()
+                theirs = open(base + ".icaljs").read().split()
+                if ours != theirs:
+                    missing = sorted(set(ours) - set(theirs))[:3]
+                    extra = sorted(set(theirs) - set(ours))[:3]
+                    failures.append(f"{name}: engine {len(ours)}, ical.js {len(theirs)}; missing "
+                                    f"{missing}, extra {extra}")
+            print(f"ical.js read the same {len(cases)} calendars")
 
         # Import: calendars written by hand.
         import_dir = os.path.join(directory, "import")
