@@ -75,5 +75,9 @@
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>this engine has no time zones</source>
+        <translation>diese Engine kennt keine Zeitzonen</translation>
+    </message>
 </context>
 </TS>

@@ -92,6 +92,50 @@
         <translation>zelvane-edit: ein unerwarteter Fehler</translation>
     </message>
     <message>
+        <source>Time zones:
+  --tz ZONE          read the criterion in ZONE of the tz database (Europe/Berlin,
+                     America/New_York, UTC) instead of the file&apos;s timeZone
+  --utc              print the instants of --next and --between in UTC (Z)
+With a zone in force, --next and --between print instants with their offset
+(2027-03-14T03:30:00-04:00), and FROM and TO are read in the zone unless they carry an
+offset or Z (2027-03-14T07:30Z). Without one, times are wall-clock times, as stored.
+
+</source>
+        <translation>Zeitzonen:
+  --tz ZONE          das Kriterium in ZONE der tz-Datenbank lesen (Europe/Berlin,
+                     America/New_York, UTC) statt in der timeZone der Datei
+  --utc              die Zeitpunkte von --next und --between in UTC (Z) ausgeben
+Gilt eine Zone, geben --next und --between Zeitpunkte mit ihrem Versatz aus
+(2027-03-14T03:30:00-04:00), und VON und BIS werden in der Zone gelesen, außer sie tragen
+einen Versatz oder Z (2027-03-14T07:30Z). Ohne Zone sind Zeiten Uhrzeiten, wie gespeichert.
+
+</translation>
+    </message>
+    <message>
+        <source>--utc goes with --next or --between</source>
+        <translation>--utc gehört zu --next oder --between</translation>
+    </message>
+    <message>
+        <source>The time zone %1 cannot be read.</source>
+        <translation>Die Zeitzone %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>--utc: the criterion has no time zone; give it one with --tz or its timeZone</source>
+        <translation>--utc: das Kriterium hat keine Zeitzone; geben Sie ihm eine mit --tz oder seiner timeZone</translation>
+    </message>
+    <message>
+        <source>--between: an offset or Z needs a time zone; the criterion has none (give it one with --tz)</source>
+        <translation>--between: ein Versatz oder Z braucht eine Zeitzone; das Kriterium hat keine (geben Sie ihm eine mit --tz)</translation>
+    </message>
+    <message>
+        <source>This engine has no time zones.</source>
+        <translation>Diese Engine kennt keine Zeitzonen.</translation>
+    </message>
+    <message>
+        <source>--tz: %1</source>
+        <translation>--tz: %1</translation>
+    </message>
+    <message>
         <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE

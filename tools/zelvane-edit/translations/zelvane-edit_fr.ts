@@ -92,6 +92,51 @@
         <translation>zelvane-edit : une défaillance inattendue</translation>
     </message>
     <message>
+        <source>Time zones:
+  --tz ZONE          read the criterion in ZONE of the tz database (Europe/Berlin,
+                     America/New_York, UTC) instead of the file&apos;s timeZone
+  --utc              print the instants of --next and --between in UTC (Z)
+With a zone in force, --next and --between print instants with their offset
+(2027-03-14T03:30:00-04:00), and FROM and TO are read in the zone unless they carry an
+offset or Z (2027-03-14T07:30Z). Without one, times are wall-clock times, as stored.
+
+</source>
+        <translation>Fuseaux horaires :
+  --tz ZONE          lire le critère dans le fuseau ZONE de la base tz (Europe/Berlin,
+                     America/New_York, UTC) au lieu du timeZone du fichier
+  --utc              afficher les instants de --next et --between en UTC (Z)
+Avec un fuseau, --next et --between affichent des instants avec leur décalage
+(2027-03-14T03:30:00-04:00), et DÉBUT et FIN sont lus dans le fuseau sauf s&apos;ils portent un
+décalage ou Z (2027-03-14T07:30Z). Sans fuseau, les heures sont des heures murales, telles
+qu&apos;enregistrées.
+
+</translation>
+    </message>
+    <message>
+        <source>--utc goes with --next or --between</source>
+        <translation>--utc va avec --next ou --between</translation>
+    </message>
+    <message>
+        <source>The time zone %1 cannot be read.</source>
+        <translation>Le fuseau horaire %1 ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>--utc: the criterion has no time zone; give it one with --tz or its timeZone</source>
+        <translation>--utc : le critère n&apos;a pas de fuseau horaire ; donnez-lui en un avec --tz ou son timeZone</translation>
+    </message>
+    <message>
+        <source>--between: an offset or Z needs a time zone; the criterion has none (give it one with --tz)</source>
+        <translation>--between : un décalage ou Z demande un fuseau horaire ; le critère n&apos;en a pas (donnez-lui en un avec --tz)</translation>
+    </message>
+    <message>
+        <source>This engine has no time zones.</source>
+        <translation>Ce moteur ne connaît pas de fuseaux horaires.</translation>
+    </message>
+    <message>
+        <source>--tz: %1</source>
+        <translation>--tz : %1</translation>
+    </message>
+    <message>
         <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
