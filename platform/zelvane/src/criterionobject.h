@@ -206,8 +206,13 @@ public:
                 QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).toStdString();
             HolidayHold hold;
             const occ::Schedule s = schedule(hold);
-            const std::string text =
-                ical::writeCalendar(ical::planEvents(s, horizon), horizon, texts);
+            texts.timeZone = com::utf16ToUtf8(m_core.timeZone);
+            const std::shared_ptr<const occ::ZoneTable> table =
+                m_core.timeZone.empty() ? nullptr : zone();
+            const std::string text = ical::writeCalendar(
+                ical::planEvents(s, horizon, table.get(),
+                                 static_cast<occ::ClockChanges>(m_core.clockChanges)),
+                horizon, texts);
             // Qt's conversion: a calendar runs to hundreds of kilobytes.
             const QString converted =
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

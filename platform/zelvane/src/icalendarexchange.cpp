@@ -231,7 +231,8 @@ std::optional<Seconds> firstInstant(const std::vector<Day>& days, const std::vec
 
 } // namespace
 
-std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds horizonEnd)
+std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds horizonEnd,
+                                     const occ::ZoneTable* zone, occ::ClockChanges policy)
 {
     const occ::Occurrences check(schedule);
     if (!check.usable())
@@ -290,6 +291,66 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
                 g.days.push_back(d);
     }
 
+    // Clock changes: the wall-clock times that do not fire although the rule says them (in a
+    // gap with ClockChanges::Skip, or moved out of a gap onto another occurrence). The rest
+    // are read as RFC 5545 reads them, as the engine does: a time in a gap with the offset
+    // before it, a repeated time at its first instant.
+    std::vector<Seconds> lost;
+    if (zone && !zone->fixed()) {
+        const std::unordered_set<int> timeSet(times.begin(), times.end());
+        auto fires = [&](Seconds wall) {
+            const Day d = occ::dayOfSeconds(wall);
+            return wall >= first && wall <= last && taken.count(d) &&
+                   timeSet.count(static_cast<int>(wall - d * occ::kSecondsPerDay));
+        };
+        const Seconds firstUtc = first - 2 * occ::kSecondsPerDay;
+        const Seconds lastUtc = last + 2 * occ::kSecondsPerDay;
+        for (auto change = zone->nextChange(firstUtc); change && change->utc <= lastUtc;
+             change = zone->nextChange(change->utc)) {
+            if (change->after <= change->before)
+                continue;
+            const Seconds from = change->utc + change->before;
+            const Seconds to = change->utc + change->after;
+            for (Day d = occ::dayOfSeconds(from); d <= occ::dayOfSeconds(to); ++d)
+                for (int t : times) {
+                    const Seconds wall = d * occ::kSecondsPerDay + t;
+                    if (wall < from || wall >= to || !fires(wall))
+                        continue;
+                    const Seconds moved = wall + (change->after - change->before);
+                    if (policy == occ::ClockChanges::Skip || fires(moved))
+                        lost.push_back(wall);
+                }
+        }
+        std::sort(lost.begin(), lost.end());
+    }
+    const std::vector<Seconds>& removed = lost;
+    auto withoutLost = [&](std::vector<Seconds> v) {
+        if (removed.empty())
+            return v;
+        std::vector<Seconds> out;
+        std::set_difference(v.begin(), v.end(), removed.begin(), removed.end(),
+                            std::back_inserter(out));
+        return out;
+    };
+    auto inEvent = [](Seconds wall, const std::vector<Day>& days,
+                      const std::vector<int>& blockTimes) {
+        const Day d = occ::dayOfSeconds(wall);
+        return std::binary_search(days.begin(), days.end(), d) &&
+               std::find(blockTimes.begin(), blockTimes.end(),
+                         static_cast<int>(wall - d * occ::kSecondsPerDay)) != blockTimes.end();
+    };
+    auto lostOf = [&](const std::vector<Day>& days, const std::vector<int>& blockTimes) {
+        std::vector<Seconds> out;
+        for (Seconds wall : removed) {
+            const Day d = occ::dayOfSeconds(wall);
+            if (std::binary_search(days.begin(), days.end(), d) &&
+                std::find(blockTimes.begin(), blockTimes.end(),
+                          static_cast<int>(wall - d * occ::kSecondsPerDay)) != blockTimes.end())
+                out.push_back(wall);
+        }
+        return out;
+    };
+
     const std::vector<TimeBlock> blocks = timeBlocks(times);
     std::vector<TimeBlock> single;
     for (int t : times)
@@ -320,11 +381,13 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
             for (const TimeBlock& block : byParts ? blocks : single) {
                 if (!firstInstant(part.days, block.times, first, last))
                     continue;
+                const std::vector<Seconds> lostHere = lostOf(part.days, block.times);
                 PlannedEvent e;
                 e.group = gi;
                 e.month = part.month;
                 e.time = block.times.front();
                 e.times = block.times.size();
+                bool any = true;
                 if (part.rule) {
                     e.rule = *part.rule;
                     e.rule->hours = block.hours;
@@ -332,16 +395,25 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
                     e.rule->seconds = block.seconds;
                     e.start = *firstInstant(part.ruleDays, block.times, first, last);
                     e.until = last;
-                    e.exdates = instants(excluded, block.times, first, last, budget);
+                    std::vector<Seconds> days =
+                        instants(excluded, block.times, first, last, budget);
+                    std::merge(days.begin(), days.end(), lostHere.begin(), lostHere.end(),
+                               std::back_inserter(e.exdates));
                 } else {
-                    const std::vector<Seconds> fires =
+                    const std::vector<Seconds> all =
                         instants(part.days, block.times, first, last, budget);
+                    const std::vector<Seconds> fires = withoutLost(all);
+                    any = !fires.empty();
                     // DTSTART is the first instance, and an RDATE as well: RFC 5545 counts it
                     // once, and readers that take an RDATE-only event's instances from its
-                    // RDATEs alone (ical.js) see it too.
-                    e.start = fires.front();
+                    // RDATEs alone (ical.js) see it too. One a clock change takes is excluded.
+                    e.start = all.front();
                     e.rdates = fires;
+                    if (any && fires.front() != all.front())
+                        e.exdates.push_back(all.front());
                 }
+                if (!any)
+                    continue;
                 events.push_back(std::move(e));
             }
         }
@@ -357,7 +429,7 @@ struct ComponentFree
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
-icaltimetype floating(Seconds s)
+icaltimetype floating(Seconds s, const icaltimezone* zone = nullptr)
 {
     const Day d = occ::dayOfSeconds(s);
     const occ::Civil c = occ::civilFromDay(d);
@@ -370,6 +442,7 @@ icaltimetype floating(Seconds s)
     t.minute = second / 60 % 60;
     t.second = second % 60;
     t.is_date = 0;
+    t.zone = zone;
     return t;
 }
 
@@ -391,7 +464,8 @@ template <std::size_t N> void fill(short (&array)[N], const std::vector<int>& va
     array[i] = ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-icalrecurrencetype recurrence(const Rule& rule, const std::optional<Seconds>& until)
+icalrecurrencetype recurrence(const Rule& rule, const std::optional<Seconds>& until,
+                              icaltimezone* zone)
 {
     icalrecurrencetype r;
     icalrecurrencetype_clear(&r);
@@ -408,8 +482,11 @@ icalrecurrencetype recurrence(const Rule& rule, const std::optional<Seconds>& un
     }
     }
     r.interval = static_cast<short>(std::min(rule.interval, 32767));
+    // With a zone, UNTIL is in UTC (RFC 5545): the first instant of the last wall-clock time.
     if (until)
-        r.until = floating(*until);
+        r.until =
+            zone ? icaltime_convert_to_zone(floating(*until, zone), icaltimezone_get_utc_timezone())
+                 : floating(*until);
     fill(r.by_month_day, rule.monthDays);
     std::vector<int> days;
     for (int d : rule.weekdays) {
@@ -477,6 +554,31 @@ std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds 
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     // Also on the calendar, so that one without events in its range still comes back.
     addX(calendar.get(), "X-ZELVANE-CRITERION", texts.criterion);
+    icaltimezone* zone = nullptr;
+    bool utc = false; // times in UTC are written with Z, without a VTIMEZONE
+    if (!texts.timeZone.empty()) {
+        zone = icaltimezone_get_builtin_timezone(texts.timeZone.c_str());
+        if (zone == icaltimezone_get_utc_timezone() || texts.timeZone == "UTC" ||
+            texts.timeZone == "Etc/UTC")
+            utc = true;
+        if (utc)
+            zone = icaltimezone_get_utc_timezone();
+        if (!zone)
+            throw com::Error(E_FAIL, u"libical knows no time zone \"" +
+                                         com::utf8ToUtf16(texts.timeZone) + u"\".");
+        icalcomponent* definition = utc ? nullptr : icaltimezone_get_component(zone);
+        if (!definition && !utc)
+            throw com::Error(E_FAIL, u"libical has no VTIMEZONE for \"" +
+                                         com::utf8ToUtf16(texts.timeZone) + u"\".");
+        // TZID is the zone's name in the tz database, as calendar programs write it, not
+        // libical's own "/freeassociation.sourceforge.net/...".
+        if (definition) {
+            icalcomponent* copy = icalcomponent_new_clone(definition);
+            if (icalproperty* tzid = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+                icalproperty_set_tzid(tzid, texts.timeZone.c_str());
+            icalcomponent_add_component(calendar.get(), copy);
+        }
+    }
     const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
     const std::string id = fingerprint(texts.criterion);
     const std::string expandedUntil = basicText(horizonEnd);
@@ -491,17 +593,26 @@ std::string writeCalendar(const std::vector<PlannedEvent>& events, occ::Seconds 
                                 "@zelvane";
         icalcomponent_add_property(event, icalproperty_new_uid(uid.c_str()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-        icalcomponent_add_property(event, icalproperty_new_dtstart(floating(e.start)));
+        // A time with a zone: libical writes its TZID parameter.
+        icaltimezone* eventZone = zone;
+        auto zoned = [&](icalproperty* p) {
+            if (zone && !utc)
+                icalproperty_add_parameter(p, icalparameter_new_tzid(texts.timeZone.c_str()));
+            return p;
+        };
+        icalcomponent_add_property(event,
+                                   zoned(icalproperty_new_dtstart(floating(e.start, eventZone))));
         if (e.rule)
-            icalcomponent_add_property(event, icalproperty_new_rrule(recurrence(*e.rule, e.until)));
+            icalcomponent_add_property(event,
+                                       icalproperty_new_rrule(recurrence(*e.rule, e.until, zone)));
         for (Seconds s : e.rdates) {
             icaldatetimeperiodtype value;
-            value.time = floating(s);
+            value.time = floating(s, eventZone);
             value.period = icalperiodtype_null_period();
-            icalcomponent_add_property(event, icalproperty_new_rdate(value));
+            icalcomponent_add_property(event, zoned(icalproperty_new_rdate(value)));
         }
         for (Seconds s : e.exdates)
-            icalcomponent_add_property(event, icalproperty_new_exdate(floating(s)));
+            icalcomponent_add_property(event, zoned(icalproperty_new_exdate(floating(s, zone))));
         icalcomponent_add_property(event, icalproperty_new_summary(texts.summary.c_str()));
         icalcomponent_add_property(event, icalproperty_new_description(texts.description.c_str()));
         icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));

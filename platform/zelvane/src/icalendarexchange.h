@@ -4,6 +4,7 @@
 #pragma once
 
 #include "occurrences/schedule.h"
+#include "occurrences/zoned.h"
 
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
@@ -49,15 +50,20 @@ struct PlannedEvent
 };
 
 // The events that fire exactly at the occurrences of `schedule` from its active start up to
-// its active end or `horizonEnd`, whichever comes first. Throws com::Error for a schedule the
-// engine cannot use or one with too many instants to write out.
-std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds horizonEnd);
+// its active end or `horizonEnd`, whichever comes first (wall-clock times). With a zone, the
+// wall-clock times that clock changes take away (in a gap with ClockChanges::Skip, or moved
+// onto another occurrence) are left out too. Throws com::Error for a schedule the engine
+// cannot use or one with too many instants to write out.
+std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds horizonEnd,
+                                     const occ::ZoneTable* zone = nullptr,
+                                     occ::ClockChanges policy = occ::ClockChanges::Move);
 
 struct Texts
 {
     std::string summary;     // UTF-8
     std::string description; // UTF-8
     std::string criterion;   // the criterion file's JSON, one line
+    std::string timeZone;    // the zone of the tz database the times are in; empty: floating
 };
 
 // The VCALENDAR of the planned events, written by libical.

@@ -3,6 +3,7 @@
 // how, and refused whole, with the part named, where it cannot be.
 #include "icalendarexchange.h"
 #include "icalendartext.h"
+#include "zonedata.h"
 
 #include <com/bstr.h>
 #include <com/error.h>
@@ -61,15 +62,23 @@ std::optional<Day> dayOf(const icaltimetype& t)
     return occ::dayFromCivil(t.year, t.month, t.day);
 }
 
-// The wall-clock time of a value: floating, or in the zone it names.
-Seconds wallClock(const icaltimetype& t, const std::u16string& what)
+// The wall-clock time of a value: floating, or in the zone of the event's DTSTART; a value in
+// UTC is read in that zone.
+Seconds wallClock(const icaltimetype& t, const std::u16string& what,
+                  const occ::ZoneTable* zone = nullptr)
 {
     const auto d = dayOf(t);
     if (!d)
         refuse(what + u" is not a date between the years 100 and 9999.");
-    if (icaltime_is_utc(t))
-        refuse(what + u" is a time in UTC (ending in Z); a local time is needed.");
-    return *d * occ::kSecondsPerDay + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
+    const Seconds s =
+        *d * occ::kSecondsPerDay + (t.is_date ? 0 : t.hour * 3600 + t.minute * 60 + t.second);
+    if (icaltime_is_utc(t) && !t.is_date) {
+        if (!zone)
+            refuse(what + u" is a time in UTC (ending in Z), and the event's DTSTART has no "
+                          u"time zone.");
+        return zone->localOf(s);
+    }
+    return s;
 }
 
 QString isoOf(Seconds s)
@@ -211,8 +220,9 @@ QJsonArray monthlyDays(const icalrecurrencetype& r, const icaltimetype& start,
 // What one event says: its days as criterion members, its times, its range.
 struct Mapped
 {
-    bool single = false; // no RRULE
-    QJsonObject days;    // "kind" and "dayInterval" or "days"
+    std::u16string timeZone; // of DTSTART; empty: floating
+    bool single = false;     // no RRULE
+    QJsonObject days;        // "kind" and "dayInterval" or "days"
     std::vector<int> times;
     bool allDay = false;
     Seconds start = 0;
@@ -229,7 +239,27 @@ Mapped mapEvent(icalcomponent* event, std::size_t index)
     if (!startProperty)
         refuse(name + u" has no DTSTART.");
     const icaltimetype start = icalproperty_get_dtstart(startProperty);
-    m.start = wallClock(start, u"the DTSTART of " + name);
+    // The zone: DTSTART's TZID (a name of the tz database, as calendar programs write it, or
+    // libical's own form of one), or UTC for a time ending in Z.
+    std::shared_ptr<const occ::ZoneTable> zone;
+    if (icaltime_is_utc(start) && !start.is_date) {
+        m.timeZone = u"UTC";
+    } else if (icalparameter* tzid =
+                   icalproperty_get_first_parameter(startProperty, ICAL_TZID_PARAMETER)) {
+        std::string id = icalparameter_get_tzid(tzid) ? icalparameter_get_tzid(tzid) : "";
+        const std::string prefix = "/freeassociation.sourceforge.net/";
+        if (id.rfind(prefix, 0) == 0)
+            id.erase(0, prefix.size());
+        m.timeZone = u16(id);
+    }
+    if (!m.timeZone.empty()) {
+        if (const std::u16string problem = zoneNameProblem(m.timeZone); !problem.empty())
+            refuse(u"the TZID of " + name + u" is not supported: " + problem);
+        zone = zoneTable(m.timeZone);
+    }
+    m.start = icaltime_is_utc(start) && !start.is_date
+                  ? wallClock(start, u"the DTSTART of " + name, zone.get())
+                  : wallClock(start, u"the DTSTART of " + name);
     m.allDay = start.is_date != 0;
     if (icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY))
         refuse(u"RDATE is not supported (" + name + u").");
@@ -237,8 +267,8 @@ Mapped mapEvent(icalcomponent* event, std::size_t index)
         refuse(u"EXRULE is not supported (" + name + u").");
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-        m.excluded.insert(
-            occ::dayOfSeconds(wallClock(icalproperty_get_exdate(p), u"an EXDATE of " + name)));
+        m.excluded.insert(occ::dayOfSeconds(
+            wallClock(icalproperty_get_exdate(p), u"an EXDATE of " + name, zone.get())));
     const int startSecond = static_cast<int>(m.start - occ::dayOfSeconds(m.start) * 86400);
 
     icalproperty* ruleProperty = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
@@ -278,11 +308,8 @@ Mapped mapEvent(icalcomponent* event, std::size_t index)
     if (r.count > 0)
         m.count = r.count;
     if (!icaltime_is_null_time(r.until))
-        m.until = icaltime_is_utc(r.until) && !r.until.is_date
-                      ? std::optional<Seconds>() // refused below with a clear reason
-                      : wallClock(r.until, u"the UNTIL of " + name) + (r.until.is_date ? 86399 : 0);
-    if (!icaltime_is_null_time(r.until) && !m.until)
-        refuse(u"UNTIL in UTC with a floating DTSTART is not supported (" + name + u").");
+        m.until =
+            wallClock(r.until, u"the UNTIL of " + name, zone.get()) + (r.until.is_date ? 86399 : 0);
 
     // Times: BYHOUR, BYMINUTE and BYSECOND give their cross product; what they leave out
     // comes from DTSTART.
@@ -457,6 +484,8 @@ com::Ptr<ICriterion> mapCalendar(const std::vector<icalcomponent*>& events,
         if (m.allDay != first.allDay)
             refuse(u"all-day events and events at a time of day in one calendar are not "
                    u"supported.");
+        if (m.timeZone != first.timeZone)
+            refuse(u"two different rules in one calendar (their time zones differ).");
         if (singles)
             singleDays.insert(occ::dayOfSeconds(m.start));
         else if (m.single || m.days != first.days || m.count != first.count ||
@@ -495,6 +524,8 @@ com::Ptr<ICriterion> mapCalendar(const std::vector<icalcomponent*>& events,
         o["time"] = QJsonObject{{"times", list}};
     }
     o["holidayTreatment"] = 0;
+    if (!first.timeZone.empty())
+        o["timeZone"] = QString::fromStdU16String(first.timeZone);
     com::Ptr<ICriterion> criterion = build(o);
     useCalendar(criterion.get(), calendar);
     const com::Ptr<IDateTimeCriterion> dt = dateTime(criterion.get());

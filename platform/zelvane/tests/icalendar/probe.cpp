@@ -74,8 +74,37 @@ QByteArray libicalFindings(const QByteArray& text)
     return out;
 }
 
+// A criterion in a time zone: its instants in UTC ("...Z") from a day before its active start
+// to a day after the horizon; the reader cuts them by their wall-clock time.
+QByteArray zonedInstants(ICriterion* criterion, DATE horizon)
+{
+    com::Ptr<IZonedOccurrences> z;
+    if (FAILED(criterion->QueryInterface(IZonedOccurrences::iid, z.putVoid())) || !z)
+        return {};
+    com::Bstr zone;
+    com::check(z->get_TimeZone(zone.put()));
+    if (zone.empty())
+        return {};
+    com::Variant start;
+    com::check(criterion->get_ActiveStart(start.put()));
+    com::Variant answer;
+    com::check(z->InstantsBetween(start.date - 1, horizon + 1, 10000000, answer.put()));
+    QByteArray out;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(answer.parray, 1, &lower);
+    SafeArrayGetUBound(answer.parray, 1, &upper);
+    void* data = nullptr;
+    SafeArrayAccessData(answer.parray, &data);
+    for (LONG i = 0; i <= upper - lower; ++i)
+        out += zelvane_edit::dateToIso(static_cast<const DATE*>(data)[i]).toUtf8() + "Z\n";
+    SafeArrayUnaccessData(answer.parray);
+    return out;
+}
+
 QByteArray occurrences(ICriterion* criterion, DATE horizon)
 {
+    if (QByteArray zoned = zonedInstants(criterion, horizon); !zoned.isEmpty())
+        return zoned;
     com::Ptr<IOccurrences> o;
     com::check(criterion->QueryInterface(IOccurrences::iid, o.putVoid()));
     com::Variant start;

@@ -16,8 +16,10 @@ Usage: readers.py PROBE [--icaljs DIR] [SEED] [COUNT]
 """
 import datetime as dt
 import json
+import zoneinfo
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -114,6 +116,18 @@ TABLE = {
                             time=times("08:00", "12:00", "16:00")),
     "ended_before_horizon": interval(1, end="2027-02-01T00:00:00", time=times("00:00")),
     "starts_after_end": interval(1, start="2030-01-01T00:00:00"),
+    "zone_new_york_gap_moves": dict(interval(1, start="2027-03-01T00:00:00",
+                                             time=times("01:30", "02:30", "03:30")),
+                                    timeZone="America/New_York"),
+    "zone_new_york_gap_skipped": dict(interval(1, start="2027-03-01T00:00:00",
+                                               time=times("02:30", "09:00")),
+                                      timeZone="America/New_York", clockChanges=1),
+    "zone_berlin_repeat": dict(day_list([spec(2, weekdays=[1, 7])], start="2027-01-01T00:00:00",
+                                        time=every(30, "minutes", "01:00", "03:00")),
+                               timeZone="Europe/Berlin"),
+    "zone_lord_howe": dict(interval(1, start="2027-09-01T00:00:00", time=times("02:15")),
+                           timeZone="Australia/Lord_Howe"),
+    "zone_utc_dates": dict(day_list([spec(5, offset=1)], time=times("08:00")), timeZone="UTC"),
     "example_file": day_list([spec(3, months=[1, 4, 7, 10], weekdays=[2], occurrence=2,
                                    offset=-2), spec(1, days=[15, 31])], treatment=1,
                              time=every(30, "minutes", "08:00", "18:00")),
@@ -258,6 +272,35 @@ SUMMARY:Once
 END:VEVENT
 END:VCALENDAR
 """,
+    "weekly_in_berlin": """BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//Example//Calendar//EN
+BEGIN:VTIMEZONE
+TZID:Europe/Berlin
+BEGIN:DAYLIGHT
+TZOFFSETFROM:+0100
+TZOFFSETTO:+0200
+TZNAME:CEST
+DTSTART:19700329T020000
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
+END:DAYLIGHT
+BEGIN:STANDARD
+TZOFFSETFROM:+0200
+TZOFFSETTO:+0100
+TZNAME:CET
+DTSTART:19701025T030000
+RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
+END:STANDARD
+END:VTIMEZONE
+BEGIN:VEVENT
+UID:a14@example.com
+DTSTAMP:20260101T000000Z
+DTSTART;TZID=Europe/Berlin:20270105T083000
+RRULE:FREQ=WEEKLY;BYDAY=TU,TH;UNTIL=20271231T225959Z
+SUMMARY:Team meeting
+END:VEVENT
+END:VCALENDAR
+""",
     "hourly_by_hour": """BEGIN:VCALENDAR
 VERSION:2.0
 PRODID:-//Example//Calendar//EN
@@ -285,21 +328,65 @@ def holidays():
 
 
 def expand(text, until):
-    """The instants of a calendar, by icalendar and dateutil alone (duplicates kept)."""
+    """The instants of a calendar, by icalendar and dateutil alone (duplicates kept); times in
+    a zone as aware datetimes."""
+    # TZID names a zone of the tz database, which zoneinfo reads; python3-icalendar 4 cannot
+    # turn every VTIMEZONE into a zone (a STANDARD rule with UNTIL in UTC), so it gets none.
+    text = re.sub(rb"BEGIN:VTIMEZONE\r\n.*?END:VTIMEZONE\r\n", b"", text, flags=re.S)
     cal = icalendar.Calendar.from_ical(text)
     out = []
+    far = dt.datetime(9999, 12, 31)
     for event in cal.walk("VEVENT"):
-        lines = ["DTSTART:" + event["DTSTART"].to_ical().decode()]
+        def line(name, prop):
+            tzid = prop.params.get("TZID")
+            return name + (f";TZID={tzid}" if tzid else "") + ":" + prop.to_ical().decode()
+
+        lines = [line("DTSTART", event["DTSTART"])]
         if "RRULE" in event:
             lines.append("RRULE:" + event["RRULE"].to_ical().decode())
-        for name in ("RDATE", "EXDATE"):
+        start = event.decoded("DTSTART")
+        zone = start.tzinfo if isinstance(start, dt.datetime) else None
+        # rrulestr reads DTSTART and RRULE (compatible: DTSTART is an instance); RDATE and EXDATE,
+        # which it cannot read with a TZID, go in as python3-icalendar decodes them, their TZID
+        # read by zoneinfo as for DTSTART (RFC 5545: a time in a gap takes the offset before
+        # it, a repeated one its first instant).
+        rules = rrulestr("\n".join(lines), compatible=True,
+                         tzids=(lambda name: zoneinfo.ZoneInfo(name)) if zone else None)
+        for name, add in (("RDATE", rules.rdate), ("EXDATE", rules.exdate)):
             values = event.get(name)
             if values is None:
                 continue
             for v in values if isinstance(values, list) else [values]:
-                lines.append(name + ":" + v.to_ical().decode())
-        rules = rrulestr("\n".join(lines), compatible=True)
-        out.extend(t for t in rules if t <= until)
+                tzid = v.params.get("TZID")
+                for d in v.dts:
+                    t = d.dt
+                    if tzid and isinstance(t, dt.datetime):
+                        t = t.replace(tzinfo=zoneinfo.ZoneInfo(tzid), fold=0)
+                    add(t)
+        if zone:
+            out.extend(rules)  # every series of ours ends (UNTIL); cut by wall-clock time later
+        else:
+            out.extend(t for t in rules if t <= until)
+    return sorted(out, key=lambda t: t.timestamp() if t.tzinfo else (t - far).total_seconds())
+
+
+def changes_that_day(utc_text, zone):
+    """Whether the zone's offset changes on the local day of an instant (UTC text)."""
+    t = dt.datetime.fromisoformat(utc_text.replace("Z", "+00:00")).astimezone(zone)
+    day = dt.datetime(t.year, t.month, t.day)
+    offsets = {(day + dt.timedelta(hours=h)).replace(tzinfo=zone).utcoffset() for h in (0, 12)}
+    offsets.add((day + dt.timedelta(hours=23, minutes=59)).replace(tzinfo=zone).utcoffset())
+    return len(offsets) > 1
+
+
+def cut(instants, zone, start, horizon):
+    """Instants of a zone (aware datetimes) as UTC text, those whose wall-clock time lies
+    within [start, horizon]."""
+    out = []
+    for t in instants:
+        wall = t.astimezone(zone).replace(tzinfo=None)
+        if start <= wall <= horizon:
+            out.append(t.astimezone(dt.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ"))
     return sorted(out)
 
 
@@ -362,6 +449,10 @@ def generated(rnd):
     else:
         c = day_list([one_spec() for _ in range(rnd.randint(1, 4))], iso(start), end, treatment,
                      time_part())
+    if rnd.random() < 0.15:
+        c["timeZone"] = rnd.choice(["Europe/Berlin", "America/New_York", "Australia/Sydney",
+                                    "Asia/Kolkata", "UTC"])
+        c["clockChanges"] = rnd.choice([0, 1])
     horizon = start + dt.timedelta(days=rnd.randint(30, 800))
     return c, iso(horizon.replace(hour=23, minute=59, second=59))
 
@@ -399,6 +490,7 @@ def main():
                 f.write(f"{name} {horizon}\n")
         probe(binary, "export", export_dir, holiday_file)
         instants = 0
+        zoned = {}
         for name, (c, horizon) in cases.items():
             base = os.path.join(export_dir, name)
             if os.path.exists(base + ".err"):
@@ -413,15 +505,24 @@ def main():
             if max(len(line) for line in text.split(b"\r\n")) > 75:
                 failures.append(f"{name}: a line is longer than 75 octets")
             until = dt.datetime.fromisoformat(horizon)
-            ours = [dt.datetime.fromisoformat(t) for t in open(base + ".occ").read().split()]
-            theirs = expand(text, until)
+            zone = zoneinfo.ZoneInfo(c["timeZone"]) if c.get("timeZone") else None
+            if zone:
+                start = dt.datetime.fromisoformat(c["activeStart"])
+                utc = [dt.datetime.fromisoformat(t.replace("Z", "+00:00"))
+                       for t in open(base + ".occ").read().split()]
+                ours = cut(utc, zone, start, until)
+                theirs = cut(expand(text, until), zone, start, until)
+                zoned[name] = (zone, start, until, ours)
+            else:
+                ours = [dt.datetime.fromisoformat(t) for t in open(base + ".occ").read().split()]
+                theirs = expand(text, until)
             instants += len(ours)
             if ours != theirs:
                 missing = sorted(set(ours) - set(theirs))[:3]
                 extra = sorted(set(theirs) - set(ours))[:3]
                 dupes = len(theirs) - len(set(theirs))
                 failures.append(f"{name}: engine {len(ours)}, dateutil {len(theirs)}; missing "
-                                f"{[iso(t) for t in missing]}, extra {[iso(t) for t in extra]}, "
+                                f"{[str(t) for t in missing]}, extra {[str(t) for t in extra]}, "
                                 f"{dupes} twice")
             if open(base + ".back").read() != open(base + ".json").read():
                 failures.append(f"{name}: imported again, the criterion differs:\n"
@@ -443,8 +544,19 @@ def main():
                 base = os.path.join(export_dir, name)
                 if not os.path.exists(base + ".ics"):
                     continue
-                ours = open(base + ".occ").read().split()
                 theirs = open(base + ".icaljs").read().split()
+                if name in zoned:
+                    # ical.js reads a wall-clock time in a gap with the offset after it and a
+                    # repeated one at its second instant, where RFC 5545 (and dateutil above)
+                    # take the offset before and the first: days of clock changes are left
+                    # out of this comparison.
+                    zone, start, until, ours = zoned[name]
+                    theirs = cut([dt.datetime.fromisoformat(t.replace("Z", "+00:00"))
+                                  for t in theirs], zone, start, until)
+                    ours = [t for t in ours if not changes_that_day(t, zone)]
+                    theirs = [t for t in theirs if not changes_that_day(t, zone)]
+                else:
+                    ours = open(base + ".occ").read().split()
                 if ours != theirs:
                     missing = sorted(set(ours) - set(theirs))[:3]
                     extra = sorted(set(theirs) - set(ours))[:3]
@@ -467,8 +579,17 @@ def main():
                 failures.append(f"{name}: not imported: {open(base + '.err').read()}")
                 continue
             until = dt.datetime.fromisoformat(HORIZON)
-            ours = [dt.datetime.fromisoformat(t) for t in open(base + ".occ").read().split()]
-            theirs = expand(text.encode(), until)
+            criterion = json.load(open(base + ".json"))
+            if criterion.get("timeZone"):
+                zone = zoneinfo.ZoneInfo(criterion["timeZone"])
+                start = dt.datetime.fromisoformat(criterion["activeStart"])
+                ours = cut([dt.datetime.fromisoformat(t.replace("Z", "+00:00"))
+                            for t in open(base + ".occ").read().split()], zone, start, until)
+                theirs = cut(expand(text.replace("\n", "\r\n").encode(), until), zone, start,
+                             until)
+            else:
+                ours = [dt.datetime.fromisoformat(t) for t in open(base + ".occ").read().split()]
+                theirs = expand(text.encode(), until)
             if ours != theirs:
                 failures.append(f"{name}: imported {len(ours)} occurrences, dateutil "
                                 f"{len(theirs)}: {[iso(t) for t in ours[:4]]} against "
