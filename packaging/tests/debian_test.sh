@@ -97,7 +97,7 @@ listing() {
     -o -path ./var/log -o -path ./var/lib/dpkg \) -prune -o -print) | LC_ALL=C sort
 }
 debs=()
-for name in libzelvaneui13 libzelvaneui-dev zelvaneui-tools; do
+for name in libzelvaneui13 libzelvaneui-dev zelvaneui-tools python3-zelvaneui; do
   debs+=("$(ls "$work/debs/${name}_"*.deb)")
 done
 mkdir -p "$root/tmp/debs"
@@ -106,7 +106,7 @@ cp "${debs[@]}" "$root/tmp/debs/"
 # 3. The dependencies that dh_shlibdeps computed, from the mirror; then the packages themselves,
 # so that what they leave behind is told apart from what the dependencies bring.
 depends=$(for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Depends | tr ',' '\n'; done |
-  sed 's/^ *//; /^$/d' | grep -vE '^(libzelvaneui13|libzelvaneui-dev|zelvaneui-tools)( |$)' |
+  sed 's/^ *//; /^$/d' | grep -vE '^(libzelvaneui13|libzelvaneui-dev|zelvaneui-tools|python3-zelvaneui)( |$)' |
   sort -u | paste -sd, -)
 in_root sh -c "apt-get update -qq && apt-get satisfy -y -qq --no-install-recommends '$depends'" \
   >"$work/install.log" 2>&1 || {
@@ -126,7 +126,8 @@ stage "installing the packages"
 
 # Packaged programs and libraries carry no run path.
 for f in "$root$servers"/*.so "$root$servers/comreg" "$root/usr/lib/$multiarch"/libzelvane*.so.* \
-    "$root"/usr/bin/comreg "$root"/usr/bin/zelvane-edit "$root"/usr/bin/faultlens-show; do
+    "$root"/usr/bin/comreg "$root"/usr/bin/zelvane-edit "$root"/usr/bin/faultlens-show \
+    "$root"/usr/lib/python3/dist-packages/zelvaneui/*.so; do
   [ -L "$f" ] && continue
   if readelf -d "$f" | grep -qE '\((RPATH|RUNPATH)\)'; then
     fail "${f#"$root"} has a run path: $(readelf -d "$f" | grep -E 'RPATH|RUNPATH')"
@@ -156,6 +157,11 @@ for host in /tmp/host/build/consumer /tmp/host/consumer-pc; do
   chroot "$root" /usr/bin/env -i "$host" || fail "$host as root"
   chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i "$host" || fail "$host as nobody"
 done
+# The Python module, for a plain user with the system registry only.
+described=$(chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i /usr/bin/python3 -c \
+  "import zelvaneui; print(zelvaneui.Dispatch('Zelvane.DayListCriterion').Description)") ||
+  fail "the Python module as nobody"
+[ "$described" = "No days" ] || fail "the Python module printed '$described'"
 # An upgrade (here to the same version) keeps the servers registered.
 in_root sh -c 'dpkg -i /tmp/debs/*.deb' >"$work/upgrade.log" 2>&1 || {
   cat "$work/upgrade.log" >&2
