@@ -217,6 +217,24 @@ QJsonArray monthlyDays(const icalrecurrencetype& r, const icaltimetype& start,
     return specs;
 }
 
+// Plain BYDAY values as weekday classes 1 to 7 in the months; `fallback` without any.
+QJsonObject weekdaysSpec(const std::vector<int>& byDay, const std::vector<int>& months,
+                         std::set<int> fallback, const char16_t* freq)
+{
+    std::set<int> classes;
+    for (int encoded : byDay) {
+        if (icalrecurrencetype_day_position(static_cast<short>(encoded)) != 0)
+            refuse(u"numbered BYDAY values with FREQ=" + std::u16string(freq) +
+                   u" are not supported.");
+        classes.insert(icalrecurrencetype_day_day_of_week(static_cast<short>(encoded)));
+    }
+    if (classes.empty())
+        classes = std::move(fallback);
+    QJsonObject spec = daySpec(2, months);
+    spec["weekdays"] = numbers(std::vector<int>(classes.begin(), classes.end()));
+    return spec;
+}
+
 // What one event says: its days as criterion members, its times, its range.
 struct Mapped
 {
@@ -356,34 +374,14 @@ Mapped mapEvent(icalcomponent* event, std::size_t index)
                 refuse(u"BYMONTHDAY together with BYDAY is not supported.");
             specs.append(monthDays(monthDayValues, monthsOf(r, 0)));
         } else {
-            QJsonObject spec = daySpec(2, monthsOf(r, 0));
-            std::set<int> classes;
-            for (int encoded : byDay) {
-                if (icalrecurrencetype_day_position(static_cast<short>(encoded)) != 0)
-                    refuse(u"numbered BYDAY values with FREQ=DAILY are not supported.");
-                classes.insert(icalrecurrencetype_day_day_of_week(static_cast<short>(encoded)));
-            }
-            if (classes.empty())
-                for (int d = 1; d <= 7; ++d)
-                    classes.insert(d);
-            spec["weekdays"] = numbers(std::vector<int>(classes.begin(), classes.end()));
-            specs.append(spec);
+            specs.append(weekdaysSpec(byDay, monthsOf(r, 0), {1, 2, 3, 4, 5, 6, 7}, u"DAILY"));
         }
         break;
     case ICAL_WEEKLY_RECURRENCE: {
         if (!monthDayValues.empty() || setPos)
             refuse(u"BYMONTHDAY and BYSETPOS with FREQ=WEEKLY are not supported.");
-        QJsonObject spec = daySpec(2, monthsOf(r, 0));
-        std::set<int> classes;
-        for (int encoded : byDay) {
-            if (icalrecurrencetype_day_position(static_cast<short>(encoded)) != 0)
-                refuse(u"numbered BYDAY values with FREQ=WEEKLY are not supported.");
-            classes.insert(icalrecurrencetype_day_day_of_week(static_cast<short>(encoded)));
-        }
-        if (classes.empty())
-            classes.insert(occ::weekdayOf(occ::dayOfSeconds(m.start)) + 1);
-        spec["weekdays"] = numbers(std::vector<int>(classes.begin(), classes.end()));
-        specs.append(spec);
+        specs.append(weekdaysSpec(byDay, monthsOf(r, 0),
+                                  {occ::weekdayOf(occ::dayOfSeconds(m.start)) + 1}, u"WEEKLY"));
         break;
     }
     case ICAL_MONTHLY_RECURRENCE:

@@ -74,6 +74,21 @@ QByteArray libicalFindings(const QByteArray& text)
     return out;
 }
 
+// An answer of dates, one ISO time a line, each followed by `suffix`.
+QByteArray lines(const com::Variant& answer, const char* suffix)
+{
+    QByteArray out;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(answer.parray, 1, &lower);
+    SafeArrayGetUBound(answer.parray, 1, &upper);
+    void* data = nullptr;
+    SafeArrayAccessData(answer.parray, &data);
+    for (LONG i = 0; i <= upper - lower; ++i)
+        out += zelvane_edit::dateToIso(static_cast<const DATE*>(data)[i]).toUtf8() + suffix + "\n";
+    SafeArrayUnaccessData(answer.parray);
+    return out;
+}
+
 // A criterion in a time zone: its instants in UTC ("...Z") from a day before its active start
 // to a day after the horizon; the reader cuts them by their wall-clock time.
 QByteArray zonedInstants(ICriterion* criterion, DATE horizon)
@@ -89,16 +104,7 @@ QByteArray zonedInstants(ICriterion* criterion, DATE horizon)
     com::check(criterion->get_ActiveStart(start.put()));
     com::Variant answer;
     com::check(z->InstantsBetween(start.date - 1, horizon + 1, 10000000, answer.put()));
-    QByteArray out;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(answer.parray, 1, &lower);
-    SafeArrayGetUBound(answer.parray, 1, &upper);
-    void* data = nullptr;
-    SafeArrayAccessData(answer.parray, &data);
-    for (LONG i = 0; i <= upper - lower; ++i)
-        out += zelvane_edit::dateToIso(static_cast<const DATE*>(data)[i]).toUtf8() + "Z\n";
-    SafeArrayUnaccessData(answer.parray);
-    return out;
+    return lines(answer, "Z");
 }
 
 QByteArray occurrences(ICriterion* criterion, DATE horizon)
@@ -111,16 +117,7 @@ QByteArray occurrences(ICriterion* criterion, DATE horizon)
     com::check(criterion->get_ActiveStart(start.put()));
     com::Variant answer;
     com::check(o->OccurrencesBetween(start.date, horizon, 10000000, answer.put()));
-    QByteArray out;
-    LONG lower = 0, upper = -1;
-    SafeArrayGetLBound(answer.parray, 1, &lower);
-    SafeArrayGetUBound(answer.parray, 1, &upper);
-    void* data = nullptr;
-    SafeArrayAccessData(answer.parray, &data);
-    for (LONG i = 0; i <= upper - lower; ++i)
-        out += zelvane_edit::dateToIso(static_cast<const DATE*>(data)[i]).toUtf8() + "\n";
-    SafeArrayUnaccessData(answer.parray);
-    return out;
+    return lines(answer, "");
 }
 
 int run(const QString& mode, const QString& dir, const QString& holidayFile)
