@@ -48,8 +48,10 @@ std::optional<Rule> ruleOf(const occ::DayRules& rules)
         return std::nullopt;
     Rule out;
     out.months = r.months & 0xFFF;
-    switch (r.kind) {
-    case 1:
+    if (!r.kind)
+        return std::nullopt;
+    switch (*r.kind) {
+    case occ::DayKind::DaysOfMonth:
         if ((r.days & 0x7FFFFFFF) == 0)
             return std::nullopt;
         out.freq = Rule::Freq::Monthly;
@@ -59,18 +61,18 @@ std::optional<Rule> ruleOf(const occ::DayRules& rules)
         if (r.days & (1u << 30))
             out.monthDays.push_back(-1);
         return out;
-    case 2:
+    case occ::DayKind::Weekdays:
         if ((r.weekdays & 0x1FF) == 0 ||
             (r.weekdays & (occ::kBusinessDays | occ::kNonBusinessDays)))
             return std::nullopt;
         out.freq = Rule::Freq::Weekly;
         out.weekdays = weekdaysOf(r.weekdays);
         return out;
-    case 3: {
-        if (r.offset != 0 || std::popcount(r.weekdays & 0x7FF) != 1 || r.occurrence < 2 ||
-            r.occurrence > 32)
+    case occ::DayKind::NthWeekday: {
+        if (r.offset != 0 || std::popcount(r.weekdays & 0x7FF) != 1 || !r.occurrence ||
+            r.occurrence->kind == occ::Occurrence::Kind::Nearest)
             return std::nullopt;
-        const int k = r.occurrence == 32 ? -1 : r.occurrence - 1;
+        const int k = r.occurrence->kind == occ::Occurrence::Kind::Last ? -1 : r.occurrence->n;
         const int cls = std::countr_zero(r.weekdays) + 1;
         out.freq = Rule::Freq::Monthly;
         out.weekdays = weekdaysOf(1u << (cls - 1));
@@ -271,17 +273,17 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
 
     const occ::HolidayOracle* holidays = schedule.holidays;
     auto keep = [&](Day d) {
-        switch (schedule.holidayTreatment) {
-        case 1:
+        switch (*schedule.holidayTreatment) {
+        case occ::HolidayTreatment::Skip:
             return !(holidays && holidays->holiday(d));
-        case 2:
+        case occ::HolidayTreatment::Only:
             return holidays && holidays->holiday(d);
         default:
             return true;
         }
     };
     // Only on holidays: the rule's days stay, as dates.
-    const bool datesOnly = schedule.holidayTreatment == 2;
+    const bool datesOnly = schedule.holidayTreatment == occ::HolidayTreatment::Only;
     std::unordered_set<Day> taken;
     for (Group& g : groups) {
         if (datesOnly)

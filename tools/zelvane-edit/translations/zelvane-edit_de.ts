@@ -136,6 +136,14 @@ einen Versatz oder Z (2027-03-14T07:30Z). Ohne Zone sind Zeiten Uhrzeiten, wie g
         <translation>--tz: %1</translation>
     </message>
     <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
+        <translation>zelvane-edit: nur %1 von %2 Terminen folgen; die Feiertage sind bis %3 bekannt</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
+        <translation>zelvane-edit: nur %1 von %2 Terminen folgen</translation>
+    </message>
+    <message>
         <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
@@ -155,7 +163,8 @@ Options:
                      as local ISO 8601 times (2027-02-01T08:00), each followed by the
                      name of its day&apos;s holiday when it is one; needs no display
   --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
-                     2027-02-01T08:00; a TO without a time means the end of that day)
+                     2027-02-01T08:00; a TO without a time means the end of that day),
+                     the first 100000 of them when there are more
   --describe         print the description of FILE&apos;s criterion; needs no display
   --export-ics OUT   write FILE&apos;s criterion as an iCalendar file OUT (- for standard
                      output) whose events fire when the criterion fires
@@ -190,7 +199,8 @@ Optionen:
                      Zeile, als lokale ISO-8601-Zeiten (2027-02-01T08:00), jeweils gefolgt
                      vom Namen des Feiertags, wenn der Tag einer ist; braucht keine Anzeige
   --between VON BIS  die Termine von VON bis BIS ausgeben (2027-02-01 oder
-                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages)
+                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages),
+                     die ersten 100000, wenn es mehr sind
   --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
                      Anzeige
   --export-ics AUS   das Kriterium von DATEI als iCalendar-Datei AUS schreiben (- für

@@ -137,6 +137,14 @@ qu&apos;enregistrées.
         <translation>--tz : %1</translation>
     </message>
     <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
+        <translation>zelvane-edit : seules %1 des %2 occurrences suivent ; les jours fériés sont connus jusqu’au %3</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
+        <translation>zelvane-edit : seules %1 des %2 occurrences suivent</translation>
+    </message>
+    <message>
         <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
@@ -156,7 +164,8 @@ Options:
                      as local ISO 8601 times (2027-02-01T08:00), each followed by the
                      name of its day&apos;s holiday when it is one; needs no display
   --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
-                     2027-02-01T08:00; a TO without a time means the end of that day)
+                     2027-02-01T08:00; a TO without a time means the end of that day),
+                     the first 100000 of them when there are more
   --describe         print the description of FILE&apos;s criterion; needs no display
   --export-ics OUT   write FILE&apos;s criterion as an iCalendar file OUT (- for standard
                      output) whose events fire when the criterion fires
@@ -192,7 +201,8 @@ Options :
                      en est un ; ne demande aucun affichage
   --between DÉBUT FIN
                      afficher les occurrences de DÉBUT à FIN (2027-02-01 ou
-                     2027-02-01T08:00 ; une FIN sans heure désigne la fin de ce jour)
+                     2027-02-01T08:00 ; une FIN sans heure désigne la fin de ce jour),
+                     les 100000 premières s’il y en a davantage
   --describe         afficher la description du critère de FICHIER ; ne demande aucun
                      affichage
   --export-ics SORTIE
