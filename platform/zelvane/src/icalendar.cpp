@@ -198,7 +198,11 @@ void readEvent(icalcomponent* event, std::size_t line, const std::u16string& fil
         if (const auto d = dayOf(icalproperty_get_exdate(p)))
             excluded.push_back(*d);
 
-    const occ::Day yearStart = occ::dayFromCivil(occ::civilFromDay(*first).year, 1, 1);
+    // The coverage begins in the year of the earliest day, which an RDATE may put before
+    // DTSTART.
+    const occ::Day earliest =
+        starts.empty() ? *first : std::min(*first, *std::min_element(starts.begin(), starts.end()));
+    const occ::Day yearStart = occ::dayFromCivil(occ::civilFromDay(earliest).year, 1, 1);
     out.firstYearStart = out.firstYearStart ? std::min(*out.firstYearStart, yearStart) : yearStart;
     for (occ::Day s : starts) {
         if (std::find(excluded.begin(), excluded.end(), s) != excluded.end())
