@@ -1,6 +1,7 @@
 #include "editorhost.h"
 
 #include "criterionfile.h"
+#include "translation.h"
 
 #include <qtoptions.h>
 
@@ -42,6 +43,8 @@ QString usage()
         "       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE\n"
         "       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE\n"
         "       zelvane-edit --describe [--format text|json] [--] FILE\n"
+        "       zelvane-edit --export-ics OUT|- [--horizon DATE] [--holidays ICS] [--] FILE\n"
+        "       zelvane-edit --import-ics IN.ics [--force] [--holidays ICS] [--] FILE\n"
         "Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is\n"
         "absent or does not exist yet). OK writes the criterion back to FILE and prints its\n"
         "description; Cancel changes nothing. Before the editor opens, FILE is read whole and\n"
@@ -58,6 +61,13 @@ QString usage()
         "                     2027-02-01T08:00; a TO without a time means the end of that day),\n"
         "                     the first 100000 of them when there are more\n"
         "  --describe         print the description of FILE's criterion; needs no display\n"
+        "  --export-ics OUT   write FILE's criterion as an iCalendar file OUT (- for standard\n"
+        "                     output) whose events fire when the criterion fires\n"
+        "  --horizon DATE     the last day the iCalendar file covers (2029-01-31); by default\n"
+        "                     two years after the later of today and the active start\n"
+        "  --import-ics IN    make FILE's criterion from the iCalendar file IN; FILE is written\n"
+        "                     only when it does not exist yet or with --force\n"
+        "  --force            let --import-ics replace an existing FILE\n"
         "  --format text|json the output of --next, --between and --describe: plain text (the\n"
         "                     default) or JSON for scripts\n"
         "  --                 ends the options, for a FILE whose name starts with '-'\n"
@@ -126,6 +136,10 @@ struct Options
     bool utc = false;
     bool json = false;
     std::optional<QByteArray> holidays;
+    std::optional<QByteArray> exportIcs;
+    std::optional<DATE> horizon;
+    std::optional<QByteArray> importIcs;
+    bool force = false;
     QByteArray file;
     bool haveFile = false;
 };
@@ -157,6 +171,24 @@ Options parse(QByteArrayList args)
             o.holidays = value("--holidays");
         } else if (options && a == "--describe") {
             o.describe = true;
+        } else if (options && a == "--export-ics") {
+            o.exportIcs = value("--export-ics");
+        } else if (options && a == "--import-ics") {
+            o.importIcs = value("--import-ics");
+        } else if (options && a == "--force") {
+            o.force = true;
+        } else if (options && a == "--horizon") {
+            const QString text = QString::fromLocal8Bit(value("--horizon"));
+            DATE horizon = 0;
+            if (!dateFromIso(text, horizon))
+                throw bad(translate("zelvane-edit",
+                                    "--horizon: \"%1\" is not a date such as 2029-01-31 or "
+                                    "2029-01-31T18:00")
+                              .arg(text));
+            // A day alone stands for the whole of it.
+            if (!text.contains('T'))
+                horizon += 86399.0 / 86400.0;
+            o.horizon = horizon;
         } else if (options && a == "--next") {
             bool ok = false;
             const QByteArray n = value("--next");
@@ -208,22 +240,31 @@ Options parse(QByteArrayList args)
             o.haveFile = true;
         }
     }
-    const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value());
+    const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value()) +
+                        int(o.exportIcs.has_value()) + int(o.importIcs.has_value());
     if (queries > 1)
-        throw bad(translate("zelvane-edit", "--next, --between and --describe go one at a time"));
+        throw bad(translate("zelvane-edit",
+                            "--next, --between, --describe, --export-ics and --import-ics go "
+                            "one at a time"));
     if (o.utc && !o.next && !o.between)
         throw bad(translate("zelvane-edit", "--utc goes with --next or --between"));
     if (queries == 1 && !o.haveFile)
         throw bad(translate("zelvane-edit", "%1 needs a FILE")
-                      .arg(QLatin1String(o.describe ? "--describe"
-                                         : o.next   ? "--next"
-                                                    : "--between")));
+                      .arg(QLatin1String(o.describe    ? "--describe"
+                                         : o.next      ? "--next"
+                                         : o.between   ? "--between"
+                                         : o.exportIcs ? "--export-ics"
+                                                       : "--import-ics")));
+    if (o.horizon && !o.exportIcs)
+        throw bad(translate("zelvane-edit", "--horizon goes with --export-ics"));
+    if (o.force && !o.importIcs)
+        throw bad(translate("zelvane-edit", "--force goes with --import-ics"));
     return o;
 }
 
 bool isQuery(const Options& o)
 {
-    return o.describe || o.next || o.between;
+    return o.describe || o.next || o.between || o.exportIcs;
 }
 
 // The local wall-clock time now: the engine's dates have no zone.
@@ -490,6 +531,94 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     return finishList(o, QJsonObject(), json, list.size(), cut, holidays, laterThan, out, err);
 }
 
+void useHolidays(ICriterion* criterion, IHolidayCalendar* holidays);
+
+// The later of today and the active start, plus two years, at the end of that day.
+DATE defaultHorizon(ICriterion* criterion)
+{
+    com::Variant start;
+    com::check(criterion->get_ActiveStart(start.put()));
+    com::Variant date;
+    com::check(VariantChangeType(date.put(), &start, 0, VT_DATE));
+    DATE from = std::max(std::floor(now()), std::floor(date.date));
+    DATE horizon = 0;
+    const QString iso = dateToIso(from).left(10);
+    const QDate day = QDate::fromString(iso, Qt::ISODate).addYears(2);
+    dateFromIso(day.toString(Qt::ISODate), horizon);
+    return horizon + 86399.0 / 86400.0;
+}
+
+com::Ptr<ICalendarExchange> exchangeOf(ICriterion* criterion)
+{
+    com::Ptr<ICalendarExchange> exchange;
+    if (!criterion ||
+        FAILED(criterion->QueryInterface(ICalendarExchange::iid, exchange.putVoid())) || !exchange)
+        throw com::Error(
+            E_NOINTERFACE,
+            translate("zelvane-edit", "This engine writes no iCalendar.").toStdU16String());
+    return exchange;
+}
+
+// The engine's reason for a refusal, from the error info.
+QString refusal(HRESULT hr)
+{
+    com::Ptr<IErrorInfo> info;
+    com::Bstr why;
+    if (GetErrorInfo(0, info.put()) == S_OK && info)
+        info->GetDescription(why.put());
+    return why.empty() ? ui::toQString(com::describe(hr)) : ui::toQString(why.view());
+}
+
+int exportCalendar(const Options& o, ICriterion* criterion, IHolidayCalendar* holidays,
+                   QTextStream& out)
+{
+    com::Ptr<ICalendarExchange> exchange = exchangeOf(criterion);
+    useHolidays(criterion, holidays);
+    const DATE horizon = o.horizon ? *o.horizon : defaultHorizon(criterion);
+    com::Bstr text;
+    const com::Bstr summary;
+    const HRESULT hr = exchange->ToICalendar(horizon, summary.get(), text.put());
+    if (FAILED(hr))
+        throw hostfile::FileFault(
+            hr == E_INVALIDARG ? hostfile::BadInput : hostfile::Failed,
+            translate("zelvane-edit", "%1: %2").arg(hostfile::displayName(o.file), refusal(hr)));
+    const QByteArray bytes = ui::toQString(text.view()).toUtf8();
+    if (*o.exportIcs == "-") {
+        out << QString::fromUtf8(bytes);
+        out.flush();
+        return hostfile::Confirmed;
+    }
+    const hostfile::Snapshot target = hostfile::readFile(*o.exportIcs, true);
+    hostfile::save(target, bytes);
+    return hostfile::Confirmed;
+}
+
+int importCalendar(const Options& o, IHolidayCalendar* holidays, QTextStream& out)
+{
+    const hostfile::Snapshot source = hostfile::readFile(*o.importIcs, false);
+    const hostfile::Snapshot target = hostfile::readFile(o.file, true);
+    if (target.existed && !o.force)
+        throw hostfile::FileFault(
+            hostfile::BadInput, translate("zelvane-edit", "%1 exists already; --force replaces it")
+                                    .arg(hostfile::displayName(o.file)));
+    hostfile::checkWritable(target);
+    CLSID clsid{};
+    com::check(CLSIDFromProgID(u"Zelvane.DayListCriterion", &clsid));
+    com::Ptr<ICriterion> any;
+    com::check(com::createInstance(clsid, any));
+    com::Ptr<ICalendarExchange> exchange = exchangeOf(any.get());
+    const com::Bstr text = ui::toBstr(QString::fromUtf8(source.content));
+    com::Ptr<ICriterion> criterion;
+    const HRESULT hr = exchange->FromICalendar(text.get(), holidays, criterion.put());
+    if (FAILED(hr) || !criterion)
+        throw hostfile::FileFault(hr == E_INVALIDARG ? hostfile::BadInput : hostfile::Failed,
+                                  translate("zelvane-edit", "%1: %2")
+                                      .arg(hostfile::displayName(*o.importIcs), refusal(hr)));
+    hostfile::save(target, criterionToJson(criterion.get()));
+    out << hostfile::visible(describeCriterion(criterion.get())) << "\n";
+    return hostfile::Confirmed;
+}
+
 com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path, QTextStream& err)
 {
     // The engine reads the file; it must at least be one that may be read.
@@ -595,6 +724,12 @@ void startApplication(const QByteArrayList& qtOptions)
 
 int edit(const Options& o, QTextStream& out, QTextStream& err)
 {
+    com::Ptr<IHolidayCalendar> holidays;
+    if (o.importIcs) {
+        if (o.holidays)
+            holidays = loadHolidays(*o.holidays, err);
+        return importCalendar(o, holidays.get(), out);
+    }
     hostfile::Snapshot file;
     com::Ptr<ICriterion> criterion;
     if (o.haveFile) {
@@ -614,9 +749,10 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
             com::check(com::createInstance(CLSID_DayIntervalCriterion, target));
         overrideZone(target.get(), *o.tz);
     }
-    com::Ptr<IHolidayCalendar> holidays;
     if (o.holidays)
         holidays = loadHolidays(*o.holidays, err);
+    if (o.exportIcs)
+        return exportCalendar(o, criterion.get(), holidays.get(), out);
     if (o.next || o.between)
         return listOccurrences(o, criterion.get(), holidays.get(), out, err);
     if (o.describe) {
@@ -699,6 +835,16 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
 }
 
 } // namespace
+
+com::Ptr<ICriterion> readCriterionFile(const QByteArray& path)
+{
+    const hostfile::Snapshot file = hostfile::readFile(path, false);
+    try {
+        return criterionFromJson(file.content);
+    } catch (const FileError& e) {
+        throw e.in(hostfile::displayName(path));
+    }
+}
 
 int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
 {

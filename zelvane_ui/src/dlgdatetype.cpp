@@ -377,6 +377,13 @@ void dlgDateType::addPreview()
     // To the right of the frames, which end at 7935 twips.
     m_preview = PreviewPane::attach(
         this, 7935, [this](QDate firstMonth) { return previewContent(firstMonth); });
+    m_preview->setCalendarProvider([this] {
+        QString unreadable;
+        const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
+        if (!copy)
+            throw com::Error(E_INVALIDARG, unreadable.toStdU16String());
+        return criterionCalendar(copy.get(), QDate::currentDate());
+    });
     connectPreview();
 }
 

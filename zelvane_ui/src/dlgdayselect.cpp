@@ -394,6 +394,13 @@ void dlgDaySelect::addPreview()
     // To the right of the window's controls, which end at 7800 twips.
     m_preview = PreviewPane::attach(
         this, 7800, [this](QDate firstMonth) { return previewContent(firstMonth); });
+    m_preview->setCalendarProvider([this] {
+        QString unreadable;
+        const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
+        if (!copy)
+            throw com::Error(E_INVALIDARG, unreadable.toStdU16String());
+        return daySpecCalendar(copy.get(), QDate::currentDate());
+    });
 
     PreviewPane* pane = m_preview;
     auto follow = [pane](auto* sender, auto signal) {

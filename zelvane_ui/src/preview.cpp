@@ -9,11 +9,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -571,6 +574,58 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
     shortcut(QKeySequence(Qt::Key_PageUp), [this] { showMonth(m_firstMonth.addMonths(-1)); });
     shortcut(QKeySequence(Qt::Key_PageDown), [this] { showMonth(m_firstMonth.addMonths(1)); });
     shortcut(QKeySequence::Copy, [this] { copyList(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyCalendar(); });
+}
+
+void PreviewPane::setCalendarProvider(CalendarProvider provider)
+{
+    m_calendarProvider = std::move(provider);
+}
+
+bool PreviewPane::copyCalendar()
+{
+    if (!m_calendarProvider)
+        return false;
+    QString text;
+    try {
+        text = m_calendarProvider();
+    } catch (const com::Error& e) {
+        m_reason->setText(translate("PreviewPane", "The rule cannot be copied as iCalendar: %1")
+                              .arg(QString::fromStdU16String(e.description())));
+        m_reason->show();
+        m_list->hide();
+        return false;
+    } catch (const std::exception&) {
+        m_reason->setText(translate("PreviewPane", "The rule cannot be copied as iCalendar."));
+        m_reason->show();
+        m_list->hide();
+        return false;
+    }
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard)
+        return false;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/calendar"), text.toUtf8());
+    data->setText(text);
+    clipboard->setMimeData(data);
+    return true;
+}
+
+void PreviewPane::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("previewMenu"));
+    QAction* copy = menu.addAction(translate("PreviewPane", "Copy the occurrences"));
+    copy->setObjectName(QStringLiteral("previewCopyList"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* calendar = menu.addAction(translate("PreviewPane", "Copy as iCalendar"));
+    calendar->setObjectName(QStringLiteral("previewCopyCalendar"));
+    calendar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    calendar->setEnabled(static_cast<bool>(m_calendarProvider));
+    connect(copy, &QAction::triggered, this, [this] { copyList(); });
+    connect(calendar, &QAction::triggered, this, [this] { copyCalendar(); });
+    menu.exec(e->globalPos());
+    e->accept();
 }
 
 QSize PreviewPane::minimumSizeHint() const

@@ -91,6 +91,8 @@ class PreviewPane : public QGroupBox
 
 public:
     using Provider = std::function<PreviewJob(QDate firstMonth)>;
+    // The rule as iCalendar text, for the clipboard; throws com::Error when it has none.
+    using CalendarProvider = std::function<QString()>;
 
     explicit PreviewPane(QWidget* parent = nullptr);
     ~PreviewPane() override;
@@ -102,6 +104,12 @@ public:
     // Where the content comes from; called again on every refresh and month change. A
     // com::Error or other exception it throws is shown as the pane's sentence.
     void setProvider(Provider provider);
+    // Where "Copy as iCalendar" (the context menu, Ctrl+Shift+C) takes its text from; without
+    // one the entry is not offered.
+    void setCalendarProvider(CalendarProvider provider);
+    // Puts the rule on the clipboard as text/calendar and as text/plain; a failure is shown
+    // as the pane's sentence. False when nothing was copied.
+    bool copyCalendar();
     // Asks for a refresh once the current event is handled; several requests make one.
     void scheduleRefresh();
     // Refreshes now.
@@ -124,6 +132,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     struct Running;
@@ -144,6 +153,7 @@ private:
     void copyList();
 
     Provider m_provider;
+    CalendarProvider m_calendarProvider;
     QTimer* m_timer = nullptr;
     QTimer* m_poll = nullptr;
     PreviewJob m_job;

@@ -1,3 +1,4 @@
+#include "createobject_p.h"
 #include "previewcontent_p.h"
 #include "previewrules_p.h"
 #include "translation_p.h"
@@ -592,6 +593,42 @@ PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count
         }
     }
     return content;
+}
+
+QString criterionCalendar(IDateTimeCriterion* criterion, QDate today)
+{
+    com::Ptr<ICalendarExchange> exchange =
+        com::Ptr<IDateTimeCriterion>(criterion).as<ICalendarExchange>();
+    if (!exchange)
+        throw com::Error(E_NOINTERFACE, u"This engine writes no iCalendar.");
+    com::Variant start;
+    com::check(criterion->get_ActiveStart(start.put()));
+    com::Variant date;
+    com::check(VariantChangeType(date.put(), &start, 0, VT_DATE));
+    const QDate epoch(1899, 12, 30);
+    const QDate from = std::max(today, epoch.addDays(static_cast<qint64>(std::floor(date.date))));
+    const DATE horizon = static_cast<DATE>(epoch.daysTo(from.addYears(2))) + 86399.0 / 86400.0;
+    com::Bstr text;
+    const com::Bstr summary;
+    com::check(exchange->ToICalendar(horizon, summary.get(), text.put()));
+    return QString::fromStdU16String(std::u16string(text.view()));
+}
+
+QString daySpecCalendar(IDaySpecification* daySpec, QDate today)
+{
+    com::Ptr<IDayListCriterion> criterion = createObject<IDayListCriterion>(CLSID_DayListCriterion);
+    com::Ptr<IDaySpecifications> specs;
+    com::check(criterion->get_DaySpecifications(specs.put()));
+    com::check(specs->Add(daySpec));
+    const QDate epoch(1899, 12, 30);
+    com::check(
+        criterion->put_ActiveStart(com::Variant::fromDate(static_cast<DATE>(epoch.daysTo(today)))));
+    com::Ptr<IHolidayCalendar> calendar;
+    if (auto own = com::Ptr<IDaySpecification>(daySpec).as<IDayOccurrences>())
+        com::check(own->get_Holidays(calendar.put()));
+    if (auto occurrences = criterion.as<IOccurrences>(); occurrences && calendar)
+        com::check(occurrences->putref_Holidays(calendar.get()));
+    return criterionCalendar(criterion.as<IDateTimeCriterion>().get(), today);
 }
 
 } // namespace zelvane_ui

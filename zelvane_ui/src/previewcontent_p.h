@@ -67,6 +67,13 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
 PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
                               LONG treatment = zelvane::kHolidaysNormal);
 
+// The criterion as iCalendar (ICalendarExchange), up to two years after the later of `today`
+// and its active start. Engine failures are thrown as com::Error.
+QString criterionCalendar(IDateTimeCriterion* criterion, QDate today);
+// The same for a day specification alone: a specific-days criterion of that one day
+// specification, from `today` on.
+QString daySpecCalendar(IDaySpecification* daySpec, QDate today);
+
 // The first day of the month of `day`.
 QDate monthOf(QDate day);
 

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -751,6 +752,18 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
             QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
             EXPECT_EQ(QApplication::clipboard()->text(),
                       "Monday, 3 Mar 2031 08:00:00\nTuesday, 4 Mar 2031 08:00:00");
+
+            // Ctrl+Shift+C: the rule as iCalendar, for calendar programs and text editors.
+            QApplication::clipboard()->clear();
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            ASSERT_TRUE(data);
+            ASSERT_TRUE(data->hasFormat("text/calendar"));
+            const QString calendar = QString::fromUtf8(data->data("text/calendar"));
+            EXPECT_TRUE(calendar.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"))
+                << calendar.left(80).toStdString();
+            EXPECT_EQ(data->text(), calendar);
+            EXPECT_NE(calendar.indexOf("DTSTART:20310303T080000"), -1) << calendar.toStdString();
 
             // Enter presses Help in the preview as everywhere else.
             month->setFocus();

@@ -116,6 +116,22 @@
         <source>The preview cannot be shown: %1</source>
         <translation>Die Vorschau kann nicht angezeigt werden: %1</translation>
     </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar: %1</source>
+        <translation>Die Regel kann nicht als iCalendar kopiert werden: %1</translation>
+    </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar.</source>
+        <translation>Die Regel kann nicht als iCalendar kopiert werden.</translation>
+    </message>
+    <message>
+        <source>Copy the occurrences</source>
+        <translation>Die Auslösungen kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as iCalendar</source>
+        <translation>Als iCalendar kopieren</translation>
+    </message>
 </context>
 <context>
     <name>dlgDateType</name>

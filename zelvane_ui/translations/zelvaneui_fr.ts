@@ -116,6 +116,22 @@
         <source>The preview cannot be shown: %1</source>
         <translation>L&apos;aperçu ne peut pas être affiché : %1</translation>
     </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar: %1</source>
+        <translation>La règle ne peut pas être copiée en iCalendar : %1</translation>
+    </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar.</source>
+        <translation>La règle ne peut pas être copiée en iCalendar.</translation>
+    </message>
+    <message>
+        <source>Copy the occurrences</source>
+        <translation>Copier les déclenchements</translation>
+    </message>
+    <message>
+        <source>Copy as iCalendar</source>
+        <translation>Copier en iCalendar</translation>
+    </message>
 </context>
 <context>
     <name>dlgDateType</name>

@@ -4,6 +4,7 @@
 // each RRULE, and the engine expands it on its own calendar (proleptic Gregorian, to 9999) with
 // the work bounded. Nothing changes unless the whole file is read.
 #include "holidaycalendar.h"
+#include "icalendartext.h"
 #include "icalscan.h"
 #include "occurrences/recurrence.h"
 
@@ -474,6 +475,23 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
                                   : u": it describes more than 1,000,000 holidays.") +
                 u" Its holidays cover no day after that.");
     });
+}
+
+void checkCalendarText(const std::string& text)
+{
+    constexpr std::size_t kLargest = std::size_t(16) << 20;
+    if (text.size() > kLargest)
+        throw com::Error(E_INVALIDARG, u"The iCalendar text is larger than 16 MB.");
+    try {
+        ical::scan(text, [](const ical::ContentLine&) {});
+    } catch (const ical::ScanFault& fault) {
+        // The scanner's sentences end a sentence that names the text.
+        const std::u16string what = fault.text();
+        if (fault.line() == 0)
+            throw com::Error(E_INVALIDARG, u"The iCalendar text " + what);
+        throw com::Error(E_INVALIDARG, u"The iCalendar text is damaged at " +
+                                           lineText(fault.line()) + u": " + what);
+    }
 }
 
 } // namespace zelvane

@@ -111,7 +111,7 @@ TEST_F(HolidaysTest, ICalendarRecurrencesAndExclusions)
                                                 "BEGIN:VEVENT\r\n"
                                                 "UID:2\r\n"
                                                 "DTSTART;VALUE=DATE:20210405\r\n"
-                                                "RDATE;VALUE=DATE:20220418\r\n"
+                                                "RDATE;VALUE=DATE:20220418,20190422\r\n"
                                                 "SUMMARY:Easter Monday\r\n"
                                                 "END:VEVENT\r\n"
                                                 "BEGIN:VEVENT\r\n"
@@ -121,17 +121,22 @@ TEST_F(HolidaysTest, ICalendarRecurrencesAndExclusions)
                                                 "END:VEVENT\r\n"
                                                 "END:VCALENDAR\r\n");
     ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
-    EXPECT_EQ(days(list.get()),
-              (std::vector<DATE>{ymd(2020, 1, 1), ymd(2021, 1, 1), ymd(2021, 4, 5),
-                                 ymd(2022, 4, 18), ymd(2023, 1, 1), ymd(2024, 1, 1)}));
+    EXPECT_EQ(
+        days(list.get()),
+        (std::vector<DATE>{ymd(2019, 4, 22), ymd(2020, 1, 1), ymd(2021, 1, 1), ymd(2021, 4, 5),
+                           ymd(2022, 4, 18), ymd(2023, 1, 1), ymd(2024, 1, 1)}));
     auto calendar = list.as<IHolidayCalendar>();
+    // An RDATE before its event's DTSTART is a holiday too: the coverage begins in its year.
+    VARIANT_BOOL holiday = VARIANT_FALSE;
+    ASSERT_EQ(calendar->IsHoliday(ymd(2019, 4, 22), &holiday), S_OK);
+    EXPECT_EQ(holiday, VARIANT_TRUE);
     com::Bstr name;
     ASSERT_EQ(calendar->HolidayName(ymd(2023, 1, 1), name.put()), S_OK);
     EXPECT_EQ(name.view(), u"New Year");
     DATE start = 0, end = 0;
     calendar->get_CoverageStart(&start);
     calendar->get_CoverageEnd(&end);
-    EXPECT_EQ(start, ymd(2020, 1, 1));
+    EXPECT_EQ(start, ymd(2019, 1, 1));
     EXPECT_EQ(end, ymd(2024, 12, 31));
 }
 

@@ -508,6 +508,58 @@ TEST_F(CriterionFile, DatesAreWallClockTimesInEveryTimeZone)
     ::tzset();
 }
 
+TEST_F(CriterionFile, ICalendarGoesOutAndComesBackWithoutAWindow)
+{
+    const QByteArray content = dayList(R"({"kind": 3, "months": [1, 4, 7, 10], "weekdays": [3],
+                                           "occurrence": 3})",
+                                       R"({"times": ["08:00", "17:30"]})")
+                                   .replace("\"holidayTreatment\": 2", "\"holidayTreatment\": 0");
+    const QString path = write(content);
+    testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+    QString out, err;
+    EXPECT_EQ(run({"--export-ics", "-", "--horizon", "2028-12-31", path}, &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_TRUE(out.startsWith("BEGIN:VCALENDAR\r\n")) << out.left(60).toStdString();
+    EXPECT_NE(out.indexOf("RRULE:FREQ=YEARLY;UNTIL=20281231T235959;BYDAY=2TU;BYMONTH=1,4,7,10"), -1)
+        << out.toStdString();
+    // Without --horizon: two years after the later of today and the active start.
+    const QString ics = dir.filePath("out.ics");
+    EXPECT_EQ(run({"--export-ics", ics, path}, nullptr, &err), hostfile::Confirmed)
+        << err.toStdString();
+    const QDate later = std::max(QDate::currentDate(), QDate(2027, 3, 1)).addYears(2);
+    EXPECT_NE(read(ics).indexOf("UNTIL=" + later.toString("yyyyMMdd").toLatin1() + "T235959"), -1);
+
+    // Import writes a new file, and an existing one only with --force.
+    const QByteArray canonical = criterionToJson(criterionFromJson(content).get());
+    const QString back = dir.filePath("back.json");
+    EXPECT_EQ(run({"--import-ics", ics, back}, &out, &err), hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(read(back), canonical);
+    EXPECT_EQ(out.trimmed(), describeCriterion(criterionFromJson(content).get()));
+    write("{}", "back.json");
+    EXPECT_EQ(run({"--import-ics", ics, back}, nullptr, &err), hostfile::BadInput);
+    EXPECT_NE(err.indexOf("--force"), -1) << err.toStdString();
+    EXPECT_EQ(read(back), "{}");
+    EXPECT_EQ(run({"--import-ics", ics, "--force", back}, nullptr, &err), hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(read(back), canonical);
+
+    // A calendar no criterion says is refused with the part named, and nothing is written.
+    const QString hourly = write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                                 "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20260101T000000Z\r\n"
+                                 "DTSTART:20270101T000000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n"
+                                 "END:VCALENDAR\r\n",
+                                 "hourly.ics");
+    const QString none = dir.filePath("none.json");
+    EXPECT_EQ(run({"--import-ics", hourly, none}, nullptr, &err), hostfile::BadInput);
+    EXPECT_NE(err.indexOf("FREQ=HOURLY does not restart each day"), -1) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(run({"--horizon", "2028-01-01", path}, nullptr, &err), hostfile::BadInput);
+    EXPECT_EQ(run({"--export-ics", "-", "--horizon", "soon", path}, nullptr, &err),
+              hostfile::BadInput);
+}
+
 TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
 {
     const QByteArray content = dayList(R"({"kind": 2, "months": [1], "weekdays": [2]})");
