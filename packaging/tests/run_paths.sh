@@ -14,9 +14,11 @@ trap 'rm -f "$list" "$list.bad"' EXIT
 
 for dir in "$@"; do
   [ -d "$dir" ] || { echo "run_paths.sh: no folder $dir" >&2; exit 1; }
-  # Executables and shared libraries; object files and archives have no run path.
-  find "$dir" -type f \( -perm -u+x -o -name '*.so' -o -name '*.so.*' \) \
-    ! -name '*.o' ! -name '*.a' >"$list"
+  # Executables and shared libraries; object files and archives have no run path. The Debian
+  # package test builds the tree again below packaging/debian-test, as a distribution does
+  # (with run paths left to the loader's own search); lintian checks what that build installs.
+  find "$dir" -path "$dir/packaging/debian-test" -prune -o -type f \
+    \( -perm -u+x -o -name '*.so' -o -name '*.so.*' \) ! -name '*.o' ! -name '*.a' -print >"$list"
   while IFS= read -r file; do
     magic=$(od -An -c -N4 "$file" 2>/dev/null | tr -d ' ')
     [ "$magic" = '177ELF' ] || continue
