@@ -21,6 +21,9 @@
 #ifndef ZELVANE_COM_SYSTEM_REGISTRY
 #define ZELVANE_COM_SYSTEM_REGISTRY "/usr/local/share/zelvaneui/registry"
 #endif
+#ifndef ZELVANE_COM_PACKAGE_REGISTRY
+#define ZELVANE_COM_PACKAGE_REGISTRY "/usr/local/lib/zelvaneui/registry"
+#endif
 
 namespace com::detail {
 
@@ -447,6 +450,7 @@ std::vector<std::string> searchPath()
     else if (const char* home = std::getenv("HOME"); home && *home == '/')
         add(std::string(home) + "/.local/share/zelvaneui/registry");
     add(ZELVANE_COM_SYSTEM_REGISTRY);
+    add(ZELVANE_COM_PACKAGE_REGISTRY);
     add("/usr/local/share/zelvaneui/registry");
     add("/usr/share/zelvaneui/registry");
     return dirs;
