@@ -42,18 +42,25 @@ stage() {
 }
 
 # 1. The packages, built and checked as ./build.sh deb does; the upstream suite runs elsewhere.
-DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$source_dir/scripts/build-debs" "$work/debs" \
-  >"$work/build-debs.log" 2>&1 || {
-  tail -40 "$work/build-debs.log" >&2
-  fail "building or checking the packages (log: $work/build-debs.log)"
-}
-grep -E '^(E|W): ' "$work/build-debs.log" && fail "lintian reports errors or warnings"
-ls "$work/debs"/zelvaneui_*.dsc >/dev/null 2>&1 || fail "no source package was built"
-# Symbols that disappeared fail the build; new ones only ask for the list to be brought up to date.
-if grep -q 'dpkg-gensymbols: warning: some new symbols appeared' "$work/build-debs.log"; then
-  say "note: the runtime exports symbols that debian/libzelvanecom13.symbols does not list yet;"
-  say "      run debian/update-symbols after ./build.sh deb"
+# ZELVANE_DEBS names a folder where ./build.sh deb (which lints them) has already built them.
+if [ -n "${ZELVANE_DEBS:-}" ]; then
+  rm -rf "$work/debs" && mkdir -p "$work/debs"
+  cp "$ZELVANE_DEBS"/*.deb "$ZELVANE_DEBS"/*.dsc "$work/debs/"
+else
+  DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$source_dir/scripts/build-debs" "$work/debs" \
+    >"$work/build-debs.log" 2>&1 || {
+    tail -40 "$work/build-debs.log" >&2
+    fail "building or checking the packages (log: $work/build-debs.log)"
+  }
+  grep -E '^(E|W): ' "$work/build-debs.log" && fail "lintian reports errors or warnings"
+  # Symbols that disappeared fail the build; new ones only ask for the list to be brought up to
+  # date.
+  if grep -q 'dpkg-gensymbols: warning: some new symbols appeared' "$work/build-debs.log"; then
+    say "note: the runtime exports symbols that debian/libzelvanecom13.symbols does not list yet;"
+    say "      run debian/update-symbols after ./build.sh deb"
+  fi
 fi
+ls "$work/debs"/zelvaneui_*.dsc >/dev/null 2>&1 || fail "no source package was built"
 new_packages=(libzelvanecom13 libzelvanetk13 zelvaneui-servers libzelvaneui-dev zelvaneui-tools)
 declare -A multi_arch=([libzelvanecom13]=same [libzelvanetk13]=same [zelvaneui-servers]=same
   [libzelvaneui-dev]=same [zelvaneui-tools]=foreign)
