@@ -6,7 +6,7 @@
 #   ./build.sh sanitize     build with AddressSanitizer and UBSan and run the suite
 #   ./build.sh fuzz [SECS]  build the fuzz targets with clang and run each for a while
 #   ./build.sh screenshots  regenerate the README's screenshots
-#   ./build.sh deb          build the Debian packages into build-deb/
+#   ./build.sh deb          build and lint the Debian source and binary packages in build-deb/
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
@@ -218,7 +218,7 @@ case "$cmd" in
     say "building the Debian packages in build-deb/"
     "$top/scripts/build-debs" "$top/build-deb" || die "building the packages failed"
     say "packages in build-deb/:"
-    ls -1 build-deb/*.deb
+    ls -1 build-deb/*.dsc build-deb/*.deb
     ;;
   *)
     sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
