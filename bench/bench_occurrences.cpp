@@ -8,9 +8,14 @@
 //   after it;
 // - never_vs_firing: rules that never fire (the 6th Monday, 30 February, a base day that never
 //   occurs, an active range that has ended) against rules of the same shape that fire;
-// - next_1m_s: building and asking 1,000,000 mixed criteria for their next occurrence.
+// - next_1m_s: building and asking 1,000,000 mixed criteria for their next occurrence;
+// - zoned_next_vs_floating: the next instant of rules read in a time zone (the zone layer over
+//   the same core) against the next occurrence of the same rules floating, on the same rules and
+//   queries; zoned_next_1m_s: 1,000,000 next-instant queries over a mix of rules and zones.
 // Queries come from a seeded generator and do not repeat within a run.
 #include "occurrences/schedule.h"
+#include "occurrences/zoned.h"
+#include "zonedata.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -354,6 +359,108 @@ double millionCriteria(long* fired)
     return took.count();
 }
 
+// Zones with every kind of change: one and two per year, 30 minutes (Lord Howe), a skipped
+// day (Apia), an odd offset (Kathmandu), the southern hemisphere, a rule changed in 2023 (Nuuk).
+const char16_t* const kZones[] = {
+    u"America/New_York", u"Europe/Berlin",       u"Australia/Lord_Howe", u"Pacific/Apia",
+    u"Asia/Kathmandu",   u"Australia/Sydney",    u"America/Nuuk",        u"America/Sao_Paulo",
+    u"Europe/London",    u"America/Los_Angeles", u"Asia/Tokyo",          u"UTC"};
+
+// The day rules of the fixture with times of day: a list around the night's clock changes,
+// every 15 minutes from 1:00 to 4:00, every hour, or 00:00 alone.
+struct ZonedFixture
+{
+    std::vector<Occurrences> rules;
+    std::vector<ZonedOccurrences> zoned;
+    // UTC instants and the same numbers read as wall-clock times; 1970 to 2100, no repeats.
+    std::vector<std::pair<std::uint32_t, Seconds>> queries;
+
+    explicit ZonedFixture(const std::vector<Expressible>& days)
+    {
+        std::mt19937 rnd(2023);
+        rules.reserve(days.size());
+        for (std::size_t i = 0; i < days.size(); ++i) {
+            Schedule s = days[i].schedule;
+            switch (i % 4) {
+            case 0:
+                s.time.kind = TimeRule::Kind::List;
+                s.time.seconds = {1 * 3600 + 30 * 60, 2 * 3600 + 30 * 60, 9 * 3600, 17 * 3600};
+                break;
+            case 1:
+                s.time = {TimeRule::Kind::Interval, 2, 15, 3600, 4 * 3600, {}};
+                break;
+            case 2:
+                s.time = {TimeRule::Kind::Interval, 3, 1, 0, 86399, {}};
+                break;
+            default:
+                break;
+            }
+            rules.emplace_back(std::move(s));
+        }
+        std::vector<std::shared_ptr<const ZoneTable>> tables;
+        for (const char16_t* name : kZones) {
+            tables.push_back(zelvane::zoneTable(name));
+            if (!tables.back())
+                std::fprintf(
+                    stderr, "bench_occurrences: no zone %s in this tz database\n",
+                    std::string(name, name + std::char_traits<char16_t>::length(name)).c_str());
+        }
+        zoned.reserve(rules.size());
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            auto table = tables[i % tables.size()];
+            zoned.emplace_back(rules[i], table ? table : tables.back(),
+                               i % 3 == 0 ? ClockChanges::Skip : ClockChanges::Move);
+        }
+        const Seconds first = dayFromCivil(1970, 1, 1) * kSecondsPerDay;
+        const Seconds span = Seconds(365 * 130) * kSecondsPerDay;
+        queries.resize(kQueries);
+        for (auto& [rule, at] : queries) {
+            rule = static_cast<std::uint32_t>(rnd() % rules.size());
+            at = first + static_cast<Seconds>((std::uint64_t(rnd()) << 32 | rnd()) % span);
+        }
+    }
+};
+
+ZonedFixture* g_zoned = nullptr;
+
+void nextFloating(benchmark::State& state)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [rule, at] = g_zoned->queries[i++ & (kQueries - 1)];
+        benchmark::DoNotOptimize(g_zoned->rules[rule].next(at));
+    }
+}
+
+void nextZoned(benchmark::State& state)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& [rule, at] = g_zoned->queries[i++ & (kQueries - 1)];
+        benchmark::DoNotOptimize(g_zoned->zoned[rule].next(at));
+    }
+}
+
+// 1,000,000 next-instant queries, each rule in its zone, after instants that do not repeat.
+double millionInstants(long* found)
+{
+    std::mt19937 rnd(31);
+    const Seconds first = dayFromCivil(1970, 1, 1) * kSecondsPerDay;
+    const Seconds span = Seconds(365 * 130) * kSecondsPerDay;
+    std::vector<std::pair<std::uint32_t, Seconds>> asked(1000000);
+    for (auto& [rule, at] : asked) {
+        rule = static_cast<std::uint32_t>(rnd() % g_zoned->zoned.size());
+        at = first + static_cast<Seconds>((std::uint64_t(rnd()) << 32 | rnd()) % span);
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    long count = 0;
+    for (const auto& [rule, at] : asked)
+        count += g_zoned->zoned[rule].next(at).has_value();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    *found = count;
+    return took.count();
+}
+
 // The best time per iteration of each benchmark over its repetitions.
 class CapturingReporter : public benchmark::ConsoleReporter
 {
@@ -393,6 +500,8 @@ int main(int argc, char** argv)
                      "bench_occurrences: %ld of 2000 answers of libical are off their rule's "
                      "INTERVAL grid (ours are on it)\n",
                      fixture.libicalOffGrid);
+    ZonedFixture zoned(fixture.rules);
+    g_zoned = &zoned;
     const std::vector<Occurrences> never = neverOrFiring(true);
     const std::vector<Occurrences> firing = neverOrFiring(false);
 
@@ -413,6 +522,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("rules/firing", [&](benchmark::State& s) {
         nextOf(s, firing);
     })->Repetitions(5);
+    benchmark::RegisterBenchmark("zoned/floating", nextFloating)->Repetitions(5);
+    benchmark::RegisterBenchmark("zoned/zoned", nextZoned)->Repetitions(5);
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -421,6 +532,9 @@ int main(int argc, char** argv)
     long fired = 0;
     double seconds = millionCriteria(&fired);
     seconds = std::min(seconds, millionCriteria(&fired));
+    long instantsFound = 0;
+    double zonedSeconds = millionInstants(&instantsFound);
+    zonedSeconds = std::min(zonedSeconds, millionInstants(&instantsFound));
 
     std::printf("ratio next_vs_libical %.3f\n", reporter.ratio("next/ours", "next/libical"));
     std::printf("ratio next_vs_libical_fresh_iterator %.3f\n",
@@ -430,5 +544,9 @@ int main(int argc, char** argv)
     std::printf("ratio never_vs_firing %.3f\n", reporter.ratio("rules/never", "rules/firing"));
     std::printf("figure next_1m_s %.3f s\n", seconds);
     std::printf("figure next_1m_fired %ld criteria\n", fired);
+    std::printf("ratio zoned_next_vs_floating %.3f\n",
+                reporter.ratio("zoned/zoned", "zoned/floating"));
+    std::printf("figure zoned_next_1m_s %.3f s\n", zonedSeconds);
+    std::printf("figure zoned_next_1m_found %ld instants\n", instantsFound);
     return fixture.mismatches ? 1 : 0;
 }

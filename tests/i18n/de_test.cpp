@@ -99,6 +99,29 @@ TEST_F(GermanTest, DescriptionsOfCriteria)
     EXPECT_EQ(describe(list.get()), "Tag 1 jedes Monats; um 08:00 und 17:15; nur an Feiertagen");
 }
 
+TEST_F(GermanTest, TheZoneInDescriptionsAndFindings)
+{
+    auto gap = zonedDaily(u"America/New_York", timeOfDay(2, 30));
+    EXPECT_EQ(describe(gap.get()), "Jeden Tag, um 02:30, Ortszeit New York");
+    std::vector<Finding> found = validate(gap.get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "02:30 gibt es am Sonntag, 14. März 2027 in New York nicht (die "
+                                "Uhren werden vorgestellt); die Zeit wird an diesem Tag um 03:30 "
+                                "ausgelöst. Mit ClockChanges 1 entfiele sie an diesem Tag.");
+    found = validate(zonedDaily(u"America/New_York", timeOfDay(2, 30), 1).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "02:30 gibt es am Sonntag, 14. März 2027 in New York nicht (die "
+                                "Uhren werden vorgestellt); an diesem Tag entfällt die Zeit. Mit "
+                                "ClockChanges 0 würde sie an diesem Tag um 03:30 ausgelöst.");
+    found = validate(zonedDaily(u"America/New_York", timeOfDay(1, 30)).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "01:30 gibt es am Sonntag, 7. November 2027 in New York zweimal (die Uhren werden "
+              "zurückgestellt); die Zeit wird einmal ausgelöst, beim ersten 01:30 (EDT).");
+    EXPECT_EQ(describe(zonedDaily(u"UTC", timeOfDay(2, 30)).get()),
+              "Jeden Tag, um 02:30, Zeitzone UTC");
+}
+
 TEST_F(GermanTest, FindingsOfInvalidRules)
 {
     auto noDay = makeDay({KindDaysOfMonth, kAllMonths, 0});

@@ -51,6 +51,28 @@ TEST_F(ZELVANE_SUITE(Test), DescriptionsAndFindingsAreEnglish)
               "2 days of the week are selected; exactly one is needed to count from.");
 }
 
+TEST_F(ZELVANE_SUITE(Test), TheZoneInDescriptionsAndFindings)
+{
+    auto gap = zonedDaily(u"America/New_York", timeOfDay(2, 30));
+    EXPECT_EQ(describe(gap.get()), "Every day, at 2:30 AM, New York time");
+    std::vector<Finding> found = validate(gap.get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "2:30 AM does not exist on March 14, 2027 in New York (the clocks go forward); it "
+              "fires at 3:30 AM that day. With ClockChanges 1 it would be skipped that day.");
+    found = validate(zonedDaily(u"America/New_York", timeOfDay(2, 30), 1).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "2:30 AM does not exist on March 14, 2027 in New York (the clocks go forward); it is "
+              "skipped that day. With ClockChanges 0 it would fire at 3:30 AM that day.");
+    found = validate(zonedDaily(u"America/New_York", timeOfDay(1, 30)).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message, "1:30 AM happens twice on November 7, 2027 in New York (the clocks "
+                                "go back); it fires once, at the first 1:30 AM (EDT).");
+    EXPECT_EQ(describe(zonedDaily(u"UTC", timeOfDay(2, 30)).get()),
+              "Every day, at 2:30 AM, UTC time");
+}
+
 TEST_F(ZELVANE_SUITE(Test), DialogsShowTheirEnglishCaptions)
 {
     auto day = makeDay({KindDaysOfMonth, kAllMonths, bits({15})});

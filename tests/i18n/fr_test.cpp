@@ -103,6 +103,31 @@ TEST_F(FrenchTest, DescriptionsOfCriteria)
               "Le jour 1 de chaque mois ; à 08:00 et 17:15 ; uniquement les jours fériés");
 }
 
+TEST_F(FrenchTest, TheZoneInDescriptionsAndFindings)
+{
+    auto gap = zonedDaily(u"America/New_York", timeOfDay(2, 30));
+    EXPECT_EQ(describe(gap.get()), "Tous les jours, à 02:30, heure de New York");
+    std::vector<Finding> found = validate(gap.get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(
+        found[0].message,
+        "02:30 n'existe pas le dimanche 14 mars 2027 à New York (on avance les horloges) ; l'heure "
+        "se déclenche ce jour-là à 03:30. Avec ClockChanges 1, elle serait sautée ce jour-là.");
+    found = validate(zonedDaily(u"America/New_York", timeOfDay(2, 30), 1).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(
+        found[0].message,
+        "02:30 n'existe pas le dimanche 14 mars 2027 à New York (on avance les horloges) ; l'heure "
+        "est sautée ce jour-là. Avec ClockChanges 0, elle se déclencherait ce jour-là à 03:30.");
+    found = validate(zonedDaily(u"America/New_York", timeOfDay(1, 30)).get());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].message,
+              "01:30 a lieu deux fois le dimanche 7 novembre 2027 à New York (on recule les "
+              "horloges) ; l'heure se déclenche une seule fois, au premier 01:30 (EDT).");
+    EXPECT_EQ(describe(zonedDaily(u"UTC", timeOfDay(2, 30)).get()),
+              "Tous les jours, à 02:30, fuseau UTC");
+}
+
 TEST_F(FrenchTest, FindingsOfInvalidRules)
 {
     auto noDay = makeDay({KindDaysOfMonth, kAllMonths, 0});

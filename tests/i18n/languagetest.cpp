@@ -96,6 +96,18 @@ std::vector<Finding> LanguageTest::validate(IUnknown* object)
     return found;
 }
 
+com::Ptr<IDayIntervalCriterion> LanguageTest::zonedDaily(const char16_t* zone, DATE time,
+                                                         LONG clockChanges)
+{
+    auto criterion =
+        editortest::intervalCriterion(1, editortest::date(2027, 3, 1), std::nullopt, 0);
+    editortest::setTimePart(criterion.get(), editortest::timeList({time}).get());
+    auto zoned = criterion.as<IZonedOccurrences>();
+    EXPECT_EQ(zoned->put_TimeZone(com::Bstr(zone).get()), S_OK);
+    EXPECT_EQ(zoned->put_ClockChanges(clockChanges), S_OK);
+    return criterion;
+}
+
 HRESULT LanguageTest::validateInto(IUnknown* object, ErrorItems* errors)
 {
     com::Ptr<ISelfValidating> validating;

@@ -59,6 +59,10 @@ protected:
     static com::Ptr<IDaySpecification> makeChain(const std::vector<Day>& chain);
     static QString describe(IUnknown* object); // a criterion, time part or day specification
     static std::vector<Finding> validate(IUnknown* object);
+    // Every day from 2027-03-01 at `time`, read in `zone` (New York's clocks go forward on
+    // 14 March 2027 and back on 7 November).
+    static com::Ptr<IDayIntervalCriterion> zonedDaily(const char16_t* zone, DATE time,
+                                                      LONG clockChanges = 0);
     static HRESULT validateInto(IUnknown* object, ErrorItems* errors);
     void expectDescriptions(const std::vector<DescriptionCase>& cases);
 };

@@ -190,11 +190,32 @@ public:
         com::check(criterion->putref_TimePart(query<ITimeSpecification>(interval.get()).get()));
     }
 
+    // The optional zone and clock-change policy; without them the criterion floats.
+    void zone(IDateTimeCriterion* criterion, const QJsonObject& o)
+    {
+        const bool hasZone = o.contains("timeZone");
+        const QString name = hasZone ? text(o, "timeZone", "criterion") : QString();
+        const LONG policy = integer(o, "clockChanges", "criterion", 0, 1, 0);
+        if (!hasZone && policy == 0)
+            return;
+        auto zoned = query<IZonedOccurrences>(criterion);
+        if (!zoned)
+            throw FileError("criterion.timeZone",
+                            translate("zelvane-edit", "this engine has no time zones"));
+        try {
+            com::check(zoned->put_TimeZone(com::Bstr(name.toStdU16String()).get()));
+        } catch (const com::Error& e) {
+            throw FileError("criterion.timeZone", QString::fromStdU16String(e.description()));
+        }
+        com::check(zoned->put_ClockChanges(policy));
+    }
+
     com::Ptr<ICriterion> criterion(const QJsonObject& o)
     {
         const QString kind = text(o, "kind", "criterion");
         com::Ptr<IDateTimeCriterion> dt;
-        const QStringList common{"activeStart", "activeEnd", "holidayTreatment", "time"};
+        const QStringList common{"activeStart", "activeEnd", "holidayTreatment",
+                                 "time",        "timeZone",  "clockChanges"};
         if (kind == "dayInterval") {
             onlyMembers(o, "criterion", QStringList{"kind", "dayInterval"} + common);
             auto c = create<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
@@ -230,6 +251,7 @@ public:
                 dt->put_ActiveEnd(com::Variant::fromDate(dateTime(end, "criterion.activeEnd"))));
         com::check(dt->put_HolidayTreatment(integer(o, "holidayTreatment", "criterion", 0, 2, 0)));
         timePart(dt.get(), o.value("time"), "criterion.time");
+        zone(dt.get(), o);
         return query<ICriterion>(dt.get());
     }
 };
@@ -509,6 +531,18 @@ QByteArray criterionToJson(ICriterion* criterion)
     LONG holidays = 0;
     com::check(dt->get_HolidayTreatment(&holidays));
     w.member("holidayTreatment", QByteArray::number(holidays));
+    // Only a zoned criterion has the members, so that other files stay as they were.
+    if (auto zoned = query<IZonedOccurrences>(criterion)) {
+        com::Bstr name;
+        LONG policy = 0;
+        com::check(zoned->get_TimeZone(name.put()));
+        com::check(zoned->get_ClockChanges(&policy));
+        if (!name.empty())
+            w.member("timeZone",
+                     Writer::quote(QString::fromStdU16String(std::u16string(name.view()))));
+        if (policy != 0)
+            w.member("clockChanges", QByteArray::number(policy));
+    }
 
     com::Ptr<ITimeSpecification> timePart;
     com::check(dt->get_TimePart(timePart.put()));

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 #include <cmath>
 #include <optional>
@@ -59,8 +61,54 @@ QString usage()
         "\n");
 }
 
+// The options of time zones, after the others.
+QString zoneUsage()
+{
+    return translate(
+        "zelvane-edit",
+        "Time zones:\n"
+        "  --tz ZONE          read the criterion in ZONE of the tz database (Europe/Berlin,\n"
+        "                     America/New_York, UTC) instead of the file's timeZone\n"
+        "  --utc              print the instants of --next and --between in UTC (Z)\n"
+        "With a zone in force, --next and --between print instants with their offset\n"
+        "(2027-03-14T03:30:00-04:00), and FROM and TO are read in the zone unless they carry an\n"
+        "offset or Z (2027-03-14T07:30Z). Without one, times are wall-clock times, as stored.\n"
+        "\n");
+}
+
 // The most occurrences --next and --between print.
 constexpr LONG kMaxListed = 100000;
+
+// FROM or TO of --between: a wall-clock time, with the offset it carries, if any.
+struct TimeArgument
+{
+    DATE local = 0;
+    std::optional<int> offsetSeconds;
+    bool hasTime = false;
+};
+
+bool readTimeArgument(const QString& text, TimeArgument& arg)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}(T\\d{2}:\\d{2}(?::\\d{2})?)?)"
+                       "(Z|([+-])(\\d{2})(?::?(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch() || !dateFromIso(m.captured(1), arg.local))
+        return false;
+    arg.hasTime = m.hasCaptured(2) && !m.captured(2).isEmpty();
+    if (m.hasCaptured(3) && !m.captured(3).isEmpty()) {
+        // An offset belongs to a time of day.
+        if (!arg.hasTime)
+            return false;
+        const int hours = m.captured(5).toInt(), minutes = m.captured(6).toInt();
+        if (hours > 18 || minutes > 59)
+            return false;
+        const int seconds = hours * 3600 + minutes * 60;
+        arg.offsetSeconds = m.captured(4) == u"-" ? -seconds : seconds;
+    }
+    // A day alone stands for the whole of it.
+    return true;
+}
 
 struct Options
 {
@@ -68,7 +116,9 @@ struct Options
     bool preview = true;
     bool describe = false;
     std::optional<LONG> next;
-    std::optional<std::pair<DATE, DATE>> between;
+    std::optional<std::pair<TimeArgument, TimeArgument>> between;
+    std::optional<QString> tz;
+    bool utc = false;
     bool json = false;
     std::optional<QByteArray> holidays;
     QByteArray file;
@@ -113,23 +163,27 @@ Options parse(const QByteArrayList& args)
         } else if (options && a == "--between") {
             const QString from = QString::fromLocal8Bit(value("--between"));
             const QString to = QString::fromLocal8Bit(value("--between"));
-            DATE start = 0, end = 0;
-            if (!dateFromIso(from, start))
+            TimeArgument start, end;
+            if (!readTimeArgument(from, start))
                 throw bad(translate("zelvane-edit",
                                     "--between: FROM \"%1\" is not a date such as 2027-02-01 "
                                     "or 2027-02-01T08:00")
                               .arg(from));
-            if (!dateFromIso(to, end))
+            if (!readTimeArgument(to, end))
                 throw bad(translate("zelvane-edit",
                                     "--between: TO \"%1\" is not a date such as 2027-02-28 "
                                     "or 2027-02-28T18:00")
                               .arg(to));
-            // A day alone stands for the whole of it.
-            if (!to.contains('T'))
-                end += 86399.0 / 86400.0;
-            if (end < start)
+            if (!end.hasTime)
+                end.local += 86399.0 / 86400.0;
+            // Wall-clock times can be compared now; instants once the zone is known.
+            if (!start.offsetSeconds && !end.offsetSeconds && end.local < start.local)
                 throw bad(translate("zelvane-edit", "--between: TO lies before FROM"));
             o.between = std::make_pair(start, end);
+        } else if (options && a == "--tz") {
+            o.tz = QString::fromLocal8Bit(value("--tz"));
+        } else if (options && a == "--utc") {
+            o.utc = true;
         } else if (options && (a == "--format" || a.startsWith("--format="))) {
             const QByteArray format = a == "--format" ? value("--format") : a.mid(9);
             if (format != "text" && format != "json")
@@ -150,6 +204,8 @@ Options parse(const QByteArrayList& args)
     const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value());
     if (queries > 1)
         throw bad(translate("zelvane-edit", "--next, --between and --describe go one at a time"));
+    if (o.utc && !o.next && !o.between)
+        throw bad(translate("zelvane-edit", "--utc goes with --next or --between"));
     if (queries == 1 && !o.haveFile)
         throw bad(translate("zelvane-edit", "%1 needs a FILE")
                       .arg(QLatin1String(o.describe ? "--describe"
@@ -198,6 +254,144 @@ std::vector<DATE> dates(const VARIANT& v)
     return out;
 }
 
+// The end of a list of --next or --between: the JSON document (`head` and the occurrences), and
+// a word when the list was cut.
+int finishList(const Options& o, QJsonObject head, const QJsonArray& json, bool cut,
+               QTextStream& out, QTextStream& err)
+{
+    if (o.json) {
+        head["occurrences"] = json;
+        out << QJsonDocument(head).toJson(QJsonDocument::Compact) << "\n";
+    }
+    if (cut)
+        err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
+                   .arg(QString::number(kMaxListed))
+            << "\n";
+    return hostfile::Confirmed;
+}
+
+// An instant of the engine (a UTC date value) as a QDateTime, and back.
+QDateTime utcDateTime(DATE value)
+{
+    QDateTime t = QDateTime::fromString(dateToIso(value), Qt::ISODate);
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+DATE utcDate(const QDateTime& t)
+{
+    DATE value = 0;
+    dateFromIso(t.toUTC().toString("yyyy-MM-dd'T'HH:mm:ss"), value);
+    return value;
+}
+
+// The instant of a wall-clock time in a zone as the engine reads it: a time that happens twice
+// is its first instant, a time in a gap is read with the offset from before the gap.
+DATE instantOf(DATE local, const QTimeZone& zone)
+{
+    const QDateTime wall = utcDateTime(local);
+    const int before = zone.offsetFromUtc(wall.addSecs(-86400));
+    const int after = zone.offsetFromUtc(wall.addSecs(86400));
+    std::optional<QDateTime> first;
+    for (int offset : {before, after}) {
+        const QDateTime at = wall.addSecs(-offset);
+        if (zone.offsetFromUtc(at) == offset && (!first || at < *first))
+            first = at;
+    }
+    return utcDate(first ? *first : wall.addSecs(-std::min(before, after)));
+}
+
+DATE instantArgument(const TimeArgument& arg, const std::optional<QTimeZone>& zone)
+{
+    if (arg.offsetSeconds)
+        return utcDate(utcDateTime(arg.local).addSecs(-*arg.offsetSeconds));
+    return zone ? instantOf(arg.local, *zone) : arg.local;
+}
+
+// "-04:00", "+05:45"; the seconds of a local mean time too.
+QString offsetText(int seconds)
+{
+    const QChar sign = seconds < 0 ? u'-' : u'+';
+    const int a = std::abs(seconds);
+    QString text = QString("%1%2:%3")
+                       .arg(sign)
+                       .arg(a / 3600, 2, 10, QChar('0'))
+                       .arg(a / 60 % 60, 2, 10, QChar('0'));
+    if (a % 60)
+        text += QString(":%1").arg(a % 60, 2, 10, QChar('0'));
+    return text;
+}
+
+// The zone the criterion is read in: --tz, else its own; none when it floats.
+std::optional<QTimeZone> zoneOf(ICriterion* criterion)
+{
+    com::Ptr<IZonedOccurrences> zoned;
+    if (!criterion || FAILED(criterion->QueryInterface(IZonedOccurrences::iid, zoned.putVoid())) ||
+        !zoned)
+        return std::nullopt;
+    com::Bstr name;
+    com::check(zoned->get_TimeZone(name.put()));
+    if (name.empty())
+        return std::nullopt;
+    const QTimeZone zone(QString::fromStdU16String(std::u16string(name.view())).toLatin1());
+    if (!zone.isValid())
+        throw com::Error(E_INVALIDARG, translate("zelvane-edit", "The time zone %1 cannot be read.")
+                                           .arg(ui::toQString(name.view()))
+                                           .toStdU16String());
+    return zone;
+}
+
+// Prints the instants --next or --between asks for in a zone.
+int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zone,
+                 IHolidayCalendar* holidays, QTextStream& out, QTextStream& err)
+{
+    com::Variant answer;
+    if (o.next) {
+        const DATE now = utcDate(QDateTime::currentDateTimeUtc());
+        com::check(zoned->NextInstants(now - 1.0 / 86400.0, *o.next, answer.put()));
+    } else {
+        const DATE from = instantArgument(o.between->first, zone);
+        const DATE to = instantArgument(o.between->second, zone);
+        if (to < from)
+            throw hostfile::FileFault(hostfile::BadInput,
+                                      translate("zelvane-edit", "--between: TO lies before FROM"));
+        com::check(zoned->InstantsBetween(from, to, kMaxListed + 1, answer.put()));
+    }
+    std::vector<DATE> list = dates(answer);
+    const bool cut = list.size() > static_cast<std::size_t>(kMaxListed);
+    if (cut)
+        list.resize(kMaxListed);
+    QJsonArray json;
+    for (DATE d : list) {
+        const QDateTime utc = utcDateTime(d);
+        const int offset = zone.offsetFromUtc(utc);
+        const QString wall = utc.addSecs(offset).toString("yyyy-MM-dd'T'HH:mm:ss");
+        const QString utcText = utc.toString("yyyy-MM-dd'T'HH:mm:ss") + 'Z';
+        const QString text = o.utc ? utcText : wall + offsetText(offset);
+        com::Bstr name;
+        if (holidays) {
+            DATE day = 0;
+            dateFromIso(wall.left(10), day);
+            com::check(holidays->HolidayName(day, name.put()));
+        }
+        const QString holiday = ui::toQString(name.view());
+        if (o.json) {
+            QJsonObject entry{{"time", text},
+                              {"local", wall},
+                              {"offset", offsetText(offset)},
+                              {"abbreviation", zone.abbreviation(utc)},
+                              {"utc", utcText}};
+            if (!holiday.isEmpty())
+                entry["holiday"] = holiday;
+            json.append(entry);
+        } else {
+            out << text << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
+        }
+    }
+    return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json, cut, out,
+                      err);
+}
+
 // Prints the occurrences --next or --between asks for.
 int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* holidays,
                     QTextStream& out, QTextStream& err)
@@ -209,13 +403,28 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
             translate("zelvane-edit", "This engine computes no occurrences.").toStdU16String());
     if (holidays)
         com::check(occurrences->putref_Holidays(holidays));
+    if (const std::optional<QTimeZone> zone = zoneOf(criterion))
+        return listInstants(o, occurrences.as<IZonedOccurrences>().get(), *zone, holidays, out,
+                            err);
+    if (o.utc)
+        throw hostfile::FileFault(hostfile::BadInput,
+                                  translate("zelvane-edit",
+                                            "--utc: the criterion has no time zone; give it "
+                                            "one with --tz or its timeZone"));
+    for (const TimeArgument* arg :
+         {o.between ? &o.between->first : nullptr, o.between ? &o.between->second : nullptr})
+        if (arg && arg->offsetSeconds)
+            throw hostfile::FileFault(hostfile::BadInput,
+                                      translate("zelvane-edit",
+                                                "--between: an offset or Z needs a time zone; the "
+                                                "criterion has none (give it one with --tz)"));
     com::Variant answer;
     bool cut = false;
     if (o.next) {
         // An occurrence exactly now is still to come.
         com::check(occurrences->NextOccurrences(now() - 1.0 / 86400.0, *o.next, answer.put()));
     } else {
-        com::check(occurrences->OccurrencesBetween(o.between->first, o.between->second,
+        com::check(occurrences->OccurrencesBetween(o.between->first.local, o.between->second.local,
                                                    kMaxListed + 1, answer.put()));
     }
     std::vector<DATE> list = dates(answer);
@@ -238,14 +447,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
             out << occurrenceText(d) << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
         }
     }
-    if (o.json)
-        out << QJsonDocument(QJsonObject{{"occurrences", json}}).toJson(QJsonDocument::Compact)
-            << "\n";
-    if (cut)
-        err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
-                   .arg(QString::number(kMaxListed))
-            << "\n";
-    return hostfile::Confirmed;
+    return finishList(o, QJsonObject(), json, cut, out, err);
 }
 
 com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
@@ -289,6 +491,25 @@ void useHolidays(ICriterion* criterion, IHolidayCalendar* holidays)
         com::check(occurrences->putref_Holidays(holidays));
 }
 
+// --tz: the zone replaces the file's; the engine refuses a name that is no zone, and says why.
+void overrideZone(ICriterion* criterion, const QString& zone)
+{
+    com::Ptr<IZonedOccurrences> zoned;
+    if (FAILED(criterion->QueryInterface(IZonedOccurrences::iid, zoned.putVoid())) || !zoned)
+        throw com::Error(
+            E_NOINTERFACE,
+            translate("zelvane-edit", "This engine has no time zones.").toStdU16String());
+    if (FAILED(zoned->put_TimeZone(ui::toBstr(zone).get()))) {
+        com::Ptr<IErrorInfo> info;
+        com::Bstr why;
+        if (GetErrorInfo(0, info.put()) == S_OK && info)
+            info->GetDescription(why.put());
+        throw hostfile::FileFault(
+            hostfile::BadInput,
+            translate("zelvane-edit", "--tz: %1").arg(ui::toQString(why.view())));
+    }
+}
+
 // Keeps edits that could not be saved, and says where.
 void keepEdits(const hostfile::Snapshot& file, const QByteArray& json, QTextStream& out,
                QTextStream& err)
@@ -321,6 +542,13 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
             }
         }
     }
+    if (o.tz) {
+        // Without a criterion yet, one of the engine's says whether the name is a zone.
+        com::Ptr<ICriterion> target = criterion;
+        if (!target)
+            com::check(com::createInstance(CLSID_DayIntervalCriterion, target));
+        overrideZone(target.get(), *o.tz);
+    }
     com::Ptr<IHolidayCalendar> holidays;
     if (o.holidays)
         holidays = loadHolidays(*o.holidays);
@@ -352,22 +580,28 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
         com::Ptr<ICriterionEditorOptions> options;
         VARIANT_BOOL preview = VARIANT_FALSE;
         com::Ptr<IHolidayCalendar> holidays;
+        com::Bstr timeZone;
         ~OptionsInUse()
         {
             if (options) {
                 options->put_ShowPreview(preview);
                 options->putref_Holidays(holidays.get());
+                options->put_TimeZone(timeZone.get());
             }
         }
     } inUse;
     com::Ptr<ICriterionEditorOptions> options;
     if (SUCCEEDED(editor->QueryInterface(ICriterionEditorOptions::iid, options.putVoid())) &&
         options && SUCCEEDED(options->get_ShowPreview(&inUse.preview)) &&
-        SUCCEEDED(options->get_Holidays(inUse.holidays.put()))) {
+        SUCCEEDED(options->get_Holidays(inUse.holidays.put())) &&
+        SUCCEEDED(options->get_TimeZone(inUse.timeZone.put()))) {
         inUse.options = options;
         options->put_ShowPreview(o.preview ? VARIANT_TRUE : VARIANT_FALSE);
         if (holidays)
             options->putref_Holidays(holidays.get());
+        // A new criterion is read in --tz's zone; the name was checked when it was parsed.
+        if (o.tz && !criterion)
+            com::check(options->put_TimeZone(ui::toBstr(*o.tz).get()));
     }
 
     LONG result = 0;
@@ -403,7 +637,7 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << hostfile::statusHelp();
+            out << usage() << zoneUsage() << hostfile::statusHelp();
             return hostfile::Confirmed;
         }
         HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

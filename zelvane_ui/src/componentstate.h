@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace zelvane_ui {
 
 inline constexpr const char* kHelpFileName = "zelvaneui.chm";
@@ -27,6 +29,8 @@ struct EditorOptions
     // The holidays of criteria that have none of their own; may be empty.
     com::Ptr<IHolidayCalendar> holidays;
     LONG previewCount = kDefaultPreviewCount;
+    // The zone new criteria are read in; empty for floating wall-clock time.
+    std::u16string timeZone;
 };
 EditorOptions& editorOptions();
 

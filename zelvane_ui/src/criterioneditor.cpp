@@ -1,5 +1,7 @@
 #include "criterioneditor.h"
 
+#include "createobject_p.h"
+
 #include "componentstate.h"
 #include "dlgdatetype.h"
 
@@ -98,6 +100,8 @@ std::span<const com::disp::Entry> CriterionEditorOptions::dispatchEntries()
         B::putRef<&I::putref_Holidays>(u"Holidays", DISPID_Holidays),
         B::get<&I::get_PreviewCount>(u"PreviewCount", DISPID_PreviewCount),
         B::put<&I::put_PreviewCount>(u"PreviewCount", DISPID_PreviewCount),
+        B::get<&I::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::put<&I::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
     };
     return entries;
 }
@@ -124,6 +128,27 @@ HRESULT CriterionEditorOptions::get_Holidays(IHolidayCalendar** value)
 HRESULT CriterionEditorOptions::putref_Holidays(IHolidayCalendar* value)
 {
     return call([&] { editorOptions().holidays = com::Ptr<IHolidayCalendar>(value); });
+}
+
+HRESULT CriterionEditorOptions::get_TimeZone(BSTR* value)
+{
+    return call([&] {
+        *com::out(value) = nullptr;
+        *value = com::Bstr(editorOptions().timeZone).detach();
+    });
+}
+
+HRESULT CriterionEditorOptions::put_TimeZone(BSTR value)
+{
+    return call([&] {
+        const std::u16string zone = value ? std::u16string(value) : std::u16string();
+        // The engine knows the zones: a criterion of its own says whether this is one.
+        if (!zone.empty()) {
+            auto probe = createObject<IZonedOccurrences>(CLSID_DayIntervalCriterion);
+            com::check(probe->put_TimeZone(com::Bstr(zone).get()));
+        }
+        editorOptions().timeZone = zone;
+    });
 }
 
 HRESULT CriterionEditorOptions::get_PreviewCount(LONG* value)

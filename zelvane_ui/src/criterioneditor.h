@@ -24,6 +24,8 @@ public:
     HRESULT putref_Holidays(IHolidayCalendar* value) override;
     HRESULT get_PreviewCount(LONG* value) override;
     HRESULT put_PreviewCount(LONG value) override;
+    HRESULT get_TimeZone(BSTR* value) override;
+    HRESULT put_TimeZone(BSTR value) override;
 
     static std::span<const com::disp::Entry> dispatchEntries();
 

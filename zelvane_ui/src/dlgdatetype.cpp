@@ -182,6 +182,15 @@ void dlgDateType::load()
     timeListSpec = createObject<ITimeList>(CLSID_TimeListSpecification);
     timeIntervalSpec = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
 
+    // The zone stays with the criterion whichever kind it becomes; a new one gets the editor's.
+    loadedZone = {editorOptions().timeZone, zelvane::kClockChangesMove};
+    if (auto zoned = criterion.as<IZonedOccurrences>()) {
+        com::Bstr zone;
+        com::check(zoned->get_TimeZone(zone.put()));
+        com::check(zoned->get_ClockChanges(&loadedZone.clockChanges));
+        loadedZone.name = std::u16string(zone.view());
+    }
+
     // Date part.
     if (!criterion) {
         criterion = com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
@@ -338,6 +347,16 @@ void dlgDateType::connectPreview()
         follow(picker, &ui::DatePicker::valueChanged);
 }
 
+void dlgDateType::applyZone(IDateTimeCriterion* target) const
+{
+    com::Ptr<IZonedOccurrences> zoned =
+        com::Ptr<IDateTimeCriterion>(target).as<IZonedOccurrences>();
+    if (!zoned)
+        return;
+    com::check(zoned->put_TimeZone(com::Bstr(loadedZone.name).get()));
+    com::check(zoned->put_ClockChanges(loadedZone.clockChanges));
+}
+
 com::Ptr<IHolidayCalendar> dlgDateType::fallbackHolidays() const
 {
     return loadedHolidays ? loadedHolidays : editorOptions().holidays;
@@ -424,6 +443,7 @@ com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
                 com::check(occurrences->putref_Holidays(calendar.get()));
         }
     }
+    applyZone(copy.get());
     return copy;
 }
 
@@ -688,6 +708,7 @@ void dlgDateType::OKClick()
         }
     }
 
+    applyZone(criterion.get());
     if (!validateAndAccept(criterion.get()))
         return;
     formresult = 1;

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 class QAbstractButton;
 class QLineEdit;
@@ -91,6 +92,14 @@ private:
     bool editingTime = false;
     // The calendar of the criterion the dialog was loaded with, if it had one.
     com::Ptr<IHolidayCalendar> loadedHolidays;
+    // The zone and clock-change policy of the criterion as it came in (or the editor's zone for
+    // a new one), given to whichever kind it leaves as.
+    struct Zone
+    {
+        std::u16string name;
+        LONG clockChanges = 0;
+    } loadedZone;
+    void applyZone(IDateTimeCriterion* target) const;
     PreviewPane* m_preview = nullptr;
 };
 

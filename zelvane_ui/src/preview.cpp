@@ -142,6 +142,8 @@ QString MiniMonth::dayText(QDate day) const
                           .arg(locale.toString(it->firstTime, QLocale::ShortFormat))
                     : translate("MiniMonth", ": fires");
     }
+    if (!it->clockChange.isEmpty())
+        text += QLatin1String(", ") + it->clockChange;
     if (!it->holiday.isEmpty()) {
         text += QLatin1String(", ") + translate("MiniMonth", "holiday: %1").arg(it->holiday);
         if (it->removed)

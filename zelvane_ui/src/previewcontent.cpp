@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTimeZone>
 
 #include <cmath>
 #include <vector>
@@ -159,6 +160,210 @@ void fillEntries(Occurrences* occurrences, DATE from, int count, bool withTimes,
     }
 }
 
+// An occurrence on its day in the months; the first one gives the day its time.
+void markFires(PreviewContent& content, const QDateTime& at)
+{
+    DayMark& mark = content.days[at.date()];
+    if (!mark.fires) {
+        mark.fires = true;
+        mark.firstTime = at.time();
+    }
+}
+
+// The zone a criterion is read in, when it has one.
+std::optional<QTimeZone> zoneOf(IDateTimeCriterion* criterion, LONG& clockChanges)
+{
+    auto zoned = com::Ptr<IDateTimeCriterion>(criterion).as<IZonedOccurrences>();
+    if (!zoned)
+        return std::nullopt;
+    com::Bstr name;
+    com::check(zoned->get_TimeZone(name.put()));
+    com::check(zoned->get_ClockChanges(&clockChanges));
+    if (name.empty())
+        return std::nullopt;
+    QTimeZone zone(toQString(name).toLatin1());
+    if (!zone.isValid())
+        return std::nullopt;
+    return zone;
+}
+
+// Instants are UTC date values; their wall-clock time in the zone.
+QDateTime inZone(DATE instant, const QTimeZone& zone)
+{
+    QDateTime utc = fromOle(instant);
+    utc.setTimeZone(QTimeZone::utc());
+    return utc.toTimeZone(zone);
+}
+
+// A gap of a zone: the wall-clock times from `low` up to `high` do not exist.
+struct Gap
+{
+    QDateTime low; // wall-clock, as UTC fields
+    QDateTime high;
+    int before = 0; // offsets around it
+    QString abbreviationAfter;
+};
+
+std::vector<Gap> gapsBetween(const QTimeZone& zone, const QDateTime& from, const QDateTime& to)
+{
+    std::vector<Gap> gaps;
+    QDateTime at = from;
+    int before = zone.offsetFromUtc(from);
+    while (at < to) {
+        QTimeZone::OffsetData t = zone.nextTransition(at);
+        // QTimeZone finds nothing when asked exactly at the last change of its explicit data.
+        if (!t.atUtc.isValid())
+            t = zone.nextTransition(at.addSecs(1));
+        if (!t.atUtc.isValid() || t.atUtc <= at || t.atUtc > to)
+            break;
+        if (t.offsetFromUtc > before) {
+            QDateTime wall = t.atUtc.toUTC();
+            gaps.push_back(
+                {wall.addSecs(before), wall.addSecs(t.offsetFromUtc), before, t.abbreviation});
+        }
+        before = t.offsetFromUtc;
+        at = t.atUtc;
+    }
+    return gaps;
+}
+
+// What a gap does to the wall-clock occurrences inside it: by instant, the sentence for a time
+// moved forward (its instant is not an occurrence of its own) or skipped.
+struct ClockChangeMarks
+{
+    std::vector<std::pair<DATE, QString>> moved;        // instant, sentence
+    std::vector<std::pair<QDateTime, QString>> skipped; // wall-clock (UTC fields), sentence
+};
+
+ClockChangeMarks clockChangeMarks(IOccurrences* occurrences, const QTimeZone& zone,
+                                  LONG clockChanges, DATE fromUtc, DATE toUtc)
+{
+    ClockChangeMarks marks;
+    QDateTime from = fromOle(fromUtc), to = fromOle(toUtc);
+    from.setTimeZone(QTimeZone::utc());
+    to.setTimeZone(QTimeZone::utc());
+    const QLocale locale;
+    for (const Gap& gap : gapsBetween(zone, from, to)) {
+        com::Variant inside;
+        com::check(occurrences->OccurrencesBetween(ui::oleFromDateTime(gap.low),
+                                                   ui::oleFromDateTime(gap.high) - kJustBefore,
+                                                   kBatch, inside.put()));
+        for (const DATE wall : datesOf(inside)) {
+            const QDateTime local = fromOle(wall);
+            if (clockChanges == zelvane::kClockChangesSkip) {
+                marks.skipped.push_back(
+                    {local, translate("Preview", "%1, skipped by the clock change")
+                                .arg(locale.toString(local.time(), QLocale::ShortFormat))});
+                continue;
+            }
+            const QDateTime moved =
+                local.addSecs(gap.high.toSecsSinceEpoch() - gap.low.toSecsSinceEpoch());
+            // Landing on an occurrence of its own, it fires once, as that one.
+            const std::optional<DATE> own = firstFrom(occurrences, ui::oleFromDateTime(moved));
+            if (own && fromOle(*own) == moved)
+                continue;
+            marks.moved.push_back({ui::oleFromDateTime(local.addSecs(-gap.before)),
+                                   translate("Preview", "%1, moved by the clock change")
+                                       .arg(locale.toString(moved.time(), QLocale::ShortFormat) +
+                                            QLatin1Char(' ') + gap.abbreviationAfter)});
+        }
+    }
+    return marks;
+}
+
+// The instants of a zoned criterion from `start` (wall-clock) on, listed and marked in the
+// zone's wall-clock time.
+void fillZoned(IDateTimeCriterion* criterion, IOccurrences* occurrences, const QTimeZone& zone,
+               LONG clockChanges, DATE start, int count, QDate firstMonth, QDate last,
+               IHolidayCalendar* calendar, PreviewContent& content)
+{
+    auto zoned = com::Ptr<IDateTimeCriterion>(criterion).as<IZonedOccurrences>();
+    // Instants within a day of a wall-clock time; offsets are less than that.
+    const auto around = [](DATE wall, double days) { return wall + days; };
+    // The first instant whose wall-clock time is `start` or later lies no earlier than `start`
+    // read with the larger offset of the day around it.
+    QDateTime wallStart = fromOle(start);
+    wallStart.setTimeZone(QTimeZone::utc());
+    const int larger = std::max(zone.offsetFromUtc(wallStart.addDays(-1)),
+                                zone.offsetFromUtc(wallStart.addDays(1)));
+    com::Variant list;
+    // Up to a day of a rule firing every minute may lie before the start, where the offsets differ.
+    com::check(
+        zoned->NextInstants(start - larger / 86400.0 - kJustBefore, count + 1440, list.put()));
+    std::vector<DATE> instants;
+    for (const DATE u : datesOf(list))
+        if (ui::oleFromDateTime(inZone(u, zone)) >= start - kJustBefore / 2)
+            instants.push_back(u);
+    if (instants.size() > static_cast<std::size_t>(count))
+        instants.resize(count);
+    const QLocale locale;
+    if (!instants.empty()) {
+        const ClockChangeMarks marks =
+            clockChangeMarks(occurrences, zone, clockChanges, around(start, -1.5), instants.back());
+        // Entries by instant; a skipped time stands where the clocks changed.
+        std::vector<std::pair<DATE, QString>> entries;
+        QString abbreviation;
+        for (const DATE u : instants) {
+            const QDateTime local = inZone(u, zone);
+            const QDateTime wall(local.date(), local.time(), Qt::UTC);
+            const QString holiday = calendar ? holidayName(calendar, local.date()) : QString();
+            QString text = entryText(locale, wall, true, QString());
+            const QString name = zone.abbreviation(local);
+            if (name != abbreviation)
+                text += QLatin1Char(' ') + name;
+            abbreviation = name;
+            for (const auto& [instant, sentence] : marks.moved)
+                if (std::abs(instant - u) < kJustBefore / 2)
+                    text = entryText(locale, wall, false, QString()) + QLatin1Char(' ') + sentence;
+            if (!holiday.isEmpty())
+                text += QStringLiteral(" \u2013 ") + holiday;
+            entries.push_back({u, text});
+        }
+        for (const auto& [wall, sentence] : marks.skipped) {
+            const DATE at = ui::oleFromDateTime(wall) - zone.offsetFromUtc(wall) / 86400.0;
+            if (ui::oleFromDateTime(wall) < start || at > instants.back())
+                continue;
+            entries.push_back(
+                {at, entryText(locale, wall, false, QString()) + QLatin1Char(' ') + sentence});
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : entries)
+            content.entries << entry.second;
+        while (content.entries.size() > count)
+            content.entries.removeLast();
+    }
+
+    // The months in the zone's wall-clock days, in batches as below.
+    const DATE first = oleDay(firstMonth), end = oleDay(last.addDays(1));
+    DATE from = around(first, -1.5);
+    const DATE until = around(end, 1.5);
+    while (from < until) {
+        com::Variant batch;
+        com::check(zoned->InstantsBetween(from, until, kBatch, batch.put()));
+        const std::vector<DATE> dates = datesOf(batch);
+        for (const DATE u : dates) {
+            const QDateTime local = inZone(u, zone);
+            if (local.date() < firstMonth || local.date() > last)
+                continue;
+            markFires(content, local);
+        }
+        if (dates.size() < static_cast<std::size_t>(kBatch))
+            break;
+        from = dates.back() + kJustBefore;
+    }
+    const ClockChangeMarks marks =
+        clockChangeMarks(occurrences, zone, clockChanges, around(first, -1.5), until);
+    for (const auto& [instant, sentence] : marks.moved) {
+        const QDate day = inZone(instant, zone).date();
+        if (day >= firstMonth && day <= last)
+            content.days[day].clockChange = sentence;
+    }
+    for (const auto& [wall, sentence] : marks.skipped)
+        if (wall.date() >= firstMonth && wall.date() <= last)
+            content.days[wall.date()].clockChange = sentence;
+}
+
 } // namespace
 
 QDate monthOf(QDate day)
@@ -177,7 +382,10 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
         com::check(list->get_Description(description.put()));
     content.description = toQString(description);
 
-    DATE start = ui::oleFromDateTime(now);
+    LONG clockChanges = zelvane::kClockChangesMove;
+    const std::optional<QTimeZone> zone = zoneOf(criterion, clockChanges);
+    // Now as the zone's wall clock reads it.
+    DATE start = ui::oleFromDateTime(zone ? now.toTimeZone(*zone) : now);
     com::Variant activeStart;
     com::check(criterion->get_ActiveStart(activeStart.put()));
     if (activeStart.vt == VT_DATE && activeStart.date > start)
@@ -198,7 +406,11 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     if (hasErrors)
         return content;
 
-    fillEntries(occurrences.get(), start, count, true, calendar.get(), content);
+    if (zone)
+        fillZoned(criterion, occurrences.get(), *zone, clockChanges, start, count, firstMonth, last,
+                  calendar.get(), content);
+    else
+        fillEntries(occurrences.get(), start, count, true, calendar.get(), content);
     if (content.entries.isEmpty())
         content.reason = translate("Preview", "The rule does not fire on or after %1.")
                              .arg(QLocale().toString(fromOle(start), QLocale::ShortFormat));
@@ -207,17 +419,12 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     // as one NextOccurrence, and a dense rule is asked again from the day after the batch.
     const DATE end = oleDay(last.addDays(1));
     DATE from = oleDay(firstMonth);
-    while (from < end) {
+    while (!zone && from < end) {
         com::Variant batch;
         com::check(occurrences->OccurrencesBetween(from, end - kJustBefore, kBatch, batch.put()));
         const std::vector<DATE> dates = datesOf(batch);
         for (const DATE d : dates) {
-            const QDateTime at = fromOle(d);
-            DayMark& mark = content.days[at.date()];
-            if (!mark.fires) {
-                mark.fires = true;
-                mark.firstTime = at.time();
-            }
+            markFires(content, fromOle(d));
         }
         if (dates.size() < static_cast<std::size_t>(kBatch))
             break;

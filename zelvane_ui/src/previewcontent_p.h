@@ -22,6 +22,8 @@ struct DayMark
     bool removed = false;
     QString holiday; // the holiday's name; empty on other days
     QTime firstTime; // the first occurrence of the day; invalid for the days of a day specification
+    // In a time zone: a time of the day moved or skipped by a clock change, as a sentence.
+    QString clockChange;
 };
 
 struct PreviewContent
@@ -40,8 +42,10 @@ struct PreviewContent
 
 // The preview of a criterion from its own IOccurrences (holidays included), `count`
 // occurrences at or after `now` or at or after the active start when that is later, and the
-// marks of the three months from `firstMonth` (the start's month when invalid). Engine failures
-// are thrown as com::Error.
+// marks of the three months from `firstMonth` (the start's month when invalid). A criterion read
+// in a time zone (IZonedOccurrences) is shown in that zone's wall-clock time, from its instants,
+// with the zone's abbreviation wherever it changes and the times clock changes move or skip.
+// Engine failures are thrown as com::Error.
 PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                 QDate firstMonth);
 

@@ -118,6 +118,7 @@ protected:
             EXPECT_EQ(options->put_ShowPreview(VARIANT_FALSE), S_OK);
             EXPECT_EQ(options->putref_Holidays(nullptr), S_OK);
             EXPECT_EQ(options->put_PreviewCount(zelvane_ui::kDefaultPreviewCount), S_OK);
+            EXPECT_EQ(options->put_TimeZone(nullptr), S_OK);
         }
         options = nullptr;
         QLocale::setDefault(QLocale::system());
@@ -235,6 +236,97 @@ TEST_F(PreviewTest, OptionsAreLateBoundThroughTheirOwnDispatchTable)
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrHelpFile);
+}
+
+TEST_F(PreviewTest, TheEditorsTimeZoneIsCheckedAndGivenToNewCriteria)
+{
+    com::Bstr zone;
+    ASSERT_EQ(options->get_TimeZone(zone.put()), S_OK);
+    EXPECT_TRUE(zone.empty());
+    for (const char16_t* bad : {u"Europe/Berln", u"+02:00", u"Bogus"}) {
+        EXPECT_EQ(options->put_TimeZone(com::Bstr(bad).get()), E_INVALIDARG);
+        com::Ptr<IErrorInfo> info;
+        ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
+        com::Bstr text;
+        info->GetDescription(text.put());
+        EXPECT_NE(text.view().find(bad), std::u16string_view::npos);
+    }
+    ASSERT_EQ(options->get_TimeZone(zone.put()), S_OK);
+    EXPECT_TRUE(zone.empty());
+    ASSERT_EQ(options->put_TimeZone(com::Bstr(u"Asia/Kathmandu").get()), S_OK);
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"TimeZone")};
+    ASSERT_EQ(options->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, zelvane_ui::DISPID_TimeZone);
+
+    driver.when("Date and Time Selection", [](QWidget* dialog) { click(dialog, "OK"); });
+    ICriterion* raw = nullptr;
+    LONG result = -1;
+    ASSERT_EQ(editor->NewCriterion(&raw, &result), S_OK);
+    com::Ptr<ICriterion> created = com::Ptr<ICriterion>::adopt(raw);
+    ASSERT_EQ(result, zelvane_ui::kConfirmed);
+    ASSERT_EQ(created.as<IZonedOccurrences>()->get_TimeZone(zone.put()), S_OK);
+    EXPECT_EQ(zone.view(), u"Asia/Kathmandu");
+}
+
+TEST_F(PreviewTest, SwitchingTheKindKeepsTheZoneAndThePolicy)
+{
+    // Specific days, the 1st of every month, read in Kathmandu (no clock changes, so no warning
+    // on OK) and skipping gaps; it leaves the dialog as every N days.
+    auto day = daysOfMonth({1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    auto list = dayListCriterion({day.get()});
+    auto zoned = list.as<IZonedOccurrences>();
+    ASSERT_EQ(zoned->put_TimeZone(com::Bstr(u"Asia/Kathmandu").get()), S_OK);
+    ASSERT_EQ(zoned->put_ClockChanges(zelvane::kClockChangesSkip), S_OK);
+    com::Ptr<ICriterion> criterion = asCriterion(list);
+    const LONG result = edit(criterion, [](QWidget* dialog) {
+        click(dialog, "everyXDays");
+        click(dialog, "OK");
+    });
+    ASSERT_EQ(result, zelvane_ui::kConfirmed);
+    ASSERT_TRUE(criterion.as<IDayIntervalCriterion>());
+    com::Bstr zone;
+    LONG policy = 0;
+    ASSERT_EQ(criterion.as<IZonedOccurrences>()->get_TimeZone(zone.put()), S_OK);
+    ASSERT_EQ(criterion.as<IZonedOccurrences>()->get_ClockChanges(&policy), S_OK);
+    EXPECT_EQ(zone.view(), u"Asia/Kathmandu");
+    EXPECT_EQ(policy, zelvane::kClockChangesSkip);
+}
+
+TEST_F(PreviewTest, InAZoneTheListShowsWallClockTimesAbbreviationsAndClockChanges)
+{
+    // Every day at 2:30 from Saturday 8 March 2031; New York's clocks go forward on the 9th.
+    ASSERT_EQ(options->put_PreviewCount(3), S_OK);
+    for (const LONG policy : {zelvane::kClockChangesMove, zelvane::kClockChangesSkip}) {
+        SCOPED_TRACE(policy);
+        auto c = intervalCriterion(1, date(2031, 3, 8), std::nullopt, zelvane::kHolidaysNormal);
+        setTimePart(c.get(), timeList({timeOfDay(2, 30)}).get());
+        auto zoned = c.as<IZonedOccurrences>();
+        ASSERT_EQ(zoned->put_TimeZone(com::Bstr(u"America/New_York").get()), S_OK);
+        ASSERT_EQ(zoned->put_ClockChanges(policy), S_OK);
+        inspect(asCriterion(c), [policy](QWidget* dialog) {
+            const Shown s = waitForFirst(dialog, "Saturday, 8 Mar 2031 02:30:00 EST");
+            const QString change =
+                policy == zelvane::kClockChangesMove
+                    ? "Sunday, 9 Mar 2031 03:30:00 EDT, moved by the clock change"
+                    : "Sunday, 9 Mar 2031 02:30:00, skipped by the clock change";
+            // The abbreviation again only where it changes.
+            const QString after = policy == zelvane::kClockChangesMove
+                                      ? "Monday, 10 Mar 2031 02:30:00"
+                                      : "Monday, 10 Mar 2031 02:30:00 EDT";
+            EXPECT_EQ(s.entries, QStringList({"Saturday, 8 Mar 2031 02:30:00 EST", change, after}));
+            EXPECT_NE(s.description.indexOf("New York time"), -1) << s.description.toStdString();
+            const QString tip = dayText(dialog, QDate(2031, 3, 9));
+            EXPECT_NE(tip.indexOf(policy == zelvane::kClockChangesMove
+                                      ? "03:30:00 EDT, moved by the clock change"
+                                      : "02:30:00, skipped by the clock change"),
+                      -1)
+                << tip.toStdString();
+            EXPECT_EQ(tip.indexOf("fires") != -1, policy == zelvane::kClockChangesMove)
+                << tip.toStdString();
+            EXPECT_NE(dayText(dialog, QDate(2031, 3, 10)).indexOf("fires, first at 02:30:00"), -1);
+        });
+    }
 }
 
 // --- Preview off and on ----------------------------------------------------------------------

@@ -53,6 +53,14 @@
         <source>These days do not occur on or after %1.</source>
         <translation>Diese Tage kommen am %1 und danach nicht vor.</translation>
     </message>
+    <message>
+        <source>%1, skipped by the clock change</source>
+        <translation>%1, wegen der Zeitumstellung ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1, moved by the clock change</source>
+        <translation>%1, durch die Zeitumstellung verschoben</translation>
+    </message>
 </context>
 <context>
     <name>PreviewPane</name>

@@ -53,6 +53,14 @@
         <source>These days do not occur on or after %1.</source>
         <translation>Ces jours ne se présentent pas le %1 ni après.</translation>
     </message>
+    <message>
+        <source>%1, skipped by the clock change</source>
+        <translation>%1, sauté par le changement d&apos;heure</translation>
+    </message>
+    <message>
+        <source>%1, moved by the clock change</source>
+        <translation>%1, décalé par le changement d&apos;heure</translation>
+    </message>
 </context>
 <context>
     <name>PreviewPane</name>

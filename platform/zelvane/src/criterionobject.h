@@ -9,6 +9,7 @@
 #include "occurrencequery.h"
 #include "sentences.h"
 #include "timepart.h"
+#include "zonedata.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
@@ -23,8 +24,14 @@ class CriterionObject : public com::Object<Derived, Interface, com::SupportsErro
 public:
     bool queryExtra(REFIID riid, void** ppv)
     {
-        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
+               m_zoned.answer(riid, ppv);
     }
+
+    // The zone the rule is read in (empty: floating wall-clock time) and the policy at its
+    // clock changes (kClockChangesMove or kClockChangesSkip).
+    const std::u16string& timeZone() const { return m_core.timeZone; }
+    LONG clockChanges() const { return m_core.clockChanges; }
 
     HRESULT get_ActiveStart(VARIANT* value) override
     {
@@ -88,34 +95,15 @@ public:
     // IOccurrences (through its facet).
     HRESULT NextOccurrence(DATE after, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(after);
-            const auto prepared = prepare();
-            *result = timeOrNull(prepared->occurrences->next(from)).detach();
-        });
+        return first(timeArgument, after, result, wallClock);
     }
     HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds from = timeArgument(after);
-            const std::size_t n = countArgument(count);
-            const auto prepared = prepare();
-            *result = timesArray(checkedSize(prepared->occurrences->next(from, n))).detach();
-        });
+        return several(timeArgument, after, count, result, wallClock);
     }
     HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result)
     {
-        return this->call([&] {
-            VariantInit(com::out(result));
-            const occ::Seconds first = timeArgument(from);
-            const occ::Seconds last = timeArgument(to);
-            const std::size_t n = countArgument(maxCount);
-            const auto prepared = prepare();
-            *result =
-                timesArray(checkedSize(prepared->occurrences->between(first, last, n))).detach();
-        });
+        return within(timeArgument, from, to, maxCount, result, wallClock);
     }
     HRESULT get_Holidays(IHolidayCalendar** value)
     {
@@ -129,6 +117,72 @@ public:
         return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
     }
 
+    // IZonedOccurrences (through its facet).
+    HRESULT get_TimeZone(BSTR* value)
+    {
+        return this->call([&] {
+            *com::out(value) = nullptr;
+            *value = com::Bstr(m_core.timeZone).detach();
+        });
+    }
+    HRESULT put_TimeZone(BSTR value)
+    {
+        return this->call([&] {
+            const std::u16string name = value ? std::u16string(value) : std::u16string();
+            if (!name.empty()) {
+                if (const std::u16string problem = zoneNameProblem(name); !problem.empty())
+                    throw com::Error(E_INVALIDARG, problem);
+            }
+            m_core.timeZone = name;
+        });
+    }
+    HRESULT get_ClockChanges(LONG* value)
+    {
+        return this->call([&] { *com::out(value) = m_core.clockChanges; });
+    }
+    HRESULT put_ClockChanges(LONG value)
+    {
+        return this->call([&] {
+            if (value != kClockChangesMove && value != kClockChangesSkip)
+                throw com::Error(E_INVALIDARG, u"ClockChanges is 0 (times in a gap move forward) "
+                                               u"or 1 (they are skipped).");
+            m_core.clockChanges = value;
+        });
+    }
+    HRESULT NextInstant(DATE afterUtc, VARIANT* result)
+    {
+        return first(instantArgument, afterUtc, result, instants);
+    }
+    HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result)
+    {
+        return several(instantArgument, afterUtc, count, result, instants);
+    }
+    HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result)
+    {
+        return within(instantArgument, fromUtc, toUtc, maxCount, result, instants);
+    }
+    HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes)
+    {
+        return this->call([&] {
+            *com::out(minutes) = 0;
+            const occ::Seconds at = instantArgument(instantUtc);
+            const int seconds = zone()->offsetAt(at);
+            *minutes =
+                static_cast<LONG>(seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60));
+        });
+    }
+
+    // The table of the zone in force; a zone of a single offset 0 when the rule floats.
+    std::shared_ptr<const occ::ZoneTable> zone() const
+    {
+        if (m_core.timeZone.empty())
+            return floatingZone();
+        auto table = zoneTable(m_core.timeZone);
+        if (!table)
+            throw com::Error(E_FAIL, zoneNameProblem(m_core.timeZone));
+        return table;
+    }
+
 protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
@@ -140,12 +194,16 @@ protected:
         com::Ptr<ITimeSpecification> timePart;
         LONG holidayTreatment = kHolidaysNormal;
         com::Ptr<IHolidayCalendar> holidays; // shared with clones, not copied
+        std::u16string timeZone;
+        LONG clockChanges = kClockChangesMove;
     };
 
     struct Prepared
     {
         HolidayHold hold;
         std::optional<occ::Occurrences> occurrences;
+        std::optional<occ::ZonedOccurrences> instants;
+        const occ::ZonedOccurrences& zoned() const { return *instants; }
     };
     // The rules of the criterion as it is now. Derived adds its days with
     // `void addDays(occ::Schedule&, HolidayHold&) const`.
@@ -161,14 +219,57 @@ protected:
         s.holidayTreatment = m_core.holidayTreatment;
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
+        prepared->instants.emplace(*prepared->occurrences, zone(),
+                                   static_cast<occ::ClockChanges>(m_core.clockChanges));
         return prepared;
+    }
+
+    // The members of IOccurrences and IZonedOccurrences: the arguments read by `argument`, the
+    // answers of the rules `rules` picks from the prepared criterion.
+    static const occ::Occurrences& wallClock(const Prepared& p) { return *p.occurrences; }
+    static const occ::ZonedOccurrences& instants(const Prepared& p) { return p.zoned(); }
+    template <class Rules>
+    HRESULT first(occ::Seconds (*argument)(DATE), DATE after, VARIANT* result, Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = argument(after);
+            const auto prepared = prepare();
+            *result = timeOrNull(rules(*prepared).next(from)).detach();
+        });
+    }
+    template <class Rules>
+    HRESULT several(occ::Seconds (*argument)(DATE), DATE after, LONG count, VARIANT* result,
+                    Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds from = argument(after);
+            const std::size_t n = countArgument(count);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(rules(*prepared).next(from, n))).detach();
+        });
+    }
+    template <class Rules>
+    HRESULT within(occ::Seconds (*argument)(DATE), DATE from, DATE to, LONG maxCount,
+                   VARIANT* result, Rules rules)
+    {
+        return this->call([&] {
+            VariantInit(com::out(result));
+            const occ::Seconds first = argument(from);
+            const occ::Seconds last = argument(to);
+            const std::size_t n = countArgument(maxCount);
+            const auto prepared = prepare();
+            *result = timesArray(checkedSize(rules(*prepared).between(first, last, n))).detach();
+        });
     }
 
     // The shared fields for a clone, with a time part of its own.
     Core copyCore() const
     {
-        return {m_core.activeStart, m_core.activeEnd, makeTimePart(timePartFields()),
-                m_core.holidayTreatment, m_core.holidays};
+        return {m_core.activeStart,      m_core.activeEnd, makeTimePart(timePartFields()),
+                m_core.holidayTreatment, m_core.holidays,  m_core.timeZone,
+                m_core.clockChanges};
     }
     TimePartFields timePartFields() const { return readTimePart(m_core.timePart.get()); }
 
@@ -177,7 +278,7 @@ protected:
     std::u16string describe(std::u16string datePart, bool specificDays) const
     {
         return text::capitalized(joinCriterionParts(
-            {std::move(datePart), describeTimePart(timePartFields()),
+            {std::move(datePart), describeZone(describeTimePart(timePartFields()), m_core.timeZone),
              describeHolidays(m_core.holidayTreatment), describeActiveEnd(m_core.activeEnd)},
             specificDays));
     }
@@ -206,6 +307,11 @@ protected:
             o.firstEndingCalendar(),
             [&](occ::Day d) { return o.next((d + 1) * occ::kSecondsPerDay - 1).has_value(); },
             appliesTo.get(), out);
+        if (!m_core.timeZone.empty())
+            validateClockChanges(prepared->zoned(), m_core.timeZone,
+                                 std::max(occ::secondsFromDate(dates::today()),
+                                          occ::secondsFromDate(m_core.activeStart)),
+                                 appliesTo.get(), out);
     }
 
     Core m_core;
@@ -213,6 +319,7 @@ protected:
 private:
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
+    ZonedOccurrencesFacet<Derived, CriterionObject> m_zoned{*this};
 };
 
 } // namespace zelvane

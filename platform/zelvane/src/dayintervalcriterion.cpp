@@ -28,6 +28,17 @@ std::span<const com::disp::Entry> DayIntervalCriterion::dispatchEntries()
                                                                 DISPID_OccurrencesBetween, VT_DATE),
         B::get<&DayIntervalCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayIntervalCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        B::get<&DayIntervalCriterion::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::put<&DayIntervalCriterion::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::get<&DayIntervalCriterion::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+        B::put<&DayIntervalCriterion::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+        B::methodRet<&DayIntervalCriterion::NextInstant>(u"NextInstant", DISPID_NextInstant,
+                                                         VT_DATE),
+        B::methodRet<&DayIntervalCriterion::NextInstants>(u"NextInstants", DISPID_NextInstants,
+                                                          VT_DATE),
+        B::methodRet<&DayIntervalCriterion::InstantsBetween>(u"InstantsBetween",
+                                                             DISPID_InstantsBetween, VT_DATE),
+        B::methodRet<&DayIntervalCriterion::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt),
     };
     return entries;
 }

@@ -31,6 +31,16 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
                                                             DISPID_OccurrencesBetween, VT_DATE),
         B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
+        B::get<&DayListCriterion::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::put<&DayListCriterion::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
+        B::get<&DayListCriterion::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+        B::put<&DayListCriterion::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+        B::methodRet<&DayListCriterion::NextInstant>(u"NextInstant", DISPID_NextInstant, VT_DATE),
+        B::methodRet<&DayListCriterion::NextInstants>(u"NextInstants", DISPID_NextInstants,
+                                                      VT_DATE),
+        B::methodRet<&DayListCriterion::InstantsBetween>(u"InstantsBetween", DISPID_InstantsBetween,
+                                                         VT_DATE),
+        B::methodRet<&DayListCriterion::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt),
     };
     return entries;
 }

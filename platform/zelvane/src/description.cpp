@@ -1,6 +1,7 @@
 #include "description.h"
 
 #include "sentences.h"
+#include "zonedata.h"
 
 namespace zelvane {
 
@@ -354,6 +355,25 @@ std::u16string describeActiveEnd(const std::optional<DATE>& end)
     return fill(
         translate("Description", "until %1 at %2", "the end of the active range: a date, a time"),
         {text::formatDate(*end), timeText(*end)});
+}
+
+std::u16string describeZone(std::u16string timePart, std::u16string_view zone)
+{
+    if (zone.empty())
+        return timePart;
+    const std::u16string place = zonePlace(zone);
+    const std::u16string named =
+        zoneNamesPlace(zone)
+            ? fill(translate("Description", "%1 time", "the zone a criterion is read in: a place"),
+                   {place})
+            : fill(translate("Description", "%1 time",
+                             "the zone a criterion is read in: a zone that names no place, "
+                             "such as UTC or Etc/GMT-2"),
+                   {place});
+    if (timePart.empty())
+        return named;
+    return fill(translate("Description", "%1, %2", "the time part, then the zone it is read in"),
+                {timePart, named});
 }
 
 std::u16string describeDayInterval(LONG days)

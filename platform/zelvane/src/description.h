@@ -26,6 +26,8 @@ std::u16string describeTimePart(const TimePartFields& fields);
 std::u16string describeHolidays(LONG treatment);
 // "until December 31, 2030 at 5:00 PM", empty without an end.
 std::u16string describeActiveEnd(const std::optional<DATE>& end);
+// The time part read in a zone: "at 2:30 AM, New York time"; the time part alone without one.
+std::u16string describeZone(std::u16string timePart, std::u16string_view zone);
 // "every day", "every 3 days"
 std::u16string describeDayInterval(LONG days);
 // "no days", for a specific-days criterion without day specifications.

@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "description.h"
 #include "sentences.h"
+#include "zonedata.h"
 
 #include <com/error.h>
 
@@ -398,6 +399,73 @@ void validateHolidayCoverage(const occ::HolidayOracle* calendar,
         out.warning(findings::BeyondHolidayCoverage,
                     occurrenceTexts::beyondHolidayCoverage(c.year, c.month, c.day), appliesTo,
                     u"Holidays");
+    }
+}
+
+void validateClockChanges(const occ::ZonedOccurrences& instants, std::u16string_view zone,
+                          occ::Seconds fromLocal, const std::u16string& appliesTo, Findings& out)
+{
+    const occ::ZoneTable& table = instants.zone();
+    const occ::Occurrences& rule = instants.occurrences();
+    const occ::Seconds end = fromLocal + occ::Seconds(3653) * occ::kSecondsPerDay;
+    const std::u16string place = zonePlace(zone);
+    auto dateOf = [](occ::Seconds local) { return occ::dateFromSeconds(local); };
+    auto dayText = [&](occ::Seconds local) { return text::formatDate(dateOf(local)); };
+    bool gapFound = false, repeatFound = false;
+    for (auto change = table.nextChange(table.utcOf(fromLocal));
+         change && change->utc + change->before < end && !(gapFound && repeatFound);
+         change = table.nextChange(change->utc)) {
+        const bool gap = change->after > change->before;
+        if (gap ? gapFound : repeatFound)
+            continue;
+        // The wall-clock times that do not exist, or that happen twice.
+        const occ::Seconds low = change->utc + std::min(change->before, change->after);
+        const occ::Seconds high = change->utc + std::max(change->before, change->after);
+        const auto hit = rule.next(low - 1);
+        if (!hit || *hit >= high)
+            continue;
+        const std::u16string at = timeText(dateOf(*hit));
+        if (gap) {
+            gapFound = true;
+            const occ::Seconds moved = *hit + (change->after - change->before);
+            const bool sameDay = occ::dayOfSeconds(moved) == occ::dayOfSeconds(*hit);
+            const std::u16string movedText =
+                sameDay ? text::fill(translate("Findings", "at %1 that day",
+                                               "where a time moved out of a gap fires"),
+                                     {timeText(dateOf(moved))})
+                        : text::fill(translate("Findings", "at %1 on %2",
+                                               "where a time moved out of a gap fires: the "
+                                               "next day"),
+                                     {timeText(dateOf(moved)), dayText(moved)});
+            const std::u16string message =
+                instants.policy() == occ::ClockChanges::Move
+                    ? text::fill(translate("Findings",
+                                           "%1 does not exist on %2 in %3 (the clocks go "
+                                           "forward); it fires %4. With ClockChanges 1 it would "
+                                           "be skipped that day.",
+                                           "a time of the rule, a day, a place, where it fires"),
+                                 {at, dayText(*hit), place, movedText})
+                    : text::fill(translate("Findings",
+                                           "%1 does not exist on %2 in %3 (the clocks go "
+                                           "forward); it is skipped that day. With "
+                                           "ClockChanges 0 it would fire %4.",
+                                           "a time of the rule, a day, a place, where it would "
+                                           "fire"),
+                                 {at, dayText(*hit), place, movedText});
+            out.warning(findings::ClockChangeGap, message, appliesTo, u"TimeZone");
+        } else {
+            repeatFound = true;
+            out.warning(findings::ClockChangeRepeat,
+                        text::fill(translate("Findings",
+                                             "%1 happens twice on %2 in %3 (the clocks go "
+                                             "back); it fires once, at the first %1 (%4).",
+                                             "a time of the rule, a day, a place, the zone's "
+                                             "abbreviation before the change"),
+                                   {at, dayText(*hit), place,
+                                    std::u16string(change->abbreviationBefore.begin(),
+                                                   change->abbreviationBefore.end())}),
+                        appliesTo, u"TimeZone");
+        }
     }
 }
 

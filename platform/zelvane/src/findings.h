@@ -4,6 +4,7 @@
 
 #include "daychain.h"
 #include "occurrences/holidays.h"
+#include "occurrences/zoned.h"
 #include "timepart.h"
 
 #include <faultkit/faultkit.h>
@@ -72,6 +73,11 @@ void validateHolidayCoverage(const occ::HolidayOracle* calendar,
                              const std::u16string& appliesTo, Findings& out);
 
 // The texts of the findings about when a rule fires, kept together for translation.
+// Times of the rule that fall into a gap or a repeated hour of its zone within ten years of
+// `fromLocal` (the first of each kind is reported).
+void validateClockChanges(const occ::ZonedOccurrences& instants, std::u16string_view zone,
+                          occ::Seconds fromLocal, const std::u16string& appliesTo, Findings& out);
+
 namespace occurrenceTexts {
 // `criterion`: the whole criterion; otherwise a day specification.
 std::u16string neverFires(bool criterion);

@@ -77,6 +77,13 @@ occ::Seconds timeArgument(DATE value)
     return std::min(s, (occ::kLastDay + 1) * occ::kSecondsPerDay - 1);
 }
 
+occ::Seconds instantArgument(DATE value)
+{
+    if (!std::isfinite(value) || value < DATE_MIN - 2 || value > DATE_MAX + 2)
+        throw com::Error(E_INVALIDARG, u"The date is not a date between the years 100 and 9999.");
+    return occ::secondsFromDate(value);
+}
+
 std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar)
 {
     if (!calendar)

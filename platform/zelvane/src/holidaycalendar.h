@@ -78,5 +78,8 @@ std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calend
 occ::Day dayArgument(DATE value);
 // The same for a date-time, in seconds.
 occ::Seconds timeArgument(DATE value);
+// A UTC instant, in seconds: local times of the years 100 to 9999 lie up to a day of offset
+// beyond them.
+occ::Seconds instantArgument(DATE value);
 
 } // namespace zelvane

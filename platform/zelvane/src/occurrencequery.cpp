@@ -112,6 +112,13 @@ com::Variant daysArray(const std::vector<occ::Day>& days)
     return datesVariant(days.size(), [&](std::size_t i) { return static_cast<DATE>(days[i]); });
 }
 
+std::shared_ptr<const occ::ZoneTable> floatingZone()
+{
+    static const auto floating = std::make_shared<const occ::ZoneTable>(
+        occ::ZoneTransition{0, 0, 0, "UTC"}, std::vector<occ::ZoneTransition>{}, 0);
+    return floating;
+}
+
 occ::Day firstDayAfter(DATE after)
 {
     return occ::dayOfSeconds(timeArgument(after)) + 1;

@@ -6,6 +6,7 @@
 #include "facet.h"
 #include "holidaycalendar.h"
 #include "occurrences/schedule.h"
+#include "occurrences/zoned.h"
 #include "timepart.h"
 
 #include <com/variant.h>
@@ -60,6 +61,9 @@ com::Variant timesArray(const std::vector<occ::Seconds>& times);
 com::Variant dayOrNull(const std::optional<occ::Day>& d);
 com::Variant daysArray(const std::vector<occ::Day>& days);
 
+// The zone of floating wall-clock time: one offset, 0.
+std::shared_ptr<const occ::ZoneTable> floatingZone();
+
 // The first day whose midnight lies strictly after `after`, and the days whose midnight lies
 // within [from, to].
 occ::Day firstDayAfter(DATE after);
@@ -90,6 +94,33 @@ public:
     HRESULT putref_Holidays(IHolidayCalendar* value) override
     {
         return this->owner().putref_Holidays(value);
+    }
+};
+
+template <class Owner, class Holder = Owner>
+class ZonedOccurrencesFacet final : public Facet<Owner, IZonedOccurrences, Holder>
+{
+public:
+    using Facet<Owner, IZonedOccurrences, Holder>::Facet;
+    HRESULT get_TimeZone(BSTR* value) override { return this->owner().get_TimeZone(value); }
+    HRESULT put_TimeZone(BSTR value) override { return this->owner().put_TimeZone(value); }
+    HRESULT get_ClockChanges(LONG* value) override { return this->owner().get_ClockChanges(value); }
+    HRESULT put_ClockChanges(LONG value) override { return this->owner().put_ClockChanges(value); }
+    HRESULT NextInstant(DATE afterUtc, VARIANT* result) override
+    {
+        return this->owner().NextInstant(afterUtc, result);
+    }
+    HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result) override
+    {
+        return this->owner().NextInstants(afterUtc, count, result);
+    }
+    HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result) override
+    {
+        return this->owner().InstantsBetween(fromUtc, toUtc, maxCount, result);
+    }
+    HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes) override
+    {
+        return this->owner().UtcOffsetAt(instantUtc, minutes);
     }
 };
 

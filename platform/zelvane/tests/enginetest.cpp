@@ -1,5 +1,7 @@
 #include "enginetest.h"
 
+#include <cstdio>
+
 #include <faultkit/faultkit.h>
 
 #include <ostream>
@@ -189,6 +191,68 @@ std::vector<Found> EngineTest::validate(IUnknown* object, LONG* result)
     if (result)
         *result = added;
     return readFindings(errors.get());
+}
+
+DATE ymd(int y, int m, int d, int hh, int mm, int ss)
+{
+    SYSTEMTIME st{static_cast<WORD>(y),
+                  static_cast<WORD>(m),
+                  0,
+                  static_cast<WORD>(d),
+                  static_cast<WORD>(hh),
+                  static_cast<WORD>(mm),
+                  static_cast<WORD>(ss),
+                  0};
+    DATE date = 0;
+    EXPECT_TRUE(SystemTimeToVariantTime(&st, &date));
+    return date;
+}
+
+std::vector<DATE> datesOf(const VARIANT& v)
+{
+    std::vector<DATE> out;
+    EXPECT_EQ(v.vt, VT_ARRAY | VT_DATE);
+    if (v.vt != (VT_ARRAY | VT_DATE))
+        return out;
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(v.parray, 1, &lo);
+    SafeArrayGetUBound(v.parray, 1, &hi);
+    EXPECT_EQ(lo, 0);
+    for (LONG i = lo; i <= hi; ++i) {
+        DATE d = 0;
+        SafeArrayGetElement(v.parray, &i, &d);
+        out.push_back(d);
+    }
+    return out;
+}
+
+std::string dateText(DATE d)
+{
+    SYSTEMTIME st{};
+    if (!VariantTimeToSystemTime(d, &st))
+        return "out of range";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute, st.wSecond);
+    return buf;
+}
+
+std::vector<std::string> dateTexts(const VARIANT& v)
+{
+    std::vector<std::string> out;
+    for (DATE d : datesOf(v))
+        out.push_back(dateText(d));
+    return out;
+}
+
+std::u16string errorText()
+{
+    com::Ptr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.put()) != S_OK)
+        return {};
+    com::Bstr text;
+    info->GetDescription(text.put());
+    return std::u16string(text.view());
 }
 
 DISPID dispidOf(IDispatch* object, const char16_t* name)

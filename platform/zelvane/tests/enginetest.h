@@ -87,6 +87,16 @@ private:
 bool operator==(const Day& a, const Day& b);
 void PrintTo(const Day& day, std::ostream* os);
 
+// A date value of the proleptic calendar.
+DATE ymd(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0);
+// The elements of a VT_ARRAY | VT_DATE answer (lower bound 0).
+std::vector<DATE> datesOf(const VARIANT& v);
+// "2024-01-01 08:00:00"; "out of range" outside the calendar.
+std::string dateText(DATE d);
+std::vector<std::string> dateTexts(const VARIANT& v);
+// The description of the thread's error info; empty without one.
+std::u16string errorText();
+
 // Late binding through IDispatch.
 DISPID dispidOf(IDispatch* object, const char16_t* name);
 // Arguments in their natural order; puts pass the value last.

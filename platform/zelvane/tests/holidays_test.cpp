@@ -12,14 +12,6 @@ using namespace zelvane;
 
 namespace {
 
-DATE ymd(int y, int m, int d)
-{
-    SYSTEMTIME st{static_cast<WORD>(y), static_cast<WORD>(m), 0, static_cast<WORD>(d), 0, 0, 0, 0};
-    DATE date = 0;
-    EXPECT_TRUE(SystemTimeToVariantTime(&st, &date));
-    return date;
-}
-
 class HolidaysTest : public EngineTest
 {
 protected:
@@ -50,15 +42,6 @@ protected:
             out.push_back(d);
         }
         return out;
-    }
-    static std::u16string errorText()
-    {
-        com::Ptr<IErrorInfo> info;
-        if (GetErrorInfo(0, info.put()) != S_OK)
-            return {};
-        com::Bstr text;
-        info->GetDescription(text.put());
-        return std::u16string(text.view());
     }
 
     std::filesystem::path m_dir;

@@ -13,50 +13,6 @@ using namespace zelvane;
 
 namespace {
 
-DATE ymd(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
-{
-    SYSTEMTIME st{static_cast<WORD>(y),
-                  static_cast<WORD>(m),
-                  0,
-                  static_cast<WORD>(d),
-                  static_cast<WORD>(hh),
-                  static_cast<WORD>(mm),
-                  static_cast<WORD>(ss),
-                  0};
-    DATE date = 0;
-    EXPECT_TRUE(SystemTimeToVariantTime(&st, &date));
-    return date;
-}
-
-std::string text(DATE d)
-{
-    SYSTEMTIME st{};
-    if (!VariantTimeToSystemTime(d, &st))
-        return "out of range";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay,
-                  st.wHour, st.wMinute, st.wSecond);
-    return buf;
-}
-
-std::vector<std::string> texts(const VARIANT& v)
-{
-    std::vector<std::string> out;
-    EXPECT_EQ(v.vt, VT_ARRAY | VT_DATE);
-    if (v.vt != (VT_ARRAY | VT_DATE))
-        return out;
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
-    EXPECT_EQ(lo, 0);
-    for (LONG i = lo; i <= hi; ++i) {
-        DATE d = 0;
-        SafeArrayGetElement(v.parray, &i, &d);
-        out.push_back(text(d));
-    }
-    return out;
-}
-
 class OccurrencesTest : public EngineTest
 {
 protected:
@@ -66,7 +22,7 @@ protected:
         EXPECT_TRUE(occurrences);
         com::Variant result;
         EXPECT_EQ(occurrences->NextOccurrences(after, count, result.put()), S_OK);
-        return texts(result);
+        return dateTexts(result);
     }
     static std::vector<std::string> next(IUnknown* criterion, DATE after, LONG count)
     {
@@ -74,7 +30,7 @@ protected:
         EXPECT_TRUE(occurrences);
         com::Variant result;
         EXPECT_EQ(occurrences->NextOccurrences(after, count, result.put()), S_OK);
-        return texts(result);
+        return dateTexts(result);
     }
     static com::Ptr<IHolidayCalendar> calendar(std::initializer_list<DATE> days)
     {
@@ -259,7 +215,7 @@ TEST_F(OccurrencesTest, TimesAreExactToTheSecond)
         SYSTEMTIME st{};
         ASSERT_TRUE(VariantTimeToSystemTime(t.date, &st));
         const double seconds = (t.date - std::trunc(t.date)) * 86400.0;
-        EXPECT_EQ(std::llround(seconds) % 300, 0) << text(t.date);
+        EXPECT_EQ(std::llround(seconds) % 300, 0) << dateText(t.date);
         EXPECT_NEAR(seconds, std::llround(seconds), 1e-4);
     }
     // After the last one of 9999-12-31 there is none.
@@ -295,7 +251,7 @@ TEST_F(OccurrencesTest, TimeListsAndTheActiveRange)
     ASSERT_EQ(occurrences->OccurrencesBetween(ymd(2024, 1, 1, 12, 0), ymd(2024, 2, 1, 0, 0), 10,
                                               between.put()),
               S_OK);
-    EXPECT_EQ(texts(between),
+    EXPECT_EQ(dateTexts(between),
               (std::vector<std::string>{"2024-01-01 12:00:00", "2024-01-01 23:59:00",
                                         "2024-02-01 00:00:00"}));
     // An active range that ended before `after` answers at once.
@@ -433,7 +389,7 @@ TEST_F(OccurrencesTest, ArgumentsAreChecked)
     EXPECT_EQ(dayOccurrences->NextOccurrences(ymd(2024, 1, 1), -1, v.put()), E_INVALIDARG);
     EXPECT_EQ(occurrences->NextOccurrences(ymd(2024, 1, 1), 0, nullptr), E_POINTER);
     EXPECT_EQ(occurrences->NextOccurrences(ymd(2024, 1, 1), 0, v.put()), S_OK);
-    EXPECT_TRUE(texts(v).empty());
+    EXPECT_TRUE(dateTexts(v).empty());
 
     // A million at once, every minute: about 694 days.
     ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
@@ -448,7 +404,7 @@ TEST_F(OccurrencesTest, ArgumentsAreChecked)
     DATE last = 0;
     SafeArrayGetElement(v.parray, &hi, &last);
     // 1,000,000 minutes = 694 days and 640 minutes.
-    EXPECT_EQ(text(last), "2025-11-25 10:39:00");
+    EXPECT_EQ(dateText(last), "2025-11-25 10:39:00");
 
     // "All of them" in one array: day 1 of every month from 100 to 9999 fits; every minute of
     // those years does not, and says so instead of running out of memory.
@@ -463,7 +419,8 @@ TEST_F(OccurrencesTest, ArgumentsAreChecked)
 
     // Before 1900 and at the end of the range.
     EXPECT_EQ(dayOccurrences->NextOccurrences(ymd(1752, 9, 1), 2, v.put()), S_OK);
-    EXPECT_EQ(texts(v), (std::vector<std::string>{"1752-10-01 00:00:00", "1752-11-01 00:00:00"}));
+    EXPECT_EQ(dateTexts(v),
+              (std::vector<std::string>{"1752-10-01 00:00:00", "1752-11-01 00:00:00"}));
     EXPECT_EQ(dayOccurrences->NextOccurrence(ymd(9999, 12, 31), v.put()), S_OK);
     EXPECT_EQ(v.vt, VT_NULL);
 }
@@ -477,13 +434,14 @@ TEST_F(OccurrencesTest, LateBoundCallersGetArrays)
                      {com::Variant::fromString(u"2024-01-01"), com::Variant::fromLong(3)},
                      result.put()),
               S_OK);
-    EXPECT_EQ(texts(result), (std::vector<std::string>{"2024-01-31 00:00:00", "2024-07-31 00:00:00",
-                                                       "2025-01-31 00:00:00"}));
+    EXPECT_EQ(dateTexts(result),
+              (std::vector<std::string>{"2024-01-31 00:00:00", "2024-07-31 00:00:00",
+                                        "2025-01-31 00:00:00"}));
     ASSERT_EQ(invoke(dispatch.get(), u"NextOccurrence", DISPATCH_METHOD,
                      {com::Variant::fromDate(ymd(2024, 1, 31))}, result.put()),
               S_OK);
     ASSERT_EQ(result.vt, VT_DATE);
-    EXPECT_EQ(text(result.date), "2024-07-31 00:00:00");
+    EXPECT_EQ(dateText(result.date), "2024-07-31 00:00:00");
 
     // Holidays set and read late bound.
     auto holidays = calendar({ymd(2024, 7, 31)});

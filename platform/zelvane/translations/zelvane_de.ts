@@ -331,6 +331,21 @@
         <comment>between the parts of a criterion with a day interval</comment>
         <translation>, </translation>
     </message>
+    <message>
+        <source>%1 time</source>
+        <comment>the zone a criterion is read in: a place</comment>
+        <translation>Ortszeit %1</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <comment>the zone a criterion is read in: a zone that names no place, such as UTC or Etc/GMT-2</comment>
+        <translation>Zeitzone %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the time part, then the zone it is read in</comment>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>Findings</name>
@@ -482,6 +497,31 @@
     <message>
         <source>The holiday calendar knows no holidays at all, so no day counts as a holiday.</source>
         <translation>Der Feiertagskalender kennt überhaupt keine Feiertage, daher gilt kein Tag als Feiertag.</translation>
+    </message>
+    <message>
+        <source>at %1 that day</source>
+        <comment>where a time moved out of a gap fires</comment>
+        <translation>an diesem Tag um %1</translation>
+    </message>
+    <message>
+        <source>at %1 on %2</source>
+        <comment>where a time moved out of a gap fires: the next day</comment>
+        <translation>am %2 um %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist on %2 in %3 (the clocks go forward); it fires %4. With ClockChanges 1 it would be skipped that day.</source>
+        <comment>a time of the rule, a day, a place, where it fires</comment>
+        <translation>%1 gibt es am %2 in %3 nicht (die Uhren werden vorgestellt); die Zeit wird %4 ausgelöst. Mit ClockChanges 1 entfiele sie an diesem Tag.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist on %2 in %3 (the clocks go forward); it is skipped that day. With ClockChanges 0 it would fire %4.</source>
+        <comment>a time of the rule, a day, a place, where it would fire</comment>
+        <translation>%1 gibt es am %2 in %3 nicht (die Uhren werden vorgestellt); an diesem Tag entfällt die Zeit. Mit ClockChanges 0 würde sie %4 ausgelöst.</translation>
+    </message>
+    <message>
+        <source>%1 happens twice on %2 in %3 (the clocks go back); it fires once, at the first %1 (%4).</source>
+        <comment>a time of the rule, a day, a place, the zone&apos;s abbreviation before the change</comment>
+        <translation>%1 gibt es am %2 in %3 zweimal (die Uhren werden zurückgestellt); die Zeit wird einmal ausgelöst, beim ersten %1 (%4).</translation>
     </message>
 </context>
 </TS>

@@ -331,6 +331,21 @@
         <comment>between the parts of a criterion with a day interval</comment>
         <translation>, </translation>
     </message>
+    <message>
+        <source>%1 time</source>
+        <comment>the zone a criterion is read in: a place</comment>
+        <translation>heure de %1</translation>
+    </message>
+    <message>
+        <source>%1 time</source>
+        <comment>the zone a criterion is read in: a zone that names no place, such as UTC or Etc/GMT-2</comment>
+        <translation>fuseau %1</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the time part, then the zone it is read in</comment>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>Findings</name>
@@ -482,6 +497,31 @@
     <message>
         <source>The holiday calendar knows no holidays at all, so no day counts as a holiday.</source>
         <translation>Le calendrier des jours fériés ne connaît aucun jour férié, aucun jour ne compte donc comme férié.</translation>
+    </message>
+    <message>
+        <source>at %1 that day</source>
+        <comment>where a time moved out of a gap fires</comment>
+        <translation>ce jour-là à %1</translation>
+    </message>
+    <message>
+        <source>at %1 on %2</source>
+        <comment>where a time moved out of a gap fires: the next day</comment>
+        <translation>le %2 à %1</translation>
+    </message>
+    <message>
+        <source>%1 does not exist on %2 in %3 (the clocks go forward); it fires %4. With ClockChanges 1 it would be skipped that day.</source>
+        <comment>a time of the rule, a day, a place, where it fires</comment>
+        <translation>%1 n&apos;existe pas le %2 à %3 (on avance les horloges) ; l&apos;heure se déclenche %4. Avec ClockChanges 1, elle serait sautée ce jour-là.</translation>
+    </message>
+    <message>
+        <source>%1 does not exist on %2 in %3 (the clocks go forward); it is skipped that day. With ClockChanges 0 it would fire %4.</source>
+        <comment>a time of the rule, a day, a place, where it would fire</comment>
+        <translation>%1 n&apos;existe pas le %2 à %3 (on avance les horloges) ; l&apos;heure est sautée ce jour-là. Avec ClockChanges 0, elle se déclencherait %4.</translation>
+    </message>
+    <message>
+        <source>%1 happens twice on %2 in %3 (the clocks go back); it fires once, at the first %1 (%4).</source>
+        <comment>a time of the rule, a day, a place, the zone&apos;s abbreviation before the change</comment>
+        <translation>%1 a lieu deux fois le %2 à %3 (on recule les horloges) ; l&apos;heure se déclenche une seule fois, au premier %1 (%4).</translation>
     </message>
 </context>
 </TS>

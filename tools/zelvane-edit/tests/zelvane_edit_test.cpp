@@ -132,6 +132,13 @@ TEST_F(CriterionFile, EveryKindAndBothTimePartsSurviveARoundTrip)
                      "offset": -5, "occurrence": 1, "base": null})")},
         {"Easter", dayList(R"({"kind": 5, "months": [], "daysOfMonth": [], "weekdays": [],
                      "offset": 3, "occurrence": 1, "base": null})")},
+        {"in a time zone, skipping times in gaps",
+         R"({"kind": "dayInterval", "dayInterval": 1, "activeStart": "2027-03-01T00:00:00",
+             "activeEnd": null, "holidayTreatment": 0, "time": {"times": ["02:30"]},
+             "timeZone": "America/New_York", "clockChanges": 1})"},
+        {"in a time zone, moving times out of gaps",
+         R"({"kind": "dayInterval", "dayInterval": 1, "activeStart": "2027-03-01T00:00:00",
+             "activeEnd": null, "holidayTreatment": 0, "time": null, "timeZone": "UTC"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +177,20 @@ TEST_F(CriterionFile, DamagedFileIsReportedWithItsPlaceAndLeftAsItWas)
         {"misspelt active end",
          R"({"kind": "dayInterval", "dayInterval": 1, "activend": "2027-01-01T00:00:00"})",
          "criterion.activend: not a member of this object; its members are kind, dayInterval, "
-         "activeStart, activeEnd, holidayTreatment, time"},
+         "activeStart, activeEnd, holidayTreatment, time, timeZone, clockChanges"},
+        {"a misspelt zone",
+         R"({"kind": "dayInterval", "dayInterval": 1, "timeZone": "Europe/Berln"})",
+         "criterion.timeZone: The time zone “Europe/Berln” is not in the system's time zone "
+         "database"},
+        {"an offset for a zone",
+         R"({"kind": "dayInterval", "dayInterval": 1, "timeZone": "+02:00"})",
+         "criterion.timeZone: “+02:00” is an offset from UTC, not a time zone name of the tz "
+         "database; use Etc/GMT-2"},
+        {"a zone that is no text", R"({"kind": "dayInterval", "dayInterval": 1, "timeZone": 2})",
+         "criterion.timeZone: expected a text"},
+        {"a policy out of range",
+         R"({"kind": "dayInterval", "dayInterval": 1, "timeZone": "UTC", "clockChanges": 2})",
+         "criterion.clockChanges: expected a whole number from 0 to 1"},
         {"misspelt holiday treatment", dayList("").replace("holidayTreatment", "holidaytreatment"),
          "criterion.holidaytreatment: not a member"},
         {"a member of the other kind", R"({"kind": "dayList", "dayInterval": 3})",
@@ -675,6 +695,108 @@ TEST_F(CriterionFile, WrongQueriesAndDamagedHolidaysAreRefusedNamingThem)
     QString err;
     run({"--holidays", ics, "--next", "2", path}, nullptr, &err);
     EXPECT_TRUE(err.contains(ics)) << err.toStdString();
+}
+
+// Every day at 2:30 AM, which New York's clocks skip on 14 March 2027.
+constexpr const char* kDaily0230 = R"({"kind": "dayInterval", "dayInterval": 1,
+    "activeStart": "2027-01-01T00:00:00", "time": {"times": ["02:30"]}ZONE})";
+
+TEST_F(CriterionFile, InstantsInATimeZone)
+{
+    const QString floating = write(QByteArray(kDaily0230).replace("ZONE", ""), "floating.json");
+    const QString zoned = write(
+        QByteArray(kDaily0230).replace("ZONE", R"(, "timeZone": "America/New_York")"), "ny.json");
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no zone: wall-clock times as ever",
+         {"--between", "2027-03-13", "2027-03-14", floating},
+         "2027-03-13T02:30\n2027-03-14T02:30\n"},
+        {"the file's zone, with offsets",
+         {"--between", "2027-03-13", "2027-03-15", zoned},
+         "2027-03-13T02:30:00-05:00\n2027-03-14T03:30:00-04:00\n2027-03-15T02:30:00-04:00\n"},
+        {"--tz overrides it",
+         {"--tz", "Europe/Berlin", "--between", "2027-03-28", "2027-03-29", zoned},
+         "2027-03-28T03:30:00+02:00\n2027-03-29T02:30:00+02:00\n"},
+        {"--tz gives a zone",
+         {"--tz", "Asia/Kathmandu", "--between", "2027-03-14", "2027-03-14", floating},
+         "2027-03-14T02:30:00+05:45\n"},
+        {"--utc",
+         {"--utc", "--between", "2027-03-14", "2027-03-15", zoned},
+         "2027-03-14T07:30:00Z\n2027-03-15T06:30:00Z\n"},
+        {"FROM and TO with Z and an offset",
+         {"--between", "2027-03-14T07:30Z", "2027-03-15T02:30-04:00", zoned},
+         "2027-03-14T03:30:00-04:00\n2027-03-15T02:30:00-04:00\n"},
+        {"an instant just before is not in range",
+         {"--between", "2027-03-14T07:30:01Z", "2027-03-15T02:29:59-04:00", zoned},
+         ""},
+        {"FROM read in the zone, inside its gap",
+         {"--between", "2027-03-14T02:45", "2027-03-14T04:00", zoned},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString out, err;
+        EXPECT_EQ(run(c.args, &out, &err), hostfile::Confirmed) << err.toStdString();
+        EXPECT_EQ(out.toStdString(), c.expected.toStdString());
+    }
+
+    QString out;
+    ASSERT_EQ(run({"--format", "json", "--between", "2027-03-14", "2027-03-14", zoned}, &out),
+              hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object(),
+              QJsonDocument::fromJson(R"({"timeZone": "America/New_York", "occurrences": [
+                  {"time": "2027-03-14T03:30:00-04:00", "local": "2027-03-14T03:30:00",
+                   "offset": "-04:00", "abbreviation": "EDT", "utc": "2027-03-14T07:30:00Z"}]})")
+                  .object());
+
+    const Case refused[] = {
+        {"an unknown zone",
+         {"--tz", "Mars/Olympus", "--next", "1", zoned},
+         "--tz: The time zone “Mars/Olympus” is not in the system's time zone database"},
+        {"an offset for a zone", {"--tz", "+02:00", "--next", "1", zoned}, "use Etc/GMT-2"},
+        {"--utc without a zone",
+         {"--utc", "--next", "1", floating},
+         "--utc: the criterion has no time zone"},
+        {"--utc alone", {"--utc", "--describe", zoned}, "--utc goes with --next or --between"},
+        {"an offset without a zone",
+         {"--between", "2027-03-14T00:00Z", "2027-03-15", floating},
+         "an offset or Z needs a time zone"},
+        {"an offset on a day",
+         {"--between", "2027-03-14+02:00", "2027-03-15", zoned},
+         "FROM \"2027-03-14+02:00\" is not a date"},
+        {"an offset out of range",
+         {"--between", "2027-03-14T00:00+25:00", "2027-03-15", zoned},
+         "is not a date"},
+        {"a year out of range",
+         {"--between", "0099-12-31T00:00Z", "2027-03-15", zoned},
+         "is not a date"},
+        {"instants backwards",
+         {"--between", "2027-03-14T10:00Z", "2027-03-14T04:00-04:00", zoned},
+         "--between: TO lies before FROM"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        QString out, err;
+        EXPECT_EQ(run(c.args, &out, &err), hostfile::BadInput);
+        EXPECT_TRUE(err.contains(c.expected)) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+
+    // The editor gives a new criterion --tz's zone, and the file keeps it (a zone without clock
+    // changes, so that OK has no warning to show).
+    const QString path = dir.filePath("new.json");
+    testsupport::ModalDriver driver;
+    driver.when("Date and Time Selection",
+                [](QWidget* w) { testsupport::ModalDriver::clickButton(w, "OK"); });
+    EXPECT_EQ(run({"--tz", "Asia/Kathmandu", path}, &out), hostfile::Confirmed);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(parse(read(path)).value("timeZone").toString(), "Asia/Kathmandu");
+    EXPECT_TRUE(out.contains("Kathmandu time")) << out.toStdString();
 }
 
 // The preview is on unless --no-preview says otherwise; an editor without the options still

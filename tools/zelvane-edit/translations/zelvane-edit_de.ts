@@ -24,11 +24,11 @@
         <translation>eine Liste erwartet</translation>
     </message>
     <message>
-        <source>expected a date and time without a time zone such as "2026-12-22T08:30:00"</source>
+        <source>expected a date and time without a time zone such as &quot;2026-12-22T08:30:00&quot;</source>
         <translation>ein Datum mit Uhrzeit ohne Zeitzone erwartet, etwa „2026-12-22T08:30:00“</translation>
     </message>
     <message>
-        <source>expected a time of day such as "08:30"</source>
+        <source>expected a time of day such as &quot;08:30&quot;</source>
         <translation>eine Uhrzeit erwartet, etwa „08:30“</translation>
     </message>
     <message>
@@ -40,15 +40,15 @@
         <translation>die Basistage sind zu tief verschachtelt</translation>
     </message>
     <message>
-        <source>expected "minutes" or "hours"</source>
+        <source>expected &quot;minutes&quot; or &quot;hours&quot;</source>
         <translation>„minutes“ oder „hours“ erwartet</translation>
     </message>
     <message>
-        <source>expected "dayInterval" or "dayList"</source>
+        <source>expected &quot;dayInterval&quot; or &quot;dayList&quot;</source>
         <translation>„dayInterval“ oder „dayList“ erwartet</translation>
     </message>
     <message>
-        <source>the engine's criterion lacks its date-time interface</source>
+        <source>the engine&apos;s criterion lacks its date-time interface</source>
         <translation>dem Kriterium des Moduls fehlt seine Datum-Uhrzeit-Schnittstelle</translation>
     </message>
     <message>
@@ -91,13 +91,13 @@ Options:
   --holidays ICS     the holidays of the criterion, from an iCalendar file
   --next N           print the next N occurrences (1 to 100000) from now on, one a line,
                      as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day's holiday when it is one; needs no display
+                     name of its day&apos;s holiday when it is one; needs no display
   --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
                      2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE's criterion; needs no display
+  --describe         print the description of FILE&apos;s criterion; needs no display
   --format text|json the output of --next, --between and --describe: plain text (the
                      default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with '-'
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
   -h, --help         this text
 
 </source>
@@ -138,15 +138,15 @@ Optionen:
         <translation>%1 braucht einen Wert</translation>
     </message>
     <message>
-        <source>--next: expected a whole number from 1 to %1, not "%2"</source>
+        <source>--next: expected a whole number from 1 to %1, not &quot;%2&quot;</source>
         <translation>--next: eine ganze Zahl von 1 bis %1 erwartet, nicht „%2“</translation>
     </message>
     <message>
-        <source>--between: FROM "%1" is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
+        <source>--between: FROM &quot;%1&quot; is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
         <translation>--between: VON „%1“ ist kein Datum wie 2027-02-01 oder 2027-02-01T08:00</translation>
     </message>
     <message>
-        <source>--between: TO "%1" is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
+        <source>--between: TO &quot;%1&quot; is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
         <translation>--between: BIS „%1“ ist kein Datum wie 2027-02-28 oder 2027-02-28T18:00</translation>
     </message>
     <message>
@@ -154,7 +154,7 @@ Optionen:
         <translation>--between: BIS liegt vor VON</translation>
     </message>
     <message>
-        <source>--format: expected text or json, not "%1"</source>
+        <source>--format: expected text or json, not &quot;%1&quot;</source>
         <translation>--format: text oder json erwartet, nicht „%1“</translation>
     </message>
     <message>
@@ -216,6 +216,54 @@ Optionen:
     <message>
         <source>zelvane-edit: an unexpected failure</source>
         <translation>zelvane-edit: ein unerwarteter Fehler</translation>
+    </message>
+    <message>
+        <source>this engine has no time zones</source>
+        <translation>diese Engine kennt keine Zeitzonen</translation>
+    </message>
+    <message>
+        <source>Time zones:
+  --tz ZONE          read the criterion in ZONE of the tz database (Europe/Berlin,
+                     America/New_York, UTC) instead of the file&apos;s timeZone
+  --utc              print the instants of --next and --between in UTC (Z)
+With a zone in force, --next and --between print instants with their offset
+(2027-03-14T03:30:00-04:00), and FROM and TO are read in the zone unless they carry an
+offset or Z (2027-03-14T07:30Z). Without one, times are wall-clock times, as stored.
+
+</source>
+        <translation>Zeitzonen:
+  --tz ZONE          das Kriterium in ZONE der tz-Datenbank lesen (Europe/Berlin,
+                     America/New_York, UTC) statt in der timeZone der Datei
+  --utc              die Zeitpunkte von --next und --between in UTC (Z) ausgeben
+Gilt eine Zone, geben --next und --between Zeitpunkte mit ihrem Versatz aus
+(2027-03-14T03:30:00-04:00), und VON und BIS werden in der Zone gelesen, außer sie tragen
+einen Versatz oder Z (2027-03-14T07:30Z). Ohne Zone sind Zeiten Uhrzeiten, wie gespeichert.
+
+</translation>
+    </message>
+    <message>
+        <source>--utc goes with --next or --between</source>
+        <translation>--utc gehört zu --next oder --between</translation>
+    </message>
+    <message>
+        <source>The time zone %1 cannot be read.</source>
+        <translation>Die Zeitzone %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>--utc: the criterion has no time zone; give it one with --tz or its timeZone</source>
+        <translation>--utc: das Kriterium hat keine Zeitzone; geben Sie ihm eine mit --tz oder seiner timeZone</translation>
+    </message>
+    <message>
+        <source>--between: an offset or Z needs a time zone; the criterion has none (give it one with --tz)</source>
+        <translation>--between: ein Versatz oder Z braucht eine Zeitzone; das Kriterium hat keine (geben Sie ihm eine mit --tz)</translation>
+    </message>
+    <message>
+        <source>This engine has no time zones.</source>
+        <translation>Diese Engine kennt keine Zeitzonen.</translation>
+    </message>
+    <message>
+        <source>--tz: %1</source>
+        <translation>--tz: %1</translation>
     </message>
 </context>
 </TS>

@@ -24,11 +24,11 @@
         <translation>liste attendue</translation>
     </message>
     <message>
-        <source>expected a date and time without a time zone such as "2026-12-22T08:30:00"</source>
+        <source>expected a date and time without a time zone such as &quot;2026-12-22T08:30:00&quot;</source>
         <translation>date et heure sans fuseau horaire attendues, par exemple « 2026-12-22T08:30:00 »</translation>
     </message>
     <message>
-        <source>expected a time of day such as "08:30"</source>
+        <source>expected a time of day such as &quot;08:30&quot;</source>
         <translation>heure du jour attendue, par exemple « 08:30 »</translation>
     </message>
     <message>
@@ -40,15 +40,15 @@
         <translation>les jours de base sont imbriqués trop profondément</translation>
     </message>
     <message>
-        <source>expected "minutes" or "hours"</source>
+        <source>expected &quot;minutes&quot; or &quot;hours&quot;</source>
         <translation>« minutes » ou « hours » attendu</translation>
     </message>
     <message>
-        <source>expected "dayInterval" or "dayList"</source>
+        <source>expected &quot;dayInterval&quot; or &quot;dayList&quot;</source>
         <translation>« dayInterval » ou « dayList » attendu</translation>
     </message>
     <message>
-        <source>the engine's criterion lacks its date-time interface</source>
+        <source>the engine&apos;s criterion lacks its date-time interface</source>
         <translation>il manque au critère du moteur son interface de date et d’heure</translation>
     </message>
     <message>
@@ -91,13 +91,13 @@ Options:
   --holidays ICS     the holidays of the criterion, from an iCalendar file
   --next N           print the next N occurrences (1 to 100000) from now on, one a line,
                      as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day's holiday when it is one; needs no display
+                     name of its day&apos;s holiday when it is one; needs no display
   --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
                      2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE's criterion; needs no display
+  --describe         print the description of FILE&apos;s criterion; needs no display
   --format text|json the output of --next, --between and --describe: plain text (the
                      default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with '-'
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
   -h, --help         this text
 
 </source>
@@ -139,15 +139,15 @@ Options :
         <translation>%1 demande une valeur</translation>
     </message>
     <message>
-        <source>--next: expected a whole number from 1 to %1, not "%2"</source>
+        <source>--next: expected a whole number from 1 to %1, not &quot;%2&quot;</source>
         <translation>--next : nombre entier de 1 à %1 attendu, pas « %2 »</translation>
     </message>
     <message>
-        <source>--between: FROM "%1" is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
+        <source>--between: FROM &quot;%1&quot; is not a date such as 2027-02-01 or 2027-02-01T08:00</source>
         <translation>--between : DÉBUT « %1 » n’est pas une date comme 2027-02-01 ou 2027-02-01T08:00</translation>
     </message>
     <message>
-        <source>--between: TO "%1" is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
+        <source>--between: TO &quot;%1&quot; is not a date such as 2027-02-28 or 2027-02-28T18:00</source>
         <translation>--between : FIN « %1 » n’est pas une date comme 2027-02-28 ou 2027-02-28T18:00</translation>
     </message>
     <message>
@@ -155,7 +155,7 @@ Options :
         <translation>--between : FIN précède DÉBUT</translation>
     </message>
     <message>
-        <source>--format: expected text or json, not "%1"</source>
+        <source>--format: expected text or json, not &quot;%1&quot;</source>
         <translation>--format : text ou json attendu, pas « %1 »</translation>
     </message>
     <message>
@@ -217,6 +217,55 @@ Options :
     <message>
         <source>zelvane-edit: an unexpected failure</source>
         <translation>zelvane-edit : une défaillance inattendue</translation>
+    </message>
+    <message>
+        <source>this engine has no time zones</source>
+        <translation>ce moteur ne connaît pas de fuseaux horaires</translation>
+    </message>
+    <message>
+        <source>Time zones:
+  --tz ZONE          read the criterion in ZONE of the tz database (Europe/Berlin,
+                     America/New_York, UTC) instead of the file&apos;s timeZone
+  --utc              print the instants of --next and --between in UTC (Z)
+With a zone in force, --next and --between print instants with their offset
+(2027-03-14T03:30:00-04:00), and FROM and TO are read in the zone unless they carry an
+offset or Z (2027-03-14T07:30Z). Without one, times are wall-clock times, as stored.
+
+</source>
+        <translation>Fuseaux horaires :
+  --tz ZONE          lire le critère dans le fuseau ZONE de la base tz (Europe/Berlin,
+                     America/New_York, UTC) au lieu du timeZone du fichier
+  --utc              afficher les instants de --next et --between en UTC (Z)
+Avec un fuseau, --next et --between affichent des instants avec leur décalage
+(2027-03-14T03:30:00-04:00), et DÉBUT et FIN sont lus dans le fuseau sauf s&apos;ils portent un
+décalage ou Z (2027-03-14T07:30Z). Sans fuseau, les heures sont des heures murales, telles
+qu&apos;enregistrées.
+
+</translation>
+    </message>
+    <message>
+        <source>--utc goes with --next or --between</source>
+        <translation>--utc va avec --next ou --between</translation>
+    </message>
+    <message>
+        <source>The time zone %1 cannot be read.</source>
+        <translation>Le fuseau horaire %1 ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>--utc: the criterion has no time zone; give it one with --tz or its timeZone</source>
+        <translation>--utc : le critère n&apos;a pas de fuseau horaire ; donnez-lui en un avec --tz ou son timeZone</translation>
+    </message>
+    <message>
+        <source>--between: an offset or Z needs a time zone; the criterion has none (give it one with --tz)</source>
+        <translation>--between : un décalage ou Z demande un fuseau horaire ; le critère n&apos;en a pas (donnez-lui en un avec --tz)</translation>
+    </message>
+    <message>
+        <source>This engine has no time zones.</source>
+        <translation>Ce moteur ne connaît pas de fuseaux horaires.</translation>
+    </message>
+    <message>
+        <source>--tz: %1</source>
+        <translation>--tz : %1</translation>
     </message>
 </context>
 </TS>

@@ -24,6 +24,7 @@ enum CriterionEditorOptionsDispid : DISPID
     DISPID_ShowPreview = 1,
     DISPID_Holidays = 2,
     DISPID_PreviewCount = 3,
+    DISPID_TimeZone = 4,
 };
 // ICriterionEditorOptions::PreviewCount: the default and the accepted range.
 inline constexpr LONG kDefaultPreviewCount = 10;
@@ -73,6 +74,10 @@ struct ICriterionEditorOptions : IDispatch
     // How many occurrences the preview lists, 1 to 100 (E_INVALIDARG otherwise); 10 by default.
     virtual HRESULT get_PreviewCount(LONG* value) = 0;
     virtual HRESULT put_PreviewCount(LONG value) = 0;
+    // The zone the editor gives new criteria (IZonedOccurrences::TimeZone); empty, the default,
+    // for floating wall-clock time. A name the engine does not know gives E_INVALIDARG.
+    virtual HRESULT get_TimeZone(BSTR* value) = 0;
+    virtual HRESULT put_TimeZone(BSTR value) = 0;
 
 protected:
     ~ICriterionEditorOptions() = default;

@@ -24,6 +24,7 @@ enum {
     ZELVANE_UI_DISPID_ShowPreview = 1,
     ZELVANE_UI_DISPID_Holidays = 2,
     ZELVANE_UI_DISPID_PreviewCount = 3,
+    ZELVANE_UI_DISPID_TimeZone = 4,
 };
 #define ZELVANE_UI_kDefaultPreviewCount ((LONG)10)
 #define ZELVANE_UI_kMinPreviewCount ((LONG)1)
@@ -68,6 +69,8 @@ typedef struct ICriterionEditorOptionsVtbl
     HRESULT (*putref_Holidays)(ICriterionEditorOptions* self, IHolidayCalendar* value);
     HRESULT (*get_PreviewCount)(ICriterionEditorOptions* self, LONG* value);
     HRESULT (*put_PreviewCount)(ICriterionEditorOptions* self, LONG value);
+    HRESULT (*get_TimeZone)(ICriterionEditorOptions* self, BSTR* value);
+    HRESULT (*put_TimeZone)(ICriterionEditorOptions* self, BSTR value);
 } ICriterionEditorOptionsVtbl;
 struct ICriterionEditorOptions
 {

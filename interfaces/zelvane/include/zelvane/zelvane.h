@@ -43,6 +43,12 @@ inline constexpr LONG kUnitHours = 3;
 inline constexpr LONG kHolidaysNormal = 0;
 inline constexpr LONG kHolidaysSkip = 1;
 inline constexpr LONG kHolidaysOnly = 2;
+// IZonedOccurrences::ClockChanges: what a wall-clock time does in a gap (the clocks go
+// forward) or a repeated hour (they go back).
+// Moved forward by the gap's length (as RFC 5545 reads it); a repeated time fires once, first.
+inline constexpr LONG kClockChangesMove = 0;
+// Skipped in a gap; a repeated time fires once, first.
+inline constexpr LONG kClockChangesSkip = 1;
 
 // DISPIDs (one space for all interfaces, since one object answers to several of them).
 enum Dispid : DISPID
@@ -84,6 +90,12 @@ enum Dispid : DISPID
     DISPID_CoverageStart = 82,
     DISPID_CoverageEnd = 83,
     DISPID_LoadICalendar = 84,
+    DISPID_TimeZone = 90,
+    DISPID_ClockChanges = 91,
+    DISPID_NextInstant = 92,
+    DISPID_NextInstants = 93,
+    DISPID_InstantsBetween = 94,
+    DISPID_UtcOffsetAt = 95,
 };
 
 // ErrorCode of the findings ISelfValidating::Validate adds. Errors (severity 8) describe what
@@ -111,6 +123,8 @@ inline constexpr LONG OffsetBeyondYear = static_cast<LONG>(0x80047A43);        /
 inline constexpr LONG BaseNotUsed = static_cast<LONG>(0x80047A44);             // warning
 inline constexpr LONG NeverFires = static_cast<LONG>(0x80047A45);              // warning
 inline constexpr LONG BeyondHolidayCoverage = static_cast<LONG>(0x80047A46);   // warning
+inline constexpr LONG ClockChangeGap = static_cast<LONG>(0x80047A47);          // warning
+inline constexpr LONG ClockChangeRepeat = static_cast<LONG>(0x80047A48);       // warning
 } // namespace findings
 } // namespace zelvane
 
@@ -378,6 +392,33 @@ protected:
     ~IDayOccurrences() = default;
 };
 
+// When a criterion fires, as instants: answered by DayIntervalCriterion and DayListCriterion.
+// The rule is read in TimeZone's wall-clock time; arguments and results are UTC dates.
+struct IZonedOccurrences : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid{
+        0x5B0E7C21, 0x9D4A, 0x4F3E, {0xA6, 0x2C, 0x71, 0xE8, 0x0B, 0x93, 0x4D, 0x5F}};
+    // A zone of the system's tz database ("Europe/Berlin", "UTC"); empty (the default) means
+    // floating wall-clock time, read as UTC. Any other name gives E_INVALIDARG.
+    virtual HRESULT get_TimeZone(BSTR* value) = 0;
+    virtual HRESULT put_TimeZone(BSTR value) = 0;
+    // zelvane::kClockChangesMove (the default) or kClockChangesSkip; others give E_INVALIDARG.
+    virtual HRESULT get_ClockChanges(LONG* value) = 0;
+    virtual HRESULT put_ClockChanges(LONG value) = 0;
+    // The first instant strictly after afterUtc (VT_DATE), or VT_NULL when there is none.
+    virtual HRESULT NextInstant(DATE afterUtc, VARIANT* result) = 0;
+    // VT_ARRAY | VT_DATE, lower bound 0, at most count instants in order.
+    virtual HRESULT NextInstants(DATE afterUtc, LONG count, VARIANT* result) = 0;
+    // VT_ARRAY | VT_DATE of the instants t with fromUtc <= t <= toUtc, at most maxCount.
+    virtual HRESULT InstantsBetween(DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result) = 0;
+    // The zone's offset from UTC at an instant, in minutes east (rounded to the minute).
+    virtual HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes) = 0;
+
+protected:
+    ~IZonedOccurrences() = default;
+};
+
 // Creatable classes (ProgID "Zelvane.<name>"; default interface in brackets).
 inline constexpr CLSID CLSID_DayIntervalCriterion{
     0x3FAA0C7F,
@@ -420,3 +461,4 @@ inline constexpr IID IID_IHolidayCalendar = IHolidayCalendar::iid;
 inline constexpr IID IID_IHolidayList = IHolidayList::iid;
 inline constexpr IID IID_IOccurrences = IOccurrences::iid;
 inline constexpr IID IID_IDayOccurrences = IDayOccurrences::iid;
+inline constexpr IID IID_IZonedOccurrences = IZonedOccurrences::iid;

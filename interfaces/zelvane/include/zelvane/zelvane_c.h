@@ -23,6 +23,7 @@ typedef struct ISelfValidating ISelfValidating;
 typedef struct ITimeInterval ITimeInterval;
 typedef struct ITimeList ITimeList;
 typedef struct ITimeSpecification ITimeSpecification;
+typedef struct IZonedOccurrences IZonedOccurrences;
 
 static const GUID LIBID_Zelvane = {0xEBF1968A, 0x8A4E, 0x4655, {0xB0, 0xF6, 0x3A, 0x8D, 0xBE, 0x3C, 0x09, 0xD1}};
 #define ZELVANE_kTypeLibMajor ((WORD)1)
@@ -52,6 +53,8 @@ enum {
 #define ZELVANE_kHolidaysNormal ((LONG)0)
 #define ZELVANE_kHolidaysSkip ((LONG)1)
 #define ZELVANE_kHolidaysOnly ((LONG)2)
+#define ZELVANE_kClockChangesMove ((LONG)0)
+#define ZELVANE_kClockChangesSkip ((LONG)1)
 enum {
     ZELVANE_DISPID_Clone = 1,
     ZELVANE_DISPID_ActiveStart = 2,
@@ -90,6 +93,12 @@ enum {
     ZELVANE_DISPID_CoverageStart = 82,
     ZELVANE_DISPID_CoverageEnd = 83,
     ZELVANE_DISPID_LoadICalendar = 84,
+    ZELVANE_DISPID_TimeZone = 90,
+    ZELVANE_DISPID_ClockChanges = 91,
+    ZELVANE_DISPID_NextInstant = 92,
+    ZELVANE_DISPID_NextInstants = 93,
+    ZELVANE_DISPID_InstantsBetween = 94,
+    ZELVANE_DISPID_UtcOffsetAt = 95,
 };
 #define ZELVANE_FINDINGS_DayIntervalTooSmall ((LONG)0x80047A01)
 #define ZELVANE_FINDINGS_TimeIntervalTooSmall ((LONG)0x80047A02)
@@ -113,6 +122,8 @@ enum {
 #define ZELVANE_FINDINGS_BaseNotUsed ((LONG)0x80047A44)
 #define ZELVANE_FINDINGS_NeverFires ((LONG)0x80047A45)
 #define ZELVANE_FINDINGS_BeyondHolidayCoverage ((LONG)0x80047A46)
+#define ZELVANE_FINDINGS_ClockChangeGap ((LONG)0x80047A47)
+#define ZELVANE_FINDINGS_ClockChangeRepeat ((LONG)0x80047A48)
 typedef struct ICriterionBaseVtbl
 {
     HRESULT (*QueryInterface)(ICriterionBase* self, const IID* riid, void** ppvObject);
@@ -451,6 +462,30 @@ struct IDayOccurrences
     const IDayOccurrencesVtbl* lpVtbl;
 };
 static const IID IID_IDayOccurrences = {0xEAA81E1A, 0x71C5, 0x43DB, {0x98, 0xD8, 0xCA, 0xCD, 0xC1, 0x30, 0xB1, 0x13}};
+
+typedef struct IZonedOccurrencesVtbl
+{
+    HRESULT (*QueryInterface)(IZonedOccurrences* self, const IID* riid, void** ppvObject);
+    ULONG (*AddRef)(IZonedOccurrences* self);
+    ULONG (*Release)(IZonedOccurrences* self);
+    HRESULT (*GetTypeInfoCount)(IZonedOccurrences* self, UINT* pctinfo);
+    HRESULT (*GetTypeInfo)(IZonedOccurrences* self, UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo);
+    HRESULT (*GetIDsOfNames)(IZonedOccurrences* self, const IID* riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId);
+    HRESULT (*Invoke)(IZonedOccurrences* self, DISPID dispIdMember, const IID* riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr);
+    HRESULT (*get_TimeZone)(IZonedOccurrences* self, BSTR* value);
+    HRESULT (*put_TimeZone)(IZonedOccurrences* self, BSTR value);
+    HRESULT (*get_ClockChanges)(IZonedOccurrences* self, LONG* value);
+    HRESULT (*put_ClockChanges)(IZonedOccurrences* self, LONG value);
+    HRESULT (*NextInstant)(IZonedOccurrences* self, DATE afterUtc, VARIANT* result);
+    HRESULT (*NextInstants)(IZonedOccurrences* self, DATE afterUtc, LONG count, VARIANT* result);
+    HRESULT (*InstantsBetween)(IZonedOccurrences* self, DATE fromUtc, DATE toUtc, LONG maxCount, VARIANT* result);
+    HRESULT (*UtcOffsetAt)(IZonedOccurrences* self, DATE instantUtc, LONG* minutes);
+} IZonedOccurrencesVtbl;
+struct IZonedOccurrences
+{
+    const IZonedOccurrencesVtbl* lpVtbl;
+};
+static const IID IID_IZonedOccurrences = {0x5B0E7C21, 0x9D4A, 0x4F3E, {0xA6, 0x2C, 0x71, 0xE8, 0x0B, 0x93, 0x4D, 0x5F}};
 
 static const CLSID CLSID_DayIntervalCriterion = {0x3FAA0C7F, 0xE6C6, 0x409D, {0x96, 0x37, 0xC0, 0x10, 0x03, 0x32, 0x1D, 0x59}};
 static const CLSID CLSID_DayListCriterion = {0x03CBCF06, 0xAF13, 0x4E15, {0xB7, 0x2F, 0x6F, 0xA1, 0xFD, 0xD3, 0x6B, 0xA8}};

@@ -151,36 +151,6 @@ std::optional<Day> Occurrences::nextDay(Day from) const
     }
 }
 
-template <class F> void Occurrences::walk(Seconds from, F&& take) const
-{
-    if (!m_usable)
-        return;
-    if (from < m_schedule.activeStart)
-        from = m_schedule.activeStart;
-    const Day first = dayOfSeconds(from);
-    auto day = nextDay(first);
-    if (!day)
-        return;
-    std::size_t index = 0;
-    if (*day == first)
-        index = static_cast<std::size_t>(
-            std::lower_bound(m_times.begin(), m_times.end(), from - first * kSecondsPerDay) -
-            m_times.begin());
-    for (;;) {
-        if (index == m_times.size()) {
-            day = nextDay(*day + 1);
-            if (!day)
-                return;
-            index = 0;
-        }
-        const Seconds t = *day * kSecondsPerDay + m_times[index++];
-        if (m_schedule.activeEnd && t > *m_schedule.activeEnd)
-            return;
-        if (!take(t))
-            return;
-    }
-}
-
 std::optional<Seconds> Occurrences::next(Seconds after) const
 {
     std::optional<Seconds> found;

@@ -5,6 +5,7 @@
 
 #include "days.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -64,11 +65,11 @@ public:
     std::vector<Seconds> between(Seconds from, Seconds to, std::size_t maxCount) const;
     // The first day on or after `from` on which it fires, before times and the active range.
     std::optional<Day> nextDay(Day from) const;
+    // Calls `take` with each occurrence from `from` on (inclusive) until it answers false.
+    template <class F> void walk(Seconds from, F&& take) const;
 
 private:
     std::optional<Day> nextCandidateDay(Day from) const;
-    // Calls `take` with each occurrence from `from` on (inclusive) until it answers false.
-    template <class F> void walk(Seconds from, F&& take) const;
 
     Schedule m_schedule;
     std::vector<DayFinder> m_finders;
@@ -94,6 +95,36 @@ double dateFromSeconds(Seconds s);
 inline Day dayOfSeconds(Seconds s)
 {
     return s >= 0 ? s / kSecondsPerDay : -((-s + kSecondsPerDay - 1) / kSecondsPerDay);
+}
+
+template <class F> void Occurrences::walk(Seconds from, F&& take) const
+{
+    if (!m_usable)
+        return;
+    if (from < m_schedule.activeStart)
+        from = m_schedule.activeStart;
+    const Day first = dayOfSeconds(from);
+    auto day = nextDay(first);
+    if (!day)
+        return;
+    std::size_t index = 0;
+    if (*day == first)
+        index = static_cast<std::size_t>(
+            std::lower_bound(m_times.begin(), m_times.end(), from - first * kSecondsPerDay) -
+            m_times.begin());
+    for (;;) {
+        if (index == m_times.size()) {
+            day = nextDay(*day + 1);
+            if (!day)
+                return;
+            index = 0;
+        }
+        const Seconds t = *day * kSecondsPerDay + m_times[index++];
+        if (m_schedule.activeEnd && t > *m_schedule.activeEnd)
+            return;
+        if (!take(t))
+            return;
+    }
 }
 
 } // namespace zelvane::occ

@@ -4,11 +4,14 @@
 //   S after count holidays treatment activeStart times (second...) I interval
 //   S after count holidays treatment activeStart times (second...) L specifications (rules)...
 //                                          the next occurrences (in seconds) of a criterion
+//   Z zone policy S-question                the next instants (UTC seconds) of that criterion in
+//                                          a zone of the tz database, with a ClockChanges policy
 //
 // holidays is 0, or 1 coverageStart coverageEnd n day...; rules is n, then n times kind months
 // days weekdays offset occurrence (rules[0] the day specification, rules[i + 1] its base day).
 // Days are day numbers (0 = 1899-12-30), times seconds from 1899-12-30 00:00.
 #include "occurrences/schedule.h"
+#include "zonedata.h"
 
 #include <iostream>
 #include <sstream>
@@ -53,6 +56,17 @@ std::string answer(std::istream& in)
     std::string mode;
     in >> mode;
     std::string out;
+    std::shared_ptr<const ZoneTable> zone;
+    int policy = 0;
+    if (mode == "Z") {
+        std::string name;
+        in >> name >> policy >> mode;
+        zone = zelvane::zoneTable(std::u16string(name.begin(), name.end()));
+        if (!zone) {
+            in.setstate(std::ios::failbit);
+            return out;
+        }
+    }
     if (mode == "D") {
         Day from = 0;
         std::size_t count = 0;
@@ -90,7 +104,10 @@ std::string answer(std::istream& in)
                 s.specifications.push_back(readRules(in, s.holidays));
         }
         const Occurrences o(std::move(s));
-        for (Seconds t : o.next(after, count))
+        const std::vector<Seconds> found =
+            zone ? ZonedOccurrences(o, zone, static_cast<ClockChanges>(policy)).next(after, count)
+                 : o.next(after, count);
+        for (Seconds t : found)
             out += std::to_string(t) + ' ';
     } else {
         in.setstate(std::ios::failbit);
