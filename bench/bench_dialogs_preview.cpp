@@ -1,6 +1,8 @@
 // The preview of the Date and Time Selection dialog: opening the dialog with it against opening
-// it without, and one change in a number box until the preview has repainted against bare
-// QCalendarWidgets repainting three months with the same marked days.
+// it without, and against opening it without and adding the preview a Qt developer would write
+// (three QCalendarWidgets, a QListWidget and a QLabel in a group box, filled from the engine
+// with the same firing days and lines); and one change in a number box until the preview has
+// repainted against bare QCalendarWidgets repainting three months with the same marked days.
 #include "bench_dialogs.h"
 
 #include <com/com.h>
@@ -13,12 +15,15 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTextCharFormat>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -127,6 +132,84 @@ double timeOpening(_CriterionEditor* editor, com::Ptr<ICriterion> criterion)
         raw->Release();
     return seconds;
 }
+
+// What the preview of `criterion` shows, asked of the engine: its description, its firing
+// days in the three months from its active start, and its next ten occurrences.
+bench_dialogs::PreviewContent contentOf(ICriterion* criterion)
+{
+    bench_dialogs::PreviewContent c;
+    const QDate epoch(1899, 12, 30);
+    const QDate start = epoch.addDays(static_cast<qint64>(kActiveStart));
+    c.firstMonth = QDate(start.year(), start.month(), 1);
+    com::Ptr<IDayListCriterion> list(criterion
+                                         ? com::Ptr<ICriterion>(criterion).as<IDayListCriterion>()
+                                         : com::Ptr<IDayListCriterion>());
+    com::Bstr description;
+    if (list && SUCCEEDED(list->get_Description(description.put())))
+        c.description = QString::fromStdU16String(description.str());
+    auto occurrences = com::Ptr<ICriterion>(criterion).as<IOccurrences>();
+    const DATE first = static_cast<DATE>(epoch.daysTo(c.firstMonth));
+    const DATE last = static_cast<DATE>(epoch.daysTo(c.firstMonth.addMonths(3)));
+    com::Variant days, next;
+    if (!occurrences || FAILED(occurrences->OccurrencesBetween(first, last, 100000, days.put())) ||
+        FAILED(occurrences->NextOccurrences(kActiveStart - 1e-6, 10, next.put())))
+        return c;
+    auto each = [](const com::Variant& v, const std::function<void(DATE)>& f) {
+        if (v.vt != (VT_ARRAY | VT_DATE))
+            return;
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(v.parray, 1, &lower);
+        SafeArrayGetUBound(v.parray, 1, &upper);
+        for (LONG i = lower; i <= upper; ++i) {
+            DATE d = 0;
+            SafeArrayGetElement(v.parray, &i, &d);
+            f(d);
+        }
+    };
+    each(days, [&](DATE d) { c.firing.push_back(epoch.addDays(static_cast<qint64>(d))); });
+    const QLocale locale;
+    each(next, [&](DATE d) {
+        const qint64 seconds = std::llround(d * 86400.0);
+        c.lines << locale.toString(QDateTime(epoch, QTime(0, 0)).addSecs(seconds),
+                                   QLocale::ShortFormat);
+    });
+    return c;
+}
+
+// Time from EditCriterion without the preview until the dialog is shown, with a stock preview
+// added, filled from the engine and its events processed.
+double timeOpeningWithStockPreview(_CriterionEditor* editor, com::Ptr<ICriterion> criterion)
+{
+    com::Ptr<ICriterion> asked = criterion;
+    ICriterion* raw = criterion.detach();
+    LONG result = 0;
+    bool added = false;
+    const double seconds = bench_dialogs::timeUntilShownAndIdle(
+        [&] { editor->EditCriterion(&raw, &result); },
+        [&](QWidget* window) {
+            if (!added) {
+                if (auto* dialog = qobject_cast<QDialog*>(window))
+                    bench_dialogs::addStockPreview(dialog, contentOf(asked.get()));
+                added = true;
+            }
+            return true;
+        });
+    if (raw)
+        raw->Release();
+    return seconds;
+}
+
+void open_with_stock_preview(benchmark::State& state)
+{
+    auto editor = make<_CriterionEditor>(CLSID_CriterionEditor);
+    options(editor.get())->put_ShowPreview(VARIANT_FALSE);
+    int variant = 0;
+    timeOpeningWithStockPreview(editor.get(), dayListCriterion(variant++));
+    for (auto _ : state)
+        state.SetIterationTime(
+            timeOpeningWithStockPreview(editor.get(), dayListCriterion(variant++)));
+}
+BENCHMARK(open_with_stock_preview)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void openDateTime(benchmark::State& state, bool preview)
 {
@@ -271,6 +354,8 @@ BENCHMARK(preview_update_baseline)->UseManualTime()->Unit(benchmark::kMillisecon
 
 const bench_dialogs::Ratio openRatio("open_with_preview", "open_with_preview",
                                      "open_without_preview");
+const bench_dialogs::Ratio stockRatio("open_with_preview_vs_stock", "open_with_preview",
+                                      "open_with_stock_preview");
 const bench_dialogs::Ratio updateRatio("preview_update", "preview_update",
                                        "preview_update_baseline");
 const bench_dialogs::Figure updateFigure("preview_update_ms", "preview_update");

@@ -1,6 +1,8 @@
 // Starting zelvane-edit until its dialog is shown and idle, against a minimal Qt program that
-// shows a plain dialog of the same widgets. Each round is a fresh process, timed from its start
-// until it reports that its window is shown and idle (zelvane-edit's measuring aid,
+// shows a plain dialog of the same widgets: as zelvane-edit opens by default, with its preview,
+// against the plain dialog with a preview of stock widgets (`startup`), and with --no-preview
+// against the plain dialog alone (`startup_no_preview`). Each round is a fresh process, timed from
+// its start until it reports that its window is shown and idle (zelvane-edit's measuring aid,
 // ZELVANE_EDIT_EXIT_WHEN_SHOWN), with the registry of this run.
 #include "bench_dialogs.h"
 
@@ -40,10 +42,13 @@ double untilShown(const QString& program, const QStringList& args)
 void startup(benchmark::State& state, const char* program, bool preview)
 {
     const QString path = QStringLiteral(ZELVANE_BENCH_BIN_DIR "/") + QString::fromLatin1(program);
-    const QStringList args = preview ? QStringList() : QStringList{QStringLiteral("--no-preview")};
+    QStringList args;
+    if (std::string(program) == "zelvane-edit" && !preview)
+        args << QStringLiteral("--no-preview");
+    else if (std::string(program) != "zelvane-edit" && preview)
+        args << QStringLiteral("--preview");
     for (auto _ : state) {
-        const double seconds =
-            untilShown(path, std::string(program) == "zelvane-edit" ? args : QStringList());
+        const double seconds = untilShown(path, args);
         if (seconds < 0) {
             state.SkipWithError("the program did not show its window");
             return;
@@ -66,8 +71,16 @@ BENCHMARK_CAPTURE(startup, baseline, "plain-dialog-startup", false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(7);
+BENCHMARK_CAPTURE(startup, baseline_preview, "plain-dialog-startup", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7);
 
-const bench_dialogs::Ratio ratio("startup", "startup/zelvane_edit", "startup/baseline");
+const bench_dialogs::Ratio ratio("startup", "startup/zelvane_edit_preview",
+                                 "startup/baseline_preview");
+const bench_dialogs::Ratio noPreviewRatio("startup_no_preview", "startup/zelvane_edit",
+                                          "startup/baseline");
 const bench_dialogs::Figure figure("startup_ms", "startup/zelvane_edit");
 const bench_dialogs::Figure previewFigure("startup_preview_ms", "startup/zelvane_edit_preview");
 

@@ -4,6 +4,10 @@
 // time per day specification at the large size over the time per day specification at the
 // small one (1 is perfectly linear).
 //
+// next_public_vs_core: the next occurrence through IOccurrences of criteria made through the
+// registry (days of the month, the last day, n-th weekdays, every N days, some with times),
+// against the engine's core answering the same rules on the same queries, which do not repeat.
+//
 // describe_translated: Description of the same rules in German over English. The engine takes
 // its language from the process's locale once, so each language is measured in a child process
 // of this run (this program with --describe-in-this-locale), both children alike.
@@ -17,11 +21,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "occurrences/schedule.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +126,137 @@ std::string nameOf(const char* benchmark, int size)
     name += '/';
     name += std::to_string(size);
     return name;
+}
+
+// One rule in both forms: a criterion made through the registry and the core's schedule.
+struct Rule
+{
+    com::Ptr<IOccurrences> object;
+    zelvane::occ::Occurrences core;
+};
+
+zelvane::occ::DayRule coreDay(int kind, std::uint32_t months, std::uint32_t days,
+                              std::uint32_t weekdays, int occurrence)
+{
+    zelvane::occ::DayRule r;
+    r.kind = kind;
+    r.months = months;
+    r.days = days;
+    r.weekdays = weekdays;
+    r.occurrence = occurrence;
+    return r;
+}
+
+std::vector<Rule> publicAndCoreRules()
+{
+    namespace occ = zelvane::occ;
+    std::mt19937 rnd(5150);
+    std::vector<Rule> rules;
+    const DATE start = 366; // 1 January 1901
+    for (int i = 0; i < 64; ++i) {
+        occ::Schedule s;
+        s.activeStart = occ::secondsFromDate(start);
+        com::Ptr<IOccurrences> object;
+        if (i % 4 == 3) {
+            auto criterion = create<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
+            const LONG n = 1 + static_cast<LONG>(rnd() % 30);
+            com::check(criterion->put_DayInterval(n));
+            s.days = occ::Schedule::Days::Interval;
+            s.dayInterval = n;
+            object = criterion.as<IOccurrences>();
+            com::check(criterion->put_ActiveStart(com::Variant::fromDate(start)));
+        } else {
+            const std::uint32_t months = 1 + rnd() % 0xFFF;
+            const std::uint32_t days = 1u << (rnd() % 31);
+            const std::uint32_t weekday = 1u << (rnd() % 7);
+            const LONG occurrence = 2 + static_cast<LONG>(rnd() % 4);
+            auto criterion = create<IDayListCriterion>(CLSID_DayListCriterion);
+            com::Ptr<IDaySpecifications> specs;
+            com::check(criterion->get_DaySpecifications(specs.put()));
+            occ::DayRule rule;
+            if (i % 4 == 0) {
+                com::check(specs->Add(day(zelvane::KindDaysOfMonth, months, days, 0, 0, 1).get()));
+                rule = coreDay(1, months, days, 0, 1);
+            } else if (i % 4 == 1) {
+                com::check(specs->Add(day(zelvane::KindEndOfMonth, months, 0, 0, 0, 1).get()));
+                rule = coreDay(4, months, 0, 0, 1);
+            } else {
+                com::check(specs->Add(
+                    day(zelvane::KindFloating, months, 0, weekday, 0, occurrence).get()));
+                rule = coreDay(3, months, 0, weekday, occurrence);
+            }
+            s.days = occ::Schedule::Days::List;
+            s.specifications.push_back(occ::DayRules{{rule}, false, nullptr});
+            object = criterion.as<IOccurrences>();
+            com::check(criterion->put_ActiveStart(com::Variant::fromDate(start)));
+        }
+        if (i % 3 == 0) {
+            auto times = create<ITimeList>(CLSID_TimeListSpecification);
+            for (int minute : {9 * 60, 12 * 60 + 30, 18 * 60})
+                com::check(times->Add(com::Variant::fromDate(minute / 1440.0)));
+            com::check(object.as<IDateTimeCriterion>()->putref_TimePart(
+                times.as<ITimeSpecification>().get()));
+            s.time.kind = occ::TimeRule::Kind::List;
+            s.time.seconds = {9 * 3600, 12 * 3600 + 1800, 18 * 3600};
+        }
+        rules.push_back({object, occ::Occurrences(std::move(s))});
+    }
+    return rules;
+}
+
+struct NextQuery
+{
+    std::uint32_t rule;
+    DATE after;
+};
+
+std::vector<NextQuery> nextQueries(std::size_t rules)
+{
+    std::mt19937 rnd(77);
+    std::vector<NextQuery> q(1 << 16);
+    for (NextQuery& x : q)
+        x = {static_cast<std::uint32_t>(rnd() % rules),
+             // 1990 to 2050, at any second of the day
+             32874 + static_cast<double>(rnd() % (365 * 60)) + (rnd() % 86400) / 86400.0};
+    return q;
+}
+
+void nextPublic(benchmark::State& state, const std::vector<Rule>& rules,
+                const std::vector<NextQuery>& q)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const NextQuery& x = q[i++ & (q.size() - 1)];
+        VARIANT v;
+        rules[x.rule].object->NextOccurrence(x.after, &v);
+        benchmark::DoNotOptimize(v.date);
+    }
+}
+
+void nextCore(benchmark::State& state, const std::vector<Rule>& rules,
+              const std::vector<NextQuery>& q)
+{
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const NextQuery& x = q[i++ & (q.size() - 1)];
+        benchmark::DoNotOptimize(rules[x.rule].core.next(zelvane::occ::secondsFromDate(x.after)));
+    }
+}
+
+// Both forms must give the same answers, or the comparison means nothing.
+long disagreements(const std::vector<Rule>& rules, const std::vector<NextQuery>& q)
+{
+    long differ = 0;
+    for (std::size_t i = 0; i < 2000; ++i) {
+        const NextQuery& x = q[i];
+        com::Variant v;
+        com::check(rules[x.rule].object->NextOccurrence(x.after, v.put()));
+        const auto core = rules[x.rule].core.next(zelvane::occ::secondsFromDate(x.after));
+        const bool same = core ? v.vt == VT_DATE && zelvane::occ::secondsFromDate(v.date) == *core
+                               : v.vt == VT_NULL;
+        differ += same ? 0 : 1;
+    }
+    return differ;
 }
 
 // Keeps the best time per iteration of each benchmark over its repetitions: other work on the
@@ -267,6 +405,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot build the objects: 0x%08X\n", static_cast<unsigned>(e.code()));
         return 1;
     }
+    std::vector<Rule> rules;
+    try {
+        rules = publicAndCoreRules();
+    } catch (const com::Error& e) {
+        std::fprintf(stderr, "cannot build the rules: 0x%08X\n", static_cast<unsigned>(e.code()));
+        return 1;
+    }
+    const std::vector<NextQuery> queries = nextQueries(rules.size());
+    const long differ = disagreements(rules, queries);
+    if (differ)
+        std::fprintf(stderr, "bench_engine: %ld of 2000 public answers differ from the core's\n",
+                     differ);
+    benchmark::RegisterBenchmark("next/public", [&](benchmark::State& st) {
+        nextPublic(st, rules, queries);
+    })->Repetitions(5);
+    benchmark::RegisterBenchmark("next/core", [&](benchmark::State& st) {
+        nextCore(st, rules, queries);
+    })->Repetitions(5);
     for (int size : {kSmall, kLarge}) {
         IDayListCriterion* c = criteria[size].get();
         IDaySpecification* s = chains[size].get();
@@ -321,14 +477,20 @@ int main(int argc, char** argv)
     std::printf("figure describe_per_base_day_1000 %.3f us\n",
                 1e6 * reporter.perItem("chain/describe", kLarge));
     std::printf("ratio describe_translated %.3f\n", english > 0 ? german / english : 0);
+    const double core = reporter.bestTime["next/core"];
+    if (core > 0)
+        std::printf("ratio next_public_vs_core %.3f\n", reporter.bestTime["next/public"] / core);
+    std::printf("figure next_public_ns %.1f ns\n", 1e9 * reporter.bestTime["next/public"]);
+    std::printf("figure next_core_ns %.1f ns\n", 1e9 * core);
     std::printf("figure describe_varied_english %.3f ms\n", 1e3 * english);
     std::printf("figure describe_varied_german %.3f ms\n", 1e3 * german);
     std::printf("figure describe_first_english %.3f ms\n", 1e3 * englishFirst);
     std::printf("figure describe_first_german %.3f ms\n", 1e3 * germanFirst);
 
+    rules.clear();
     criteria.clear();
     chains.clear();
     collection.reset();
     CoUninitialize();
-    return 0;
+    return differ ? 1 : 0;
 }

@@ -6,7 +6,12 @@
 // later. What both sides share (Qt's fonts, style and the pictures) is loaded before the clock
 // starts.
 //
-// Prints `ratio load_10k[_unique|_realistic]` (ours / baseline at 10,000 errors),
+// A second, stronger baseline: a QTableView over a QAbstractTableModel whose delegate measures
+// each message with QFontMetrics::boundingRect and word wrap, rows sized by
+// resizeRowsToContents().
+//
+// Prints `ratio load_10k[_unique|_realistic]` (ours / the QTableWidget at 10,000 errors),
+// `ratio load_10k_vs_view[_unique|_realistic]` (ours / the QTableView),
 // `ratio load_growth[_unique]` (time per error at 100,000 over time per error at 10,000) and
 // `figure bytes_per_error[_unique|_realistic]` (the heap the shown window holds beyond an empty
 // list's, per error, less the message text's own UTF-16 bytes).
@@ -27,12 +32,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -262,6 +271,82 @@ double loadBaseline(BenchErrors* errors, const GridLook& look)
     return seconds;
 }
 
+// The model and delegate of the QTableView baseline: the pictures and messages as they are,
+// each message's height measured with QFontMetrics at the column's width, word-wrapped.
+class ErrorModel final : public QAbstractTableModel
+{
+public:
+    ErrorModel(BenchErrors* errors, const GridLook& look) : m_errors(errors), m_look(look) {}
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_errors->size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const BenchError& e = m_errors->at(static_cast<std::size_t>(index.row()));
+        if (index.column() == 0 && role == Qt::DecorationRole) {
+            const auto found = m_look.pictures.find(e.severity());
+            return found == m_look.pictures.end() ? QVariant() : QVariant(found->second);
+        }
+        if (index.column() == 1 && role == Qt::DisplayRole)
+            return e.message();
+        return {};
+    }
+
+private:
+    BenchErrors* m_errors;
+    const GridLook& m_look;
+};
+
+class WrappingDelegate final : public QStyledItemDelegate
+{
+public:
+    WrappingDelegate(int messageWidth, QObject* parent)
+        : QStyledItemDelegate(parent), m_width(messageWidth)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != 1)
+            return QStyledItemDelegate::sizeHint(option, index);
+        const QRect bounds = option.fontMetrics.boundingRect(
+            QRect(0, 0, m_width, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap,
+            index.data(Qt::DisplayRole).toString());
+        return {m_width, bounds.height()};
+    }
+
+private:
+    int m_width;
+};
+
+// Seconds to build and show the same window with the QTableView baseline.
+double loadView(BenchErrors* errors, const GridLook& look)
+{
+    const int count = static_cast<int>(errors->size());
+    const auto start = Clock::now();
+    auto* window = new QDialog;
+    auto* model = new ErrorModel(errors, look);
+    auto* table = new QTableView(window);
+    model->setParent(table);
+    table->setGeometry(look.geometry);
+    table->setFont(look.font);
+    table->setWordWrap(true);
+    table->setItemDelegate(new WrappingDelegate(look.messageWidth, table));
+    table->setModel(model);
+    table->setColumnWidth(0, look.pictureWidth);
+    table->setColumnWidth(1, look.messageWidth);
+    table->resizeRowsToContents();
+    for (const auto& [text, geometry] : look.buttons)
+        (new QPushButton(text, window))->setGeometry(geometry);
+    window->resize(look.windowSize);
+    window->show();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(table->rowHeight(count - 1));
+    delete window;
+    return seconds;
+}
+
 // What every window needs once and both sides share: fonts, style, pictures, shown once in a
 // list of one error of each severity; what the baseline copies is read there. Nothing of ours
 // that caches measurements is kept.
@@ -327,8 +412,9 @@ int runRound(int argc, char** argv, bench::Corpus corpus, const std::string& wha
         std::printf("bytes %.1f\n", (grown - emptyWindow - textBytes) / count);
         return 0;
     }
-    const double seconds =
-        what == "baseline10k" ? loadBaseline(errors.get(), look) : loadOurs(errors.get());
+    const double seconds = what == "baseline10k" ? loadBaseline(errors.get(), look)
+                           : what == "view10k"   ? loadView(errors.get(), look)
+                                                 : loadOurs(errors.get());
     std::printf("seconds %.9f\n", seconds);
     return 0;
 }
@@ -380,7 +466,7 @@ int main(int argc, char** argv)
     }
     for (bench::Corpus c : bench::allCorpora) {
         const std::string name = bench::corpusName(c);
-        for (const char* what : {"ours10k", "baseline10k", "ours100k"}) {
+        for (const char* what : {"ours10k", "baseline10k", "view10k", "ours100k"}) {
             if (c == bench::Corpus::Realistic && std::strcmp(what, "ours100k") == 0)
                 continue;
             benchmark::RegisterBenchmark(("load/" + std::string(what) + "/" + name).c_str(),
@@ -401,8 +487,12 @@ int main(int argc, char** argv)
         const std::string suffix = bench::corpusSuffix(c);
         const double ours10k = reporter.best("load/ours10k/" + name);
         const double baseline10k = reporter.best("load/baseline10k/" + name);
+        const double view10k = reporter.best("load/view10k/" + name);
         const double ours100k = reporter.best("load/ours100k/" + name);
-        bench::printRatio("load_10k" + suffix, ours10k, baseline10k);
+        bench::printRatio("load_10k" + suffix, ours10k, baseline10k,
+                          "QTableWidget with resizeRowsToContents");
+        bench::printRatio("load_10k_vs_view" + suffix, ours10k, view10k,
+                          "QTableView, a model, a measuring delegate and resizeRowsToContents");
         if (ours100k > 0)
             bench::printRatio("load_growth" + suffix, ours100k / 100000.0, ours10k / 10000.0);
         double bytes = 0;
@@ -410,6 +500,7 @@ int main(int argc, char** argv)
             bench::printFigure("bytes_per_error" + suffix, bytes, "bytes", 0);
         bench::printFigure("load_10k_ms" + suffix, ours10k * 1000.0, "ms", 1);
         bench::printFigure("baseline_10k_ms" + suffix, baseline10k * 1000.0, "ms", 1);
+        bench::printFigure("view_10k_ms" + suffix, view10k * 1000.0, "ms", 1);
         if (ours100k > 0)
             bench::printFigure("load_100k_ms" + suffix, ours100k * 1000.0, "ms", 1);
     }

@@ -1,9 +1,14 @@
 // When rules fire, measured on the engine's occurrence rules (the plain C++ core the COM
 // objects wrap):
 // - next_vs_libical: the next occurrence of rules both can express (days of the month, the
-//   last day, the n-th weekday, every N days) against libical's recurrence iterator, created
-//   once per rule and moved to each query's day with icalrecur_iterator_set_start (which walks
-//   from the rule's DTSTART), and, kinder, against a fresh iterator started near the query;
+//   last day, the n-th weekday, every N days) against the libical that Debian ships, whose
+//   date steps go through ICU: an iterator created once per rule and moved to each query's
+//   day with icalrecur_iterator_set_start (which jumps there rather than walking from
+//   DTSTART), and a fresh iterator started near the query;
+// - next_vs_dateutil: the same rules and queries against python-dateutil's rrule, whose date
+//   arithmetic is plain Python, in a child process that times itself, with dtstart at the
+//   query day (for every N days, the first day of the rule's grid on or after it): its best
+//   case;
 // - horizon_growth: the next occurrence 400 years after the active start against one a day
 //   after it;
 // - never_vs_firing: rules that never fire (the 6th Monday, 30 February, a base day that never
@@ -29,6 +34,13 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -134,7 +146,9 @@ std::vector<Query> queries(std::mt19937& rnd, Day first, Day span)
 icaltimetype icalDay(Day d)
 {
     const Civil c = civilFromDay(d);
-    icaltimetype t = icaltime_null_date();
+    // A date with its time fields at zero: icaltime_null_date() leaves them at -1, which
+    // libical's DAILY stepping then misreads.
+    icaltimetype t = icaltime_null_time();
     t.year = static_cast<int>(c.year);
     t.month = c.month;
     t.day = c.day;
@@ -151,8 +165,8 @@ struct Fixture
     std::vector<Query> far;
     std::vector<Query> tomorrow;
     std::vector<Query> in400Years;
+    long checks = 0;
     long mismatches = 0;
-    long libicalOffGrid = 0;
 
     Fixture()
     {
@@ -179,22 +193,9 @@ struct Fixture
             icalrecur_iterator_set_start(theirs[q.rule], icalDay(q.from));
             const icaltimetype t = icalrecur_iterator_next(theirs[q.rule]);
             const Day their = dayFromCivil(t.year, t.month, t.day);
-            if (mine && dayOfSeconds(*mine) == their)
-                continue;
-            // libical's set_start leaves the grid of a FREQ=DAILY;INTERVAL=N rule now and then
-            // (an answer N days apart from dtstart by no whole number of intervals); such an
-            // answer is libical's fault when ours is on the grid.
-            const char* const rrule = rules[q.rule].rrule.c_str();
-            constexpr const char* kDaily = "FREQ=DAILY;INTERVAL=";
-            if (mine && std::strncmp(rrule, kDaily, std::strlen(kDaily)) == 0) {
-                const long n = std::strtol(rrule + std::strlen(kDaily), nullptr, 10);
-                const long start = static_cast<long>(rules[q.rule].dtstart);
-                if ((dayOfSeconds(*mine) - start) % n == 0 && (their - start) % n != 0) {
-                    ++libicalOffGrid;
-                    continue;
-                }
-            }
-            ++mismatches;
+            ++checks;
+            if (!mine || dayOfSeconds(*mine) != their)
+                ++mismatches;
         }
     }
     ~Fixture()
@@ -359,6 +360,87 @@ double millionCriteria(long* fired)
     return took.count();
 }
 
+// The first day of a rule's own grid on or after `from`, or `from` itself for rules with no
+// grid: a baseline started there answers with its first occurrence.
+Day baselineStart(const Expressible& r, Day from)
+{
+    if (r.schedule.days != Schedule::Days::Interval)
+        return from;
+    const Day n = r.schedule.dayInterval;
+    return r.dtstart + (from - r.dtstart + n - 1) / n * n;
+}
+
+std::string ymd(Day d)
+{
+    const Civil c = civilFromDay(d);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(c.year), c.month, c.day);
+    return text;
+}
+
+// python-dateutil on the first kDateutilQueries of the near queries, in a child process that
+// times itself: nanoseconds per query, or a negative number when the child could not run.
+// Every answer is checked against ours; *mismatches counts those that differ.
+constexpr std::size_t kDateutilQueries = 20000;
+
+double dateutilNanoseconds(long* mismatches)
+{
+    char input[] = "/tmp/bench_occurrences_in_XXXXXX";
+    char output[] = "/tmp/bench_occurrences_out_XXXXXX";
+    const int in = mkstemp(input), out = mkstemp(output);
+    double ns = -1;
+    if (in >= 0 && out >= 0) {
+        std::string text;
+        for (const Expressible& r : g_fixture->rules)
+            text += "R " + r.rrule + "\n";
+        for (std::size_t i = 0; i < kDateutilQueries; ++i) {
+            const Query& q = g_fixture->near[i];
+            text += "Q " + std::to_string(q.rule) + " " +
+                    ymd(baselineStart(g_fixture->rules[q.rule], q.from)) + "\n";
+        }
+        const bool written = write(in, text.data(), text.size()) == ssize_t(text.size()) &&
+                             lseek(in, 0, SEEK_SET) == 0;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in, 0);
+        posix_spawn_file_actions_adddup2(&actions, out, 1);
+        char python[] = "/usr/bin/python3";
+        char script[] = ZELVANE_BENCH_SOURCE_DIR "/dateutil_next.py";
+        char* args[] = {python, script, nullptr};
+        pid_t pid = 0;
+        int status = 0;
+        if (written && posix_spawn(&pid, python, &actions, nullptr, args, environ) == 0 &&
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            FILE* answers = std::fopen(output, "r");
+            char line[64];
+            std::size_t i = 0;
+            while (answers && std::fgets(line, sizeof line, answers)) {
+                if (std::strncmp(line, "ns_per_query ", 13) == 0) {
+                    ns = std::strtod(line + 13, nullptr);
+                    break;
+                }
+                if (i >= kDateutilQueries)
+                    break;
+                const Query& q = g_fixture->near[i++];
+                const auto mine = g_fixture->ours[q.rule].next(q.from * kSecondsPerDay - 1);
+                if (!mine || ymd(dayOfSeconds(*mine)) != std::string(line, 8))
+                    ++*mismatches;
+            }
+            if (answers)
+                std::fclose(answers);
+            if (i != kDateutilQueries)
+                ns = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    for (const auto& [fd, name] : {std::pair{in, input}, std::pair{out, output}})
+        if (fd >= 0) {
+            close(fd);
+            unlink(name);
+        }
+    return ns;
+}
+
 // Zones with every kind of change: one and two per year, 30 minutes (Lord Howe), a skipped
 // day (Apia), an odd offset (Kathmandu), the southern hemisphere, a rule changed in 2023 (Nuuk).
 const char16_t* const kZones[] = {
@@ -493,13 +575,8 @@ int main(int argc, char** argv)
     Fixture fixture;
     g_fixture = &fixture;
     if (fixture.mismatches)
-        std::fprintf(stderr, "bench_occurrences: %ld of 2000 answers differ from libical's\n",
-                     fixture.mismatches);
-    if (fixture.libicalOffGrid)
-        std::fprintf(stderr,
-                     "bench_occurrences: %ld of 2000 answers of libical are off their rule's "
-                     "INTERVAL grid (ours are on it)\n",
-                     fixture.libicalOffGrid);
+        std::fprintf(stderr, "bench_occurrences: %ld of %ld answers differ from libical's\n",
+                     fixture.mismatches, fixture.checks);
     ZonedFixture zoned(fixture.rules);
     g_zoned = &zoned;
     const std::vector<Occurrences> never = neverOrFiring(true);
@@ -536,9 +613,28 @@ int main(int argc, char** argv)
     double zonedSeconds = millionInstants(&instantsFound);
     zonedSeconds = std::min(zonedSeconds, millionInstants(&instantsFound));
 
-    std::printf("ratio next_vs_libical %.3f\n", reporter.ratio("next/ours", "next/libical"));
+    long dateutilMismatches = 0;
+    const double dateutilNs = dateutilNanoseconds(&dateutilMismatches);
+    if (dateutilMismatches)
+        std::fprintf(stderr, "bench_occurrences: %ld of %zu answers differ from dateutil's\n",
+                     dateutilMismatches, kDateutilQueries);
+
+    std::printf("figure libical_agreement %ld of %ld answers\n",
+                fixture.checks - fixture.mismatches, fixture.checks);
+    std::printf("ratio next_vs_libical %.3f (Debian's libical, date steps through ICU)\n",
+                reporter.ratio("next/ours", "next/libical"));
     std::printf("ratio next_vs_libical_fresh_iterator %.3f\n",
                 reporter.ratio("next/ours", "next/libical_fresh"));
+    const auto ours = reporter.best.find("next/ours");
+    if (dateutilNs > 0 && ours != reporter.best.end()) {
+        std::printf("ratio next_vs_dateutil %.4f (python-dateutil's rrule, no ICU)\n",
+                    ours->second * 1e9 / dateutilNs);
+        std::printf("figure dateutil_agreement %ld of %zu answers\n",
+                    static_cast<long>(kDateutilQueries) - dateutilMismatches, kDateutilQueries);
+    } else {
+        std::fprintf(stderr, "bench_occurrences: next_vs_dateutil not measured: /usr/bin/python3 "
+                             "with python3-dateutil did not run\n");
+    }
     std::printf("ratio horizon_growth %.3f\n",
                 reporter.ratio("horizon/400_years", "horizon/tomorrow"));
     std::printf("ratio never_vs_firing %.3f\n", reporter.ratio("rules/never", "rules/firing"));
@@ -548,5 +644,5 @@ int main(int argc, char** argv)
                 reporter.ratio("zoned/zoned", "zoned/floating"));
     std::printf("figure zoned_next_1m_s %.3f s\n", zonedSeconds);
     std::printf("figure zoned_next_1m_found %ld instants\n", instantsFound);
-    return fixture.mismatches ? 1 : 0;
+    return fixture.mismatches || dateutilMismatches ? 1 : 0;
 }

@@ -1,17 +1,22 @@
 #include "plaindialog.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
 
 namespace bench_dialogs {
 
@@ -116,6 +121,54 @@ QDialog* buildDialogOf(const WidgetMix& mix)
         place(list, 60);
     }
     return dialog;
+}
+
+void addStockPreview(QDialog* dialog, const PreviewContent& content)
+{
+    auto* frame = new QGroupBox(QStringLiteral("Preview"), dialog);
+    auto* layout = new QVBoxLayout(frame);
+    auto* description = new QLabel(content.description, frame);
+    description->setWordWrap(true);
+    layout->addWidget(description);
+    auto* months = new QHBoxLayout;
+    QTextCharFormat firing;
+    firing.setBackground(QColor(0x30, 0x8C, 0xC6));
+    firing.setForeground(Qt::white);
+    firing.setFontWeight(QFont::Bold);
+    for (int i = 0; i < 3; ++i) {
+        auto* calendar = new QCalendarWidget(frame);
+        const QDate month = content.firstMonth.addMonths(i);
+        calendar->setCurrentPage(month.year(), month.month());
+        calendar->setNavigationBarVisible(i == 0);
+        for (const QDate& day : content.firing)
+            if (day.year() == month.year() && day.month() == month.month())
+                calendar->setDateTextFormat(day, firing);
+        months->addWidget(calendar);
+    }
+    layout->addLayout(months);
+    auto* list = new QListWidget(frame);
+    list->addItems(content.lines);
+    layout->addWidget(list);
+    const QSize hint = frame->sizeHint();
+    const int left = dialog->width();
+    frame->setGeometry(left, 8, hint.width(), std::max(hint.height(), dialog->height() - 16));
+    dialog->setFixedSize(left + hint.width() + 8, std::max(dialog->height(), hint.height() + 16));
+    frame->show();
+}
+
+PreviewContent samplePreviewContent()
+{
+    PreviewContent c;
+    c.description = QStringLiteral("Days 1 and 15 of every month, at 8:00 AM");
+    c.firstMonth = QDate(2031, 3, 1);
+    for (int i = 0; i < 3; ++i)
+        for (int day : {1, 15})
+            c.firing.push_back(c.firstMonth.addMonths(i).addDays(day - 1));
+    for (int i = 0; i < 10; ++i)
+        c.lines << QLocale().toString(
+            QDateTime(c.firstMonth.addMonths(i / 2).addDays(i % 2 * 14), QTime(8, 0)),
+            QLocale::ShortFormat);
+    return c;
 }
 
 } // namespace bench_dialogs

@@ -2,6 +2,10 @@
 // criterion editor's forms: the fair baseline of the dialog benchmarks.
 #pragma once
 
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
 #include <vector>
 
 class QDialog;
@@ -23,5 +27,21 @@ const WidgetMix& dateTimeMix();
 const WidgetMix& selectDaysMix();
 // A plain QDialog of the forms' size with exactly those controls, at fixed positions.
 QDialog* buildDialogOf(const WidgetMix& mix);
+
+// What a preview shows: the rule's description, the days it fires on in three months from
+// `firstMonth`, and the lines of its next occurrences.
+struct PreviewContent
+{
+    QString description;
+    QDate firstMonth;
+    std::vector<QDate> firing;
+    QStringList lines;
+};
+// The preview a Qt developer would add with stock widgets: a group box right of the dialog's
+// controls holding a QLabel, three QCalendarWidgets with the firing days marked and a
+// QListWidget of the lines; the dialog grows to hold it.
+void addStockPreview(QDialog* dialog, const PreviewContent& content);
+// Ten firing days and lines of a rule of the kind zelvane-edit opens on.
+PreviewContent samplePreviewContent();
 
 } // namespace bench_dialogs

@@ -58,11 +58,15 @@ private:
     std::map<std::string, Times> m_times;
 };
 
-// `ratio NAME VALUE`: ours divided by the baseline, smaller is better. Nothing for a figure
-// that could not be measured (a zero or missing baseline).
-inline void printRatio(const std::string& name, double ours, double baseline)
+// `ratio NAME VALUE`: ours divided by the baseline, smaller is better, followed by what the
+// baseline is when `against` names it. Nothing for a figure that could not be measured (a zero
+// or missing baseline).
+inline void printRatio(const std::string& name, double ours, double baseline,
+                       const char* against = nullptr)
 {
-    if (ours > 0 && baseline > 0)
+    if (ours > 0 && baseline > 0 && against)
+        std::printf("ratio %s %.4f (against %s)\n", name.c_str(), ours / baseline, against);
+    else if (ours > 0 && baseline > 0)
         std::printf("ratio %s %.4f\n", name.c_str(), ours / baseline);
     else
         std::fprintf(stderr, "%s: not measured\n", name.c_str());

@@ -25,6 +25,8 @@ function(zelvane_add_server target)
     LIBRARY_OUTPUT_DIRECTORY ${ZELVANE_SERVER_DIR})
   zelvane_set_run_path(${target} "\$ORIGIN" "\$ORIGIN/..")
   target_link_libraries(${target} PRIVATE ZelvaneUI::com)
+  # Bound when loaded, like the runtime: no lazy binding inside a host's first calls.
+  target_link_options(${target} PRIVATE LINKER:-z,now LINKER:-z,relro)
   # GCC's unique symbols (static locals of library templates) would keep a server mapped after
   # CoFreeUnusedLibraries unloads it.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)

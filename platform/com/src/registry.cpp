@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -391,6 +392,7 @@ bool writeEntry(const std::string& directory, const registry::Entry& e, std::str
         ::unlink(tempPath.c_str());
         return false;
     }
+    bumpGeneration(directory);
     return true;
 }
 
@@ -401,7 +403,37 @@ bool removeEntry(const std::string& directory, REFCLSID clsid, std::string* reas
         *reason = "cannot remove " + path + ": " + errnoText(errno);
         return false;
     }
+    // An emptied registry leaves nothing behind; hosts that mapped the counter see the removal
+    // through their watch.
+    if (entryNames(directory).empty())
+        ::unlink(join(directory, kGenerationFile).c_str());
+    else
+        bumpGeneration(directory);
     return true;
+}
+
+bool bumpGeneration(const std::string& directory)
+{
+    const std::string path = join(directory, kGenerationFile);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool done = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                ((st.st_mode & 07777) == 0644 || ::fchmod(fd, 0644) == 0) &&
+                (st.st_size >= 8 || ::ftruncate(fd, 8) == 0);
+    if (done) {
+        // Raised through a shared mapping, atomically, so that concurrent writers each count and
+        // hosts that map the file read whole values.
+        void* map = ::mmap(nullptr, 8, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        done = map != MAP_FAILED;
+        if (done) {
+            __atomic_fetch_add(static_cast<std::uint64_t*>(map), 1, __ATOMIC_SEQ_CST);
+            ::munmap(map, 8);
+        }
+    }
+    ::close(fd);
+    return done;
 }
 
 std::string guidText(REFGUID guid)

@@ -30,6 +30,14 @@ std::optional<registry::Entry> findProgId(std::string_view progIdUtf8);
 bool writeEntry(const std::string& directory, const registry::Entry& entry, std::string* reason);
 bool removeEntry(const std::string& directory, REFCLSID clsid, std::string* reason);
 
+// The registry's generation file in each directory: eight bytes, a counter that writeEntry and
+// removeEntry raise after each change, so that hosts that map it can tell a change made through
+// them without a system call.
+inline constexpr const char* kGenerationFile = "generation";
+// Raises the counter of `directory` (creating the file); false when it cannot, which leaves
+// hosts to see the change through their inotify watch.
+bool bumpGeneration(const std::string& directory);
+
 std::string guidText(REFGUID guid);
 bool parseGuid(std::string_view text, GUID* guid);
 

@@ -1,11 +1,16 @@
 #include "registrywatch_p.h"
 
+#include "registry_p.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace com::detail {
@@ -19,12 +24,72 @@ constexpr std::uint32_t kDirectoryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM
 // Above a missing directory, only its coming into being counts.
 constexpr std::uint32_t kAncestorEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
+// The coarse clock's tick: read from the vDSO, no system call.
+long long coarseTick()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The generation file of `directory`, mapped, when it is one the registry's trust rules allow
+// (a regular file of the user or root that no one else may write); nullptr otherwise.
+const std::uint64_t* mapGeneration(const std::string& directory)
+{
+    const std::string path = directory + "/" + kGenerationFile;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    void* map = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 8 &&
+        (st.st_uid == ::geteuid() || st.st_uid == 0) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        map = ::mmap(nullptr, 8, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    return map == MAP_FAILED ? nullptr : static_cast<const std::uint64_t*>(map);
+}
+
+std::uint64_t load(const std::uint64_t* counter)
+{
+    return __atomic_load_n(counter, __ATOMIC_ACQUIRE);
+}
+
 } // namespace
 
 RegistryWatch::~RegistryWatch()
 {
+    unmapGenerations();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool RegistryWatch::mapGenerations()
+{
+    for (const std::string& directory : m_directories) {
+        const std::uint64_t* counter = mapGeneration(directory);
+        if (!counter) {
+            unmapGenerations();
+            return false;
+        }
+        m_generations.push_back({counter, load(counter)});
+    }
+    return true;
+}
+
+void RegistryWatch::unmapGenerations()
+{
+    for (const Generation& g : m_generations)
+        ::munmap(const_cast<std::uint64_t*>(g.counter), 8);
+    m_generations.clear();
+    m_lastTick = -1;
+}
+
+bool RegistryWatch::generationsMoved() const
+{
+    for (const Generation& g : m_generations)
+        if (load(g.counter) != g.seen)
+            return true;
+    return false;
 }
 
 void RegistryWatch::reset()
@@ -36,6 +101,7 @@ void RegistryWatch::reset()
     m_directories.clear();
     m_watches.clear();
     m_changed = false;
+    unmapGenerations();
 }
 
 bool RegistryWatch::watch(const std::vector<std::string>& directories)
@@ -66,6 +132,9 @@ bool RegistryWatch::watch(const std::vector<std::string>& directories)
         m_watches.push_back({wd, missingPart});
     }
     m_directories = directories;
+    // Mapped after the watches are set, as entries are read after: a file replaced in between
+    // is an event of the watch.
+    mapGenerations();
     return true;
 }
 
@@ -73,6 +142,16 @@ bool RegistryWatch::unchanged()
 {
     if (m_fd < 0)
         return false;
+    if (!m_generations.empty()) {
+        if (generationsMoved()) {
+            m_changed = true;
+        } else {
+            const long long tick = coarseTick();
+            if (tick == m_lastTick)
+                return true;
+            m_lastTick = tick;
+        }
+    }
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -100,7 +179,8 @@ bool RegistryWatch::unchanged()
     if (!m_changed)
         return true;
     m_changed = false;
-    // A directory that came into being, or went, is watched afresh at the next watch().
+    // A directory that came into being, or went, is watched afresh at the next watch(), and
+    // the generations are read anew.
     m_directories.clear();
     return false;
 }

@@ -1,8 +1,15 @@
 // Tells the class cache when the registry may have changed, from any process: an inotify
 // watch on every directory of the search path (or, for one that does not exist yet, on the
 // nearest existing folder above it, for the creation of the next part of its path).
+//
+// When every directory has a trusted generation file (see bumpGeneration), its counters are
+// mapped and compared on each call, which costs no system call, and the watch is read at most
+// once per tick of the coarse monotonic clock (about 4 ms): a change made through the registry's
+// writer is seen at once, one made by hand (or by a package manager) up to a tick late. Without
+// them, the watch is read on every call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,9 @@ public:
     // Forgets the watches (after a fork: the child shares the parent's inotify instance).
     void reset();
 
+    // Whether the generation files spare most reads of the watch (for tests).
+    bool usesGenerations() const { return !m_generations.empty(); }
+
 private:
     struct Watch
     {
@@ -34,7 +44,18 @@ private:
         std::string onlyName; // for a folder above a missing directory: the part to be created
     };
 
+    struct Generation
+    {
+        const std::uint64_t* counter; // mapped read-only
+        std::uint64_t seen;
+    };
+    bool mapGenerations();
+    void unmapGenerations();
+    bool generationsMoved() const;
+
     int m_fd = -1;
+    std::vector<Generation> m_generations; // empty: read the watch on every call
+    long long m_lastTick = -1;
     std::vector<std::string> m_directories;
     std::vector<Watch> m_watches;
     bool m_changed = false;

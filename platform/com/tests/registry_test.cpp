@@ -72,6 +72,15 @@ std::string descriptionOfThreadError()
     return d.utf8();
 }
 
+// The counter of a registry directory's generation file (0 when there is none).
+std::uint64_t generation(const std::string& directory)
+{
+    std::uint64_t value = 0;
+    std::ifstream(directory + "/generation", std::ios::binary)
+        .read(reinterpret_cast<char*>(&value), sizeof value);
+    return value;
+}
+
 // Starts comreg as its own process (fork and exec), with extra environment variables.
 pid_t spawnComreg(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
 {
@@ -428,10 +437,66 @@ TEST(RegistryTest, ConcurrentRegisterAndUnregisterNeverShowHalfAnEntry)
     // No temporary files are left behind.
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(registry.path())) {
+        if (e.path().filename() == "generation")
+            continue;
         ++files;
         EXPECT_EQ(e.path().filename().string(), name);
     }
     EXPECT_LE(files, 1);
+}
+
+TEST(RegistryTest, EveryChangeThroughTheWriterRaisesTheGeneration)
+{
+    TempRegistry registry;
+    EXPECT_EQ(generation(registry.path()), 0u);
+    const std::vector<std::string> where = {"--registry", registry.path()};
+    std::string output;
+    // Unregistering the last class empties the registry, which removes the counter too.
+    const std::pair<const char*, std::uint64_t> steps[] = {
+        {"register", 1}, {"register", 2}, {"unregister", 0}, {"register", 1}, {"register", 2}};
+    for (const auto& [command, expected] : steps) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = where;
+        args.insert(args.end(), {command, kServer});
+        ASSERT_EQ(TempRegistry::runComreg(args, &output), 0) << output;
+        EXPECT_EQ(generation(registry.path()), expected);
+    }
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat((registry.path() + "/generation").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_size, 8);
+}
+
+TEST(RegistryTest, ChangesMadeByHandAreSeenWithOrWithoutATrustedGeneration)
+{
+    // Removing an entry by hand bypasses the writer: the watch still sees it, at once when the
+    // generation file cannot be trusted (others may write it), within a tick of the coarse
+    // clock when it can.
+    for (const mode_t mode : {mode_t(0644), mode_t(0666)}) {
+        SCOPED_TRACE(mode);
+        TempRegistry registry{kServer};
+        const std::string counterFile = registry.path() + "/generation";
+        ASSERT_EQ(chmod(counterFile.c_str(), mode), 0);
+        com::Ptr<ICounter> held;
+        ASSERT_EQ(com::createInstance(CLSID_Counter, held), S_OK);
+        ASSERT_EQ(unlink(entryPath(registry, CLSID_Counter).c_str()), 0);
+        com::Ptr<ICounter> next;
+        HRESULT hr = com::createInstance(CLSID_Counter, next);
+        if (mode == 0644) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (hr == S_OK && std::chrono::steady_clock::now() < deadline) {
+                next = nullptr;
+                std::this_thread::yield();
+                hr = com::createInstance(CLSID_Counter, next);
+            }
+        }
+        EXPECT_EQ(hr, REGDB_E_CLASSNOTREG);
+        next = nullptr;
+        held = nullptr;
+        CoFreeUnusedLibraries();
+    }
 }
 
 class DamagedRegistryTest : public ::testing::Test

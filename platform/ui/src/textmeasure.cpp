@@ -61,6 +61,36 @@ inline int slotOf(char16_t u)
     return u < 0x250 ? u : 0x250 + (u - 0x2010);
 }
 
+// Ideographs, kana, Hangul syllables, CJK punctuation and full-width forms: one character is
+// one glyph, left to right, with no shaping beyond kerning, whichever font of the fallback
+// list draws it. Combining marks among them (the kana voicing marks, the ideographic tone
+// marks) are left out.
+inline bool isWideCode(char16_t u)
+{
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0x3040 && u <= 0x30FF && u != 0x3099 && u != 0x309A) ||
+           (u >= 0x3000 && u <= 0x303F && !(u >= 0x302A && u <= 0x302F)) ||
+           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xFF01 && u <= 0xFF60) ||
+           (u >= 0xF900 && u <= 0xFAFF);
+}
+
+// Arabic letters, marks and presentation forms: shaped, so measured a whole word at a time.
+inline bool isArabicCode(char16_t u)
+{
+    return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
+           (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFE);
+}
+
+inline bool isHangulSyllable(char16_t u)
+{
+    return u >= 0xAC00 && u <= 0xD7A3;
+}
+
+inline bool isMeasurableCode(char16_t u)
+{
+    return isSimpleCode(u) || isWideCode(u);
+}
+
 inline bool isLetterOrDigit(char16_t u)
 {
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
@@ -96,8 +126,13 @@ bool hasNoInnerBreaks(QStringView token)
 constexpr std::size_t maxCachedWords = 100000;
 // A word with a ligature is shaped as a whole; a longer one is left to QTextLayout.
 constexpr qsizetype maxShapedSegment = 64;
+// Bound of the kerning pairs kept beyond ASCII: a stream of unique ideographs must not grow it
+// without end.
+constexpr std::size_t maxCachedPairs = 1 << 20;
 
 constexpr Fixed notCalculated = -1;
+// The ink past a shaped word's last glyph, which only shaping in place could tell.
+constexpr Fixed unknownOverhang = -2;
 
 } // namespace
 
@@ -119,6 +154,7 @@ struct TextMeasure::Private
             tabDistance = 8;
         tabStop = std::max<Fixed>(1, toFixed(tabDistance));
         minOverhang = std::max<Fixed>(0, -toFixed(metrics.minRightBearing()));
+        maxOverhang = minOverhang;
         asciiPairs.assign(95 * 95, unknownPair);
     }
 
@@ -127,10 +163,13 @@ struct TextMeasure::Private
     int lineHeight = 0;
     qreal tabDistance = 0;
     Fixed tabStop = 0;
-    Fixed minOverhang = 0;
+    Fixed minOverhang = 0; // the most ink past an advance in the font itself
+    Fixed maxOverhang = 0; // the same with the fallback glyphs of wide characters met so far
     Counts counts;
 
     CharInfo chars[simpleSlots];
+    // Wide characters, by pages of 256 made as they are met.
+    std::unique_ptr<CharInfo[]> widePages[256];
     // Kerning of a pair, times two, plus one when the pair forms a ligature; small, so that
     // the table of ASCII pairs stays in the cache.
     static constexpr qint16 unknownPair = INT16_MIN;
@@ -149,12 +188,16 @@ struct TextMeasure::Private
     std::vector<qint32> tokenEnd;
     std::vector<qint32> pieceEnd;
     std::vector<char> breakBefore;
+    std::vector<char> shapedAt; // in a word measured by shaping it whole (Arabic)
     std::vector<TextLine> scratch;
 
     Fixed shaped(QStringView s) const { return toFixed(metrics.horizontalAdvance(s.toString())); }
 
+    // Only for characters of isMeasurableCode().
     const CharInfo& info(char16_t u)
     {
+        if (!isSimpleCode(u))
+            return wideInfo(u);
         CharInfo& c = chars[slotOf(u)];
         if (c.state == 0) {
             const QChar ch(u);
@@ -165,6 +208,25 @@ struct TextMeasure::Private
                 c.advance = u == u'\t' ? 0 : shaped(QStringView(&ch, 1));
                 c.overhang = std::max<Fixed>(0, -toFixed(metrics.rightBearing(ch)));
             }
+        }
+        return c;
+    }
+
+    // A wide character may come from a fallback font: its advance is measured as the font's
+    // metrics measure it (with the fallbacks), and its ink may reach further than any glyph of
+    // the font itself.
+    const CharInfo& wideInfo(char16_t u)
+    {
+        std::unique_ptr<CharInfo[]>& page = widePages[u >> 8];
+        if (!page)
+            page = std::make_unique<CharInfo[]>(256);
+        CharInfo& c = page[u & 0xFF];
+        if (c.state == 0) {
+            const QChar ch(u);
+            c.state = 1;
+            c.advance = shaped(QStringView(&ch, 1));
+            c.overhang = std::max<Fixed>(0, -toFixed(metrics.rightBearing(ch)));
+            maxOverhang = std::max(maxOverhang, c.overhang);
         }
         return c;
     }
@@ -180,6 +242,8 @@ struct TextMeasure::Private
                     std::clamp<qint32>(measurePair(a, b), INT16_MIN + 2, INT16_MAX));
             return slot;
         }
+        if (otherPairs.size() >= maxCachedPairs)
+            otherPairs.clear();
         auto [it, inserted] = otherPairs.try_emplace((quint32(a) << 16) | b, 0);
         if (inserted)
             it->second = measurePair(a, b);
@@ -237,13 +301,33 @@ struct TextMeasure::Private
         return true;
     }
 
+    // Overhang of the glyph at position k of the paragraph in place.
+    Fixed overhangAt(QStringView text, qsizetype b, qsizetype k)
+    {
+        if (shapedAt[static_cast<std::size_t>(k - b)])
+            return unknownOverhang;
+        return info(text[k].unicode()).overhang;
+    }
+
     // Overhang of the glyph Qt's layout takes as the one before position s.
     Fixed overhangBefore(QStringView text, qsizetype b, qsizetype s)
     {
         if (s <= b)
             return 0;
-        const char16_t before = text[s - 1].unicode();
-        return info(before == u'\t' ? text[s].unicode() : before).overhang;
+        return overhangAt(text, b, text[s - 1] == u'\t' ? s : s - 1);
+    }
+
+    // Whether a width w with the ink rb of its last glyph passes W: 1 yes, 0 no, -1 when only
+    // the ink of a shaped word could tell.
+    int passes(Fixed w, Fixed rb, Fixed W) const
+    {
+        if (rb == notCalculated)
+            return w > W;
+        if (rb != unknownOverhang)
+            return w + rb > W;
+        if (w > W)
+            return 1;
+        return w + maxOverhang > W ? -1 : 0;
     }
 
     // One line from `from`, following QTextLine's line breaking: words (or, breaking anywhere,
@@ -317,16 +401,23 @@ struct TextMeasure::Private
                     anywhere ? s + 1 : b + pieceEnd[static_cast<std::size_t>(s - b)];
                 Fixed segW = 0;
                 if (!pieceWidth(text, b, s, t, segW) ||
-                    (anywhere && ligatureNext[static_cast<std::size_t>(s - b)])) {
+                    (anywhere && (ligatureNext[static_cast<std::size_t>(s - b)] ||
+                                  shapedAt[static_cast<std::size_t>(s - b)]))) {
                     r.declined = true;
                     return r;
                 }
                 const Fixed newW = lineW + segW + pend;
                 const Fixed rb =
-                    newW + minOverhang > W ? info(text[t - 1].unicode()).overhang : notCalculated;
-                if (lineLen > 0 && newW + (rb == notCalculated ? 0 : rb) > W) {
+                    newW + maxOverhang > W ? overhangAt(text, b, t - 1) : notCalculated;
+                const int over = lineLen > 0 ? passes(newW, rb, W) : 0;
+                if (over < 0) {
+                    r.declined = true;
+                    return r;
+                }
+                if (over) {
                     r.next = s;
-                    r.width = lineW + overhangBefore(text, b, s);
+                    if (!lineEndWidth(lineW, overhangBefore(text, b, s), W, r))
+                        r.declined = true;
                     return r;
                 }
                 lineW = newW;
@@ -339,14 +430,33 @@ struct TextMeasure::Private
             p = te;
         }
         // The end of the paragraph: blanks left over count only when they still fit.
-        if (!(lineLen > 0 && lineW + pend + (lastRb == notCalculated ? 0 : lastRb) > W))
+        const int over = lineLen > 0 ? passes(lineW + pend, lastRb, W) : 0;
+        if (over < 0) {
+            r.declined = true;
+            return r;
+        }
+        if (!over)
             lineW += pend;
         Fixed rb = lastRb;
         if (rb == notCalculated && !blankLast)
-            rb = info(text[e - 1].unicode()).overhang;
+            rb = overhangAt(text, b, e - 1);
         r.next = e;
-        r.width = lineW + (rb == notCalculated ? 0 : rb);
+        if (!lineEndWidth(lineW, rb, W, r))
+            r.declined = true;
         return r;
+    }
+
+    // The width of a line that ends at lineW with the ink rb, as far as it matters: whether it
+    // passes W. False when only shaping could tell.
+    bool lineEndWidth(Fixed lineW, Fixed rb, Fixed W, LineEnd& r) const
+    {
+        if (rb != unknownOverhang) {
+            r.width = lineW + (rb == notCalculated ? 0 : rb);
+            return true;
+        }
+        const int over = passes(lineW, rb, W);
+        r.width = over ? std::max(lineW, W + 1) : lineW;
+        return over >= 0;
     }
 
     // Lines of paragraph [b, e) into `scratch`; false when the paragraph is left to QTextLayout.
@@ -356,38 +466,12 @@ struct TextMeasure::Private
         if (e - b >= INT32_MAX)
             return false;
         const std::size_t n = static_cast<std::size_t>(e - b);
-        sums.resize(n + 1);
-        ligatureNext.resize(n);
-        ligaturesBefore.resize(n + 1);
-        sums[0] = 0;
-        ligaturesBefore[0] = 0;
         const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
-        char16_t c = u[b];
-        if (!isSimpleCode(c) || info(c).state < 0)
-            return false;
-        const CharInfo* ci = &info(c);
-        for (qsizetype k = b; k < e; ++k) {
-            Fixed g = ci->advance;
-            bool ligature = false;
-            if (k + 1 < e) {
-                const char16_t d = u[k + 1];
-                if (!isSimpleCode(d) || info(d).state < 0)
-                    return false;
-                const qint32 pr = pair(c, d);
-                g += pr >> 1;
-                ligature = pr & 1;
-                c = d;
-                ci = &info(d);
-            }
-            const std::size_t i = static_cast<std::size_t>(k - b);
-            ligatureNext[i] = ligature;
-            ligaturesBefore[i + 1] = ligaturesBefore[i] + (ligature ? 1 : 0);
-            sums[i + 1] = sums[i] + g;
-        }
-        // Words, and where Unicode allows a break inside one: Qt's own break finder over the
-        // whole paragraph, as its layout runs it, unless every word is plainly unbreakable.
+        // Words (runs between blanks). A word with an Arabic character is shaped whole; any
+        // other word must be made of characters measured one by one.
         tokenEnd.resize(n);
         pieceEnd.resize(n);
+        shapedAt.assign(n, 0);
         bool plain = true;
         for (qsizetype ts = b; ts < e;) {
             if (u[ts] == u' ' || u[ts] == u'\t') {
@@ -395,22 +479,80 @@ struct TextMeasure::Private
                 continue;
             }
             qsizetype te = ts;
-            while (te < e && u[te] != u' ' && u[te] != u'\t')
+            bool arabic = false;
+            while (te < e && u[te] != u' ' && u[te] != u'\t') {
+                arabic = arabic || isArabicCode(u[te]);
                 ++te;
-            if (plain)
-                plain = hasNoInnerBreaks(text.sliced(ts, te - ts));
+            }
+            if (arabic) {
+                if (te - ts > maxShapedSegment)
+                    return false;
+                plain = false;
+            } else {
+                for (qsizetype k = ts; k < te; ++k)
+                    if (!isMeasurableCode(u[k]) || info(u[k]).state < 0)
+                        return false;
+                if (plain)
+                    plain = hasNoInnerBreaks(text.sliced(ts, te - ts));
+            }
             for (qsizetype k = ts; k < te; ++k) {
-                tokenEnd[static_cast<std::size_t>(k - b)] = static_cast<qint32>(te - b);
-                pieceEnd[static_cast<std::size_t>(k - b)] = static_cast<qint32>(te - b);
+                const std::size_t i = static_cast<std::size_t>(k - b);
+                tokenEnd[i] = static_cast<qint32>(te - b);
+                pieceEnd[i] = static_cast<qint32>(te - b);
+                shapedAt[i] = arabic;
             }
             ts = te;
         }
+        // Each character's advance in place, with the kerning of the pair it starts; a shaped
+        // word's whole width stands on its last character, and no kerning is measured across
+        // its ends.
+        sums.resize(n + 1);
+        ligatureNext.resize(n);
+        ligaturesBefore.resize(n + 1);
+        sums[0] = 0;
+        ligaturesBefore[0] = 0;
+        Fixed shapedWidth = 0;
+        for (qsizetype k = b; k < e; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k - b);
+            if (shapedAt[i] && (k == b || !shapedAt[i - 1]))
+                shapedWidth = shapedWord(text.sliced(k, b + tokenEnd[i] - k));
+            Fixed g = 0;
+            bool ligature = false;
+            if (shapedAt[i]) {
+                if (k + 1 == b + tokenEnd[i])
+                    g = shapedWidth;
+            } else {
+                g = info(u[k]).advance;
+                if (k + 1 < e && !shapedAt[i + 1]) {
+                    const qint32 pr = pair(u[k], u[k + 1]);
+                    g += pr >> 1;
+                    ligature = pr & 1;
+                }
+            }
+            ligatureNext[i] = ligature;
+            ligaturesBefore[i + 1] = ligaturesBefore[i] + (ligature ? 1 : 0);
+            sums[i + 1] = sums[i] + g;
+        }
+        // Where Unicode allows a break inside a word: Qt's own break finder over the whole
+        // paragraph, as its layout runs it, unless every word is plainly unbreakable. A shaped
+        // word must have none.
         if (!plain) {
             breakBefore.assign(n + 1, 0);
             QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data() + b, e - b);
             for (qsizetype p = finder.toNextBoundary(); p > 0 && p < e - b;
-                 p = finder.toNextBoundary())
+                 p = finder.toNextBoundary()) {
+                // Qt's layout breaks Korean at spaces only: between two syllables there is no
+                // break. Where a syllable meets anything else, the finder's rules and the
+                // layout's may differ, and the layout decides.
+                const char16_t previous = u[b + p - 1];
+                const bool before = isHangulSyllable(previous);
+                const bool after = isHangulSyllable(u[b + p]);
+                if (before && after)
+                    continue;
+                if (before != after && previous != u' ' && previous != u'\t')
+                    return false;
                 breakBefore[static_cast<std::size_t>(p)] = 1;
+            }
             for (qsizetype k = e - 1, next = e; k >= b; --k) {
                 const std::size_t i = static_cast<std::size_t>(k - b);
                 if (u[k] == u' ' || u[k] == u'\t')
@@ -418,8 +560,11 @@ struct TextMeasure::Private
                 if (k + 1 >= e || u[k + 1] == u' ' || u[k + 1] == u'\t')
                     next = b + tokenEnd[i]; // the last character of a word
                 pieceEnd[i] = static_cast<qint32>(next - b);
-                if (breakBefore[i] && k > b && u[k - 1] != u' ' && u[k - 1] != u'\t')
+                if (breakBefore[i] && k > b && u[k - 1] != u' ' && u[k - 1] != u'\t') {
+                    if (shapedAt[i])
+                        return false;
                     next = k;
+                }
             }
         }
         const Fixed W = toFixed(std::max<qreal>(0, width));

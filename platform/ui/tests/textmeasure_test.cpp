@@ -196,6 +196,32 @@ TEST_F(TextMeasureTest, WrapsHardCasesExactlyAsQtsLayout)
          QStringLiteral("12\u00a0345\u00a0678 items\u00a0left in the queue of the scheduler")},
         {"only blanks", QStringLiteral("   \t  ")},
         {"empty", QString()},
+        {"Chinese",
+         QStringLiteral("\u65e0\u6cd5\u6253\u5f00\u6570\u636e\u5e93\u8fde\u63a5\uff0c\u8bf7"
+                        "\u68c0\u67e5\u670d\u52a1\u5668\u7684\u8bbe\u7f6e\u3002\u6587\u4ef6"
+                        "\u672a\u627e\u5230: /home/user/data/\u62a5\u544a.txt")},
+        {"Japanese with kana and brackets",
+         QStringLiteral("\u6a29\u9650\u304c\u3042\u308a\u307e\u305b\u3093\u3002\u300c\u8a2d"
+                        "\u5b9a\u300d\u30d5\u30a1\u30a4\u30eb\u3092\u958b\u3051\u307e\u305b"
+                        "\u3093\u3067\u3057\u305f\u3001\u3082\u3046\u4e00\u5ea6\u304a\u8a66"
+                        "\u3057\u304f\u3060\u3055\u3044\u3002")},
+        {"Korean with spaces",
+         QStringLiteral("\uc124\uc815 \ud30c\uc77c\uc744 \uc77d\uc744 \uc218 \uc5c6\uc2b5"
+                        "\ub2c8\ub2e4. \ub2e4\uc2dc \uc2dc\ub3c4\ud558\uc2ed\uc2dc\uc624 "
+                        "(\uc624\ub958 0x80070005)")},
+        {"full-width forms",
+         QStringLiteral("\uff25\uff32\uff32\uff2f\uff32\uff1a\uff11\uff12\uff13\uff14 "
+                        "\u30a8\u30e9\u30fc\uff08\u8a73\u7d30\uff09")},
+        {"Arabic",
+         QStringLiteral("\u062a\u0639\u0630\u0631 \u0641\u062a\u062d \u0627\u0644\u0627"
+                        "\u062a\u0635\u0627\u0644 \u0628\u0642\u0627\u0639\u062f\u0629 "
+                        "\u0627\u0644\u0628\u064a\u0627\u0646\u0627\u062a \u0648\u062a\u0645 "
+                        "\u0631\u0641\u0636 \u0627\u0644\u0648\u0635\u0648\u0644 \u0625\u0644"
+                        "\u0649 \u0627\u0644\u0645\u0644\u0641")},
+        {"Arabic with marks and a path",
+         QStringLiteral("\u0627\u0644\u0652\u0645\u064e\u0644\u064e\u0641\u0651 \u063a\u064a"
+                        "\u0631 \u0645\u0648\u062c\u0648\u062f: C:\\Users\\admin\\"
+                        "AppData\\report-2001.xml \u0660\u0661\u0662")},
     };
     const qreal tab = measure.tabStopDistance();
     for (const Case& c : cases) {
@@ -203,6 +229,19 @@ TEST_F(TextMeasureTest, WrapsHardCasesExactlyAsQtsLayout)
             SCOPED_TRACE(testing::Message() << c.name << " at " << width << " px");
             EXPECT_EQ(ranges(measure.wrap(c.text, width)), qtLines(font, tab, c.text, width));
         }
+    }
+
+    // Chinese, Japanese, Korean and Arabic are measured without QTextLayout at a width where
+    // no word must be broken inside.
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        if (name != "Chinese" && name != "Japanese with kana and brackets" &&
+            name != "Korean with spaces" && name != "Arabic")
+            continue;
+        SCOPED_TRACE(name);
+        const ui::TextMeasure::Counts before = measure.counts();
+        measure.lineCount(c.text, 260);
+        EXPECT_EQ(measure.counts().declined, before.declined);
     }
 }
 
@@ -228,7 +267,11 @@ TEST_F(TextMeasureTest, AgreesWithQtsLayoutOnRandomMessages)
         QStringLiteral(
             "mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"),
         QStringLiteral("\u0645\u0644\u0641"),
+        QStringLiteral("\u0627\u0644\u0628\u064a\u0627\u0646\u0627\u062a"),
         QStringLiteral("\u6587\u4ef6"),
+        QStringLiteral("\u65e0\u6cd5\u6253\u5f00\u6570\u636e\u5e93\u8fde\u63a5\u3002"),
+        QStringLiteral("\u300c\u8a2d\u5b9a\u300d\u30d5\u30a1\u30a4\u30eb"),
+        QStringLiteral("\uc77d\uc744"),
         QStringLiteral("n\u00e4chste"),
         QStringLiteral("don't"),
         QStringLiteral("f"),

@@ -4,6 +4,7 @@
 
 #include "dates.h"
 #include "description.h"
+#include "editcounted.h"
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
@@ -19,13 +20,14 @@
 namespace zelvane {
 
 template <class Derived, class Interface>
-class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>
+class CriterionObject : public com::Object<Derived, Interface, com::SupportsErrorInfo<Derived>>,
+                        public EditCounted
 {
 public:
     bool queryExtra(REFIID riid, void** ppv)
     {
         return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
-               m_zoned.answer(riid, ppv);
+               m_zoned.answer(riid, ppv) || EditCounted::answer(riid, ppv);
     }
 
     // The zone the rule is read in (empty: floating wall-clock time) and the policy at its
@@ -42,7 +44,11 @@ public:
     }
     HRESULT put_ActiveStart(VARIANT value) override
     {
-        return this->call([&] { m_core.activeStart = dates::fromVariant(value); });
+        return this->call([&] {
+            const DATE start = dates::fromVariant(value);
+            edited();
+            m_core.activeStart = start;
+        });
     }
     HRESULT get_ActiveEnd(VARIANT* value) override
     {
@@ -60,10 +66,10 @@ public:
             const VARIANT* v = &value;
             if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
                 v = v->pvarVal;
-            if (v->vt == VT_NULL)
-                m_core.activeEnd.reset();
-            else
-                m_core.activeEnd = dates::fromVariant(*v);
+            const std::optional<DATE> end =
+                v->vt == VT_NULL ? std::nullopt : std::optional(dates::fromVariant(*v));
+            edited();
+            m_core.activeEnd = end;
         });
     }
     HRESULT get_TimePart(ITimeSpecification** value) override
@@ -80,6 +86,7 @@ public:
             if (part && !part.template as<ITimeInterval>() && !part.template as<ITimeList>())
                 throw com::Error(E_INVALIDARG,
                                  u"The time part must be a time interval or a list of times.");
+            edited();
             m_core.timePart = std::move(part);
         });
     }
@@ -89,7 +96,10 @@ public:
     }
     HRESULT put_HolidayTreatment(LONG value) override
     {
-        return this->call([&] { m_core.holidayTreatment = value; });
+        return this->call([&] {
+            edited();
+            m_core.holidayTreatment = value;
+        });
     }
 
     // IOccurrences (through its facet).
@@ -114,7 +124,10 @@ public:
     }
     HRESULT putref_Holidays(IHolidayCalendar* value)
     {
-        return this->call([&] { m_core.holidays = com::Ptr<IHolidayCalendar>(value); });
+        return this->call([&] {
+            edited();
+            m_core.holidays = com::Ptr<IHolidayCalendar>(value);
+        });
     }
 
     // IZonedOccurrences (through its facet).
@@ -133,6 +146,7 @@ public:
                 if (const std::u16string problem = zoneNameProblem(name); !problem.empty())
                     throw com::Error(E_INVALIDARG, problem);
             }
+            edited();
             m_core.timeZone = name;
         });
     }
@@ -146,6 +160,7 @@ public:
             if (value != kClockChangesMove && value != kClockChangesSkip)
                 throw com::Error(E_INVALIDARG, u"ClockChanges is 0 (times in a gap move forward) "
                                                u"or 1 (they are skipped).");
+            edited();
             m_core.clockChanges = value;
         });
     }
@@ -205,13 +220,19 @@ protected:
         std::optional<occ::ZonedOccurrences> instants;
         const occ::ZonedOccurrences& zoned() const { return *instants; }
     };
-    // The rules of the criterion as it is now. Derived adds its days with
-    // `void addDays(occ::Schedule&, HolidayHold&) const`.
-    std::unique_ptr<Prepared> prepare() const
+    // The rules of the criterion as it is now, kept while neither the criterion nor any object
+    // they were read from has changed. Derived adds its days with
+    // `void addDays(occ::Schedule&, HolidayHold&) const`, noting the objects it reads.
+    std::shared_ptr<const Prepared> prepare() const
     {
-        auto prepared = std::make_unique<Prepared>();
+        if (m_prepared && m_preparedAt == edits() && m_prepared->hold.current())
+            return m_prepared;
+        m_prepared.reset();
+        auto prepared = std::make_shared<Prepared>();
+        const std::uint64_t at = edits();
         occ::Schedule s;
         s.holidays = prepared->hold.add(m_core.holidays.get());
+        prepared->hold.note(m_core.timePart.get());
         s.time = timeRule(timePartFields());
         s.activeStart = occ::secondsFromDate(m_core.activeStart);
         if (m_core.activeEnd)
@@ -221,6 +242,8 @@ protected:
         prepared->occurrences.emplace(std::move(s));
         prepared->instants.emplace(*prepared->occurrences, zone(),
                                    static_cast<occ::ClockChanges>(m_core.clockChanges));
+        m_prepared = prepared;
+        m_preparedAt = at;
         return prepared;
     }
 
@@ -317,6 +340,8 @@ protected:
     Core m_core;
 
 private:
+    mutable std::shared_ptr<const Prepared> m_prepared;
+    mutable std::uint64_t m_preparedAt = 0;
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
     ZonedOccurrencesFacet<Derived, CriterionObject> m_zoned{*this};

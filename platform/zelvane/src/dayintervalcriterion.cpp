@@ -61,7 +61,10 @@ HRESULT DayIntervalCriterion::get_DayInterval(LONG* value)
 
 HRESULT DayIntervalCriterion::put_DayInterval(LONG value)
 {
-    return call([&] { m_dayInterval = value; });
+    return call([&] {
+        edited();
+        m_dayInterval = value;
+    });
 }
 
 void DayIntervalCriterion::addDays(occ::Schedule& schedule, HolidayHold&) const

@@ -72,11 +72,14 @@ HRESULT DayListCriterion::get_DaySpecifications(IDaySpecifications** value)
 void DayListCriterion::addDays(occ::Schedule& schedule, HolidayHold& hold) const
 {
     schedule.days = occ::Schedule::Days::List;
+    hold.note(static_cast<IDaySpecifications*>(m_specifications.get()));
     for (const auto& day : m_specifications->items()) {
         com::Ptr<IHolidayCalendar> own = ownHolidays(day.get());
         const occ::HolidayOracle* holidays = own ? hold.add(own.get()) : schedule.holidays;
-        schedule.specifications.push_back(
-            dayRules(walkChain(day.get(), Follow::UsedBases), holidays));
+        const DayChain chain = walkChain(day.get(), Follow::UsedBases);
+        for (const ChainNode& node : chain.nodes)
+            hold.note(node.object.get());
+        schedule.specifications.push_back(dayRules(chain, holidays));
     }
 }
 

@@ -91,6 +91,7 @@ HRESULT DaySpecification::putFlag(std::uint32_t DayFields::*word, int count, LON
             throw com::Error(DISP_E_BADINDEX,
                              u"The index is outside 1 to " + text::number(count) + u".");
         const std::uint32_t bit = 1u << (index - 1);
+        edited();
         if (value)
             m_fields.*word |= bit;
         else
@@ -105,22 +106,34 @@ HRESULT DaySpecification::getLong(LONG DayFields::*field, LONG* value)
 
 HRESULT DaySpecification::putLong(LONG DayFields::*field, LONG value)
 {
-    return call([&] { m_fields.*field = value; });
+    return call([&] {
+        edited();
+        m_fields.*field = value;
+    });
 }
 
 HRESULT DaySpecification::put_FlagWordA(LONG value)
 {
-    return call([&] { m_fields.months = static_cast<std::uint32_t>(value) & kMonthBits; });
+    return call([&] {
+        edited();
+        m_fields.months = static_cast<std::uint32_t>(value) & kMonthBits;
+    });
 }
 
 HRESULT DaySpecification::put_EditMark(LONG value)
 {
-    return call([&] { m_fields.days = static_cast<std::uint32_t>(value) & kDayBits; });
+    return call([&] {
+        edited();
+        m_fields.days = static_cast<std::uint32_t>(value) & kDayBits;
+    });
 }
 
 HRESULT DaySpecification::put_FlagWordB(LONG value)
 {
-    return call([&] { m_fields.weekdays = static_cast<std::uint32_t>(value) & kWeekdayBits; });
+    return call([&] {
+        edited();
+        m_fields.weekdays = static_cast<std::uint32_t>(value) & kWeekdayBits;
+    });
 }
 
 HRESULT DaySpecification::get_FlagWordA(LONG* value)
@@ -207,7 +220,10 @@ HRESULT DaySpecification::putref_Base(IDaySpecification* value)
 {
     // A base that leads back here is accepted (a write takes effect at once); Validate
     // reports the loop.
-    return call([&] { m_base = com::Ptr<IDaySpecification>(value); });
+    return call([&] {
+        edited();
+        m_base = com::Ptr<IDaySpecification>(value);
+    });
 }
 
 HRESULT DaySpecification::get_Description(BSTR* value)
@@ -250,6 +266,7 @@ HRESULT DaySpecification::CopyFrom(IDaySpecification* source)
         const DayChain chain = walkChain(source, Follow::AllBases);
         com::Ptr<IHolidayCalendar> holidays = ownHolidays(source);
         com::Ptr<DaySpecification> base = build(chain, 1);
+        edited();
         m_fields = chain.nodes[0].fields;
         m_base = std::move(base);
         m_holidays = std::move(holidays);
@@ -340,7 +357,10 @@ HRESULT DaySpecification::get_Holidays(IHolidayCalendar** value)
 
 HRESULT DaySpecification::putref_Holidays(IHolidayCalendar* value)
 {
-    return call([&] { m_holidays = com::Ptr<IHolidayCalendar>(value); });
+    return call([&] {
+        edited();
+        m_holidays = com::Ptr<IHolidayCalendar>(value);
+    });
 }
 
 } // namespace zelvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "daychain.h"
+#include "editcounted.h"
 #include "facet.h"
 #include "occurrencequery.h"
 #include <com/supporterrorinfo.h>
@@ -11,7 +12,8 @@
 namespace zelvane {
 
 class DaySpecification final : public com::Object<DaySpecification, IDaySpecification,
-                                                  com::SupportsErrorInfo<DaySpecification>>
+                                                  com::SupportsErrorInfo<DaySpecification>>,
+                               public EditCounted
 {
 public:
     DaySpecification() = default;
@@ -21,7 +23,8 @@ public:
     static std::span<const com::disp::Entry> dispatchEntries();
     bool queryExtra(REFIID riid, void** ppv)
     {
-        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv);
+        return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
+               EditCounted::answer(riid, ppv);
     }
 
     HRESULT put_FlagWordA(LONG value) override;
@@ -55,7 +58,11 @@ public:
     HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result);
     HRESULT get_Holidays(IHolidayCalendar** value);
     HRESULT putref_Holidays(IHolidayCalendar* value);
-    void setHolidays(com::Ptr<IHolidayCalendar> calendar) { m_holidays = std::move(calendar); }
+    void setHolidays(com::Ptr<IHolidayCalendar> calendar)
+    {
+        edited();
+        m_holidays = std::move(calendar);
+    }
 
     // A deep copy of the chain that starts at source, source included. A chain that loops
     // back on itself is copied up to the loop: the last copy has no base, and `cut` is set.

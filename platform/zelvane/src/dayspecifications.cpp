@@ -39,8 +39,11 @@ HRESULT DaySpecifications::get_Count(LONG* count)
 
 HRESULT DaySpecifications::Remove(LONG index)
 {
-    return call(
-        [&] { m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position(index))); });
+    return call([&] {
+        const auto at = m_items.begin() + static_cast<std::ptrdiff_t>(position(index));
+        edited();
+        m_items.erase(at);
+    });
 }
 
 HRESULT DaySpecifications::Add(IDaySpecification* item)
@@ -51,6 +54,7 @@ HRESULT DaySpecifications::Add(IDaySpecification* item)
                              u"An empty reference cannot be added as a day specification.");
         if (m_items.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
             throw com::Error(E_OUTOFMEMORY, u"The list of day specifications is full.");
+        edited();
         m_items.emplace_back(item);
     });
 }

@@ -1,6 +1,7 @@
 // The ordered collection of day specifications of a specific-days criterion.
 #pragma once
 
+#include "editcounted.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
@@ -11,11 +12,13 @@
 namespace zelvane {
 
 class DaySpecifications final : public com::Object<DaySpecifications, IDaySpecifications,
-                                                   com::SupportsErrorInfo<DaySpecifications>>
+                                                   com::SupportsErrorInfo<DaySpecifications>>,
+                                public EditCounted
 {
 public:
     COM_DISPATCH_MEMBERS(DaySpecifications)
     static std::span<const com::disp::Entry> dispatchEntries();
+    bool queryExtra(REFIID riid, void** ppv) { return EditCounted::answer(riid, ppv); }
 
     HRESULT get_Item(LONG index, IDaySpecification** item) override;
     HRESULT get_Count(LONG* count) override;
@@ -23,7 +26,11 @@ public:
     HRESULT Add(IDaySpecification* item) override;
 
     const std::vector<com::Ptr<IDaySpecification>>& items() const { return m_items; }
-    void append(com::Ptr<IDaySpecification> item) { m_items.push_back(std::move(item)); }
+    void append(com::Ptr<IDaySpecification> item)
+    {
+        edited();
+        m_items.push_back(std::move(item));
+    }
 
 private:
     std::size_t position(LONG index) const;

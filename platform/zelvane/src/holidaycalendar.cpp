@@ -118,11 +118,12 @@ bool HolidayCalendar::queryExtra(REFIID riid, void** ppv)
         *ppv = this;
         return true;
     }
-    return m_list.answer(riid, ppv);
+    return m_list.answer(riid, ppv) || EditCounted::answer(riid, ppv);
 }
 
 void HolidayCalendar::changed()
 {
+    edited();
     m_snapshot.reset();
 }
 

@@ -2,6 +2,7 @@
 // rules use for any IHolidayCalendar, the engine's own or a host's.
 #pragma once
 
+#include "editcounted.h"
 #include "facet.h"
 #include "occurrences/holidays.h"
 #include <com/supporterrorinfo.h>
@@ -28,8 +29,9 @@ public:
     HRESULT LoadICalendar(BSTR path) override;
 };
 
-class HolidayCalendar final
-    : public com::Object<HolidayCalendar, IHolidayCalendar, com::SupportsErrorInfo<HolidayCalendar>>
+class HolidayCalendar final : public com::Object<HolidayCalendar, IHolidayCalendar,
+                                                 com::SupportsErrorInfo<HolidayCalendar>>,
+                              public EditCounted
 {
 public:
     // Answered by the engine's own calendars only, with the object itself.

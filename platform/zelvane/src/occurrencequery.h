@@ -3,6 +3,7 @@
 #pragma once
 
 #include "daychain.h"
+#include "editcounted.h"
 #include "facet.h"
 #include "holidaycalendar.h"
 #include "occurrences/schedule.h"
@@ -22,15 +23,48 @@ occ::TimeRule timeRule(const TimePartFields& part);
 // The calendar a day specification has of its own (through IDayOccurrences), if any.
 com::Ptr<IHolidayCalendar> ownHolidays(IDaySpecification* daySpec);
 
-// Keeps the calendars a schedule points at alive while it is used.
+// Keeps the calendars a schedule points at alive while it is used, and notes the objects it
+// was read from with their edit counts: while none of them has changed, the schedule still
+// says what they say. A host's own object (a calendar, a time part, a day) has no count, and
+// such a schedule is built anew each time.
 struct HolidayHold
 {
+    struct Stamp
+    {
+        com::Ptr<IUnknown> object; // keeps the identity that `counter` belongs to
+        const EditCounted* counter;
+        std::uint64_t edits;
+    };
     std::vector<std::shared_ptr<const occ::HolidayOracle>> oracles;
+    std::vector<Stamp> stamps;
+    bool keepable = true;
+
     const occ::HolidayOracle* add(IHolidayCalendar* calendar)
     {
         auto oracle = holidayOracle(calendar);
         oracles.push_back(oracle);
+        if (calendar)
+            note(calendar);
         return oracle.get();
+    }
+    void note(IUnknown* object)
+    {
+        if (!object)
+            return;
+        if (const EditCounted* counter = editCounted(object))
+            stamps.push_back({com::Ptr<IUnknown>(object), counter, counter->edits()});
+        else
+            keepable = false;
+    }
+    // True while every object noted is unchanged.
+    bool current() const
+    {
+        if (!keepable)
+            return false;
+        for (const Stamp& s : stamps)
+            if (s.counter->edits() != s.edits)
+                return false;
+        return true;
     }
 };
 

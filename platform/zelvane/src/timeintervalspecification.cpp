@@ -31,7 +31,10 @@ HRESULT TimeIntervalSpecification::get_IntervalUnit(LONG* value)
 
 HRESULT TimeIntervalSpecification::put_IntervalUnit(LONG value)
 {
-    return call([&] { m_fields.unit = value; });
+    return call([&] {
+        edited();
+        m_fields.unit = value;
+    });
 }
 
 HRESULT TimeIntervalSpecification::get_Interval(LONG* value)
@@ -41,7 +44,10 @@ HRESULT TimeIntervalSpecification::get_Interval(LONG* value)
 
 HRESULT TimeIntervalSpecification::put_Interval(LONG value)
 {
-    return call([&] { m_fields.interval = value; });
+    return call([&] {
+        edited();
+        m_fields.interval = value;
+    });
 }
 
 HRESULT TimeIntervalSpecification::getTime(DATE TimeIntervalFields::*field, VARIANT* value)
@@ -54,7 +60,11 @@ HRESULT TimeIntervalSpecification::getTime(DATE TimeIntervalFields::*field, VARI
 
 HRESULT TimeIntervalSpecification::putTime(DATE TimeIntervalFields::*field, const VARIANT& value)
 {
-    return call([&] { m_fields.*field = dates::fromVariant(value); });
+    return call([&] {
+        const DATE time = dates::fromVariant(value);
+        edited();
+        m_fields.*field = time;
+    });
 }
 
 HRESULT TimeIntervalSpecification::get_RangeStart(VARIANT* value)

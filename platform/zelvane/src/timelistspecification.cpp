@@ -44,8 +44,11 @@ HRESULT TimeListSpecification::get_Count(LONG* count)
 
 HRESULT TimeListSpecification::Remove(LONG index)
 {
-    return call(
-        [&] { m_times.erase(m_times.begin() + static_cast<std::ptrdiff_t>(position(index))); });
+    return call([&] {
+        const auto at = m_times.begin() + static_cast<std::ptrdiff_t>(position(index));
+        edited();
+        m_times.erase(at);
+    });
 }
 
 HRESULT TimeListSpecification::Add(VARIANT time)
@@ -54,6 +57,7 @@ HRESULT TimeListSpecification::Add(VARIANT time)
         const DATE value = dates::fromVariant(time);
         if (m_times.size() >= static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
             throw com::Error(E_OUTOFMEMORY, u"The list of times is full.");
+        edited();
         m_times.push_back(value);
     });
 }

@@ -3,9 +3,11 @@
 // range, holidays, and the arguments a host may get wrong.
 #include "enginetest.h"
 
+#include <com/object.h>
 #include <faultkit/faultkit.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace enginetest;
@@ -555,3 +557,221 @@ TEST_F(OccurrencesTest, ValidateReportsHolidaysOnlyWhenTheyMatter)
 }
 
 } // namespace
+
+// A host's calendar whose holidays the host changes at will: Mondays, or none.
+class SwitchingCalendar final : public com::Object<SwitchingCalendar, IHolidayCalendar>
+{
+public:
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT IsHoliday(DATE day, VARIANT_BOOL* result) override
+    {
+        *result = toVariantBool(mondays && static_cast<long long>(day) % 7 == 2);
+        return S_OK;
+    }
+    HRESULT HolidayName(DATE, BSTR* name) override
+    {
+        *name = nullptr;
+        return S_OK;
+    }
+    HRESULT get_CoverageStart(DATE* value) override
+    {
+        *value = ymd(2000, 1, 1);
+        return S_OK;
+    }
+    HRESULT get_CoverageEnd(DATE* value) override
+    {
+        *value = ymd(2099, 12, 31);
+        return S_OK;
+    }
+    bool mondays = false;
+};
+
+TEST_F(OccurrencesTest, EachEditAfterAQueryShowsInTheNextAnswer)
+{
+    // The 1st Monday on or after the 1st Friday on or after Easter Monday (8 April 2024, 28
+    // April 2025), at 9:00 and 17:30, not on the holidays of the engine's calendar (28 April
+    // 2025). Each case asks, edits one field of one object the answer is read from, and asks
+    // again: the answer must be a fresh copy's, and a new one.
+    struct Objects
+    {
+        com::Ptr<IDayListCriterion> criterion;
+        com::Ptr<IDaySpecifications> days;
+        com::Ptr<IDaySpecification> easter, base, day, deeper;
+        com::Ptr<ITimeList> times;
+        com::Ptr<ITimeInterval> interval;
+        com::Ptr<IHolidayList> holidays;
+        com::Ptr<SwitchingCalendar> host;
+        com::Ptr<IHolidayCalendar> own, ownEmpty; // of the engine, for the day itself
+        com::Ptr<IHolidayList> ownEmptyList;
+    };
+    auto build = [&] {
+        Objects o;
+        o.criterion = newListCriterion();
+        EXPECT_EQ(o.criterion->get_DaySpecifications(o.days.put()), S_OK);
+        o.easter = makeDay({KindEaster, 0, 0, 0, 1});
+        o.deeper = makeDay({KindEaster, 0, 0, 0, 10});
+        o.base = makeDay({KindFloating, kAllMonths, 0, bits({Friday}), 0, 2}, o.easter.get());
+        o.day = makeDay({KindFloating, kAllMonths, 0, bits({Monday}), 0, 2}, o.base.get());
+        EXPECT_EQ(o.days->Add(o.day.get()), S_OK);
+        o.times = newTimeList();
+        for (DATE t : {time(9, 0), time(17, 30)})
+            EXPECT_EQ(o.times->Add(com::Variant::fromDate(t)), S_OK);
+        o.interval = newTimeInterval();
+        EXPECT_EQ(o.criterion->putref_TimePart(o.times.as<ITimeSpecification>().get()), S_OK);
+        EXPECT_EQ(o.criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+        EXPECT_EQ(o.criterion->put_HolidayTreatment(kHolidaysSkip), S_OK);
+        o.holidays = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+        EXPECT_EQ(o.holidays->Add(ymd(2025, 4, 28), com::Bstr(u"Holiday").get()), S_OK);
+        EXPECT_EQ(o.criterion.as<IOccurrences>()->putref_Holidays(
+                      o.holidays.as<IHolidayCalendar>().get()),
+                  S_OK);
+        o.host = SwitchingCalendar::create();
+        o.own = calendar({ymd(2024, 4, 5)});
+        o.ownEmptyList = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+        o.ownEmpty = o.ownEmptyList.as<IHolidayCalendar>();
+        return o;
+    };
+    auto answer = [](IUnknown* c) { return next(c, ymd(2024, 1, 1), 4); };
+    auto attach = [](const Objects& o, IHolidayCalendar* calendar) {
+        return o.day.as<IDayOccurrences>()->putref_Holidays(calendar);
+    };
+    // The 1st business day on or after the Friday: the Friday itself, 5 April 2024.
+    auto businessDays = [](Objects& o) { return o.day->put_FlagWordB(bits({AnyBusinessDay})); };
+    auto useInterval = [](const Objects& o) {
+        return o.criterion->putref_TimePart(o.interval.as<ITimeSpecification>().get());
+    };
+    auto date = [](DATE d) { return com::Variant::fromDate(d); };
+    using Step = std::function<HRESULT(Objects&)>;
+    struct Case
+    {
+        const char* name;
+        Step before; // made before the first answer
+        Step edit;
+    };
+    const Case cases[] = {
+        {"active start",
+         {},
+         [&](Objects& o) { return o.criterion->put_ActiveStart(date(ymd(2024, 4, 9))); }},
+        {"active end",
+         {},
+         [&](Objects& o) { return o.criterion->put_ActiveEnd(date(ymd(2024, 12, 31))); }},
+        {"holiday treatment",
+         {},
+         [](Objects& o) { return o.criterion->put_HolidayTreatment(kHolidaysNormal); }},
+        {"a holiday added",
+         {},
+         [](Objects& o) { return o.holidays->Add(ymd(2024, 4, 8), nullptr); }},
+        {"a holiday removed", {}, [](Objects& o) { return o.holidays->Remove(ymd(2025, 4, 28)); }},
+        {"the criterion's calendar",
+         {},
+         [](Objects& o) { return o.criterion.as<IOccurrences>()->putref_Holidays(nullptr); }},
+        {"a time added", {}, [&](Objects& o) { return o.times->Add(date(time(12, 0))); }},
+        {"a time removed", {}, [](Objects& o) { return o.times->Remove(1); }},
+        {"the time part", {}, useInterval},
+        {"the interval", useInterval, [](Objects& o) { return o.interval->put_Interval(7); }},
+        {"the interval's unit", useInterval,
+         [](Objects& o) { return o.interval->put_IntervalUnit(2); }},
+        {"the interval's start", useInterval,
+         [&](Objects& o) { return o.interval->put_RangeStart(date(time(6, 0))); }},
+        {"the day's weekday",
+         {},
+         [](Objects& o) { return o.day->put_Weekday(Monday, VARIANT_FALSE); }},
+        {"the day's weekdays",
+         {},
+         [](Objects& o) { return o.day->put_FlagWordB(bits({Tuesday})); }},
+        {"the day's occurrence", {}, [](Objects& o) { return o.day->put_Occurrence(3); }},
+        {"the day's offset", {}, [](Objects& o) { return o.day->put_Offset(1); }},
+        {"the day's kind", {}, [](Objects& o) { return o.day->put_Kind(KindDaysOfMonth); }},
+        {"the day's days", [](Objects& o) { return o.day->put_Kind(KindDaysOfMonth); },
+         [](Objects& o) { return o.day->put_DayOfMonth(3, VARIANT_TRUE); }},
+        {"the day's months", [](Objects& o) { return o.day->put_Kind(KindWeekdays); },
+         [](Objects& o) { return o.day->put_Month(1, VARIANT_FALSE); }},
+        {"the base's weekdays",
+         {},
+         [](Objects& o) { return o.base->put_FlagWordB(bits({Monday})); }},
+        {"the base's base", {}, [](Objects& o) { return o.easter->put_Offset(8); }},
+        {"the base's base replaced",
+         {},
+         [](Objects& o) { return o.base->putref_Base(o.deeper.get()); }},
+        {"the new base's base", [](Objects& o) { return o.base->putref_Base(o.deeper.get()); },
+         [](Objects& o) { return o.deeper->put_Offset(-3); }},
+        {"the day's own calendar", businessDays,
+         [&](Objects& o) { return attach(o, o.own.get()); }},
+        {"the day's own calendar's holidays",
+         [&](Objects& o) {
+             const HRESULT hr = businessDays(o);
+             return FAILED(hr) ? hr : attach(o, o.ownEmpty.get());
+         },
+         [](Objects& o) { return o.ownEmptyList->Add(ymd(2024, 4, 5), nullptr); }},
+        {"the host's holidays",
+         [](Objects& o) { return o.criterion.as<IOccurrences>()->putref_Holidays(o.host.get()); },
+         [](Objects& o) {
+             o.host->mondays = true;
+             return S_OK;
+         }},
+        {"a day added",
+         {},
+         [&](Objects& o) {
+             return o.days->Add(makeDay({KindDaysOfMonth, kAllMonths, bits({1})}).get());
+         }},
+        {"a day removed", {}, [](Objects& o) { return o.days->Remove(1); }},
+        {"a day copied over",
+         {},
+         [&](Objects& o) {
+             return o.day->CopyFrom(
+                 makeDay({KindFloating, kAllMonths, 0, bits({Tuesday}), 0, 2}, o.base.get()).get());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Objects o = build();
+        if (c.before)
+            ASSERT_EQ(c.before(o), S_OK);
+        const std::vector<std::string> before = answer(o.criterion.get());
+        ASSERT_EQ(c.edit(o), S_OK);
+        const std::vector<std::string> after = answer(o.criterion.get());
+        com::Ptr<ICriterionBase> copy;
+        ASSERT_EQ(o.criterion->Clone(copy.put()), S_OK);
+        EXPECT_EQ(after, answer(copy.get()));
+        EXPECT_NE(after, before) << "the edit changes nothing, so the case shows nothing";
+    }
+
+    // The zone and the clock-change policy of the instants: 2:30 AM on 10 March 2024 does not
+    // exist in New York; moved, it fires at 3:30 EDT (7:30 UTC), skipped, a year later.
+    {
+        auto criterion = newListCriterion();
+        com::Ptr<IDaySpecifications> days;
+        ASSERT_EQ(criterion->get_DaySpecifications(days.put()), S_OK);
+        ASSERT_EQ(days->Add(makeDay({KindDaysOfMonth, bits({3}), bits({10})}).get()), S_OK);
+        auto times = newTimeList();
+        ASSERT_EQ(times->Add(date(time(2, 30))), S_OK);
+        ASSERT_EQ(criterion->putref_TimePart(times.as<ITimeSpecification>().get()), S_OK);
+        ASSERT_EQ(criterion->put_ActiveStart(date(ymd(2024, 1, 1))), S_OK);
+        auto zoned = criterion.as<IZonedOccurrences>();
+        auto instant = [&] {
+            com::Variant v;
+            EXPECT_EQ(zoned->NextInstant(ymd(2024, 1, 1), v.put()), S_OK);
+            return v.vt == VT_DATE ? dateText(v.date) : std::string("none");
+        };
+        EXPECT_EQ(instant(), "2024-03-10 02:30:00");
+        ASSERT_EQ(zoned->put_TimeZone(com::Bstr(u"America/New_York").get()), S_OK);
+        EXPECT_EQ(instant(), "2024-03-10 07:30:00");
+        ASSERT_EQ(zoned->put_ClockChanges(kClockChangesSkip), S_OK);
+        EXPECT_EQ(instant(), "2025-03-10 06:30:00");
+    }
+
+    // A day interval criterion's own field.
+    auto every = newIntervalCriterion();
+    ASSERT_EQ(every->put_ActiveStart(date(ymd(2024, 1, 1))), S_OK);
+    EXPECT_EQ(answer(every.get()).front(), "2024-01-02 00:00:00");
+    ASSERT_EQ(every->put_DayInterval(3), S_OK);
+    EXPECT_EQ(answer(every.get()),
+              (std::vector<std::string>{"2024-01-04 00:00:00", "2024-01-07 00:00:00",
+                                        "2024-01-10 00:00:00", "2024-01-13 00:00:00"}));
+}

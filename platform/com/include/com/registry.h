@@ -25,8 +25,12 @@
 //
 // The runtime remembers which library serves a class only while an inotify watch on the
 // directories of the search path sees no change, so that a registration or unregistration made
-// by any process is seen by the next lookup. A library is loaded only when no one but the user
-// or root could have written it (<com/librarytrust.h>).
+// by any process is seen by the next lookup. Each directory the writer changes holds a file
+// `generation`, a counter raised after each change; while every directory has a trusted one,
+// the runtime compares the mapped counters and reads the watch at most once per coarse clock
+// tick (about 4 ms), so a change made by hand, bypassing the writer, is seen up to a tick late. A
+// library is loaded only when no one but the user or root could have written it
+// (<com/librarytrust.h>).
 #pragma once
 
 #include <com/types.h>

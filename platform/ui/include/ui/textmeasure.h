@@ -7,10 +7,14 @@
 // - a word wider than the whole width is broken inside, between characters;
 // - tab stops stand every eight widths of "x";
 // - an empty text (or an empty paragraph) is one line.
-// Latin text is measured from per-character advances and kerning pairs of the font, following
-// Qt's line breaking step by step, in time linear in the text's length. A paragraph it cannot
-// measure exactly that way (other scripts, combining marks, characters the font lacks, soft
-// hyphens, ligatures where a line may end) is laid out by QTextLayout instead.
+// Latin text, and Chinese, Japanese and Korean (whose characters may come from fallback fonts),
+// is measured from per-character advances and kerning pairs, following Qt's line breaking step
+// by step (Unicode's line breaking rules, and Korean broken at spaces only, as Qt's layout
+// breaks it), in time linear in the text's length. Arabic words are shaped whole, once per
+// word, and broken between words. A paragraph it cannot measure exactly that way (other
+// scripts, combining marks outside shaped words, characters the font lacks, soft hyphens,
+// ligatures where a line may end, a shaped word that must be broken inside or whose ink alone
+// decides a line's end) is laid out by QTextLayout instead.
 #pragma once
 
 #include <ui/ui_export.h>
