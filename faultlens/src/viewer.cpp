@@ -39,8 +39,8 @@ std::span<const com::disp::Entry> Viewer::dispatchEntries()
         B::put<&_Viewer::put_ShowIgnoreForWarnings>(u"ShowIgnoreForWarnings",
                                                     DISPID_ShowIgnoreForWarnings),
         B::get<&_Viewer::get_selectedButton>(u"selectedButton", DISPID_selectedButton),
-        B::methodRet<&_Viewer::ShowError>(u"ShowError", DISPID_ShowError),
-        B::methodRet<&_Viewer::ShowErrors>(u"ShowErrors", DISPID_ShowErrors),
+        B::methodRet<&_Viewer::ShowError>(u"ShowError", DISPID_ShowError).named(u"error"),
+        B::methodRet<&_Viewer::ShowErrors>(u"ShowErrors", DISPID_ShowErrors).named(u"errors"),
         B::get<&_Viewer::get_IgnoreButtonCaption>(u"IgnoreButtonCaption",
                                                   DISPID_IgnoreButtonCaption),
         B::put<&_Viewer::put_IgnoreButtonCaption>(u"IgnoreButtonCaption",
@@ -51,6 +51,18 @@ std::span<const com::disp::Entry> Viewer::dispatchEntries()
         B::put<&_Viewer::put_CloseButtonCaption>(u"CloseButtonCaption", DISPID_CloseButtonCaption),
     };
     return entries;
+}
+
+HRESULT Viewer::GetClassInfo(ITypeInfo** info)
+{
+    static const com::disp::Entry events[] = {
+        com::disp::event(u"ViewerClosed", DISPID_ViewerClosed),
+    };
+    static const com::ImplementedInterface interfaces[] = {
+        {dispatchEntries(), _Viewer::iid, u"_Viewer", IMPLTYPEFLAG_FDEFAULT},
+        {events, __Viewer::iid, u"__Viewer", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
+    };
+    return com::classTypeInfo(CLSID_Viewer, u"Viewer", interfaces, info);
 }
 
 bool Viewer::queryExtra(REFIID riid, void** ppv)

@@ -11,6 +11,7 @@
 #include <com/connection.h>
 #include <com/dispatch.h>
 #include <com/object.h>
+#include <com/typeinfo.h>
 
 #include <QPointer>
 
@@ -18,7 +19,8 @@ namespace faultlens {
 
 class ErrorList;
 
-class Viewer final : public com::Object<Viewer, _Viewer, IConnectionPointContainer, IErrorListOwner>
+class Viewer final : public com::Object<Viewer, _Viewer, IConnectionPointContainer, IErrorListOwner,
+                                        IProvideClassInfo>
 {
 public:
     Viewer();
@@ -34,6 +36,8 @@ public:
     }
     // The earlier identifier of the default interface answers with the default interface.
     bool queryExtra(REFIID riid, void** ppv);
+    // Describes the default interface and the event interface, for late-binding hosts.
+    HRESULT GetClassInfo(ITypeInfo** info) override;
 
     HRESULT get_WindowCaption(BSTR* value) override;
     HRESULT put_WindowCaption(BSTR value) override;
@@ -54,7 +58,8 @@ public:
     HRESULT NotifyListClosed(SHORT* button) override;
 
 private:
-    friend class com::Object<Viewer, _Viewer, IConnectionPointContainer, IErrorListOwner>;
+    friend class com::Object<Viewer, _Viewer, IConnectionPointContainer, IErrorListOwner,
+                             IProvideClassInfo>;
     ~Viewer();
 
     HRESULT getText(const com::Bstr& text, BSTR* value);

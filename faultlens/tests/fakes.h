@@ -7,12 +7,14 @@
 
 #include <com/bstr.h>
 #include <com/error.h>
+#include <com/eventsink.h>
 #include <com/object.h>
 #include <ui/comstring.h>
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -175,39 +177,34 @@ inline com::Ptr<FakeErrors> errorsOf(std::initializer_list<ErrorFields> list)
     return errors;
 }
 
-// Counts ViewerClosed; answers to the current or the earlier event interface.
-template <class EventInterface = __Viewer>
-class EventSink final : public com::Object<EventSink<EventInterface>, IDispatch>
+// Counts ViewerClosed on a runtime event sink that answers to the current or the earlier event
+// interface.
+template <class EventInterface = __Viewer> struct EventSink
 {
-public:
     int closedCount = 0;
     std::function<void()> onClosed;
+    com::Ptr<com::EventSink> sink;
 
-    bool queryExtra(REFIID riid, void** ppv)
+    static std::shared_ptr<EventSink> create()
     {
         const IID& wanted =
             std::is_same_v<EventInterface, __Viewer> ? __Viewer::iid : faultlens::DIID___Viewer_v0;
-        if (riid == wanted) {
-            *ppv = static_cast<IDispatch*>(this);
-            return true;
-        }
-        return false;
+        auto s = std::make_shared<EventSink>();
+        std::weak_ptr<EventSink> weak = s;
+        s->sink = com::EventSink::create(std::vector<IID>{wanted},
+                                         [weak](DISPID id, std::span<VARIANT>) -> HRESULT {
+                                             if (id != faultlens::DISPID_ViewerClosed)
+                                                 return DISP_E_MEMBERNOTFOUND;
+                                             if (auto self = weak.lock()) {
+                                                 ++self->closedCount;
+                                                 if (self->onClosed)
+                                                     self->onClosed();
+                                             }
+                                             return S_OK;
+                                         });
+        return s;
     }
-    HRESULT GetTypeInfoCount(UINT* n) override { return n ? (*n = 0, S_OK) : E_POINTER; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
-    {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
-    {
-        if (id != faultlens::DISPID_ViewerClosed)
-            return DISP_E_MEMBERNOTFOUND;
-        ++closedCount;
-        if (onClosed)
-            onClosed();
-        return S_OK;
-    }
+    IUnknown* identity() const { return sink->identity(); }
 };
 
 // Tag type selecting the earlier event interface for EventSink.

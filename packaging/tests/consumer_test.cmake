@@ -70,3 +70,19 @@ endforeach()
 run(${CXX} -o ${WORK_DIR}/consumer-pc ${CONSUMER_DIR}/main.cpp ${c_objects} ${flags})
 run(${CMAKE_COMMAND} -E env COM_REGISTRY_PATH=${registry} QT_QPA_PLATFORM=offscreen
     ${WORK_DIR}/consumer-pc)
+
+# The Python package's suites against the installed package, when the tree builds it. Only the
+# tests' own server comes from the build tree.
+if(DEFINED PYTHON AND DEFINED PYTHON_DIR)
+  set(package ${prefix}/${PYTHON_DIR})
+  if(NOT EXISTS ${package}/zelvaneui/__init__.py)
+    message(FATAL_ERROR "the Python package was not installed into ${package}")
+  endif()
+  file(GLOB suites ${PYTEST_DIR}/test_*.py)
+  string(REPLACE "|" ";" python_environment "${PYTHON_ENVIRONMENT}")
+  run(${CMAKE_COMMAND} -E env PYTHONPATH=${package} ZELVANE_SERVER_DIR=${prefix}/${LIBDIR}/zelvaneui
+      ZELVANE_COMREG=${prefix}/bin/comreg ZELVANE_TEST_SERVER=${TEST_SERVER}
+      ZELVANE_SOURCE_DIR=${SOURCE_DIR} ZELVANE_EXPECT_PACKAGE=${package}/zelvaneui
+      QT_QPA_PLATFORM=offscreen ${python_environment}
+      ${PYTHON} -m pytest -q -p no:cacheprovider ${suites})
+endif()

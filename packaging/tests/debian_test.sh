@@ -61,9 +61,10 @@ else
   fi
 fi
 ls "$work/debs"/zelvaneui_*.dsc >/dev/null 2>&1 || fail "no source package was built"
-new_packages=(libzelvanecom13 libzelvanetk13 zelvaneui-servers libzelvaneui-dev zelvaneui-tools)
+new_packages=(libzelvanecom13 libzelvanetk13 zelvaneui-servers libzelvaneui-dev zelvaneui-tools
+  python3-zelvaneui)
 declare -A multi_arch=([libzelvanecom13]=same [libzelvanetk13]=same [zelvaneui-servers]=same
-  [libzelvaneui-dev]=same [zelvaneui-tools]=foreign)
+  [libzelvaneui-dev]=same [zelvaneui-tools]=foreign [python3-zelvaneui]=)
 debs=()
 for name in "${new_packages[@]}"; do
   deb=$(ls "$work/debs/${name}_"*.deb 2>/dev/null) || fail "no package $name was built"
@@ -163,6 +164,7 @@ in_root useradd --create-home --shell /bin/sh builder
 # 3. The dependencies that dh_shlibdeps computed, from the mirror; then the packages themselves,
 # so that what they leave behind is told apart from what the dependencies bring.
 own='libzelvaneui13|libzelvanecom13|libzelvanetk13|zelvaneui-servers|libzelvaneui-dev|zelvaneui-tools'
+own="$own|python3-zelvaneui"
 depends=$(for deb in "${debs[@]}" "${old_debs[@]}"; do dpkg-deb -f "$deb" Depends | tr ',' '\n'; done |
   sed 's/^ *//; /^$/d' | grep -vE "^($own)( |:|\$)" | sort -u | paste -sd, -)
 in_root sh -c "apt-get update -qq && apt-get satisfy -y -qq --no-install-recommends '$depends'" \
@@ -209,7 +211,8 @@ stage "installing $old_version and upgrading to $new_version"
 
 # Packaged programs and libraries carry no run path.
 for f in "$root$servers"/*.so "$root/usr/lib/$multiarch"/libzelvane*.so.* \
-    "$root"/usr/bin/comreg "$root"/usr/bin/zelvane-edit "$root"/usr/bin/faultlens-show; do
+    "$root"/usr/bin/comreg "$root"/usr/bin/zelvane-edit "$root"/usr/bin/faultlens-show \
+    "$root"/usr/lib/python3/dist-packages/zelvaneui/*.so; do
   [ -L "$f" ] && continue
   if readelf -d "$f" | grep -qE '\((RPATH|RUNPATH)\)'; then
     fail "${f#"$root"} has a run path: $(readelf -d "$f" | grep -E 'RPATH|RUNPATH')"
@@ -260,6 +263,11 @@ done
 cp "$source_dir/examples/criterion.json" "$root/home/builder/criterion.json"
 as_user zelvane-edit --describe /home/builder/criterion.json >"$work/describe.txt" 2>&1 ||
   fail "zelvane-edit --describe: $(cat "$work/describe.txt")"
+# The Python module, for a plain user with the system registry only.
+described=$(as_user /usr/bin/python3 -c \
+  "import zelvaneui; print(zelvaneui.Dispatch('Zelvane.DayListCriterion').Description)") ||
+  fail "the Python module as builder"
+[ "$described" = "No days" ] || fail "the Python module printed '$described'"
 # Installing the packages over themselves keeps the servers registered.
 in_root sh -c 'dpkg -i /tmp/debs/*.deb' >"$work/reinstall.log" 2>&1 || {
   cat "$work/reinstall.log" >&2

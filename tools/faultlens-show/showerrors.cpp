@@ -6,56 +6,16 @@
 #include <faultlens/faultlens.h>
 
 #include <com/com.h>
-#include <com/object.h>
+#include <com/eventsink.h>
 #include <ui/comstring.h>
 
 #include <QEventLoop>
-
-#include <functional>
 
 namespace faultlens_show {
 
 using ui::toBstr;
 
 namespace {
-
-// Receives ViewerClosed.
-class ClosedSink final : public com::Object<ClosedSink, __Viewer>
-{
-public:
-    explicit ClosedSink(std::function<void()> onClosed) : m_onClosed(std::move(onClosed)) {}
-
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        if (!count)
-            return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
-    {
-        if (!info)
-            return E_POINTER;
-        *info = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
-    {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
-                   UINT*) override
-    {
-        if (result)
-            VariantInit(result);
-        if (id == faultlens::DISPID_ViewerClosed && m_onClosed)
-            m_onClosed();
-        return S_OK;
-    }
-
-private:
-    std::function<void()> m_onClosed;
-};
 
 void setProperty(ErrorItem* item, const QString& name, const QVariant& value)
 {
@@ -125,27 +85,28 @@ int showErrors(const std::vector<ErrorRecord>& records, const ShowOptions& optio
     QEventLoop loop;
     SHORT button = 0;
     bool closed = false;
-    com::Ptr<ClosedSink> sink = ClosedSink::create([&] {
-        viewer->get_selectedButton(&button);
-        closed = true;
-        loop.quit();
-    });
-    com::Ptr<IConnectionPointContainer> container = viewer.as<IConnectionPointContainer>();
-    if (!container)
+    auto sink = com::EventSink::create(std::vector<IID>{__Viewer::iid},
+                                       [&](DISPID id, std::span<VARIANT>) -> HRESULT {
+                                           if (id != faultlens::DISPID_ViewerClosed)
+                                               return DISP_E_MEMBERNOTFOUND;
+                                           viewer->get_selectedButton(&button);
+                                           closed = true;
+                                           loop.quit();
+                                           return S_OK;
+                                       });
+    const HRESULT advised = sink->connect(viewer.get(), __Viewer::iid);
+    if (advised == E_NOINTERFACE)
         throw com::Error(
             E_NOINTERFACE,
             translate("faultlens-show", "The viewer raises no events.").toStdU16String());
-    com::Ptr<IConnectionPoint> point;
-    com::check(container->FindConnectionPoint(__Viewer::iid, point.put()));
-    DWORD cookie = 0;
-    com::check(point->Advise(sink->identity(), &cookie));
+    com::check(advised);
 
     com::check(viewer->put_WindowMode(faultlens::kModeless));
     LONG result = 0;
     const HRESULT shown = viewer->ShowErrors(&argument, &result);
     if (SUCCEEDED(shown) && !closed)
         loop.exec();
-    point->Unadvise(cookie);
+    sink->disconnect();
     com::check(shown);
     return button;
 }

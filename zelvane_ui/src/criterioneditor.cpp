@@ -68,8 +68,10 @@ std::span<const com::disp::Entry> CriterionEditor::dispatchEntries()
         B::put<&_CriterionEditor::put_HelpFileName>(u"HelpFileName", DISPID_HelpFileName),
         B::get<&_CriterionEditor::get_HelpContextBase>(u"HelpContextBase", DISPID_HelpContextBase),
         B::put<&_CriterionEditor::put_HelpContextBase>(u"HelpContextBase", DISPID_HelpContextBase),
-        B::methodRet<&_CriterionEditor::EditCriterion>(u"EditCriterion", DISPID_EditCriterion),
-        B::methodRet<&_CriterionEditor::NewCriterion>(u"NewCriterion", DISPID_NewCriterion),
+        B::methodRet<&_CriterionEditor::EditCriterion>(u"EditCriterion", DISPID_EditCriterion)
+            .named(u"criterion"),
+        B::methodRet<&_CriterionEditor::NewCriterion>(u"NewCriterion", DISPID_NewCriterion)
+            .named(u"criterion"),
     };
     return entries;
 }

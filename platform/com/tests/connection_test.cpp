@@ -1,44 +1,37 @@
 // Connection points: advising, unadvising (also from inside an event), and the refusals.
 #include "sample.h"
 
+#include <com/eventsink.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
 // A sink of DSampleEvents that records the values it was told and may act while being called.
-class Sink final : public com::Object<Sink, IDispatch>
+struct Sink
 {
-public:
-    explicit Sink(IID answers = DSampleEvents::iid) : m_answers(answers) {}
-
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                   UINT*) override
-    {
-        if (id == 1 && params && params->cArgs == 1 && params->rgvarg[0].vt == VT_I4)
-            seen.push_back(params->rgvarg[0].lVal);
-        if (onEvent)
-            onEvent();
-        return S_OK;
-    }
-    bool queryExtra(REFIID riid, void** ppv)
-    {
-        if (riid != m_answers)
-            return false;
-        *ppv = static_cast<IDispatch*>(this);
-        return true;
-    }
-
     std::vector<LONG> seen;
     std::function<void()> onEvent;
+    com::Ptr<com::EventSink> sink;
 
-private:
-    IID m_answers;
+    static std::shared_ptr<Sink> create(IID answers = DSampleEvents::iid)
+    {
+        auto s = std::make_shared<Sink>();
+        s->sink = com::EventSink::create(std::vector<IID>{answers},
+                                         [raw = s.get()](DISPID id, std::span<VARIANT> args) {
+                                             if (id == 1 && args.size() == 1 && args[0].vt == VT_I4)
+                                                 raw->seen.push_back(args[0].lVal);
+                                             if (raw->onEvent)
+                                                 raw->onEvent();
+                                             return S_OK;
+                                         });
+        return s;
+    }
+    IUnknown* identity() const { return sink->identity(); }
 };
 
 // Answers only IUnknown: it cannot receive events.
@@ -70,7 +63,7 @@ protected:
 
 TEST_F(ConnectionTest, EverySinkHearsTheEvent)
 {
-    com::Ptr<Sink> a = Sink::create(), b = Sink::create();
+    auto a = Sink::create(), b = Sink::create();
     advise(a->identity());
     const DWORD cb = advise(b->identity());
     sample->put_Value(5);
@@ -85,14 +78,14 @@ TEST_F(ConnectionTest, EverySinkHearsTheEvent)
 
 TEST_F(ConnectionTest, SinkThatUnadvisesItselfWhileCalledBreaksNothing)
 {
-    com::Ptr<Sink> first = Sink::create(), self = Sink::create(), last = Sink::create();
+    auto first = Sink::create(), self = Sink::create(), last = Sink::create();
     advise(first->identity());
     const DWORD selfCookie = advise(self->identity());
     advise(last->identity());
     HRESULT unadvised = E_UNEXPECTED;
     self->onEvent = [&] { unadvised = point->Unadvise(selfCookie); };
     // The point holds the only other reference: unadvising drops it while the sink is running.
-    self = nullptr;
+    self->sink = nullptr;
 
     sample->put_Value(1);
     EXPECT_EQ(unadvised, S_OK);
@@ -106,7 +99,7 @@ TEST_F(ConnectionTest, SinkThatUnadvisesItselfWhileCalledBreaksNothing)
 
 TEST_F(ConnectionTest, SinkUnadvisedByAnEarlierOneIsNotCalled)
 {
-    com::Ptr<Sink> first = Sink::create(), second = Sink::create();
+    auto first = Sink::create(), second = Sink::create();
     advise(first->identity());
     const DWORD secondCookie = advise(second->identity());
     first->onEvent = [&] { point->Unadvise(secondCookie); };
@@ -141,7 +134,7 @@ TEST_F(ConnectionTest, EarlierEventIdentifierFindsTheSamePoint)
     EXPECT_EQ(old.get(), point.get());
 
     // A sink that answers only the earlier identifier is accepted and called.
-    com::Ptr<Sink> oldSink = com::Ptr<Sink>::adopt(new Sink(IID_DSampleEventsOld));
+    auto oldSink = Sink::create(IID_DSampleEventsOld);
     advise(oldSink->identity());
     sample->put_Value(4);
     EXPECT_EQ(oldSink->seen, std::vector<LONG>{4});
@@ -156,7 +149,7 @@ TEST_F(ConnectionTest, EarlierEventIdentifierFindsTheSamePoint)
 
 TEST_F(ConnectionTest, EnumeratesTheConnections)
 {
-    com::Ptr<Sink> a = Sink::create(), b = Sink::create();
+    auto a = Sink::create(), b = Sink::create();
     const DWORD ca = advise(a->identity());
     const DWORD cb = advise(b->identity());
     com::Ptr<IEnumConnections> e;
@@ -167,7 +160,7 @@ TEST_F(ConnectionTest, EnumeratesTheConnections)
     ASSERT_EQ(fetched, 2u);
     EXPECT_EQ(data[0].dwCookie, ca);
     EXPECT_EQ(data[1].dwCookie, cb);
-    EXPECT_TRUE(com::sameObject(data[0].pUnk, a.get()));
+    EXPECT_TRUE(com::sameObject(data[0].pUnk, a->identity()));
     for (ULONG i = 0; i < fetched; ++i)
         data[i].pUnk->Release();
 }

@@ -258,13 +258,20 @@ TEST_F(DispatchTest, RefusesCallsThatDoNotFit)
          true,
          DISP_E_MEMBERNOTFOUND,
          9999},
-        {"named arguments to a method",
-         dispid::Twice,
+        {"named arguments to a method without parameter names",
+         dispid::ValueOf,
          DISPATCH_METHOD,
          {Variant::fromLong(1)},
          true,
          DISP_E_NONAMEDARGS,
          9999},
+        {"the put argument to a method",
+         dispid::Twice,
+         DISPATCH_METHOD,
+         {Variant::fromLong(1)},
+         true,
+         DISP_E_PARAMNOTFOUND,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +334,120 @@ TEST_F(DispatchTest, CallsFromAnotherThreadAreRefused)
     LONG value = -1;
     sample->get_Value(&value);
     EXPECT_EQ(value, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Invokes with named arguments: `named` lists (DISPID, value) after the positional ones.
+Result invokeNamed(IDispatch* d, DISPID id, const std::vector<Variant>& positional,
+                   const std::vector<std::pair<DISPID, Variant>>& named)
+{
+    std::vector<Variant> args;
+    std::vector<DISPID> ids;
+    for (const auto& [k, v] : named) {
+        args.push_back(v);
+        ids.push_back(k);
+    }
+    args.insert(args.end(), positional.rbegin(), positional.rend());
+    DISPPARAMS params{static_cast<VARIANT*>(args.data()), ids.empty() ? nullptr : ids.data(),
+                      static_cast<UINT>(args.size()), static_cast<UINT>(ids.size())};
+    Result r;
+    r.hr = d->Invoke(id, GUID_NULL, LCID_EN_US, DISPATCH_METHOD, &params, &r.value, &r.info,
+                     &r.argErr);
+    return r;
+}
+
+TEST_F(DispatchTest, ParameterNamesGiveTheirPositions)
+{
+    const char16_t* names[] = {u"Combine", u"C", u"a", u"b"};
+    DISPID ids[4] = {};
+    ASSERT_EQ(disp()->GetIDsOfNames(GUID_NULL, const_cast<LPOLESTR*>(names), 4, LCID_EN_US, ids),
+              S_OK);
+    EXPECT_EQ(ids[0], dispid::Combine);
+    EXPECT_EQ(ids[1], 2);
+    EXPECT_EQ(ids[2], 0);
+    EXPECT_EQ(ids[3], 1);
+
+    // An unknown parameter is named as such; the others are still answered.
+    const char16_t* wrong[] = {u"Combine", u"b", u"d"};
+    DISPID some[3] = {};
+    EXPECT_EQ(disp()->GetIDsOfNames(GUID_NULL, const_cast<LPOLESTR*>(wrong), 3, LCID_EN_US, some),
+              DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(some[0], dispid::Combine);
+    EXPECT_EQ(some[1], 1);
+    EXPECT_EQ(some[2], DISPID_UNKNOWN);
+}
+
+TEST_F(DispatchTest, NamedArgumentsMayComeInAnyOrderAfterThePositionalOnes)
+{
+    Result all = invokeNamed(disp(), dispid::Combine, {},
+                             {{2, Variant::fromDouble(1.5)},
+                              {0, Variant::fromShort(7)},
+                              {1, Variant::fromString(u"x")}});
+    ASSERT_EQ(all.hr, S_OK);
+    EXPECT_EQ(com::view(all.value.bstrVal), u"7|x|1.500000");
+
+    Result mixed = invokeNamed(disp(), dispid::Combine, {Variant::fromShort(3)},
+                               {{2, Variant::fromDouble(2)}, {1, Variant::fromString(u"y")}});
+    ASSERT_EQ(mixed.hr, S_OK);
+    EXPECT_EQ(com::view(mixed.value.bstrVal), u"3|y|2.000000");
+
+    // A reference passed by name is written back.
+    com::Bstr text(u"ab");
+    BSTR raw = text.detach();
+    Result appended = invokeNamed(disp(), dispid::Append, {},
+                                  {{1, Variant::fromString(u"cd")}, {0, ref(VT_BSTR, &raw)}});
+    EXPECT_EQ(appended.hr, S_OK);
+    EXPECT_EQ(com::view(raw), u"abcd");
+    SysFreeString(raw);
+}
+
+TEST_F(DispatchTest, NamedArgumentsThatDoNotFitAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Variant> positional;
+        std::vector<std::pair<DISPID, Variant>> named;
+        HRESULT hr;
+        UINT argErr;
+    };
+    const Case cases[] = {
+        {"twice",
+         {},
+         {{0, Variant::fromShort(1)}, {0, Variant::fromShort(2)}},
+         DISP_E_BADPARAMCOUNT,
+         9999},
+        {"a position given twice",
+         {Variant::fromShort(1)},
+         {{0, Variant::fromString(u"x")}, {2, Variant::fromDouble(1)}},
+         DISP_E_PARAMNOTFOUND,
+         0},
+        {"no such position",
+         {Variant::fromShort(1)},
+         {{1, Variant::fromString(u"x")}, {5, Variant::fromDouble(1)}},
+         DISP_E_PARAMNOTFOUND,
+         1},
+        {"a value that does not convert",
+         {},
+         {{1, Variant::fromString(u"x")},
+          {2, Variant::fromString(u"many")},
+          {0, Variant::fromShort(1)}},
+         DISP_E_TYPEMISMATCH,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = invokeNamed(disp(), dispid::Combine, c.positional, c.named);
+        EXPECT_EQ(r.hr, c.hr);
+        if (c.argErr != 9999)
+            EXPECT_EQ(r.argErr, c.argErr);
+    }
+    // A member without parameter names takes none by name.
+    Result unnamed = invokeNamed(disp(), dispid::ValueOf, {}, {{0, Variant()}});
+    EXPECT_EQ(unnamed.hr, DISP_E_NONAMEDARGS);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ std::span<const com::disp::Entry> ErrorCollection::dispatchEntries()
     static const com::disp::Entry entries[] = {
         B::get<&ErrorItems::get_Item>(u"Item", DISPID_Items_Item),
         B::get<&ErrorItems::get_Count>(u"Count", DISPID_Items_Count),
-        B::method<&ErrorItems::Add>(u"Add", DISPID_Items_Add),
+        B::method<&ErrorItems::Add>(u"Add", DISPID_Items_Add).named(u"item"),
         B::method<&ErrorItems::Clear>(u"Clear", DISPID_Items_Clear),
     };
     return entries;

@@ -56,15 +56,18 @@ std::span<const com::disp::Entry> DaySpecification::dispatchEntries()
         B::get<&I::get_Base>(u"Base", DISPID_Base),
         B::putRef<&I::putref_Base>(u"Base", DISPID_Base),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
-        B::method<&I::CopyFrom>(u"CopyFrom", DISPID_CopyFrom),
+        B::method<&I::CopyFrom>(u"CopyFrom", DISPID_CopyFrom).named(u"source"),
         B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
-        B::methodRet<&DaySpecification::Validate>(u"Validate", DISPID_Validate),
+        B::methodRet<&DaySpecification::Validate>(u"Validate", DISPID_Validate).named(u"errors"),
         B::methodRet<&DaySpecification::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence,
-                                                        VT_DATE),
+                                                        VT_DATE)
+            .named(u"after"),
         B::methodRet<&DaySpecification::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences,
-                                                         VT_DATE),
+                                                         VT_DATE)
+            .named(u"after,count"),
         B::methodRet<&DaySpecification::OccurrencesBetween>(u"OccurrencesBetween",
-                                                            DISPID_OccurrencesBetween, VT_DATE),
+                                                            DISPID_OccurrencesBetween, VT_DATE)
+            .named(u"from,to,maxCount"),
         B::get<&DaySpecification::get_Holidays>(u"Holidays", DISPID_Holidays),
         B::putRef<&DaySpecification::putref_Holidays>(u"Holidays", DISPID_Holidays),
     };

@@ -99,15 +99,16 @@ std::span<const com::disp::Entry> HolidayCalendar::dispatchEntries()
     using B = com::disp::Builder<HolidayCalendar>;
     using I = IHolidayCalendar;
     static const com::disp::Entry entries[] = {
-        B::methodRet<&I::IsHoliday>(u"IsHoliday", DISPID_IsHoliday, VT_DATE),
-        B::methodRet<&I::HolidayName>(u"HolidayName", DISPID_HolidayName, VT_DATE),
+        B::methodRet<&I::IsHoliday>(u"IsHoliday", DISPID_IsHoliday, VT_DATE).named(u"day"),
+        B::methodRet<&I::HolidayName>(u"HolidayName", DISPID_HolidayName, VT_DATE).named(u"day"),
         B::get<&I::get_CoverageStart>(u"CoverageStart", DISPID_CoverageStart, VT_DATE),
         B::get<&I::get_CoverageEnd>(u"CoverageEnd", DISPID_CoverageEnd, VT_DATE),
-        B::method<&HolidayCalendar::Add>(u"Add", DISPID_Add, VT_DATE),
-        B::method<&HolidayCalendar::Remove>(u"Remove", DISPID_Remove, VT_DATE),
+        B::method<&HolidayCalendar::Add>(u"Add", DISPID_Add, VT_DATE).named(u"day,name"),
+        B::method<&HolidayCalendar::Remove>(u"Remove", DISPID_Remove, VT_DATE).named(u"day"),
         B::get<&HolidayCalendar::get_Count>(u"Count", DISPID_Count),
         B::get<&HolidayCalendar::get_Item>(u"Item", DISPID_Item, VT_DATE),
-        B::method<&HolidayCalendar::LoadICalendar>(u"LoadICalendar", DISPID_LoadICalendar),
+        B::method<&HolidayCalendar::LoadICalendar>(u"LoadICalendar", DISPID_LoadICalendar)
+            .named(u"path"),
     };
     return entries;
 }

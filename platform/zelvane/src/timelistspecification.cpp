@@ -15,8 +15,8 @@ std::span<const com::disp::Entry> TimeListSpecification::dispatchEntries()
     static const com::disp::Entry entries[] = {
         B::get<&I::get_Item>(u"Item", DISPID_Item),
         B::get<&I::get_Count>(u"Count", DISPID_Count),
-        B::method<&I::Remove>(u"Remove", DISPID_Remove),
-        B::method<&I::Add>(u"Add", DISPID_Add),
+        B::method<&I::Remove>(u"Remove", DISPID_Remove).named(u"index"),
+        B::method<&I::Add>(u"Add", DISPID_Add).named(u"time"),
         B::get<&I::get_Description>(u"Description", DISPID_Description),
     };
     return entries;

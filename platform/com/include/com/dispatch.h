@@ -1,6 +1,8 @@
 // A table-driven IDispatch. A class lists its members once, by name, DISPID and kind, each bound
 // to the vtable member that does the work; Invoke converts the arguments, calls the member and
-// turns a failure into DISP_E_EXCEPTION with EXCEPINFO taken from the error info.
+// turns a failure into DISP_E_EXCEPTION with EXCEPINFO taken from the error info. The same table
+// is the interface's type information (GetTypeInfo), and parameter names given with named() let
+// callers pass arguments by name.
 //
 //     class Viewer : public com::Object<Viewer, _Viewer> {
 //     public:
@@ -10,7 +12,7 @@
 //             static const com::disp::Entry e[] = {
 //                 B::get<&_Viewer::get_Caption>(u"Caption", 1),
 //                 B::put<&_Viewer::put_Caption>(u"Caption", 1),
-//                 B::methodRet<&_Viewer::ShowError>(u"ShowError", 3),
+//                 B::methodRet<&_Viewer::ShowError>(u"ShowError", 3).named(u"error"),
 //             };
 //             return e;
 //         }
@@ -24,6 +26,7 @@
 #include <com/object.h>
 #include <com/variant.h>
 
+#include <array>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -49,6 +52,19 @@ struct Entry
     Kind kind;
     VARTYPE hint; // VT_DATE for double values that are dates
     Invoker invoke;
+    // The member's signature, for its type information: types[0] is the result's type (VT_EMPTY
+    // when there is none), then one per in-parameter, with VT_BYREF for an in/out one.
+    const VARTYPE* types = nullptr;
+    std::uint8_t arity = 0;
+    // The parameters' names, separated by commas, so that a caller can pass them by name.
+    const char16_t* params = nullptr;
+
+    constexpr Entry named(const char16_t* names) const noexcept
+    {
+        Entry e = *this;
+        e.params = names;
+        return e;
+    }
 };
 
 namespace detail {
@@ -274,6 +290,34 @@ constexpr bool isByRef =
 template <class P>
 using Holder = std::conditional_t<isByRef<P>, Ref<std::remove_pointer_t<P>>, Value<P>>;
 
+template <class P> constexpr VARTYPE parameterType() noexcept
+{
+    if constexpr (isByRef<P>)
+        return static_cast<VARTYPE>(VT_BYREF | naturalType<std::remove_pointer_t<P>>(VT_EMPTY));
+    else
+        return naturalType<P>(VT_EMPTY);
+}
+
+// The types of Entry::types for member M; doubles read as VT_R8 here, the entry's hint says
+// whether they are dates.
+template <auto M, bool retval> struct Signature
+{
+    using Traits = Member<decltype(M)>;
+    using Args = typename Traits::Args;
+    static constexpr std::size_t n = Traits::arity;
+    static constexpr std::size_t nIn = retval ? n - 1 : n;
+    static constexpr std::array<VARTYPE, nIn + 1> types =
+        []<std::size_t... K>(std::index_sequence<K...>)
+    {
+        std::array<VARTYPE, nIn + 1> t{};
+        if constexpr (retval)
+            t[0] = naturalType<std::remove_pointer_t<std::tuple_element_t<n - 1, Args>>>(VT_EMPTY);
+        ((t[K + 1] = parameterType<std::tuple_element_t<K, Args>>()), ...);
+        return t;
+    }
+    (std::make_index_sequence<nIn>{});
+};
+
 // Gives the member its argument from a holder.
 template <class P> P argument(Holder<P>& h) noexcept
 {
@@ -410,36 +454,55 @@ HRESULT invokeMember(void* self, const Entry& entry, DISPPARAMS* params, LCID lc
 
 template <class Derived> struct Builder
 {
+    template <auto M, bool retval, bool put>
+    static constexpr Entry entry(const char16_t* name, DISPID id, Kind kind, VARTYPE hint)
+    {
+        using S = detail::Signature<M, retval>;
+        return {name,
+                id,
+                kind,
+                hint,
+                &detail::invokeMember<Derived, M, retval, put>,
+                S::types.data(),
+                static_cast<std::uint8_t>(S::nIn)};
+    }
     // A property get: the member's last parameter is the value handed out; any parameters
     // before it are indexes.
     template <auto M>
     static constexpr Entry get(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
     {
-        return {name, id, Kind::Get, hint, &detail::invokeMember<Derived, M, true, false>};
+        return entry<M, true, false>(name, id, Kind::Get, hint);
     }
     // A property put: the member's last parameter is the new value.
     template <auto M>
     static constexpr Entry put(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
     {
-        return {name, id, Kind::Put, hint, &detail::invokeMember<Derived, M, false, true>};
+        return entry<M, false, true>(name, id, Kind::Put, hint);
     }
     template <auto M> static constexpr Entry putRef(const char16_t* name, DISPID id)
     {
-        return {name, id, Kind::PutRef, VT_EMPTY, &detail::invokeMember<Derived, M, false, true>};
+        return entry<M, false, true>(name, id, Kind::PutRef, VT_EMPTY);
     }
     // A method without a result.
     template <auto M>
     static constexpr Entry method(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
     {
-        return {name, id, Kind::Method, hint, &detail::invokeMember<Derived, M, false, false>};
+        return entry<M, false, false>(name, id, Kind::Method, hint);
     }
     // A method whose last parameter is its result.
     template <auto M>
     static constexpr Entry methodRet(const char16_t* name, DISPID id, VARTYPE hint = VT_EMPTY)
     {
-        return {name, id, Kind::Method, hint, &detail::invokeMember<Derived, M, true, false>};
+        return entry<M, true, false>(name, id, Kind::Method, hint);
     }
 };
+
+// A member of an event interface, which the source calls and a sink implements: its name and
+// DISPID for the interface's type information.
+constexpr Entry event(const char16_t* name, DISPID id)
+{
+    return {name, id, Kind::Method, VT_EMPTY, nullptr};
+}
 
 // Case-insensitive comparison of ASCII member names.
 inline bool sameName(const char16_t* a, const char16_t* b) noexcept
@@ -464,6 +527,9 @@ COM_EXPORT HRESULT getIDsOfNames(std::span<const Entry> entries, REFIID riid, LP
 COM_EXPORT HRESULT invoke(std::span<const Entry> entries, void* self, DISPID id, REFIID riid,
                           LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                           EXCEPINFO* info, UINT* argErr) noexcept;
+// IDispatch::GetTypeInfo of a table: the members of the interface `iid` (<com/typeinfo.h>).
+COM_EXPORT HRESULT getTypeInfo(std::span<const Entry> entries, REFIID iid, UINT index,
+                               ITypeInfo** info) noexcept;
 
 } // namespace com::disp
 
@@ -478,15 +544,13 @@ namespace com {
     {                                                                                              \
         if (!count)                                                                                \
             return E_POINTER;                                                                      \
-        *count = 0;                                                                                \
+        *count = 1;                                                                                \
         return S_OK;                                                                               \
     }                                                                                              \
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override                                     \
+    HRESULT GetTypeInfo(UINT index, LCID, ITypeInfo** info) override                               \
     {                                                                                              \
-        if (!info)                                                                                 \
-            return E_POINTER;                                                                      \
-        *info = nullptr;                                                                           \
-        return E_NOTIMPL;                                                                          \
+        return ::com::disp::getTypeInfo(Derived::dispatchEntries(), Derived::Dual::iid, index,     \
+                                        info);                                                     \
     }                                                                                              \
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override    \
     {                                                                                              \

@@ -72,6 +72,17 @@ template <class I, class... Rest> struct First
     using type = I;
 };
 
+// The first of the interfaces that extends IDispatch (void when none does).
+template <class... I> struct FirstDual
+{
+    using type = void;
+};
+template <class I, class... Rest> struct FirstDual<I, Rest...>
+{
+    using type =
+        std::conditional_t<std::is_base_of_v<IDispatch, I>, I, typename FirstDual<Rest...>::type>;
+};
+
 } // namespace detail
 
 // CRTP base. Derived lists the interfaces it implements; the first one gives the object's
@@ -81,6 +92,8 @@ template <class Derived, class... Interfaces> class Object : public Interfaces..
 {
 public:
     using Primary = typename detail::First<Interfaces...>::type;
+    // The interface whose IDispatch the object answers.
+    using Dual = typename detail::FirstDual<Interfaces...>::type;
 
     Object() noexcept : m_thread(std::this_thread::get_id()) { module::g_objects.fetch_add(1); }
     Object(const Object&) = delete;
