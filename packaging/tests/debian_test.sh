@@ -64,7 +64,7 @@ ls "$work/debs"/zelvaneui_*.dsc >/dev/null 2>&1 || fail "no source package was b
 new_packages=(libzelvanecom13 libzelvanetk13 zelvaneui-servers libzelvaneui-dev zelvaneui-tools
   python3-zelvaneui)
 declare -A multi_arch=([libzelvanecom13]=same [libzelvanetk13]=same [zelvaneui-servers]=same
-  [libzelvaneui-dev]=same [zelvaneui-tools]=foreign [python3-zelvaneui]=)
+  [libzelvaneui-dev]=same [zelvaneui-tools]=foreign [python3-zelvaneui]=no)
 debs=()
 for name in "${new_packages[@]}"; do
   deb=$(ls "$work/debs/${name}_"*.deb 2>/dev/null) || fail "no package $name was built"
