@@ -9,6 +9,7 @@
 #   ./build.sh deb          build and lint the Debian source and binary packages in build-deb/
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
+caller=$PWD
 cd "$top"
 
 say() { printf '==> %s\n' "$*"; }
@@ -38,8 +39,19 @@ build() {
   cmake --build "$dir" --parallel "$jobs" "$@" || die "building failed"
 }
 
+# in_tree PATH: PATH inside the tree, or PATH itself when it is absolute.
+in_tree() { case $1 in /*) printf '%s\n' "$1" ;; *) printf '%s\n' "$top/$1" ;; esac; }
+# shown PATH: a path of the tree as the caller types it: relative to the folder build.sh was run
+# in when that holds it, else absolute.
+shown() {
+  local relative
+  relative=$(realpath -m --relative-to="$caller" "$(in_tree "$1")")
+  case $relative in ..*) in_tree "$1" ;; *) printf '%s\n' "$relative" ;; esac
+}
+
 register() {
-  local dir=$top/$1
+  local dir
+  dir=$(in_tree "$1")
   say "registering the servers in $dir/registry"
   # The runtime ignores a registry that others than its owner may write (umask 002).
   mkdir -p "$dir/registry" && chmod go-w "$dir/registry"
@@ -68,15 +80,21 @@ case "$cmd" in
     run_tests build
     ;;
   run)
-    bootstrap
-    configure build
-    # Only the editor and what it runs: the suite and the benchmarks are not needed to use it.
-    build build --target zelvane-edit comreg
-    register build
+    # ZELVANE_PREPARED=DIR takes the build tree DIR as it is (no packages, no build), for the
+    # suite's test that runs the commands printed here.
+    dir=${ZELVANE_PREPARED:-build}
+    if [ -z "${ZELVANE_PREPARED:-}" ]; then
+      bootstrap
+      configure build
+      # Only the two hosts and what they run: the suite and the benchmarks are not needed.
+      build build --target zelvane-edit faultlens-show comreg
+    fi
+    register "$dir"
     sample="$top/examples/criterion.json"
-    work="$top/build/criterion.json"
+    tree=$(in_tree "$dir")
+    work="$tree/criterion.json"
     [ -f "$work" ] || cp "$sample" "$work"
-    editor=(env COM_REGISTRY_PATH="$top/build/registry" "$top/build/bin/zelvane-edit" "$work")
+    editor=(env COM_REGISTRY_PATH="$tree/registry" "$tree/bin/zelvane-edit" "$work")
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
       virtual=${ZELVANE_XVFB:-}
       if [ -z "$virtual" ] && command -v xvfb-run >/dev/null 2>&1 && [ -t 0 ] && [ -t 2 ]; then
@@ -90,13 +108,17 @@ case "$cmd" in
         exec xvfb-run -a "${editor[@]}"
       fi
       echo "build.sh: no display is available to open the editor. Either" >&2
-      echo "  - run ./build.sh run on a desktop (or with ssh -X), or" >&2
+      script=$(shown build.sh)
+      case $script in */*) ;; *) script=./$script ;; esac
+      echo "  - run $script run on a desktop (or with ssh -X), or" >&2
       if command -v xvfb-run >/dev/null 2>&1; then
-        echo "  - open it on a virtual display, where it cannot be seen:  ZELVANE_XVFB=1 ./build.sh run" >&2
+        echo "  - open it on a virtual display, where it cannot be seen:  ZELVANE_XVFB=1 $script run" >&2
       else
-        echo "  - install Xvfb (apt-get install xvfb xauth) and run:  ZELVANE_XVFB=1 ./build.sh run" >&2
+        echo "  - install Xvfb (apt-get install xvfb xauth) and run:  ZELVANE_XVFB=1 $script run" >&2
       fi
-      echo "  - or ask the editor without a window:  build/bin/zelvane-edit --describe $work" >&2
+      echo "  - or ask the editor without a window:" \
+        " COM_REGISTRY_PATH=$(in_tree "$dir/registry") $(shown "$dir/bin/zelvane-edit")" \
+        "--describe $(shown "$dir/criterion.json")" >&2
       exit 1
     fi
     say "opening the criterion editor on $work (a copy of examples/criterion.json)"

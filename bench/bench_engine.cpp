@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "occurrences/numbers.h"
 #include "occurrences/schedule.h"
 
 #include <algorithm>
@@ -135,15 +136,17 @@ struct Rule
     zelvane::occ::Occurrences core;
 };
 
+// The core's rule from the numbers written into the day specification.
 zelvane::occ::DayRule coreDay(int kind, std::uint32_t months, std::uint32_t days,
                               std::uint32_t weekdays, int occurrence)
 {
+    namespace numbers = zelvane::occ::numbers;
     zelvane::occ::DayRule r;
-    r.kind = kind;
+    r.kind = numbers::dayKind(kind);
     r.months = months;
     r.days = days;
-    r.weekdays = weekdays;
-    r.occurrence = occurrence;
+    r.weekdays = numbers::weekdayClasses(weekdays);
+    r.occurrence = numbers::occurrence(occurrence);
     return r;
 }
 

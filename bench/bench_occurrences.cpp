@@ -18,6 +18,7 @@
 //   the same core) against the next occurrence of the same rules floating, on the same rules and
 //   queries; zoned_next_1m_s: 1,000,000 next-instant queries over a mix of rules and zones.
 // Queries come from a seeded generator and do not repeat within a run.
+#include "occurrences/numbers.h"
 #include "occurrences/schedule.h"
 #include "occurrences/zoned.h"
 #include "zonedata.h"
@@ -55,6 +56,14 @@ struct Expressible
     Day dtstart;
     Schedule schedule;
 };
+
+// A day rule from the numbers a host writes into a day specification.
+DayRule dayRule(long kind, std::uint32_t months, std::uint32_t days, std::uint32_t weekdays,
+                std::int64_t offset, long occurrence)
+{
+    return {numbers::dayKind(kind),         months, days, numbers::weekdayClasses(weekdays), offset,
+            numbers::occurrence(occurrence)};
+}
 
 Schedule onDays(DayRule rule)
 {
@@ -99,19 +108,19 @@ std::vector<Expressible> expressibleRules(std::mt19937& rnd)
             const int d = 1 + static_cast<int>(rnd() % 28);
             rules.push_back(
                 {"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=" + std::to_string(d),
-                 start, onDays({1, mb, 1u << (d - 1), 0, 0, 1})});
+                 start, onDays(dayRule(1, mb, 1u << (d - 1), 0, 0, 1))});
             break;
         }
         case 1:
             rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) + ";BYMONTHDAY=-1", start,
-                             onDays({1, mb, 1u << 30, 0, 0, 1})});
+                             onDays(dayRule(1, mb, 1u << 30, 0, 0, 1))});
             break;
         case 2: {
             const int k = 1 + static_cast<int>(rnd() % 5); // 5 = the last
             const int w = static_cast<int>(rnd() % 7);
             rules.push_back({"FREQ=MONTHLY;BYMONTH=" + monthList(months) +
                                  ";BYDAY=" + (k == 5 ? "-1" : std::to_string(k)) + days[w],
-                             start, onDays({3, mb, 0, 1u << w, 0, k == 5 ? 32 : k + 1})});
+                             start, onDays(dayRule(3, mb, 0, 1u << w, 0, k == 5 ? 32 : k + 1))});
             break;
         }
         default: {
@@ -262,15 +271,16 @@ std::vector<Occurrences> neverOrFiring(bool never)
     std::vector<Occurrences> out;
     const std::uint32_t all = 0xFFF;
     // The 6th Monday / the 1st Monday.
-    out.emplace_back(onDays({3, all, 0, 1u << 1, 0, never ? 7 : 2}));
+    out.emplace_back(onDays(dayRule(3, all, 0, 1u << 1, 0, never ? 7 : 2)));
     // 30 February / 28 February.
-    out.emplace_back(onDays({1, 1u << 1, 1u << (never ? 29 : 27), 0, 0, 1}));
+    out.emplace_back(onDays(dayRule(1, 1u << 1, 1u << (never ? 29 : 27), 0, 0, 1)));
     // The 1st Monday counted from 30 February / from 28 February.
-    Schedule chained = onDays({3, all, 0, 1u << 1, 0, 2});
-    chained.specifications[0].chain.push_back({1, 1u << 1, 1u << (never ? 29 : 27), 0, 0, 1});
+    Schedule chained = onDays(dayRule(3, all, 0, 1u << 1, 0, 2));
+    chained.specifications[0].chain.push_back(
+        dayRule(1, 1u << 1, 1u << (never ? 29 : 27), 0, 0, 1));
     out.emplace_back(std::move(chained));
     // Day 1 of every month in a range that ended in 1950 / that has no end.
-    Schedule ended = onDays({1, all, 1u, 0, 0, 1});
+    Schedule ended = onDays(dayRule(1, all, 1u, 0, 0, 1));
     if (never)
         ended.activeEnd = dayFromCivil(1950, 1, 1) * kSecondsPerDay;
     out.emplace_back(std::move(ended));
@@ -329,22 +339,21 @@ double millionCriteria(long* fired)
     for (const Seed& s : seeds) {
         Schedule sc;
         sc.activeStart = s.start * kSecondsPerDay;
-        sc.holidayTreatment = static_cast<int>(s.treatment);
+        sc.holidayTreatment = numbers::holidayTreatment(s.treatment);
         sc.holidays = &holidays;
         if (s.kind == 0) {
             sc.days = Schedule::Days::Interval;
             sc.dayInterval = s.interval;
         } else {
             sc.days = Schedule::Days::List;
-            DayRule r{static_cast<int>(s.kind),      s.months, s.days, s.weekday, s.offset,
-                      static_cast<int>(s.occurrence)};
+            DayRule r = dayRule(s.kind, s.months, s.days, s.weekday, s.offset, s.occurrence);
             if (s.kind == 2)
                 r.weekdays = s.weekday | (s.weekday << 1 & 0x7FF);
             sc.specifications.push_back(DayRules{{r}, false, &holidays});
         }
         if (s.times == 1) {
             sc.time.kind = TimeRule::Kind::Interval;
-            sc.time.unit = 2;
+            sc.time.unit = numbers::timeUnit(2);
             sc.time.interval = 15;
             sc.time.startSecond = 8 * 3600;
             sc.time.endSecond = 17 * 3600;
@@ -469,10 +478,10 @@ struct ZonedFixture
                 s.time.seconds = {1 * 3600 + 30 * 60, 2 * 3600 + 30 * 60, 9 * 3600, 17 * 3600};
                 break;
             case 1:
-                s.time = {TimeRule::Kind::Interval, 2, 15, 3600, 4 * 3600, {}};
+                s.time = {TimeRule::Kind::Interval, numbers::timeUnit(2), 15, 3600, 4 * 3600, {}};
                 break;
             case 2:
-                s.time = {TimeRule::Kind::Interval, 3, 1, 0, 86399, {}};
+                s.time = {TimeRule::Kind::Interval, numbers::timeUnit(3), 1, 0, 86399, {}};
                 break;
             default:
                 break;

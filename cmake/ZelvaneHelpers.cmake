@@ -101,3 +101,19 @@ function(zelvane_check_translations target)
       -DOPTIONS_FILE=${CMAKE_CURRENT_BINARY_DIR}/${target}_lupdate_options.txt
       -P ${PROJECT_SOURCE_DIR}/cmake/CheckTranslations.cmake)
 endfunction()
+
+# zelvane_link_privately(<dir> <launcher>): links every program and library defined in <dir> and
+# the folders below it through <launcher>.
+function(zelvane_link_privately dir launcher)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY)$")
+      set_property(TARGET ${target} PROPERTY RULE_LAUNCH_LINK ${launcher})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    zelvane_link_privately(${subdir} ${launcher})
+  endforeach()
+endfunction()

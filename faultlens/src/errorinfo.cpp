@@ -1,4 +1,4 @@
-#include "errorinfo.h"
+#include "errorinfo_p.h"
 
 #include "dialogs_p.h"
 #include "errorproperties_p.h"

@@ -1,7 +1,7 @@
-#include "errorlist.h"
+#include "errorlist_p.h"
 
 #include "dialogs_p.h"
-#include "errorinfo.h"
+#include "errorinfo_p.h"
 #include "errorproperties_p.h"
 #include "resources_p.h"
 #include "translation_p.h"
@@ -90,6 +90,9 @@ ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     // The message column is wider than the grid shows: selecting a row must not scroll the
     // pictures out of view; the scroll bar still shows the rest.
     grid->setScrollsToColumn(false);
+    // The message column reaches under the vertical scroll bar: the list scrolls sideways by
+    // what lies there, pixel by pixel, rather than a whole column at a time.
+    grid->view()->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setEmptyText(QStringLiteral("No messages."));
     grid->view()->installEventFilter(this);
     m_measureFont = font();

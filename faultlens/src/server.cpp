@@ -1,5 +1,5 @@
 // Entry points of the server: one creatable class, Faultlens.Viewer.
-#include "viewer.h"
+#include "viewer_p.h"
 
 #include <com/server.h>
 

@@ -1,6 +1,6 @@
-#include "viewer.h"
+#include "viewer_p.h"
 
-#include "errorlist.h"
+#include "errorlist_p.h"
 #include "errorproperties_p.h"
 #include "resources_p.h"
 

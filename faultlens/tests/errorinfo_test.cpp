@@ -1,5 +1,5 @@
 // The details window: its text, built field by field, and how the window behaves.
-#include "errorinfo.h"
+#include "errorinfo_p.h"
 #include "fakes.h"
 #include "testutil.h"
 

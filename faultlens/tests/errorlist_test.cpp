@@ -1,7 +1,7 @@
 // The error list window on its own: loading, row heights, the selection rule, help, the popup
 // menu, details and closing, with error objects whose failures the tests choose.
-#include "errorinfo.h"
-#include "errorlist.h"
+#include "errorinfo_p.h"
+#include "errorlist_p.h"
 #include "fakehelp.h"
 #include "fakes.h"
 #include "resources_p.h"
@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -311,6 +312,48 @@ QString threeLineText(const QFont& font, int width)
         word += QLatin1Char('w');
     EXPECT_GT(3 * metrics.horizontalAdvance(word) + 2 * space, width);
     return QStringList(5, word).join(QLatin1Char(' '));
+}
+
+// Messages wrap at the message column's width; with the vertical scroll bar shown, the list
+// scrolls sideways far enough that no text lies hidden under the bar.
+TEST_F(ErrorListTest, NoTextLiesHiddenUnderTheScrollBar)
+{
+    for (const int twipsPerPixel : {15, 12}) {
+        SCOPED_TRACE(twipsPerPixel);
+        ui::setTwipsPerPixel(twipsPerPixel);
+        auto probe = load(FakeErrors::create().get());
+        const int wrap = probe->grid()->textWrapWidth(1);
+        // Words that fill each line up to the wrap width.
+        const QFontMetricsF metrics(probe->grid()->font());
+        QString word = QStringLiteral("w");
+        while (metrics.horizontalAdvance(word + QLatin1Char('w')) <= wrap)
+            word += QLatin1Char('w');
+        while (metrics.horizontalAdvance(word + QLatin1Char('i')) <= wrap)
+            word += QLatin1Char('i');
+        auto errors = FakeErrors::create();
+        for (int i = 0; i < 12; ++i)
+            errors->add({.severity = 2, .message = word + QLatin1Char(' ') + word});
+        auto window = load(errors.get());
+        QTableView* view = window->grid()->view();
+        // As wide as some styles draw it, wider than the picture column.
+        view->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar { width: 30px; }"));
+        showAndWait(window.get());
+        ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+        // Sideways by what lies under the bar, pixel by pixel.
+        QScrollBar* sideways = view->horizontalScrollBar();
+        EXPECT_EQ(sideways->maximum(),
+                  view->horizontalHeader()->length() - view->viewport()->width());
+        sideways->setValue(sideways->maximum());
+        // The first line ends where the word does, from the left of the column's text.
+        const QRect cell = view->visualRect(view->model()->index(0, 1));
+        const int lineEnd =
+            cell.left() + (cell.width() - 1 - wrap) / 2 + qCeil(metrics.horizontalAdvance(word));
+        EXPECT_LE(lineEnd, view->viewport()->width())
+            << "the line ends " << lineEnd - view->viewport()->width()
+            << " pixels under the scroll bar";
+        window->close();
+    }
+    ui::setTwipsPerPixel(15);
 }
 
 TEST_F(ErrorListTest, RowsAreAsTallAsTheirWrappedLinesPlus100Twips)

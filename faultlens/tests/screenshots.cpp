@@ -1,7 +1,7 @@
 // Grabs the error list (one row of each severity) and a details window offscreen into PNG
 // files, to look at them: faultlens_screenshots DIRECTORY
-#include "errorinfo.h"
-#include "errorlist.h"
+#include "errorinfo_p.h"
+#include "errorlist_p.h"
 #include "fakes.h"
 
 #include <ui/grid.h>

@@ -277,7 +277,12 @@ TEST(FaultlensShow, UnusableFilesAreRefusedAtOnceNamingThem)
 
     const ShowRun help = runShow({QStringLiteral("--help")});
     EXPECT_EQ(help.status, hostfile::Confirmed);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("  4  another program changed the file")));
+    // The viewer's own statuses: it writes no file.
+    for (const char* line :
+         {"  0  Ignore", "  1  Fix, Close", "  2  a wrong command line", "  5  no display"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(line))) << line;
+    for (const char* line : {"  3  ", "  4  ", "editor", "written"})
+        EXPECT_FALSE(help.out.contains(QLatin1String(line))) << line;
 }
 
 // The long options a --help text names, which stay the same in every language.
@@ -368,9 +373,9 @@ TEST(FaultlensShow, MessagesAndHelpSpeakTheUsersLanguage)
     };
     for (const Help& h :
          {Help{"de_DE.UTF-8", "Aufruf: faultlens-show [--caption TEXT]", "\nOptionen:\n",
-               "\nExit-Status:\n  0  bestätigt: OK im Editor"},
+               "\nExit-Status:\n  0  Ignorieren hat das Fenster geschlossen"},
           Help{"fr_FR.UTF-8", "usage : faultlens-show [--caption TEXTE]", "\nOptions :\n",
-               "\nCode de sortie :\n  0  confirmé : OK dans l’éditeur"}}) {
+               "\nCode de sortie :\n  0  Ignorer a fermé la fenêtre"}}) {
         SCOPED_TRACE(h.locale);
         const ShowRun help = runShow({QStringLiteral("--help")}, {}, h.locale);
         EXPECT_EQ(help.status, hostfile::Confirmed);

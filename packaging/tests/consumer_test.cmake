@@ -1,25 +1,12 @@
 # cmake -P script: install, register, build the consumer project, run it.
-foreach(v BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX LIBDIR)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "${v} is not set")
-  endif()
-endforeach()
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  message(STATUS "${out}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+require_variables(BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX LIBDIR)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 set(registry ${WORK_DIR}/registry)
-file(MAKE_DIRECTORY ${registry})
 # The runtime ignores a registry that others than its owner may write.
-file(CHMOD ${registry} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-     WORLD_READ WORLD_EXECUTE)
+private_directory(${registry})
 
 # Installed in one place and used from another: the CMake package and the pkg-config file find
 # their prefix from where they are.

@@ -2,9 +2,9 @@
 // descriptions of every shape of rule and the findings, written out by hand.
 #include "languagetest.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
-#include "errorlist.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
+#include "errorlist_p.h"
 
 #include <ui/twips.h>
 

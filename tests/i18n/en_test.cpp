@@ -2,8 +2,8 @@
 // English, the source language, exactly as the texts are written in the code.
 #include "languagetest.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
 
 namespace languagetest {
 namespace {

@@ -2,10 +2,11 @@
 // descriptions of every shape of rule and the findings, written out by hand.
 #include "languagetest.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
-#include "errorlist.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
+#include "errorlist_p.h"
 
+#include <QLabel>
 #include <ui/twips.h>
 
 #include <QAction>
@@ -228,11 +229,11 @@ TEST_F(FrenchTest, SelectDaysShowsEveryTextInFrench)
         {"specificationType_2", "Jour :"},
         {"specificationType_3", "Jour :"},
         {"specificationType_4", "Jour :"},
-        {"Label1", "jours"},
+        {"Label1", "j"},
         {"Label2", "le"},
-        {"Label4", "jours"},
+        {"Label4", "j"},
         {"Label5", "la fin du mois"},
-        {"Label6", "jours"},
+        {"Label6", "j"},
         {"Label7", "Pâques"},
         {"selectOffsetBase", "Choix..."},
         {"offsetFrom[0]", "depuis le début du mois"},
@@ -333,6 +334,39 @@ TEST_F(FrenchTest, NoCaptionIsClippedAt96And120Dpi)
         EXPECT_EQ(clippedCaptions(&daySelect), QStringList());
         faultlens::ErrorList list;
         EXPECT_EQ(clippedCaptions(&list), QStringList());
+    }
+    ui::setTwipsPerPixel(0);
+}
+
+// Labels whose box reaches under the control after them: the names of those whose text comes
+// within three pixels of it, where it touches that control once the window is scaled to 120 dpi.
+QStringList captionsTouchingTheNextControl(QWidget* window)
+{
+    QStringList touching;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        const int textEnd = label->x() + label->contentsMargins().left() +
+                            label->fontMetrics().horizontalAdvance(label->text());
+        for (QWidget* next :
+             label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (next == label || qobject_cast<QLabel*>(next) ||
+                !next->geometry().intersects(label->geometry()) || next->x() <= label->x())
+                continue;
+            if (textEnd + 3 > next->x())
+                touching << label->objectName() + QLatin1Char('>') + next->objectName();
+        }
+    }
+    return touching;
+}
+
+TEST_F(FrenchTest, NoCaptionTouchesTheControlAfterIt)
+{
+    for (int twips : {15, 12}) {
+        SCOPED_TRACE(twips);
+        ui::setTwipsPerPixel(twips);
+        zelvane_ui::dlgDaySelect daySelect;
+        daySelect.daySpec = makeDay({KindFloating});
+        daySelect.load();
+        EXPECT_EQ(captionsTouchingTheNextControl(&daySelect), QStringList());
     }
     ui::setTwipsPerPixel(0);
 }

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,8 +3,8 @@
 // viewer or in a written number, and the engine objects hold exactly what the dialog may write.
 #include "reliability.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
 
 #include <com/variant.h>
 #include <ui/application.h>

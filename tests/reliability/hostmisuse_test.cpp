@@ -2,7 +2,7 @@
 // event handlers and from inside open dialogs, and nest dialogs deeply.
 #include "reliability.h"
 
-#include "dlgdayselect.h"
+#include "dlgdayselect_p.h"
 
 #include <QAction>
 #include <QCoreApplication>

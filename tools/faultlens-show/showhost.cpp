@@ -116,9 +116,13 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
         if (qEnvironmentVariableIsEmpty("DISPLAY") &&
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            err << translate("faultlens-show",
-                             "faultlens-show: No display is available to show the window.")
-                << '\n';
+            // In the form of every other failure, with the code the components give for it.
+            constexpr HRESULT kNoDisplay = static_cast<HRESULT>(0x80040A01);
+            const com::Error failure(
+                kNoDisplay,
+                translate("faultlens-show", "No display is available to show the window.")
+                    .toStdU16String());
+            err << translate("faultlens-show", "faultlens-show: %1").arg(describe(failure)) << '\n';
             return hostfile::Failed;
         }
         app.emplace(argc, argv);
@@ -150,7 +154,7 @@ int runShow(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << hostfile::statusHelp();
+            out << usage() << hostfile::statusHelp(hostfile::Host::Viewer);
             return hostfile::Confirmed;
         }
         return show(o, out, err);

@@ -25,15 +25,22 @@ QString translate(const char* context, const char* source)
     return text;
 }
 
-QString statusHelp()
+QString statusHelp(Host host)
 {
+    if (host == Host::Viewer)
+        return translate("hostfile",
+                         "Exit status:\n"
+                         "  0  Ignore closed the window\n"
+                         "  1  Fix, Close or the close box closed the window\n"
+                         "  2  a wrong command line, or a file that cannot be read, is damaged or "
+                         "empty, is no\n"
+                         "     regular file or is larger than 64 MiB; no window is opened\n"
+                         "  5  no display, or the viewer or the runtime failed\n");
     return translate(
         "hostfile",
         "Exit status:\n"
-        "  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a\n"
-        "     query answered\n"
-        "  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close\n"
-        "     or the close box in the viewer\n"
+        "  0  confirmed: OK (the file is written), or a query answered\n"
+        "  1  cancelled: Cancel or the close box (nothing is written)\n"
         "  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no\n"
         "     regular file or is larger than 64 MiB; nothing is opened\n"
         "  3  the file cannot be written: said before any window opens; when writing fails\n"

@@ -25,8 +25,14 @@ enum Status
     Failed = 5,        // no display, or a component or the runtime failed
 };
 
-// The exit status table, for --help texts, in the user's language.
-QString statusHelp();
+// The exit status table of each host, for its --help text, in the user's language: the viewer
+// writes no file, so it never gives 3 or 4.
+enum class Host
+{
+    Editor,
+    Viewer
+};
+QString statusHelp(Host host);
 
 // The text of one of this library's messages in the user's language, from a catalog compiled
 // into the library; errno is left as it was.

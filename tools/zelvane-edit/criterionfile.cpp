@@ -408,17 +408,30 @@ void writeDaySpec(Writer& w, IDaySpecification* dayEntry, std::unordered_set<IUn
 
 } // namespace
 
+DaySecond daySecond(DATE value)
+{
+    const double whole = std::trunc(value);
+    qint64 secs = std::llround(std::fabs(value - whole) * 86400.0);
+    qint64 day = static_cast<qint64>(whole);
+    if (secs >= 86400) {
+        // Rounded up to the next day, which is the later one on either side of 1899-12-30.
+        secs -= 86400;
+        ++day;
+    }
+    return {day, static_cast<int>(secs)};
+}
+
+DATE dateFromDaySecond(DaySecond value)
+{
+    const double frac = value.second / 86400.0;
+    return value.day >= 0 ? value.day + frac : value.day - frac;
+}
+
 QString dateToIso(DATE value)
 {
-    double whole = std::trunc(value);
-    double frac = std::fabs(value - whole);
-    qint64 secs = std::llround(frac * 86400.0);
-    QDate day = kEpoch.addDays(static_cast<qint64>(whole));
-    if (secs >= 86400) {
-        secs -= 86400;
-        day = day.addDays(value < 0 ? -1 : 1);
-    }
-    QTime t = QTime(0, 0).addSecs(static_cast<int>(secs));
+    const DaySecond at = daySecond(value);
+    const QDate day = kEpoch.addDays(at.day);
+    const QTime t = QTime(0, 0).addSecs(at.second);
     return day.toString(Qt::ISODate) + "T" + t.toString("HH:mm:ss");
 }
 
@@ -443,9 +456,7 @@ bool dateFromIso(const QString& text, DATE& value)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!day.isValid() || !time.isValid() || day.year() < 100)
         return false;
-    const qint64 days = kEpoch.daysTo(day);
-    const double frac = QTime(0, 0).secsTo(time) / 86400.0;
-    value = days >= 0 ? days + frac : days - frac;
+    value = dateFromDaySecond({kEpoch.daysTo(day), QTime(0, 0).secsTo(time)});
     return true;
 }
 

@@ -55,6 +55,17 @@ QString describeCriterion(ICriterion* criterion);
 // Date values of the engine (days since 1899-12-30, fraction = time of day) and ISO text
 // ("2026-12-22T08:30:00"; a time of day alone is "08:30" or "08:30:15"). They are wall-clock
 // times with no zone, the same in every time zone.
+// A DATE as the engine counts it: whole days from 1899-12-30 and the second of that day. Before
+// 1899-12-30 a later time is a more negative DATE, so DATEs are compared and stepped this way.
+struct DaySecond
+{
+    qint64 day = 0;
+    int second = 0; // 0..86399, rounded to the nearest second
+    auto operator<=>(const DaySecond&) const = default;
+};
+DaySecond daySecond(DATE value);
+DATE dateFromDaySecond(DaySecond value);
+
 QString dateToIso(DATE value);
 QString timeToText(DATE value);
 bool dateFromIso(const QString& text, DATE& value);

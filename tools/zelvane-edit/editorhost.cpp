@@ -52,7 +52,8 @@ QString usage()
         "                     as local ISO 8601 times (2027-02-01T08:00), each followed by the\n"
         "                     name of its day's holiday when it is one; needs no display\n"
         "  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or\n"
-        "                     2027-02-01T08:00; a TO without a time means the end of that day)\n"
+        "                     2027-02-01T08:00; a TO without a time means the end of that day),\n"
+        "                     the first 100000 of them when there are more\n"
         "  --describe         print the description of FILE's criterion; needs no display\n"
         "  --format text|json the output of --next, --between and --describe: plain text (the\n"
         "                     default) or JSON for scripts\n"
@@ -175,9 +176,10 @@ Options parse(const QByteArrayList& args)
                                     "or 2027-02-28T18:00")
                               .arg(to));
             if (!end.hasTime)
-                end.local += 86399.0 / 86400.0;
+                end.local = dateFromDaySecond({daySecond(end.local).day, 86399});
             // Wall-clock times can be compared now; instants once the zone is known.
-            if (!start.offsetSeconds && !end.offsetSeconds && end.local < start.local)
+            if (!start.offsetSeconds && !end.offsetSeconds &&
+                daySecond(end.local) < daySecond(start.local))
                 throw bad(translate("zelvane-edit", "--between: TO lies before FROM"));
             o.between = std::make_pair(start, end);
         } else if (options && a == "--tz") {
@@ -256,8 +258,8 @@ std::vector<DATE> dates(const VARIANT& v)
 
 // The end of a list of --next or --between: the JSON document (`head` and the occurrences), and
 // a word when the list was cut.
-int finishList(const Options& o, QJsonObject head, const QJsonArray& json, bool cut,
-               QTextStream& out, QTextStream& err)
+int finishList(const Options& o, QJsonObject head, const QJsonArray& json, std::size_t listed,
+               bool cut, IHolidayCalendar* holidays, QTextStream& out, QTextStream& err)
 {
     if (o.json) {
         head["occurrences"] = json;
@@ -267,6 +269,20 @@ int finishList(const Options& o, QJsonObject head, const QJsonArray& json, bool 
         err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
                    .arg(QString::number(kMaxListed))
             << "\n";
+    if (o.next && listed < static_cast<std::size_t>(*o.next)) {
+        const QString count = QString::number(listed);
+        const QString asked = QString::number(*o.next);
+        DATE coverageEnd = 0;
+        if (holidays && SUCCEEDED(holidays->get_CoverageEnd(&coverageEnd)))
+            err << translate("zelvane-edit", "zelvane-edit: only %1 of %2 occurrences follow; the "
+                                             "holidays are known up to %3")
+                       .arg(count, asked, dateToIso(coverageEnd).left(10))
+                << "\n";
+        else
+            err << translate("zelvane-edit", "zelvane-edit: only %1 of %2 occurrences follow")
+                       .arg(count, asked)
+                << "\n";
+    }
     return hostfile::Confirmed;
 }
 
@@ -352,7 +368,7 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
     } else {
         const DATE from = instantArgument(o.between->first, zone);
         const DATE to = instantArgument(o.between->second, zone);
-        if (to < from)
+        if (daySecond(to) < daySecond(from))
             throw hostfile::FileFault(hostfile::BadInput,
                                       translate("zelvane-edit", "--between: TO lies before FROM"));
         com::check(zoned->InstantsBetween(from, to, kMaxListed + 1, answer.put()));
@@ -388,8 +404,8 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
             out << text << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
         }
     }
-    return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json, cut, out,
-                      err);
+    return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json,
+                      list.size(), cut, holidays, out, err);
 }
 
 // Prints the occurrences --next or --between asks for.
@@ -436,7 +452,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
     for (DATE d : list) {
         com::Bstr name;
         if (holidays)
-            com::check(holidays->HolidayName(std::floor(d), name.put()));
+            com::check(holidays->HolidayName(dateFromDaySecond({daySecond(d).day, 0}), name.put()));
         const QString holiday = ui::toQString(name.view());
         if (o.json) {
             QJsonObject entry{{"time", occurrenceText(d)}};
@@ -447,7 +463,7 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
             out << occurrenceText(d) << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
         }
     }
-    return finishList(o, QJsonObject(), json, cut, out, err);
+    return finishList(o, QJsonObject(), json, list.size(), cut, holidays, out, err);
 }
 
 com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
@@ -637,7 +653,7 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << zoneUsage() << hostfile::statusHelp();
+            out << usage() << zoneUsage() << hostfile::statusHelp(hostfile::Host::Editor);
             return hostfile::Confirmed;
         }
         HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

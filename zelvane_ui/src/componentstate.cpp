@@ -1,4 +1,4 @@
-#include "componentstate.h"
+#include "componentstate_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +33,11 @@ com::Ptr<IHolidayCalendar>& lentHolidays()
     thread_local com::Ptr<IHolidayCalendar> calendar;
     return calendar;
 }
+LONG& lentTreatment()
+{
+    thread_local LONG treatment = zelvane::kHolidaysNormal;
+    return treatment;
+}
 } // namespace
 
 com::Ptr<IHolidayCalendar> previewHolidays()
@@ -41,14 +46,21 @@ com::Ptr<IHolidayCalendar> previewHolidays()
     return lent ? lent : editorOptions().holidays;
 }
 
-LentHolidays::LentHolidays(com::Ptr<IHolidayCalendar> calendar)
-    : m_previous(std::exchange(lentHolidays(), std::move(calendar)))
+LONG previewHolidayTreatment()
+{
+    return lentTreatment();
+}
+
+LentHolidays::LentHolidays(com::Ptr<IHolidayCalendar> calendar, LONG treatment)
+    : m_previous(std::exchange(lentHolidays(), std::move(calendar))),
+      m_previousTreatment(std::exchange(lentTreatment(), treatment))
 {
 }
 
 LentHolidays::~LentHolidays()
 {
     lentHolidays() = std::move(m_previous);
+    lentTreatment() = m_previousTreatment;
 }
 
 QString componentFolder()

@@ -1,4 +1,4 @@
-#include "confirmation.h"
+#include "confirmation_p.h"
 #include "createobject_p.h"
 
 #include <com/bstr.h>

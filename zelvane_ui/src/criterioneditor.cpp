@@ -1,9 +1,9 @@
-#include "criterioneditor.h"
+#include "criterioneditor_p.h"
 
 #include "createobject_p.h"
 
-#include "componentstate.h"
-#include "dlgdatetype.h"
+#include "componentstate_p.h"
+#include "dlgdatetype_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>
@@ -12,8 +12,7 @@
 #include <ui/application.h>
 
 #include <QPointer>
-
-#include <memory>
+#include <QScopeGuard>
 
 namespace zelvane_ui {
 
@@ -31,14 +30,18 @@ void startWindowing()
 }
 
 // Shows a Date and Time Selection dialog on `start` (empty for a new criterion) and answers
-// its formresult; `result` receives the dialog's criterion.
+// its formresult; `result` receives the dialog's criterion. A dialog that something deleted
+// during its modal loop counts as cancelled.
 LONG runDialog(com::Ptr<IDateTimeCriterion> start, com::Ptr<IDateTimeCriterion>& result)
 {
     startWindowing();
-    auto dialog = std::make_unique<dlgDateType>();
+    QPointer<dlgDateType> dialog = new dlgDateType;
+    const auto deleteDialog = qScopeGuard([&dialog] { delete dialog.data(); });
     dialog->criterion = std::move(start);
     dialog->load();
-    ui::showModal(dialog.get());
+    ui::showModal(dialog);
+    if (!dialog)
+        return kCancelled;
     result = dialog->criterion;
     return dialog->formresult;
 }

@@ -1,20 +1,20 @@
-#include "dlgdatetype.h"
+#include "dlgdatetype_p.h"
 
 #include "translation_p.h"
 #define ZELVANE_UI_FORM "dlgDateType"
 #include "ui_dlgdatetype.h"
 
 #include "buttonpictures_p.h"
-#include "componentstate.h"
-#include "confirmation.h"
+#include "componentstate_p.h"
+#include "confirmation_p.h"
 #include "createobject_p.h"
 #include "dialogdates_p.h"
-#include "dlgdayselect.h"
+#include "dlgdayselect_p.h"
 #include "formlayout_p.h"
-#include "help.h"
+#include "help_p.h"
 #include "messages_p.h"
 #include "preview_p.h"
-#include "routines.h"
+#include "routines_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>
@@ -31,6 +31,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRadioButton>
 
 namespace zelvane_ui {
 
@@ -48,11 +49,46 @@ int selectedRow(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.first());
 }
 
+// The holiday treatment the option buttons say, as the criterion would get it on OK.
+LONG treatmentShown(const Ui::dlgDateType& form)
+{
+    QRadioButton* const treatments[] = {form.holidayTreatment_0, form.holidayTreatment_1,
+                                        form.holidayTreatment_2};
+    for (LONG i = 0; i < 3; ++i) {
+        if (treatments[i]->isChecked())
+            return i;
+    }
+    return zelvane::kHolidaysNormal;
+}
+
 void clearSelection(QListWidget* list)
 {
     const QSignalBlocker block(list);
     list->clearSelection();
     list->selectionModel()->clearCurrentIndex();
+}
+
+// A positive number that still fits a 32-bit integer once rounded.
+std::optional<LONG> positiveNumber(const QString& text)
+{
+    const std::optional<double> value = readNumber(text);
+    if (!value || !(*value > 0))
+        return std::nullopt;
+    return roundToLong(*value);
+}
+
+void copyTimeInterval(ITimeInterval* source, ITimeInterval* target)
+{
+    LONG value = 0;
+    com::check(source->get_Interval(&value));
+    com::check(target->put_Interval(value));
+    com::check(source->get_IntervalUnit(&value));
+    com::check(target->put_IntervalUnit(value));
+    com::Variant start, end;
+    com::check(source->get_RangeStart(start.put()));
+    com::check(target->put_RangeStart(start));
+    com::check(source->get_RangeEnd(end.put()));
+    com::check(target->put_RangeEnd(end));
 }
 
 } // namespace
@@ -70,6 +106,7 @@ dlgDateType::dlgDateType(QWidget* parent)
     connectHandlers();
     if (editorOptions().showPreview)
         addPreview();
+    drawFrameLinesThroughTitles(this);
 }
 
 dlgDateType::~dlgDateType() = default;
@@ -154,6 +191,11 @@ void dlgDateType::connectHandlers()
 
     connect(m_ui->daySpecificationList, &QListWidget::itemSelectionChanged, this,
             [this] { handle([this] { daySpecificationListClick(); }); });
+    // A double-click on an entry does what Edit does, its preview refresh included.
+    connect(m_ui->daySpecificationList, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_ui->daySpecEdit->isEnabled())
+            m_ui->daySpecEdit->click();
+    });
     // A selection the user makes with the keyboard is a click as well.
     connect(m_ui->timeList, &QListWidget::itemSelectionChanged, this,
             [this] { handle([this] { timeListClick(-1); }); });
@@ -182,16 +224,30 @@ void dlgDateType::load()
     timeListSpec = createObject<ITimeList>(CLSID_TimeListSpecification);
     timeIntervalSpec = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
 
+    readZone();
+    readDays();
+    readActiveRange();
+    readTimePart();
+    readHolidays();
+    // Filled before the window is first shown, so that it is painted once.
+    if (m_preview)
+        m_preview->refresh();
+}
+
+void dlgDateType::readZone()
+{
     // The zone stays with the criterion whichever kind it becomes; a new one gets the editor's.
-    loadedZone = {editorOptions().timeZone, zelvane::kClockChangesMove};
+    m_loadedZone = {editorOptions().timeZone, zelvane::kClockChangesMove};
     if (auto zoned = criterion.as<IZonedOccurrences>()) {
         com::Bstr zone;
         com::check(zoned->get_TimeZone(zone.put()));
-        com::check(zoned->get_ClockChanges(&loadedZone.clockChanges));
-        loadedZone.name = std::u16string(zone.view());
+        com::check(zoned->get_ClockChanges(&m_loadedZone.clockChanges));
+        m_loadedZone.name = std::u16string(zone.view());
     }
+}
 
-    // Date part.
+void dlgDateType::readDays()
+{
     if (!criterion) {
         criterion = com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
         m_ui->everyXDays->setChecked(true);
@@ -220,8 +276,11 @@ void dlgDateType::load()
     LONG dayInterval = 0;
     com::check(dayIntervalCriterion->get_DayInterval(&dayInterval));
     m_ui->daysX->setText(QString::number(dayInterval));
+}
 
-    // Active range; a start that is not a date leaves the pickers at their first value.
+void dlgDateType::readActiveRange()
+{
+    // A start that is not a date leaves the pickers at their first value.
     com::Variant start;
     com::check(criterion->get_ActiveStart(start.put()));
     if (const std::optional<DATE> value = variantDate(start)) {
@@ -240,8 +299,11 @@ void dlgDateType::load()
         m_ui->activeEndDate->setEnabled(false);
         m_ui->activeEndTime->setEnabled(false);
     }
+}
 
-    // Time part; a part of another kind selects no option.
+void dlgDateType::readTimePart()
+{
+    // A part of another kind selects no option.
     com::Ptr<ITimeSpecification> timePart;
     com::check(criterion->get_TimePart(timePart.put()));
     if (!timePart) {
@@ -282,20 +344,19 @@ void dlgDateType::load()
         com::check(timeListSpec->get_Item(n, time.put()));
         m_ui->timeList->addItem(FormatTime(variantDate(time).value_or(0.0)));
     }
+}
 
+void dlgDateType::readHolidays()
+{
     LONG holidays = 0;
     com::check(criterion->get_HolidayTreatment(&holidays));
-    QRadioButton* const treatments[] = {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1,
-                                        m_ui->holidayTreatment_2};
+    const std::array<QRadioButton*, 3> treatments = holidayTreatments();
     if (holidays >= 0 && holidays <= 2)
         treatments[holidays]->setChecked(true);
 
-    loadedHolidays = nullptr;
+    m_loadedHolidays = nullptr;
     if (auto occurrences = criterion.as<IOccurrences>())
-        com::check(occurrences->get_Holidays(loadedHolidays.put()));
-    // Filled before the window is first shown, so that it is painted once.
-    if (m_preview)
-        m_preview->refresh();
+        com::check(occurrences->get_Holidays(m_loadedHolidays.put()));
 }
 
 com::Ptr<IDaySpecifications> dlgDateType::daySpecifications() const
@@ -347,103 +408,50 @@ void dlgDateType::connectPreview()
         follow(picker, &ui::DatePicker::valueChanged);
 }
 
-void dlgDateType::applyZone(IDateTimeCriterion* target) const
-{
-    com::Ptr<IZonedOccurrences> zoned =
-        com::Ptr<IDateTimeCriterion>(target).as<IZonedOccurrences>();
-    if (!zoned)
-        return;
-    com::check(zoned->put_TimeZone(com::Bstr(loadedZone.name).get()));
-    com::check(zoned->put_ClockChanges(loadedZone.clockChanges));
-}
-
 com::Ptr<IHolidayCalendar> dlgDateType::fallbackHolidays() const
 {
-    return loadedHolidays ? loadedHolidays : editorOptions().holidays;
+    return m_loadedHolidays ? m_loadedHolidays : editorOptions().holidays;
 }
 
 com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
 {
-    auto cloneOf = [](IDateTimeCriterion* source) {
-        com::Ptr<ICriterionBase> copy;
-        com::check(source->Clone(copy.put()));
-        com::Ptr<IDateTimeCriterion> result = copy.as<IDateTimeCriterion>();
-        if (!result)
-            throw com::Error(E_NOINTERFACE, u"The engine's copy is not a date-and-time criterion.");
-        return result;
-    };
-    if (!dayIntervalCriterion || !dayListCriterion || !timeListSpec)
+    if (!dayIntervalCriterion || !dayListCriterion || !timeListSpec || !timeIntervalSpec)
         return nullptr;
-
-    com::Ptr<IDateTimeCriterion> copy;
-    if (m_ui->everyXDays->isChecked()) {
-        copy = cloneOf(dayIntervalCriterion.get());
-        const std::optional<LONG> days = toLong(m_ui->daysX->text());
-        if (!days) {
-            unreadable = translate("dlgDateType", "The day interval is not a number.");
-            return nullptr;
-        }
-        com::check(copy.as<IDayIntervalCriterion>()->put_DayInterval(*days));
-    } else if (m_ui->specifyDays->isChecked()) {
-        copy = cloneOf(dayListCriterion.get());
-    } else {
+    const com::Ptr<IDateTimeCriterion> chosen = chosenCriterion();
+    if (!chosen) {
         unreadable = translate("dlgDateType", "Choose on which days the rule fires.");
         return nullptr;
     }
 
-    com::check(copy->put_ActiveStart(com::Variant::fromDate(
-        combineDateTime(m_ui->activeStartDate->value(), m_ui->activeStartTime->value()))));
-    if (m_ui->enableActiveEnd->checkState() != Qt::Unchecked)
-        com::check(copy->put_ActiveEnd(com::Variant::fromDate(
-            combineDateTime(m_ui->activeEndDate->value(), m_ui->activeEndTime->value()))));
-    else
-        com::check(copy->put_ActiveEnd(com::Variant::null()));
+    com::Ptr<ICriterionBase> clone;
+    com::check(chosen->Clone(clone.put()));
+    com::Ptr<IDateTimeCriterion> copy = clone.as<IDateTimeCriterion>();
+    if (!copy)
+        throw com::Error(E_NOINTERFACE, u"The engine's copy is not a date-and-time criterion.");
+    // Copies of the dialog's time parts, so that OK's writing into them is repeated on the copy.
+    const auto interval = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
+    copyTimeInterval(timeIntervalSpec.get(), interval.get());
+    const auto list = createObject<ITimeList>(CLSID_TimeListSpecification);
+    LONG times = 0;
+    com::check(timeListSpec->get_Count(&times));
+    for (LONG n = 1; n <= times; ++n) {
+        com::Variant time;
+        com::check(timeListSpec->get_Item(n, time.put()));
+        com::check(list->Add(time));
+    }
 
-    if (m_ui->timeOption_0->isChecked()) {
-        const std::optional<LONG> interval = toLong(m_ui->timeX->text());
-        if (!interval) {
+    if (const std::optional<Refusal> refusal = writeControls(copy, interval.get(), list.get())) {
+        // The sentence of OK's message for a number that is not positive; the text that is no
+        // number at all is named as such.
+        const QLineEdit* box = *refusal == Refusal::DayInterval ? m_ui->daysX : m_ui->timeX;
+        if (toLong(box->text()))
+            unreadable = refusalMessage(*refusal);
+        else if (*refusal == Refusal::DayInterval)
+            unreadable = translate("dlgDateType", "The day interval is not a number.");
+        else
             unreadable = translate("dlgDateType", "The time interval is not a number.");
-            return nullptr;
-        }
-        auto part = createObject<ITimeInterval>(CLSID_TimeIntervalSpecification);
-        com::check(part->put_Interval(*interval));
-        if (m_ui->timeInterval->currentIndex() == 0)
-            com::check(part->put_IntervalUnit(zelvane::kUnitMinutes));
-        else if (m_ui->timeInterval->currentIndex() == 1)
-            com::check(part->put_IntervalUnit(zelvane::kUnitHours));
-        com::check(part->put_RangeStart(com::Variant::fromDate(m_ui->rangeStartTime->value())));
-        com::check(part->put_RangeEnd(com::Variant::fromDate(m_ui->rangeEndTime->value())));
-        com::check(copy->putref_TimePart(part.as<ITimeSpecification>().get()));
-    } else if (m_ui->timeOption_1->isChecked()) {
-        auto part = createObject<ITimeList>(CLSID_TimeListSpecification);
-        LONG times = 0;
-        com::check(timeListSpec->get_Count(&times));
-        for (LONG n = 1; n <= times; ++n) {
-            com::Variant time;
-            com::check(timeListSpec->get_Item(n, time.put()));
-            com::check(part->Add(time));
-        }
-        com::check(copy->putref_TimePart(part.as<ITimeSpecification>().get()));
+        return nullptr;
     }
-
-    QRadioButton* const treatments[] = {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1,
-                                        m_ui->holidayTreatment_2};
-    for (LONG i = 0; i < 3; ++i) {
-        if (treatments[i]->isChecked()) {
-            com::check(copy->put_HolidayTreatment(i));
-            break;
-        }
-    }
-
-    if (auto occurrences = copy.as<IOccurrences>()) {
-        com::Ptr<IHolidayCalendar> own;
-        com::check(occurrences->get_Holidays(own.put()));
-        if (!own) {
-            if (const com::Ptr<IHolidayCalendar> calendar = fallbackHolidays())
-                com::check(occurrences->putref_Holidays(calendar.get()));
-        }
-    }
-    applyZone(copy.get());
     return copy;
 }
 
@@ -451,11 +459,8 @@ PreviewContent dlgDateType::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
-    if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
-    }
+    if (!copy)
+        return PreviewContent::unreadable(unreadable);
     return criterionPreview(copy.get(), QDateTime::currentDateTime(), editorOptions().previewCount,
                             firstMonth);
 }
@@ -487,7 +492,7 @@ void dlgDateType::daySpecificationListClick()
 void dlgDateType::daySpecAddClick()
 {
     com::Ptr<IDaySpecification> daySpec = createObject<IDaySpecification>(CLSID_DaySpecification);
-    const LentHolidays lent(fallbackHolidays());
+    const LentHolidays lent(fallbackHolidays(), treatmentShown(*m_ui));
     if (openDaySelect(daySpec.get()) != 1)
         return;
     com::check(daySpecifications()->Add(daySpec.get()));
@@ -510,7 +515,7 @@ void dlgDateType::daySpecEditClick()
     com::Ptr<IDaySpecification> work = createObject<IDaySpecification>(CLSID_DaySpecification);
     com::check(work->put_EditMark(1));
     com::check(work->CopyFrom(daySpec.get()));
-    const LentHolidays lent(fallbackHolidays());
+    const LentHolidays lent(fallbackHolidays(), treatmentShown(*m_ui));
     if (openDaySelect(work.get()) != 1)
         return;
     com::check(daySpec->CopyFrom(work.get()));
@@ -591,16 +596,23 @@ void dlgDateType::showUpdateTimeImage(const QString& key)
                                          : translate("dlgDateType", "Add the time"));
 }
 
-void dlgDateType::updateTimeClick()
+void dlgDateType::removeSelectedTime()
 {
     QListWidget* list = m_ui->timeList;
     const int k = selectedRow(list);
-    if (k >= 0) {
-        com::check(timeListSpec->Remove(k + 1));
-        const QSignalBlocker block(list);
-        ui::removeListRow(list, k);
-        clearSelection(list);
-    }
+    if (k < 0)
+        return;
+    com::check(timeListSpec->Remove(k + 1));
+    const QSignalBlocker block(list);
+    ui::removeListRow(list, k);
+    clearSelection(list);
+}
+
+void dlgDateType::updateTimeClick()
+{
+    // A selected time is replaced by the picker's.
+    removeSelectedTime();
+    QListWidget* list = m_ui->timeList;
     const DATE time = TruncateToMinute(m_ui->selectedTime->value());
     com::check(timeListSpec->Add(com::Variant::fromDate(time)));
     const QSignalBlocker block(list);
@@ -609,14 +621,7 @@ void dlgDateType::updateTimeClick()
 
 void dlgDateType::deleteTimeClick()
 {
-    QListWidget* list = m_ui->timeList;
-    const int k = selectedRow(list);
-    if (k >= 0) {
-        com::check(timeListSpec->Remove(k + 1));
-        const QSignalBlocker block(list);
-        ui::removeListRow(list, k);
-        clearSelection(list);
-    }
+    removeSelectedTime();
     m_ui->deleteTime->setEnabled(false);
 }
 
@@ -629,77 +634,105 @@ void dlgDateType::enableActiveEndClick()
     m_ui->activeEndTime->setEnabled(on);
 }
 
-void dlgDateType::OKClick()
+com::Ptr<IDateTimeCriterion> dlgDateType::chosenCriterion() const
 {
-    // A positive number that still fits a 32-bit integer once rounded.
-    auto positiveNumber = [](const QString& text) -> std::optional<LONG> {
-        const std::optional<double> value = readNumber(text);
-        if (!value || !(*value > 0))
-            return std::nullopt;
-        return roundToLong(*value);
-    };
+    if (m_ui->everyXDays->isChecked())
+        return com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
+    if (m_ui->specifyDays->isChecked())
+        return com::Ptr<IDateTimeCriterion>(dayListCriterion.get());
+    return nullptr;
+}
 
-    if (m_ui->everyXDays->isChecked()) {
-        criterion = com::Ptr<IDateTimeCriterion>(dayIntervalCriterion.get());
-        const std::optional<LONG> days = positiveNumber(m_ui->daysX->text());
-        if (!days) {
-            ReportError(translate("dlgDateType",
-                                  "You must specify a positive number for the day interval."),
-                        kErrDayInterval);
-            return;
-        }
-        com::check(dayIntervalCriterion->put_DayInterval(*days));
-    } else if (m_ui->specifyDays->isChecked()) {
-        criterion = com::Ptr<IDateTimeCriterion>(dayListCriterion.get());
-    }
+QString dlgDateType::refusalMessage(Refusal refusal)
+{
+    return refusal == Refusal::DayInterval
+               ? translate("dlgDateType",
+                           "You must specify a positive number for the day interval.")
+               : translate("dlgDateType",
+                           "You must specify a positive number for the time interval.");
+}
 
-    com::check(criterion->put_ActiveStart(com::Variant::fromDate(
+std::optional<dlgDateType::Refusal>
+dlgDateType::writeControls(const com::Ptr<IDateTimeCriterion>& target, ITimeInterval* interval,
+                           ITimeList* list) const
+{
+    if (!writeDays(target))
+        return Refusal::DayInterval;
+    writeActiveRange(target.get());
+    if (!writeTimePart(target.get(), interval, list))
+        return Refusal::TimeInterval;
+    writeHolidays(target);
+    writeZone(target.get());
+    return std::nullopt;
+}
+
+bool dlgDateType::writeDays(const com::Ptr<IDateTimeCriterion>& target) const
+{
+    // The day specifications of a list are written as they are edited.
+    if (!m_ui->everyXDays->isChecked())
+        return true;
+    const std::optional<LONG> days = positiveNumber(m_ui->daysX->text());
+    if (!days)
+        return false;
+    const com::Ptr<IDayIntervalCriterion> everyXDays = target.as<IDayIntervalCriterion>();
+    if (!everyXDays)
+        throw com::Error(E_NOINTERFACE, u"The criterion has no day interval.");
+    com::check(everyXDays->put_DayInterval(*days));
+    return true;
+}
+
+void dlgDateType::writeActiveRange(IDateTimeCriterion* target) const
+{
+    com::check(target->put_ActiveStart(com::Variant::fromDate(
         combineDateTime(m_ui->activeStartDate->value(), m_ui->activeStartTime->value()))));
     if (m_ui->enableActiveEnd->checkState() != Qt::Unchecked)
-        com::check(criterion->put_ActiveEnd(com::Variant::fromDate(
+        com::check(target->put_ActiveEnd(com::Variant::fromDate(
             combineDateTime(m_ui->activeEndDate->value(), m_ui->activeEndTime->value()))));
     else
-        com::check(criterion->put_ActiveEnd(com::Variant::null()));
+        com::check(target->put_ActiveEnd(com::Variant::null()));
+}
 
+bool dlgDateType::writeTimePart(IDateTimeCriterion* target, ITimeInterval* interval,
+                                ITimeList* list) const
+{
     if (m_ui->timeOption_0->isChecked()) {
-        com::Ptr<ITimeSpecification> part = timeIntervalSpec.as<ITimeSpecification>();
+        com::Ptr<ITimeSpecification> part =
+            com::Ptr<ITimeInterval>(interval).as<ITimeSpecification>();
         if (!part)
             throw com::Error(E_NOINTERFACE, u"The time interval cannot be a time part.");
-        com::check(criterion->putref_TimePart(part.get()));
-        const std::optional<LONG> interval = positiveNumber(m_ui->timeX->text());
-        if (!interval) {
-            ReportError(translate("dlgDateType",
-                                  "You must specify a positive number for the time interval."),
-                        kErrTimeInterval);
-            return;
-        }
-        com::check(timeIntervalSpec->put_Interval(*interval));
+        // Set before the interval is checked: a refused interval leaves it the criterion's part.
+        com::check(target->putref_TimePart(part.get()));
+        const std::optional<LONG> every = positiveNumber(m_ui->timeX->text());
+        if (!every)
+            return false;
+        com::check(interval->put_Interval(*every));
         if (m_ui->timeInterval->currentIndex() == 0)
-            com::check(timeIntervalSpec->put_IntervalUnit(zelvane::kUnitMinutes));
+            com::check(interval->put_IntervalUnit(zelvane::kUnitMinutes));
         else if (m_ui->timeInterval->currentIndex() == 1)
-            com::check(timeIntervalSpec->put_IntervalUnit(zelvane::kUnitHours));
-        com::check(timeIntervalSpec->put_RangeStart(
-            com::Variant::fromDate(m_ui->rangeStartTime->value())));
-        com::check(
-            timeIntervalSpec->put_RangeEnd(com::Variant::fromDate(m_ui->rangeEndTime->value())));
+            com::check(interval->put_IntervalUnit(zelvane::kUnitHours));
+        com::check(interval->put_RangeStart(com::Variant::fromDate(m_ui->rangeStartTime->value())));
+        com::check(interval->put_RangeEnd(com::Variant::fromDate(m_ui->rangeEndTime->value())));
     } else if (m_ui->timeOption_1->isChecked()) {
-        com::Ptr<ITimeSpecification> part = timeListSpec.as<ITimeSpecification>();
+        com::Ptr<ITimeSpecification> part = com::Ptr<ITimeList>(list).as<ITimeSpecification>();
         if (!part)
             throw com::Error(E_NOINTERFACE, u"The time list cannot be a time part.");
-        com::check(criterion->putref_TimePart(part.get()));
+        com::check(target->putref_TimePart(part.get()));
     }
+    return true;
+}
 
-    QRadioButton* const treatments[] = {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1,
-                                        m_ui->holidayTreatment_2};
+void dlgDateType::writeHolidays(const com::Ptr<IDateTimeCriterion>& target) const
+{
+    const std::array<QRadioButton*, 3> treatments = holidayTreatments();
     for (LONG i = 0; i < 3; ++i) {
         if (treatments[i]->isChecked()) {
-            com::check(criterion->put_HolidayTreatment(i));
+            com::check(target->put_HolidayTreatment(i));
             break;
         }
     }
 
     // The findings should speak of the calendar the rule will run with.
-    if (auto occurrences = criterion.as<IOccurrences>()) {
+    if (auto occurrences = target.as<IOccurrences>()) {
         com::Ptr<IHolidayCalendar> own;
         com::check(occurrences->get_Holidays(own.put()));
         if (!own) {
@@ -707,8 +740,33 @@ void dlgDateType::OKClick()
                 com::check(occurrences->putref_Holidays(calendar.get()));
         }
     }
+}
 
-    applyZone(criterion.get());
+void dlgDateType::writeZone(IDateTimeCriterion* target) const
+{
+    com::Ptr<IZonedOccurrences> zoned =
+        com::Ptr<IDateTimeCriterion>(target).as<IZonedOccurrences>();
+    if (!zoned)
+        return;
+    com::check(zoned->put_TimeZone(com::Bstr(m_loadedZone.name).get()));
+    com::check(zoned->put_ClockChanges(m_loadedZone.clockChanges));
+}
+
+std::array<QRadioButton*, 3> dlgDateType::holidayTreatments() const
+{
+    return {m_ui->holidayTreatment_0, m_ui->holidayTreatment_1, m_ui->holidayTreatment_2};
+}
+
+void dlgDateType::OKClick()
+{
+    if (com::Ptr<IDateTimeCriterion> chosen = chosenCriterion())
+        criterion = chosen;
+    if (const std::optional<Refusal> refusal =
+            writeControls(criterion, timeIntervalSpec.get(), timeListSpec.get())) {
+        ReportError(refusalMessage(*refusal),
+                    *refusal == Refusal::DayInterval ? kErrDayInterval : kErrTimeInterval);
+        return;
+    }
     if (!validateAndAccept(criterion.get()))
         return;
     formresult = 1;

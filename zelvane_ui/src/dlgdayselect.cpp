@@ -1,15 +1,15 @@
-#include "dlgdayselect.h"
+#include "dlgdayselect_p.h"
 
 #include "translation_p.h"
 #define ZELVANE_UI_FORM "dlgDaySelect"
 #include "ui_dlgdayselect.h"
 
-#include "componentstate.h"
-#include "confirmation.h"
+#include "componentstate_p.h"
+#include "confirmation_p.h"
 #include "formlayout_p.h"
-#include "help.h"
+#include "help_p.h"
 #include "preview_p.h"
-#include "routines.h"
+#include "routines_p.h"
 
 #include <com/error.h>
 #include <i18n/i18n.h>
@@ -219,6 +219,7 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
             &dlgDaySelect::selectOffsetBaseClick);
     if (editorOptions().showPreview)
         addPreview();
+    drawFrameLinesThroughTitles(this);
 }
 
 dlgDaySelect::~dlgDaySelect() = default;
@@ -309,6 +310,17 @@ void dlgDaySelect::load()
         m_ui->offsetFrom->setCurrentIndex(kFromMonthStart);
     }
     offsetFromClick();
+    // What is ticked is shown, without selecting it.
+    for (QListWidget* list : {m_ui->daysOfMonth, m_ui->specifiedWeekdaysList}) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (isChecked(list, row)) {
+                // The scroll range is set by the layout, which would come later.
+                list->doItemsLayout();
+                list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+                break;
+            }
+        }
+    }
     if (m_preview)
         m_preview->refresh();
 }
@@ -521,13 +533,10 @@ PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
-    if (!copy) {
-        PreviewContent content;
-        content.reason = unreadable;
-        return content;
-    }
+    if (!copy)
+        return PreviewContent::unreadable(unreadable);
     return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
-                          firstMonth);
+                          firstMonth, previewHolidayTreatment());
 }
 
 bool dlgDaySelect::confirm()

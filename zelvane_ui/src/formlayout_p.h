@@ -11,4 +11,9 @@ namespace zelvane_ui {
 // later windows do not search again.
 void fitFontToCaptions(QWidget* window);
 
+// The frames (group boxes) of the window draw their line through the middle of their title, the
+// title breaking it, so that the line lies above the controls at their fixed places at every
+// resolution; the controls keep their places and sizes.
+void drawFrameLinesThroughTitles(QWidget* window);
+
 } // namespace zelvane_ui

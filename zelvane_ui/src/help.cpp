@@ -1,6 +1,6 @@
-#include "help.h"
+#include "help_p.h"
 
-#include "componentstate.h"
+#include "componentstate_p.h"
 
 #include <htmlhelp/htmlhelp.h>
 

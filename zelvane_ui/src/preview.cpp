@@ -149,6 +149,9 @@ QString MiniMonth::dayText(QDate day) const
         if (it->removed)
             text +=
                 QLatin1String(", ") + translate("MiniMonth", "left out by the holiday treatment");
+        else if (it->removedByDays)
+            text += QLatin1String(", ") +
+                    translate("MiniMonth", "left out: the days chosen exclude holidays");
     }
     return text;
 }
@@ -261,7 +264,8 @@ void MiniMonth::paintEvent(QPaintEvent*)
             p.setPen(holiday ? holidayColor : pal.color(QPalette::WindowText));
         }
         const int kind = fires ? 1 : 0;
-        const int holidayKind = holiday ? (mark->removed ? 2 : 1) : 0;
+        const bool leftOut = holiday && (mark->removed || mark->removedByDays);
+        const int holidayKind = holiday ? (leftOut ? 2 : 1) : 0;
         const QFont* f = &fonts[kind][holidayKind];
         if (f != current) {
             p.setFont(*f);
@@ -278,7 +282,7 @@ void MiniMonth::paintEvent(QPaintEvent*)
             const int textTop = r.top() + qRound((r.height() - size.height()) / 2);
             const QFontMetrics fm(*f);
             p.drawLine(x0, textTop + fm.ascent() + 1, x1, textTop + fm.ascent() + 1);
-            if (mark->removed)
+            if (leftOut)
                 p.drawLine(x0, textTop + fm.ascent() - fm.xHeight() / 2, x1,
                            textTop + fm.ascent() - fm.xHeight() / 2);
         }
@@ -388,6 +392,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
         button->setToolTip(tip);
         button->setAccessibleName(tip);
         button->setAutoRaise(false);
+        // A click keeps the keyboard in the preview, where Page Up and Page Down move the months.
+        button->setFocusPolicy(Qt::StrongFocus);
         return button;
     };
     m_previous = makeButton("previewPreviousMonth", QStringLiteral("<"),

@@ -29,7 +29,6 @@ public:
 
     void setMonth(QDate first, const QHash<QDate, DayMark>& days);
     QDate month() const { return m_first; }
-    QDate focusedDay() const { return m_focused; }
     void setFocusedDay(QDate day);
     // The words a screen reader says for the day.
     Q_INVOKABLE QString dayText(QDate day) const;

@@ -7,6 +7,7 @@
 #include <com/variant.h>
 #include <ui/comstring.h>
 
+#include <ui/datepicker.h>
 #include <ui/oledate.h>
 
 #include <QCoreApplication>
@@ -29,6 +30,14 @@ constexpr DATE kJustBefore = 1.0 / 86400.0;
 constexpr LONG kMaxDaysShown = 93;
 // Occurrences asked for at once when marking the months.
 constexpr LONG kBatch = 2048;
+// Batches a list of days asks for at most: a treatment may pass over many days.
+constexpr int kMaxBatches = 64;
+
+// The locale's short date with four-digit years, as the date pickers show it.
+QString shortDateFormat(const QLocale& locale)
+{
+    return ui::DatePicker::shortDateFormat(locale);
+}
 
 DATE oleDay(QDate day)
 {
@@ -121,7 +130,7 @@ void markHolidays(IHolidayCalendar* calendar, QDate first, QDate last, PreviewCo
 QString entryText(const QLocale& locale, const QDateTime& at, bool withTime, const QString& holiday)
 {
     QString text = locale.dayName(at.date().dayOfWeek(), QLocale::LongFormat) +
-                   QLatin1String(", ") + locale.toString(at.date(), QLocale::ShortFormat);
+                   QLatin1String(", ") + locale.toString(at.date(), shortDateFormat(locale));
     if (withTime)
         text += QLatin1Char(' ') + locale.toString(at.time(), QLocale::ShortFormat);
     if (!holiday.isEmpty())
@@ -390,10 +399,6 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     com::check(criterion->get_ActiveStart(activeStart.put()));
     if (activeStart.vt == VT_DATE && activeStart.date > start)
         start = activeStart.date;
-    content.startMonth = monthOf(fromOle(start).date());
-    if (!firstMonth.isValid())
-        firstMonth = content.startMonth;
-
     content.reason = validationReason(criterion);
     const bool hasErrors = !content.reason.isEmpty();
 
@@ -401,6 +406,12 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     if (!occurrences)
         throw com::Error(E_NOINTERFACE, u"The criterion cannot tell when it fires.");
     const com::Ptr<IHolidayCalendar> calendar = holidaysOf(occurrences.get());
+    // The months begin where the list does.
+    const std::optional<DATE> firstOccurrence =
+        hasErrors ? std::nullopt : firstFrom(occurrences.get(), start);
+    content.startMonth = monthOf(fromOle(firstOccurrence.value_or(start)).date());
+    if (!firstMonth.isValid())
+        firstMonth = content.startMonth;
     const QDate last = firstMonth.addMonths(kPreviewMonths).addDays(-1);
     markHolidays(calendar.get(), firstMonth, last, content);
     if (hasErrors)
@@ -412,8 +423,11 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
     else
         fillEntries(occurrences.get(), start, count, true, calendar.get(), content);
     if (content.entries.isEmpty())
-        content.reason = translate("Preview", "The rule does not fire on or after %1.")
-                             .arg(QLocale().toString(fromOle(start), QLocale::ShortFormat));
+        content.reason =
+            translate("Preview", "The rule does not fire on or after %1.")
+                .arg(QLocale().toString(fromOle(start).date(), shortDateFormat(QLocale())) +
+                     QLatin1Char(' ') +
+                     QLocale().toString(fromOle(start).time(), QLocale::ShortFormat));
 
     // The occurrences of the three months in batches: one call costs the engine about as much
     // as one NextOccurrence, and a dense rule is asked again from the day after the batch.
@@ -431,62 +445,138 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
         from = oleDay(fromOle(dates.back()).date().addDays(1));
     }
 
-    // Holidays the treatment took out: on them the rule with no special treatment fires.
+    // Holidays left out: on them the rule fires with no special treatment, or (left out by
+    // its days, such as business days) with no holidays at all.
     LONG treatment = 0;
     com::check(criterion->get_HolidayTreatment(&treatment));
     bool anyHoliday = false;
     for (const DayMark& mark : std::as_const(content.days))
         anyHoliday = anyHoliday || (!mark.holiday.isEmpty() && !mark.fires);
-    if (treatment == zelvane::kHolidaysSkip && anyHoliday) {
-        com::Ptr<ICriterionBase> copy;
-        com::check(criterion->Clone(copy.put()));
-        auto plain = copy.as<IDateTimeCriterion>();
-        auto plainOccurrences = copy.as<IOccurrences>();
-        if (plain && plainOccurrences) {
+    if (anyHoliday) {
+        auto plainCopy = [&](bool withHolidays) -> com::Ptr<IOccurrences> {
+            com::Ptr<ICriterionBase> copy;
+            com::check(criterion->Clone(copy.put()));
+            auto plain = copy.as<IDateTimeCriterion>();
+            auto plainOccurrences = copy.as<IOccurrences>();
+            if (!plain || !plainOccurrences)
+                return nullptr;
             com::check(plain->put_HolidayTreatment(zelvane::kHolidaysNormal));
-            for (auto it = content.days.begin(); it != content.days.end(); ++it) {
-                if (it->holiday.isEmpty() || it->fires)
-                    continue;
-                const std::optional<DATE> next =
-                    firstFrom(plainOccurrences.get(), oleDay(it.key()));
-                it->removed = next && fromOle(*next).date() == it.key();
-            }
+            if (!withHolidays)
+                com::check(plainOccurrences->putref_Holidays(nullptr));
+            return plainOccurrences;
+        };
+        const com::Ptr<IOccurrences> untreated =
+            treatment == zelvane::kHolidaysSkip ? plainCopy(true) : nullptr;
+        const com::Ptr<IOccurrences> noHolidays = plainCopy(false);
+        auto firesOn = [](IOccurrences* plain, QDate day) {
+            const std::optional<DATE> next = firstFrom(plain, oleDay(day));
+            return next && fromOle(*next).date() == day;
+        };
+        for (auto it = content.days.begin(); it != content.days.end(); ++it) {
+            if (it->holiday.isEmpty() || it->fires)
+                continue;
+            it->removed = untreated && firesOn(untreated.get(), it.key());
+            it->removedByDays = !it->removed && noHolidays && treatment != zelvane::kHolidaysOnly &&
+                                firesOn(noHolidays.get(), it.key());
         }
     }
     return content;
 }
 
-PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth)
+PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
+                              LONG treatment)
 {
     PreviewContent content;
     com::Bstr description;
     com::check(daySpec->get_Description(description.put()));
     content.description = toQString(description);
-    content.startMonth = monthOf(today);
-    if (!firstMonth.isValid())
-        firstMonth = content.startMonth;
-
     content.reason = validationReason(daySpec);
     com::Ptr<IDayOccurrences> occurrences =
         com::Ptr<IDaySpecification>(daySpec).as<IDayOccurrences>();
     if (!occurrences)
         throw com::Error(E_NOINTERFACE, u"The day specification cannot tell its days.");
     const com::Ptr<IHolidayCalendar> calendar = holidaysOf(occurrences.get());
-    const QDate last = firstMonth.addMonths(kPreviewMonths).addDays(-1);
-    markHolidays(calendar.get(), firstMonth, last, content);
-    if (!content.reason.isEmpty())
+    auto markMonths = [&] {
+        if (!firstMonth.isValid())
+            firstMonth = content.startMonth;
+        markHolidays(calendar.get(), firstMonth, firstMonth.addMonths(kPreviewMonths).addDays(-1),
+                     content);
+    };
+    content.startMonth = monthOf(today);
+    if (!content.reason.isEmpty()) {
+        markMonths();
         return content;
+    }
 
-    fillEntries(occurrences.get(), oleDay(today), count, false, calendar.get(), content);
+    // The days as the criterion fires them: without the holidays, or only on them.
+    auto kept = [treatment](const QString& holiday) {
+        if (treatment == zelvane::kHolidaysSkip)
+            return holiday.isEmpty();
+        if (treatment == zelvane::kHolidaysOnly)
+            return !holiday.isEmpty();
+        return true;
+    };
+    DATE coverageEnd = 0;
+    if (calendar)
+        com::check(calendar->get_CoverageEnd(&coverageEnd));
+    const QLocale locale;
+    DATE from = oleDay(today);
+    // Beyond its calendar no day is a holiday: "only on holidays" looks no further.
+    for (int batch = 0; content.entries.size() < count && batch < kMaxBatches; ++batch) {
+        if (treatment == zelvane::kHolidaysOnly && (!calendar || from > coverageEnd))
+            break;
+        com::Variant list;
+        com::check(occurrences->NextOccurrences(from - kJustBefore, kBatch, list.put()));
+        const std::vector<DATE> dates = datesOf(list);
+        for (const DATE d : dates) {
+            const QDateTime at = fromOle(d);
+            const QString holiday = calendar ? holidayName(calendar.get(), at.date()) : QString();
+            if (kept(holiday)) {
+                // The months begin where the list does.
+                if (content.entries.isEmpty())
+                    content.startMonth = monthOf(at.date());
+                content.entries << entryText(locale, at, false, holiday);
+            }
+            if (content.entries.size() >= count)
+                break;
+        }
+        if (dates.size() < static_cast<std::size_t>(kBatch))
+            break;
+        from = oleDay(fromOle(dates.back()).date().addDays(1));
+    }
     if (content.entries.isEmpty())
         content.reason = translate("Preview", "These days do not occur on or after %1.")
-                             .arg(QLocale().toString(today, QLocale::ShortFormat));
+                             .arg(locale.toString(today, shortDateFormat(locale)));
 
+    markMonths();
+    const QDate last = firstMonth.addMonths(kPreviewMonths).addDays(-1);
     com::Variant days;
     com::check(occurrences->OccurrencesBetween(oleDay(firstMonth), oleDay(last), kMaxDaysShown,
                                                days.put()));
-    for (const DATE d : datesOf(days))
-        content.days[fromOle(d).date()].fires = true;
+    for (const DATE d : datesOf(days)) {
+        DayMark& mark = content.days[fromOle(d).date()];
+        mark.fires = kept(mark.holiday);
+        mark.removed = !mark.fires && !mark.holiday.isEmpty();
+    }
+    // Holidays the days themselves leave out: they are days of the rule when no day is a
+    // holiday.
+    if (calendar) {
+        com::Ptr<IDaySpecification> plain;
+        com::check(daySpec->Clone(plain.put()));
+        auto plainOccurrences = plain.as<IDayOccurrences>();
+        if (plainOccurrences) {
+            com::check(plainOccurrences->putref_Holidays(nullptr));
+            com::Variant plainDays;
+            com::check(plainOccurrences->OccurrencesBetween(oleDay(firstMonth), oleDay(last),
+                                                            kMaxDaysShown, plainDays.put()));
+            for (const DATE d : datesOf(plainDays)) {
+                const auto it = content.days.find(fromOle(d).date());
+                if (it != content.days.end() && !it->holiday.isEmpty() && !it->fires &&
+                    !it->removed && treatment != zelvane::kHolidaysOnly)
+                    it->removedByDays = true;
+            }
+        }
+    }
     return content;
 }
 

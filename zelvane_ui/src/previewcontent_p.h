@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <utility>
+
 namespace zelvane_ui {
 
 inline constexpr int kPreviewMonths = 3;
@@ -20,6 +22,8 @@ struct DayMark
     bool fires = false;
     // A holiday on which the rule would fire but for the holiday treatment.
     bool removed = false;
+    // A holiday on which the days themselves leave it out (business days have no holidays).
+    bool removedByDays = false;
     QString holiday; // the holiday's name; empty on other days
     QTime firstTime; // the first occurrence of the day; invalid for the days of a day specification
     // In a time zone: a time of the day moved or skipped by a clock change, as a sentence.
@@ -37,6 +41,14 @@ struct PreviewContent
     // Days of the three months from the requested first month that fire or are holidays.
     QHash<QDate, DayMark> days;
 
+    // Only the sentence, for controls that say no rule.
+    static PreviewContent unreadable(QString why)
+    {
+        PreviewContent content;
+        content.reason = std::move(why);
+        return content;
+    }
+
     bool operator==(const PreviewContent&) const = default;
 };
 
@@ -49,8 +61,10 @@ struct PreviewContent
 PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                 QDate firstMonth);
 
-// The same for the days of one day specification, from `today` on.
-PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth);
+// The same for the days of one day specification, from `today` on, as a criterion with the
+// holiday treatment `treatment` fires them.
+PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
+                              LONG treatment = zelvane::kHolidaysNormal);
 
 // The first day of the month of `day`.
 QDate monthOf(QDate day);

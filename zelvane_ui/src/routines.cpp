@@ -1,5 +1,5 @@
-#include "routines.h"
 #include "createobject_p.h"
+#include "routines_p.h"
 
 #include <com/bstr.h>
 #include <com/error.h>

@@ -1,5 +1,5 @@
 // The component's class table and its four exports.
-#include "criterioneditor.h"
+#include "criterioneditor_p.h"
 
 #include <com/server.h>
 

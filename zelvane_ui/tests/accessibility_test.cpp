@@ -2,8 +2,8 @@
 // button and list says what it is, and every command has a keyboard way to it.
 #include "editortest.h"
 
-#include "dlgdatetype.h"
-#include "dlgdayselect.h"
+#include "dlgdatetype_p.h"
+#include "dlgdayselect_p.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

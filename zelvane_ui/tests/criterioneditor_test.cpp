@@ -227,6 +227,30 @@ TEST_F(CriterionEditorTest, NewCriterionCancelledLeavesReferenceEmpty)
     EXPECT_EQ(raw, nullptr);
 }
 
+TEST_F(CriterionEditorTest, ADialogDeletedWhileItRunsCountsAsCancelled)
+{
+    // A host's event handler may delete any window while it is open; the editor must neither
+    // touch it after its modal loop nor delete it a second time.
+    auto original = intervalCriterion(3);
+    com::Ptr<ICriterion> criterion = asCriterion(original);
+    ICriterion* before = criterion.get();
+    driver.when(QString::fromLatin1(kDateTypeTitle), [](QWidget* dialog) {
+        typeInto(dialog, "daysX", "9");
+        dialog->deleteLater();
+    });
+    EXPECT_EQ(runEdit(criterion), zelvane_ui::kCancelled);
+    EXPECT_EQ(criterion.get(), before);
+    EXPECT_EQ(dayInterval(criterion.get()), 3);
+
+    ICriterion* none = nullptr;
+    driver.when(QString::fromLatin1(kDateTypeTitle),
+                [](QWidget* dialog) { dialog->deleteLater(); });
+    LONG result = -1;
+    ASSERT_EQ(editor->NewCriterion(&none, &result), S_OK);
+    EXPECT_EQ(result, zelvane_ui::kCancelled);
+    EXPECT_EQ(none, nullptr);
+}
+
 TEST_F(CriterionEditorTest, NewCriterionConfirmedHandsBackWhatWasEntered)
 {
     driver.when(QString::fromLatin1(kDateTypeTitle), [](QWidget* dialog) {

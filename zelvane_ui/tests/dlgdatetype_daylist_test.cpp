@@ -102,6 +102,29 @@ TEST_F(DayListTest, EditKeepsThePositionAndACancelledEditChangesNothing)
     EXPECT_EQ(description(b.get()), oldB);
 }
 
+// A double-click on an entry runs what Edit runs: Select Days on that entry, which the
+// confirmed edit replaces in place.
+TEST_F(DayListTest, DoubleClickingAnEntryEditsIt)
+{
+    const QString oldB = description(b.get());
+    QStringList afterEdit;
+    onDialog([&](QWidget* dialog) {
+        auto* list = control<QListWidget>(dialog, "daySpecificationList");
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        afterEdit = listEntries(dialog, "daySpecificationList");
+        click(dialog, "OK");
+    });
+    onSelectDays(20, true);
+    ASSERT_EQ(runEdit(ref), zelvane_ui::kConfirmed);
+    ASSERT_EQ(afterEdit.size(), 3);
+    EXPECT_EQ(afterEdit[0], description(a.get()));
+    EXPECT_TRUE(afterEdit[1].contains("20")) << afterEdit[1].toStdString();
+    EXPECT_EQ(afterEdit[2], description(c.get()));
+    EXPECT_EQ(description(b.get()), oldB);
+}
+
 TEST_F(DayListTest, DeletingTheFirstOfThreeKeepsTheOthersInOrder)
 {
     QStringList afterDelete;

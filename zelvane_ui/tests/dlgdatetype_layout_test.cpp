@@ -3,8 +3,8 @@
 // screenshots for the documentation.
 #include "editortest.h"
 
-#include "componentstate.h"
-#include "dlgdatetype.h"
+#include "componentstate_p.h"
+#include "dlgdatetype_p.h"
 
 #include <ui/datepicker.h>
 #include <ui/picturebutton.h>

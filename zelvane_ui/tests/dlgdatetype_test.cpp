@@ -359,6 +359,63 @@ TEST_F(DateTypeDialogTest, AddedTimeIsCutToTheMinute)
     EXPECT_DOUBLE_EQ(times[1], timeOfDay(14, 7, 0));
 }
 
+// The time list's picker is edited as the other time pickers are: a click selects the field
+// under it, typing replaces that field, and the button adds what the picker shows.
+TEST_F(DateTypeDialogTest, TheTimeListsPickerTakesWhatIsTypedIntoAField)
+{
+    struct Case
+    {
+        const char* name;
+        const char* before; // the text left of the click, in "hh:mm AM"
+        const char* keys;
+        const char* added;
+        bool picked = false; // an entry of the list picked for editing first
+    };
+    const Case cases[] = {
+        {"the hour", "0", "7", "07:00 AM"},
+        {"the minutes", "12:0", "45", "12:45 AM"},
+        {"the minutes, one digit", "12:", "5", "12:05 AM"},
+        {"AM or PM", "12:00 ", "PM", "12:00 PM"},
+        {"the whole time typed over the hour", "", "7:45 PM", "07:45 PM"},
+        {"an entry picked first", "0", "7:45", "07:45 AM", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto criterion = intervalCriterion();
+        if (c.picked)
+            setTimePart(criterion.get(), timeList({timeOfDay(0, 0)}).get());
+        com::Ptr<ICriterion> ref = asCriterion(criterion);
+        onDialog([&c](QWidget* dialog) {
+            if (c.picked)
+                clickListEntry(dialog, "timeList", 0);
+            else
+                click(dialog, "timeOption_1");
+            auto* picker = control<QDateTimeEdit>(dialog, "selectedTime");
+            ASSERT_TRUE(picker);
+            ASSERT_EQ(picker->text(), "12:00 AM");
+            QLineEdit* edit = picker->findChild<QLineEdit*>();
+            const int x = 3 + edit->fontMetrics().horizontalAdvance(QString::fromLatin1(c.before));
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            // As a keyboard types them: Shift pressed alone before ":" and capitals.
+            for (const QChar key : QString::fromLatin1(c.keys)) {
+                const bool shifted = key == u':' || key.isUpper();
+                if (shifted)
+                    QTest::keyPress(picker, Qt::Key_Shift);
+                QTest::keyClick(picker, key.toLatin1(),
+                                shifted ? Qt::ShiftModifier : Qt::NoModifier);
+                if (shifted)
+                    QTest::keyRelease(picker, Qt::Key_Shift, Qt::ShiftModifier);
+            }
+            // The button takes no focus: the picker must hold the typed time already.
+            click(dialog, "updateTime");
+            EXPECT_EQ(listEntries(dialog, "timeList").join(','), QString::fromLatin1(c.added));
+            EXPECT_EQ(picker->text(), QString::fromLatin1(c.added));
+            click(dialog, "Cancel");
+        });
+        runEdit(ref);
+    }
+}
+
 TEST_F(DateTypeDialogTest, DeletingATimeRemovesItFromListAndCriterion)
 {
     auto criterion = intervalCriterion();

@@ -3,8 +3,8 @@
 // edited in nested dialogs.
 #include "dayspec_testing.h"
 
-#include "componentstate.h"
-#include "dlgdayselect.h"
+#include "componentstate_p.h"
+#include "dlgdayselect_p.h"
 
 #include <com/object.h>
 #include <testsupport/focus.h>
@@ -332,6 +332,44 @@ TEST_F(DaySelectTest, LoadingEnablesTheRowOfTheObjectsKind)
             control<QRadioButton>(dialog, QStringLiteral("specificationType_%1").arg(e.option))
                 ->isChecked());
         expectRowEnabled(dialog, e);
+        dialog->close();
+    }
+}
+
+// On opening, each list shows its first ticked entry; the selection and the ticks stay.
+TEST_F(DaySelectTest, EachListOpensScrolledToItsFirstTickedEntry)
+{
+    struct Case
+    {
+        const char* name;
+        Fields fields;
+        const char* list;
+        int first; // row of the first ticked entry
+    };
+    const Case cases[] = {
+        {"days 15 and 31", {.kind = 1, .days = bits(15, 31)}, "daysOfMonth", 14},
+        {"the last day", {.kind = 1, .days = bits(31)}, "daysOfMonth", 30},
+        {"any business day", {.kind = 2, .weekdays = bits(10)}, "specifiedWeekdaysList", 9},
+        {"the weekdays of another kind",
+         {.kind = 3, .weekdays = bits(11), .occurrence = 2},
+         "specifiedWeekdaysList",
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dlgDaySelect* dialog = show(newSpec(c.fields));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* list = control<QListWidget>(dialog, c.list);
+        ASSERT_TRUE(list);
+        const QRect shown = list->viewport()->rect();
+        const QRect entry = list->visualItemRect(list->item(c.first));
+        EXPECT_TRUE(entry.top() >= shown.top() && entry.bottom() <= shown.bottom())
+            << "row " << c.first << " is out of view";
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_EQ(list->item(row)->checkState() == Qt::Checked,
+                      row == c.first || (c.first == 14 && row == 30))
+                << "row " << row;
         dialog->close();
     }
 }

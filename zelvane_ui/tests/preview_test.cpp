@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
@@ -786,6 +787,256 @@ TEST_F(PreviewTest, SelectDaysPreviewFollowsEachKind)
                 allMonths(base);
                 control<QListWidget>(base, "daysOfMonth")->item(9)->setCheckState(Qt::Checked);
                 click(base, "OK");
+            });
+        });
+}
+
+// The Select Days preview shows the days as the criterion fires them: the treatment the main
+// dialog shows is lent to it with the holidays, and a holiday left out says so.
+TEST_F(PreviewTest, SelectDaysFollowsTheCriterionsHolidayTreatment)
+{
+    const QDate today = QDate::currentDate();
+    const QDate nextMonth = thisMonth().addMonths(1);
+    const QDate holiday = nextMonth.addDays(14); // the 15th
+    ASSERT_EQ(options->putref_Holidays(
+                  holidays({{date(holiday.year(), holiday.month(), holiday.day()), "Founders Day"}})
+                      .get()),
+              S_OK);
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    // The 15th of every month from today on, in the C locale's words.
+    QList<QDate> fifteenths;
+    for (QDate d = today; fifteenths.size() < 4; d = d.addDays(1))
+        if (d.day() == 15)
+            fifteenths << d;
+    auto entry = [](QDate d, const char* name = nullptr) {
+        QString text = QLocale::c().dayName(d.dayOfWeek()) + ", " +
+                       QLocale::c().toString(d, QLocale::ShortFormat);
+        if (name)
+            text += QString::fromUtf8(" \u2013 ") + QLatin1String(name);
+        return text;
+    };
+    QStringList without, without2;
+    for (QDate d : std::as_const(fifteenths))
+        if (d != holiday && without.size() < 2)
+            without << entry(d);
+    struct Seen
+    {
+        QStringList entries;
+        QString tip;
+    };
+    std::vector<Seen> seen;
+    auto days15 = [&](QWidget* days) {
+        click(days, "specificationType_0");
+        for (int m = 0; m < 12; ++m)
+            control<QCheckBox>(days,
+                               QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                ->setChecked(true);
+        afterChange(days, [&] {
+            control<QListWidget>(days, "daysOfMonth")->item(14)->setCheckState(Qt::Checked);
+        });
+        EXPECT_TRUE(waitFor([&] { return shownBy(days).entries.size() >= 1; }));
+        seen.push_back({shownBy(days).entries, dayText(days, holiday)});
+        click(days, "Cancel");
+    };
+    auto criterion = dayListCriterion({});
+    inspect(
+        asCriterion(criterion),
+        [&](QWidget* dialog) {
+            click(dialog, "specifyDays");
+            click(dialog, "holidayTreatment_1");
+            click(dialog, "daySpecAdd");
+            click(dialog, "holidayTreatment_2");
+            click(dialog, "daySpecAdd");
+            click(dialog, "holidayTreatment_0");
+            click(dialog, "daySpecAdd");
+        },
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                driver.when(kDaySelectTitle, days15);
+        });
+    ASSERT_EQ(seen.size(), 3u);
+    // "Do not trigger on holidays": the holiday is struck out of the list and the months.
+    EXPECT_EQ(seen[0].entries, without);
+    EXPECT_EQ(seen[0].tip.indexOf("fires"), -1) << seen[0].tip.toStdString();
+    EXPECT_NE(seen[0].tip.indexOf("holiday: Founders Day, left out by the holiday treatment"), -1)
+        << seen[0].tip.toStdString();
+    // "Trigger only on holidays": the holiday alone.
+    EXPECT_EQ(seen[1].entries, QStringList({entry(holiday, "Founders Day")}));
+    EXPECT_NE(seen[1].tip.indexOf("fires"), -1) << seen[1].tip.toStdString();
+    // No special treatment: every 15th, the holiday named.
+    EXPECT_TRUE(seen[2].entries.contains(entry(holiday, "Founders Day")) ||
+                fifteenths.indexOf(holiday) >= 2);
+    EXPECT_EQ(seen[2].tip.indexOf("left out"), -1) << seen[2].tip.toStdString();
+}
+
+// A holiday that the days themselves leave out, such as a business day that is a holiday, says
+// so in its tooltip and is struck through.
+TEST_F(PreviewTest, AHolidayTheDaysLeaveOutSaysSo)
+{
+    QDate holiday = thisMonth().addMonths(1).addDays(14);
+    while (holiday.dayOfWeek() > 5)
+        holiday = holiday.addDays(1);
+    ASSERT_EQ(options->putref_Holidays(
+                  holidays({{date(holiday.year(), holiday.month(), holiday.day()), "Founders Day"}})
+                      .get()),
+              S_OK);
+    QString inSelectDays, inTheCriterion;
+    auto business = make<IDaySpecification>(CLSID_DaySpecification);
+    ASSERT_EQ(business->put_Kind(zelvane::KindWeekdays), S_OK);
+    for (LONG m = 1; m <= 12; ++m)
+        ASSERT_EQ(business->put_Month(m, VARIANT_TRUE), S_OK);
+    ASSERT_EQ(business->put_Weekday(10, VARIANT_TRUE), S_OK); // any business day
+    auto criterion = dayListCriterion({business.get()});
+    inspect(
+        asCriterion(criterion),
+        [&](QWidget* dialog) {
+            EXPECT_TRUE(waitFor([&] { return !shownBy(dialog).entries.isEmpty(); }));
+            inTheCriterion = dayText(dialog, holiday);
+            clickListEntry(dialog, "daySpecificationList", 0);
+            click(dialog, "daySpecEdit");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                EXPECT_TRUE(waitFor([&] { return !shownBy(days).entries.isEmpty(); }));
+                inSelectDays = dayText(days, holiday);
+                click(days, "Cancel");
+            });
+        });
+    for (const QString& tip : {inTheCriterion, inSelectDays}) {
+        EXPECT_NE(tip.indexOf("holiday: Founders Day, left out: the days chosen exclude holidays"),
+                  -1)
+            << tip.toStdString();
+        EXPECT_EQ(tip.indexOf("fires"), -1) << tip.toStdString();
+    }
+}
+
+// The list's dates carry four-digit years, as the date pickers do, in the locale's order.
+TEST_F(PreviewTest, TheListsDatesHaveFourDigitYears)
+{
+    ASSERT_EQ(options->put_PreviewCount(1), S_OK);
+    for (const auto& [locale, first] : {std::pair{"en_US", "Monday, 3/3/2031 8:00 AM"},
+                                        std::pair{"de_DE", "Montag, 03.03.2031 08:00"},
+                                        std::pair{"fr_FR", "lundi, 03/03/2031 08:00"}}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        inspect(asCriterion(daily()), [&](QWidget* dialog) {
+            const Shown s = waitForFirst(dialog, QString::fromUtf8(first));
+            EXPECT_EQ(s.entries.value(0).toStdString(), first);
+        });
+    }
+}
+
+// After Select Days closes with OK, the months follow the list: they show the month of its
+// first entry, here the next 29 February, with that day marked.
+TEST_F(PreviewTest, TheMonthsFollowTheListAfterSelectDaysConfirms)
+{
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    QDate leapDay = QDate::currentDate();
+    while (leapDay.month() != 2 || leapDay.day() != 29)
+        leapDay = leapDay.addDays(1);
+    auto criterion = dayListCriterion({});
+    auto times = timeList({timeOfDay(8, 0)});
+    setTimePart(criterion.get(), times.get());
+    QDate shownMonth;
+    QString tip;
+    inspect(
+        asCriterion(criterion),
+        [&](QWidget* dialog) {
+            EXPECT_TRUE(waitFor([&] { return !shownBy(dialog).reason.isEmpty(); }));
+            afterChange(dialog, [&] { click(dialog, "daySpecAdd"); });
+            QWidget* month = control(dialog, "previewMonth_0");
+            shownMonth = month->property("month").toDate();
+            tip = dayText(dialog, leapDay);
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                click(days, "specificationType_0");
+                for (int m = 0; m < 12; ++m)
+                    control<QCheckBox>(
+                        days, QStringLiteral("selectedMonths_%1").arg(m).toLatin1().constData())
+                        ->setChecked(m == 1);
+                control<QListWidget>(days, "daysOfMonth")->item(28)->setCheckState(Qt::Checked);
+                click(days, "OK");
+            });
+            // Day 29 with February alone is only a warning.
+            driver.when(QString::fromLatin1(kViewerTitle), [](QWidget* viewer) {
+                testsupport::ModalDriver::clickButton(viewer, "OKButton");
+            });
+        });
+    EXPECT_EQ(shownMonth, QDate(leapDay.year(), 2, 1));
+    EXPECT_NE(tip.indexOf("fires"), -1) << tip.toStdString();
+}
+
+// A click on a month arrow or Today keeps the keyboard in the preview: Page Up and Page Down
+// go on moving the months.
+TEST_F(PreviewTest, PageKeysMoveTheMonthsAfterAnArrowIsClicked)
+{
+    ASSERT_EQ(options->put_PreviewCount(2), S_OK);
+    inspect(asCriterion(daily()), [&](QWidget* dialog) {
+        waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QWidget* month = control(dialog, "previewMonth_0");
+        auto shown = [month] { return month->property("month").toDate(); };
+        for (const char* arrow : {"previewNextMonth", "previewPreviousMonth", "previewToday"}) {
+            SCOPED_TRACE(arrow);
+            control(dialog, "daysX")->setFocus();
+            QTest::mouseClick(control(dialog, arrow), Qt::LeftButton);
+            EXPECT_TRUE(waitFor(
+                [&] { return !control(dialog, "preview")->property("refreshPending").toBool(); }));
+            const QDate before = shown();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            EXPECT_TRUE(waitFor([&] { return shown() == before.addMonths(1); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            EXPECT_TRUE(waitFor([&] { return shown() == before; }));
+        }
+    });
+}
+
+// The first row of a frame's line, on its right where no title is: the first row that is not
+// the window's own colour.
+int frameLineRow(QGroupBox* frame)
+{
+    const QImage image = frame->grab().toImage();
+    const int x = image.width() - 8;
+    const QRgb above = image.pixel(x, 0);
+    for (int y = 1; y < image.height(); ++y)
+        if (image.pixel(x, y) != above)
+            return y;
+    return -1;
+}
+
+// Every frame's line lies above the controls in it, a little clear of the preview's
+// description: nothing crosses or touches it, and every control keeps its place.
+void expectFrameLinesAboveTheirControls(QWidget* window)
+{
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const int line = frameLineRow(frame);
+        ASSERT_GT(line, 0);
+        for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            const int gap = child->objectName() == QLatin1String("previewDescription") ? 3 : 1;
+            EXPECT_GE(child->y(), line + gap) << child->objectName().toStdString() << " at "
+                                              << child->y() << ", the line at " << line;
+        }
+    }
+}
+
+TEST_F(PreviewTest, FrameLinesLieAboveTheControlsInThem)
+{
+    inspect(
+        asCriterion(daily()),
+        [&](QWidget* dialog) {
+            waitForFirst(dialog, "Monday, 3 Mar 2031 08:00:00");
+            expectFrameLinesAboveTheirControls(dialog);
+            click(dialog, "specifyDays");
+            click(dialog, "daySpecAdd");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                expectFrameLinesAboveTheirControls(days);
+                click(days, "Cancel");
             });
         });
 }

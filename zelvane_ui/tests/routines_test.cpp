@@ -1,8 +1,8 @@
 // The dialogs' small routines: the number check, text boxes with their background, and the
 // help routine's answers.
-#include "confirmation.h"
-#include "help.h"
-#include "routines.h"
+#include "confirmation_p.h"
+#include "help_p.h"
+#include "routines_p.h"
 
 #include <ui/systemcolors.h>
 

@@ -38,6 +38,10 @@
         <source>left out by the holiday treatment</source>
         <translation>wegen der Feiertagsregel ausgelassen</translation>
     </message>
+    <message>
+        <source>left out: the days chosen exclude holidays</source>
+        <translation>ausgelassen: die gewählten Tage schließen Feiertage aus</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

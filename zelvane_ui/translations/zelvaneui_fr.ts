@@ -38,6 +38,10 @@
         <source>left out by the holiday treatment</source>
         <translation>omis en raison du traitement des jours fériés</translation>
     </message>
+    <message>
+        <source>left out: the days chosen exclude holidays</source>
+        <translation>omis : les jours choisis excluent les jours fériés</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -338,7 +342,7 @@
     </message>
     <message>
         <source>days</source>
-        <translation>jours</translation>
+        <translation>j</translation>
     </message>
     <message>
         <source>After or before the weekday</source>

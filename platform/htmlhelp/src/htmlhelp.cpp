@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 
 namespace htmlhelp {
@@ -103,6 +106,39 @@ std::shared_ptr<const ChmArchive> archiveFor(const QString& file, HelpWindow* wi
     return ChmArchive::open(file);
 }
 
+// A new help window lies wholly on the screen of its owner (the primary one without an owner),
+// over the owner's middle where it fits, and no larger than the screen.
+void placeOnOwnersScreen(QWidget* window, QWidget* owner)
+{
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is the window manager's; before the first show only the style can guess it.
+    QMargins frame;
+    if (window->frameGeometry() != window->geometry()) {
+        const QRect outer = window->frameGeometry(), inner = window->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    } else {
+        const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        frame = QMargins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                         border, border);
+    }
+    const QSize room = area.size().shrunkBy(frame);
+    window->resize(window->size().boundedTo(room));
+    const QSize outer = window->size().grownBy(frame);
+    QPoint at =
+        owner ? owner->frameGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2)
+              : area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    at.setX(
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    at.setY(
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    // move() places the frame.
+    window->move(at);
+}
+
 std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintptr_t data)
 {
     if (!file || !*file)
@@ -150,7 +186,13 @@ std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintpt
         window->setParent(parent, window->windowFlags() | Qt::Window);
 
     window->showTopic(*topic);
+    const bool placing = !window->isVisible();
+    if (placing)
+        placeOnOwnersScreen(window, parent);
     window->show();
+    // Again with the frame the window got, where the platform tells it at once.
+    if (placing)
+        placeOnOwnersScreen(window, parent);
     window->raise();
     window->activateWindow();
     return reinterpret_cast<std::uintptr_t>(window);

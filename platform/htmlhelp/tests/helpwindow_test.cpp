@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,6 +174,32 @@ TEST_F(HtmlHelpTest, ContextNumberOpensItsTopicTitledAfterIt)
         EXPECT_EQ(view.window->windowTitle(), QLatin1String(c.title) + QLatin1String(" - Help"));
         EXPECT_EQ(view.topic(), QLatin1String(c.topic));
         EXPECT_TRUE(view.text().contains(QLatin1String(c.text)));
+    }
+}
+
+// A new help window lies wholly on the screen of its owner, over the owner wherever that
+// stands, and is no larger than that screen.
+TEST_F(HtmlHelpTest, TheWindowStaysOnItsOwnersScreen)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    for (const QPoint& corner : {area.bottomRight() - QPoint(100, 60), area.topLeft(),
+                                 area.topRight() - QPoint(150, -10), area.center()}) {
+        SCOPED_TRACE(testing::Message() << "owner at " << corner.x() << "," << corner.y());
+        QWidget owner;
+        owner.setGeometry(QRect(corner, QSize(300, 200)));
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        const HelpView view(showContext(helpFile, 501, reinterpret_cast<void*>(owner.winId())));
+        ASSERT_TRUE(view.complete());
+        // Near its owner, which it covers in part.
+        EXPECT_TRUE(view.window->frameGeometry().intersects(owner.frameGeometry()));
+        EXPECT_TRUE(area.contains(view.window->frameGeometry()))
+            << view.window->frameGeometry().x() << "," << view.window->frameGeometry().y() << " "
+            << view.window->frameGeometry().width() << "x" << view.window->frameGeometry().height();
+        htmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -280,6 +280,11 @@ QString DatePicker::displayFormatFor(const QString& pattern)
     return out;
 }
 
+QString DatePicker::shortDateFormat(const QLocale& locale)
+{
+    return withFourDigitYears(locale.dateFormat(QLocale::ShortFormat));
+}
+
 DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent), d(std::make_unique<Private>())
 {
     setTimeSpec(Qt::UTC);
@@ -328,7 +333,7 @@ QString DatePicker::baseFormat() const
     case Format::LongDate:
         return loc.dateFormat(QLocale::LongFormat);
     case Format::ShortDate:
-        return withFourDigitYears(loc.dateFormat(QLocale::ShortFormat));
+        return shortDateFormat(loc);
     case Format::Time:
         return withoutTimeZone(loc.timeFormat(QLocale::LongFormat));
     case Format::Custom:
@@ -529,6 +534,23 @@ void DatePicker::resizeEvent(QResizeEvent* event)
 
 void DatePicker::keyPressEvent(QKeyEvent* event)
 {
+    // A modifier pressed on its own (Shift for ":" or a capital) is part of the typing.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        if (d->m_typing)
+            return;
+        break;
+    default:
+        break;
+    }
     const bool plain =
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString text = event->text();

@@ -49,8 +49,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     const QPixmap& picture = model->picture(row, col);
     if (!picture.isNull()) {
-        const QSize size = picture.deviceIndependentSize().toSize();
-        const QRect area = inner.adjusted(1, 0, -1, 0);
+        // Wholly inside the row at every scale: a pixel clear of the line above, and made
+        // smaller when the row is lower than the picture.
+        const QRect area = inner.adjusted(1, 1, -1, 0);
+        const QSize size = picture.deviceIndependentSize().toSize().scaled(
+            picture.deviceIndependentSize().toSize().boundedTo(area.size()), Qt::KeepAspectRatio);
         const QRect at = QStyle::alignedRect(Qt::LeftToRight, m_look->pictureAlignment, size, area);
         painter->drawPixmap(at, picture);
     }

@@ -364,4 +364,53 @@ TEST_F(GridTest, CellLineCountMeasuresAtTheWrapWidth)
     EXPECT_EQ(grid.cellLineCount(0, 1), 1);
 }
 
+// A picture aligned to the top of its cell is drawn wholly inside its row, below the line
+// between the rows, at any scale: a row of white lies between that line and the picture.
+TEST_F(GridTest, PicturesLieWhollyInsideTheirRowsAtAnyScale)
+{
+    showLikeTheErrorList(6);
+    grid.setPictureAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid.setColor(ui::Grid::ColorRole::Back, ui::rgbColor(255, 255, 255));
+    grid.setColor(ui::Grid::ColorRole::GridLines, ui::rgbColor(192, 192, 192));
+    // A frame of black on white.
+    QImage frame(16, 16, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    for (int i = 0; i < 16; ++i)
+        for (const QPoint p : {QPoint(i, 0), QPoint(i, 15), QPoint(0, i), QPoint(15, i)})
+            frame.setPixel(p, qRgb(0, 0, 0));
+    for (int r = 0; r < 6; ++r) {
+        grid.setCurrentCell(r, 0);
+        grid.setCellPicture(QPixmap::fromImage(frame));
+        grid.setRowHeight(r, 345 + 15 * r); // rows of 23 to 28 pixels
+    }
+    QTableView* view = grid.view();
+    for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        QPixmap shot(view->viewport()->size() * scale);
+        shot.setDevicePixelRatio(scale);
+        view->viewport()->render(&shot);
+        const QImage image = shot.toImage();
+        for (int r = 1; r < 5; ++r) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", row " << r);
+            const QRect cell = view->visualRect(view->model()->index(r, 0));
+            const int x = qRound((cell.left() + 8) * scale);
+            // The first black pixel going down the picture's middle from above the row.
+            int top = -1;
+            for (int y = qFloor((cell.top() - 2) * scale); y < qCeil(cell.bottom() * scale); ++y) {
+                if (qGray(image.pixel(x, y)) < 64) {
+                    top = y;
+                    break;
+                }
+            }
+            ASSERT_GT(top, 0);
+            EXPECT_EQ(image.pixel(x, top - 1), qRgb(255, 255, 255))
+                << "the picture touches the line above it at device row " << top;
+            // Its bottom edge is there too, above the line below the row.
+            bool bottom = false;
+            for (int y = qCeil((cell.bottom() + 1) * scale) - 1; y > top && !bottom; --y)
+                bottom = qGray(image.pixel(x, y)) < 64;
+            EXPECT_TRUE(bottom) << "the picture is cut at the bottom of its row";
+        }
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "facet.h"
 #include "findings.h"
 #include "occurrencequery.h"
+#include "occurrences/numbers.h"
 #include "sentences.h"
 #include "timepart.h"
 #include "zonedata.h"
@@ -15,6 +16,9 @@
 
 #include <com/dispatch.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <optional>
 
 namespace zelvane {
@@ -157,7 +161,7 @@ public:
     HRESULT put_ClockChanges(LONG value)
     {
         return this->call([&] {
-            if (value != kClockChangesMove && value != kClockChangesSkip)
+            if (!occ::numbers::clockChanges(value))
                 throw com::Error(E_INVALIDARG, u"ClockChanges is 0 (times in a gap move forward) "
                                                u"or 1 (they are skipped).");
             edited();
@@ -202,6 +206,63 @@ protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
 
+    // The dispatch table of a criterion: the members both kinds share, with its own after the
+    // range, the time part and the holiday treatment.
+    template <std::size_t N>
+    static constexpr auto dispatchEntriesWith(const com::disp::Entry (&own)[N])
+    {
+        using B = com::disp::Builder<Derived>;
+        using I = Interface;
+        const com::disp::Entry head[] = {
+            B::template methodRet<&I::Clone>(u"Clone", DISPID_Clone),
+            B::template get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+            B::template put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
+            B::template get<&I::get_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+            B::template put<&I::put_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
+            B::template get<&I::get_TimePart>(u"TimePart", DISPID_TimePart),
+            B::template putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
+            B::template get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+            B::template put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+        };
+        const com::disp::Entry tail[] = {
+            B::template get<&I::get_Description>(u"Description", DISPID_Description),
+            B::template methodRet<&Derived::Validate>(u"Validate", DISPID_Validate)
+                .named(u"errors"),
+            B::template methodRet<&Derived::NextOccurrence>(u"NextOccurrence",
+                                                            DISPID_NextOccurrence, VT_DATE)
+                .named(u"after"),
+            B::template methodRet<&Derived::NextOccurrences>(u"NextOccurrences",
+                                                             DISPID_NextOccurrences, VT_DATE)
+                .named(u"after,count"),
+            B::template methodRet<&Derived::OccurrencesBetween>(u"OccurrencesBetween",
+                                                                DISPID_OccurrencesBetween, VT_DATE)
+                .named(u"from,to,maxCount"),
+            B::template get<&Derived::get_Holidays>(u"Holidays", DISPID_Holidays),
+            B::template putRef<&Derived::putref_Holidays>(u"Holidays", DISPID_Holidays),
+            B::template get<&Derived::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
+            B::template put<&Derived::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
+            B::template get<&Derived::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+            B::template put<&Derived::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
+            B::template methodRet<&Derived::NextInstant>(u"NextInstant", DISPID_NextInstant,
+                                                         VT_DATE)
+                .named(u"afterUtc"),
+            B::template methodRet<&Derived::NextInstants>(u"NextInstants", DISPID_NextInstants,
+                                                          VT_DATE)
+                .named(u"afterUtc,count"),
+            B::template methodRet<&Derived::InstantsBetween>(u"InstantsBetween",
+                                                             DISPID_InstantsBetween, VT_DATE)
+                .named(u"fromUtc,toUtc,maxCount"),
+            B::template methodRet<&Derived::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt,
+                                                         VT_DATE)
+                .named(u"instantUtc"),
+        };
+        std::array<com::disp::Entry, std::size(head) + N + std::size(tail)> all{};
+        auto at = std::copy(std::begin(head), std::end(head), all.begin());
+        at = std::copy(std::begin(own), std::end(own), at);
+        std::copy(std::begin(tail), std::end(tail), at);
+        return all;
+    }
+
     struct Core
     {
         DATE activeStart = dates::today();
@@ -237,11 +298,12 @@ protected:
         s.activeStart = occ::secondsFromDate(m_core.activeStart);
         if (m_core.activeEnd)
             s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
-        s.holidayTreatment = m_core.holidayTreatment;
+        s.holidayTreatment = occ::numbers::holidayTreatment(m_core.holidayTreatment);
         static_cast<const Derived*>(this)->addDays(s, prepared->hold);
         prepared->occurrences.emplace(std::move(s));
+        // put_ClockChanges takes no other number.
         prepared->instants.emplace(*prepared->occurrences, zone(),
-                                   static_cast<occ::ClockChanges>(m_core.clockChanges));
+                                   *occ::numbers::clockChanges(m_core.clockChanges));
         m_prepared = prepared;
         m_preparedAt = at;
         return prepared;

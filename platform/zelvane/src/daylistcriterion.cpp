@@ -10,44 +10,10 @@ std::span<const com::disp::Entry> DayListCriterion::dispatchEntries()
 {
     using B = com::disp::Builder<DayListCriterion>;
     using I = IDayListCriterion;
-    static const com::disp::Entry entries[] = {
-        B::methodRet<&I::Clone>(u"Clone", DISPID_Clone),
-        B::get<&I::get_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
-        B::put<&I::put_ActiveStart>(u"ActiveStart", DISPID_ActiveStart),
-        B::get<&I::get_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
-        B::put<&I::put_ActiveEnd>(u"ActiveEnd", DISPID_ActiveEnd),
-        B::get<&I::get_TimePart>(u"TimePart", DISPID_TimePart),
-        B::putRef<&I::putref_TimePart>(u"TimePart", DISPID_TimePart),
-        B::get<&I::get_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
-        B::put<&I::put_HolidayTreatment>(u"HolidayTreatment", DISPID_HolidayTreatment),
+    static constexpr com::disp::Entry own[] = {
         B::get<&I::get_DaySpecifications>(u"DaySpecifications", DISPID_DaySpecifications),
-        B::get<&I::get_Description>(u"Description", DISPID_Description),
-        B::methodRet<&DayListCriterion::Validate>(u"Validate", DISPID_Validate).named(u"errors"),
-        B::methodRet<&DayListCriterion::NextOccurrence>(u"NextOccurrence", DISPID_NextOccurrence,
-                                                        VT_DATE)
-            .named(u"after"),
-        B::methodRet<&DayListCriterion::NextOccurrences>(u"NextOccurrences", DISPID_NextOccurrences,
-                                                         VT_DATE)
-            .named(u"after,count"),
-        B::methodRet<&DayListCriterion::OccurrencesBetween>(u"OccurrencesBetween",
-                                                            DISPID_OccurrencesBetween, VT_DATE)
-            .named(u"from,to,maxCount"),
-        B::get<&DayListCriterion::get_Holidays>(u"Holidays", DISPID_Holidays),
-        B::putRef<&DayListCriterion::putref_Holidays>(u"Holidays", DISPID_Holidays),
-        B::get<&DayListCriterion::get_TimeZone>(u"TimeZone", DISPID_TimeZone),
-        B::put<&DayListCriterion::put_TimeZone>(u"TimeZone", DISPID_TimeZone),
-        B::get<&DayListCriterion::get_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
-        B::put<&DayListCriterion::put_ClockChanges>(u"ClockChanges", DISPID_ClockChanges),
-        B::methodRet<&DayListCriterion::NextInstant>(u"NextInstant", DISPID_NextInstant, VT_DATE)
-            .named(u"afterUtc"),
-        B::methodRet<&DayListCriterion::NextInstants>(u"NextInstants", DISPID_NextInstants, VT_DATE)
-            .named(u"afterUtc,count"),
-        B::methodRet<&DayListCriterion::InstantsBetween>(u"InstantsBetween", DISPID_InstantsBetween,
-                                                         VT_DATE)
-            .named(u"fromUtc,toUtc,maxCount"),
-        B::methodRet<&DayListCriterion::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt, VT_DATE)
-            .named(u"instantUtc"),
     };
+    static constexpr auto entries = dispatchEntriesWith(own);
     return entries;
 }
 

@@ -1,5 +1,6 @@
 #include "description.h"
 
+#include "occurrences/numbers.h"
 #include "sentences.h"
 #include "zonedata.h"
 
@@ -172,23 +173,27 @@ std::u16string nthWeekday(const DayFields& f, Role role, const std::u16string* b
     const std::u16string classes = f.weekdays == 0
                                        ? translate("Description", "(no day of the week)")
                                        : orList(weekdayClasses(f.weekdays));
+    // Read as the occurrence rules read it.
+    const std::optional<occ::Occurrence> o = occ::numbers::occurrence(f.occurrence);
+    const bool isNearest = o && o->kind == occ::Occurrence::Kind::Nearest;
+    const bool isLast = o && o->kind == occ::Occurrence::Kind::Last;
     std::u16string occurrence;
-    if (f.occurrence >= 2 && f.occurrence <= 31)
-        occurrence = text::ordinal(f.occurrence - 1);
-    else if (f.occurrence != 1 && f.occurrence != 32)
+    if (!o)
         occurrence = fill(translate("Description", "(occurrence %1)"), {number(f.occurrence)});
+    else if (o->kind == occ::Occurrence::Kind::Nth)
+        occurrence = text::ordinal(o->n);
 
     if (!base) {
-        if (f.occurrence == 1)
+        if (isNearest)
             return fill(phrase(nearest, role), {classes, monthsIn(f.months)});
-        if (f.occurrence == 32)
+        if (isLast)
             return fill(phrase(last, role), {classes, monthsOf(f.months)});
         return fill(phrase(nth, role), {occurrence, classes, monthsOf(f.months)});
     }
     const std::u16string months = monthsIn(f.months);
-    if (f.occurrence == 1)
+    if (isNearest)
         return fill(phrase(nearestFrom, role), {classes, months, *base});
-    if (f.occurrence == 32)
+    if (isLast)
         return fill(phrase(lastFrom, role), {classes, months, *base});
     return fill(phrase(nthFrom, role), {occurrence, classes, months, *base});
 }

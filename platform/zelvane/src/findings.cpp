@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "description.h"
+#include "occurrences/numbers.h"
 #include "sentences.h"
 #include "zonedata.h"
 
@@ -146,7 +147,7 @@ struct NodeContext
 void validateNode(const ChainNode& node, NodeContext& c)
 {
     const DayFields& f = node.fields;
-    if (f.kind < KindDaysOfMonth || f.kind > KindEaster) {
+    if (!occ::numbers::dayKind(f.kind)) {
         c.error(
             findings::UnknownKind,
             text::fill(translate("Findings",
@@ -201,7 +202,7 @@ void validateNode(const ChainNode& node, NodeContext& c)
                           "%n days of the week are selected; exactly one is needed to count from.",
                           nullptr, classes),
                 u"Weekday");
-        if (f.occurrence < 1 || f.occurrence > 32)
+        if (!occ::numbers::occurrence(f.occurrence))
             c.error(
                 findings::OccurrenceOutOfRange,
                 text::fill(translate("Findings",
@@ -324,7 +325,7 @@ void validateTimePart(const TimePartFields& part, Findings& out)
                 text::fill(translate("Findings", "The time interval is %1; it must be at least 1."),
                            {number(f.interval)}),
                 appliesTo.get(), u"Interval");
-        if (f.unit != kUnitMinutes && f.unit != kUnitHours)
+        if (!occ::numbers::timeUnit(f.unit))
             out.error(
                 findings::UnknownIntervalUnit,
                 text::fill(translate("Findings",
@@ -374,7 +375,7 @@ void validateCriterionRange(DATE start, const std::optional<DATE>& end, LONG hol
                       "The end of the active range lies before its start, so the criterion never "
                       "triggers."),
             appliesTo.get(), u"ActiveEnd");
-    if (holidayTreatment < kHolidaysNormal || holidayTreatment > kHolidaysOnly)
+    if (!occ::numbers::holidayTreatment(holidayTreatment))
         out.error(findings::UnknownHolidayTreatment,
                   text::fill(translate("Findings", "The holiday treatment %1 is unknown."),
                              {number(holidayTreatment)}),

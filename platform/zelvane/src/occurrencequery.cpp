@@ -1,6 +1,7 @@
 #include "occurrencequery.h"
 
 #include "dates.h"
+#include "occurrences/numbers.h"
 
 #include <com/error.h>
 
@@ -8,13 +9,38 @@
 
 namespace zelvane {
 
+namespace numbers = occ::numbers;
+// The core reads the interface's numbers so.
+static_assert(numbers::dayKind(KindDaysOfMonth) == occ::DayKind::DaysOfMonth);
+static_assert(numbers::dayKind(KindWeekdays) == occ::DayKind::Weekdays);
+static_assert(numbers::dayKind(KindFloating) == occ::DayKind::NthWeekday);
+static_assert(numbers::dayKind(KindEndOfMonth) == occ::DayKind::EndOfMonth);
+static_assert(numbers::dayKind(KindEaster) == occ::DayKind::Easter);
+static_assert(numbers::timeUnit(kUnitMinutes) == occ::TimeUnit::Minutes);
+static_assert(numbers::timeUnit(kUnitHours) == occ::TimeUnit::Hours);
+static_assert(numbers::holidayTreatment(kHolidaysNormal) == occ::HolidayTreatment::Keep);
+static_assert(numbers::holidayTreatment(kHolidaysSkip) == occ::HolidayTreatment::Skip);
+static_assert(numbers::holidayTreatment(kHolidaysOnly) == occ::HolidayTreatment::Only);
+static_assert(numbers::clockChanges(kClockChangesMove) == occ::ClockChanges::Move);
+static_assert(numbers::clockChanges(kClockChangesSkip) == occ::ClockChanges::Skip);
+static_assert(numbers::weekdayClasses(1u << (Sunday - 1)) ==
+              occ::classBit(occ::WeekdayClass::Sunday));
+static_assert(numbers::weekdayClasses(1u << (Saturday - 1)) ==
+              occ::classBit(occ::WeekdayClass::Saturday));
+static_assert(numbers::weekdayClasses(1u << (AnyWeekday - 1)) ==
+              occ::classBit(occ::WeekdayClass::MondayToFriday));
+static_assert(numbers::weekdayClasses(1u << (AnyNonBusinessDay - 1)) ==
+              occ::classBit(occ::WeekdayClass::NonBusinessDays));
+
 occ::DayRules dayRules(const DayChain& chain, const occ::HolidayOracle* holidays)
 {
     occ::DayRules rules;
     rules.chain.reserve(chain.nodes.size());
     for (const ChainNode& node : chain.nodes) {
         const DayFields& f = node.fields;
-        rules.chain.push_back({f.kind, f.months, f.days, f.weekdays, f.offset, f.occurrence});
+        rules.chain.push_back({numbers::dayKind(f.kind), f.months, f.days,
+                               numbers::weekdayClasses(f.weekdays), f.offset,
+                               numbers::occurrence(f.occurrence)});
     }
     rules.loops = chain.loopsTo.has_value();
     rules.holidays = holidays;
@@ -29,7 +55,7 @@ occ::TimeRule timeRule(const TimePartFields& part)
         break;
     case TimePartFields::Kind::Interval:
         rule.kind = occ::TimeRule::Kind::Interval;
-        rule.unit = part.interval.unit;
+        rule.unit = numbers::timeUnit(part.interval.unit);
         rule.interval = part.interval.interval;
         rule.startSecond = dates::secondOfDay(part.interval.start);
         rule.endSecond = dates::secondOfDay(part.interval.end);
@@ -79,7 +105,11 @@ com::Variant datesVariant(std::size_t n, auto&& dateAt)
     if (!array)
         throw std::bad_alloc();
     DATE* data = nullptr;
-    SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+    if (const HRESULT hr = SafeArrayAccessData(array, reinterpret_cast<void**>(&data));
+        FAILED(hr)) {
+        SafeArrayDestroy(array);
+        throw com::Error(hr, u"The array of occurrences cannot be filled.");
+    }
     for (std::size_t i = 0; i < n; ++i)
         data[i] = dateAt(i);
     SafeArrayUnaccessData(array);

@@ -104,11 +104,13 @@ occ::Day firstDayAfter(DATE after);
 std::vector<occ::Day> daysFrom(const occ::DayFinder& finder, occ::Day first, occ::Day last,
                                std::size_t count);
 
-template <class Owner, class Holder = Owner>
-class OccurrencesFacet final : public Facet<Owner, IOccurrences, Holder>
+// IOccurrences and IDayOccurrences have the same members: one facet serves either, forwarding
+// to the owner's members of the same names.
+template <class Interface, class Owner, class Holder = Owner>
+class OccurrenceQueryFacet final : public Facet<Owner, Interface, Holder>
 {
 public:
-    using Facet<Owner, IOccurrences, Holder>::Facet;
+    using Facet<Owner, Interface, Holder>::Facet;
     HRESULT NextOccurrence(DATE after, VARIANT* result) override
     {
         return this->owner().NextOccurrence(after, result);
@@ -130,6 +132,10 @@ public:
         return this->owner().putref_Holidays(value);
     }
 };
+
+template <class Owner, class Holder = Owner>
+using OccurrencesFacet = OccurrenceQueryFacet<IOccurrences, Owner, Holder>;
+template <class Owner> using DayOccurrencesFacet = OccurrenceQueryFacet<IDayOccurrences, Owner>;
 
 template <class Owner, class Holder = Owner>
 class ZonedOccurrencesFacet final : public Facet<Owner, IZonedOccurrences, Holder>
@@ -155,32 +161,6 @@ public:
     HRESULT UtcOffsetAt(DATE instantUtc, LONG* minutes) override
     {
         return this->owner().UtcOffsetAt(instantUtc, minutes);
-    }
-};
-
-template <class Owner> class DayOccurrencesFacet final : public Facet<Owner, IDayOccurrences>
-{
-public:
-    using Facet<Owner, IDayOccurrences>::Facet;
-    HRESULT NextOccurrence(DATE after, VARIANT* result) override
-    {
-        return this->owner().NextOccurrence(after, result);
-    }
-    HRESULT NextOccurrences(DATE after, LONG count, VARIANT* result) override
-    {
-        return this->owner().NextOccurrences(after, count, result);
-    }
-    HRESULT OccurrencesBetween(DATE from, DATE to, LONG maxCount, VARIANT* result) override
-    {
-        return this->owner().OccurrencesBetween(from, to, maxCount, result);
-    }
-    HRESULT get_Holidays(IHolidayCalendar** value) override
-    {
-        return this->owner().get_Holidays(value);
-    }
-    HRESULT putref_Holidays(IHolidayCalendar* value) override
-    {
-        return this->owner().putref_Holidays(value);
     }
 };
 

@@ -177,6 +177,68 @@ TEST_F(OccurrencesTest, BaseChainsCountFromEachBaseDay)
     ASSERT_EQ(a->putref_Base(nullptr), S_OK); // no cycle of references left behind
 }
 
+// Days are counted only from reference days inside the years 100 to 9999: a last day of a
+// month or an n-th weekday outside them counts nothing, as Easter outside them does.
+TEST_F(OccurrencesTest, ReferenceDaysOutsideTheRangeCountNothing)
+{
+    struct Case
+    {
+        const char* name;
+        Day day;
+        DATE after;
+        std::vector<std::string> want;
+        bool all = false; // no further day follows
+    };
+    const Case cases[] = {
+        // From the last day of January 100 on, 2147483647 days after lies beyond 9999.
+        {"2147483647 days after the last day of January",
+         {KindEndOfMonth, bits({1}), 0, 0, 2147483647},
+         ymd(100, 1, 1),
+         {}},
+        // 0099-12-31 lies outside: the first reference day is 0100-12-31.
+        {"40 days after the last day of December",
+         {KindEndOfMonth, bits({12}), 0, 0, 40},
+         ymd(100, 1, 1),
+         {"0101-02-09 00:00:00"}},
+        {"40 days before the last day of January 100",
+         {KindEndOfMonth, bits({1}), 0, 0, -40},
+         ymd(100, 1, 1),
+         {"0100-12-22 00:00:00", "0101-12-22 00:00:00"}},
+        // January 10000 lies outside: the last day is counted from January 9999.
+        {"40 days before the 1st Monday of January",
+         {KindFloating, bits({1}), 0, bits({Monday}), -40, 2},
+         ymd(9999, 1, 1),
+         {}},
+        // December 9998 gives 9999-01-16; December 9999 gives nothing.
+        {"40 days after the 1st Monday of December",
+         {KindFloating, bits({12}), 0, bits({Monday}), 40, 2},
+         ymd(9999, 1, 1),
+         {"9999-01-16 00:00:00"},
+         true},
+        // The nearest Friday to 1 January 101 (a Saturday) is 31 December 100, to 1 January
+        // 102 (a Sunday) 30 December 101.
+        {"nearest Friday to January",
+         {KindFloating, bits({1}), 0, bits({Friday}), 0, 1},
+         ymd(100, 1, 1),
+         {"0100-12-31 00:00:00", "0101-12-30 00:00:00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto daySpec = makeDay(c.day);
+        EXPECT_EQ(nextDays(daySpec.get(), c.after,
+                           static_cast<LONG>(c.want.size()) + (c.want.empty() || c.all ? 1 : 0)),
+                  c.want);
+    }
+
+    // A base day chain counts from base days inside the range only: the last Friday on or
+    // before the last day of December 99 would be 0099-12-27.
+    auto endOfDecember = makeDay({KindEndOfMonth, bits({12}), 0, 0, 0});
+    auto lastFriday =
+        makeDay({KindFloating, kAllMonths, 0, bits({Friday}), 10, 32}, endOfDecember.get());
+    EXPECT_EQ(nextDays(lastFriday.get(), ymd(100, 1, 1), 1),
+              (std::vector<std::string>{"0101-01-10 00:00:00"}));
+}
+
 TEST_F(OccurrencesTest, TimesAreExactToTheSecond)
 {
     auto criterion = newIntervalCriterion();
@@ -293,6 +355,93 @@ TEST_F(OccurrencesTest, UnusableFieldsHaveNoOccurrences)
     com::Variant v;
     ASSERT_EQ(list.as<IOccurrences>()->NextOccurrence(ymd(2024, 1, 1), v.put()), S_OK);
     EXPECT_EQ(v.vt, VT_NULL) << "an n-th weekday of two classes";
+}
+
+TEST_F(OccurrencesTest, NumbersWithoutAMeaningAreKeptReportedAndGiveNoOccurrences)
+{
+    // Each case sets one number the interfaces give no meaning to on a criterion that fires
+    // daily at 08:00 from 2024 on; `stored` reads it back.
+    struct Case
+    {
+        const char* name;
+        LONG value;
+        std::function<void(IDayListCriterion*, IDaySpecification*, ITimeInterval*, LONG)> set;
+        std::function<LONG(IDayListCriterion*, IDaySpecification*, ITimeInterval*)> stored;
+    };
+    auto setKind = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*, LONG v) {
+        ASSERT_EQ(d->put_Kind(v), S_OK);
+    };
+    auto kind = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*) {
+        LONG v = 0;
+        EXPECT_EQ(d->get_Kind(&v), S_OK);
+        return v;
+    };
+    auto setOccurrence = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*, LONG v) {
+        ASSERT_EQ(d->put_Kind(KindFloating), S_OK);
+        ASSERT_EQ(d->put_Weekday(Monday, VARIANT_TRUE), S_OK);
+        ASSERT_EQ(d->put_Occurrence(v), S_OK);
+    };
+    auto occurrence = [](IDayListCriterion*, IDaySpecification* d, ITimeInterval*) {
+        LONG v = 0;
+        EXPECT_EQ(d->get_Occurrence(&v), S_OK);
+        return v;
+    };
+    auto setTreatment = [](IDayListCriterion* c, IDaySpecification*, ITimeInterval*, LONG v) {
+        ASSERT_EQ(c->put_HolidayTreatment(v), S_OK);
+    };
+    auto treatment = [](IDayListCriterion* c, IDaySpecification*, ITimeInterval*) {
+        LONG v = 0;
+        EXPECT_EQ(c->get_HolidayTreatment(&v), S_OK);
+        return v;
+    };
+    auto setUnit = [](IDayListCriterion*, IDaySpecification*, ITimeInterval* t, LONG v) {
+        ASSERT_EQ(t->put_IntervalUnit(v), S_OK);
+    };
+    auto unit = [](IDayListCriterion*, IDaySpecification*, ITimeInterval* t) {
+        LONG v = 0;
+        EXPECT_EQ(t->get_IntervalUnit(&v), S_OK);
+        return v;
+    };
+    const Case cases[] = {
+        {"kind 0", 0, setKind, kind},
+        {"kind 6", 6, setKind, kind},
+        {"kind -1", -1, setKind, kind},
+        {"occurrence 0", 0, setOccurrence, occurrence},
+        {"occurrence 33", 33, setOccurrence, occurrence},
+        {"occurrence -2", -2, setOccurrence, occurrence},
+        {"holiday treatment 3", 3, setTreatment, treatment},
+        {"holiday treatment -1", -1, setTreatment, treatment},
+        {"interval unit 0", 0, setUnit, unit},
+        {"interval unit 1", 1, setUnit, unit},
+        {"interval unit 4", 4, setUnit, unit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto criterion = newListCriterion();
+        auto day = makeDay({KindDaysOfMonth, kAllMonths, 0xFFFFFFFFu >> 1});
+        com::Ptr<IDaySpecifications> days;
+        ASSERT_EQ(criterion->get_DaySpecifications(days.put()), S_OK);
+        ASSERT_EQ(days->Add(day.get()), S_OK);
+        auto interval = newTimeInterval();
+        ASSERT_EQ(interval->put_Interval(24), S_OK);
+        ASSERT_EQ(interval->put_RangeStart(com::Variant::fromDate(time(8, 0))), S_OK);
+        ASSERT_EQ(criterion->putref_TimePart(interval.as<ITimeSpecification>().get()), S_OK);
+        com::Variant before;
+        ASSERT_EQ(criterion.as<IOccurrences>()->NextOccurrence(ymd(2024, 1, 1), before.put()),
+                  S_OK);
+        ASSERT_EQ(before.vt, VT_DATE) << "the criterion fires before the number is set";
+
+        c.set(criterion.get(), day.get(), interval.get(), c.value);
+        EXPECT_EQ(c.stored(criterion.get(), day.get(), interval.get()), c.value);
+        LONG result = 0;
+        const std::vector<Found> found = validate(criterion.get(), &result);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [](const Found& f) { return f.severity == faultkit::kError; }))
+            << found.size() << " findings";
+        com::Variant next;
+        ASSERT_EQ(criterion.as<IOccurrences>()->NextOccurrence(ymd(2024, 1, 1), next.put()), S_OK);
+        EXPECT_EQ(next.vt, VT_NULL);
+    }
 }
 
 TEST_F(OccurrencesTest, HolidaysRemoveOrSelectDays)

@@ -97,9 +97,10 @@ TEST_F(ValidateTest, DaySpecificationRules)
          {KindEndOfMonth, kAllMonths, 0, 0, 367},
          {{codes::OffsetBeyondYear, W}},
          u"Offset"},
+        // Counted from last days after 9999, which do not count.
         {"end of month, far before",
          {KindEndOfMonth, kAllMonths, 0, 0, INT32_MIN},
-         {{codes::OffsetBeyondYear, W}}},
+         {{codes::OffsetBeyondYear, W}, {zelvane::findings::NeverFires, W}}},
         {"end of month, no month", {KindEndOfMonth, 0}, {{codes::NoMonth, E}}},
         {"Easter needs no month", {KindEaster, 0, 0, 0, -2}, {}},
         {"Easter, beyond a year", {KindEaster, 0, 0, 0, -400}, {{codes::OffsetBeyondYear, W}}},

@@ -83,10 +83,6 @@ Optionen:
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>faultlens-show: No display is available to show the window.</source>
-        <translation>faultlens-show: Es ist keine Anzeige vorhanden, um das Fenster zu zeigen.</translation>
-    </message>
-    <message>
         <source>faultlens-show: the COM runtime cannot be initialized</source>
         <translation>faultlens-show: die COM-Laufzeitumgebung kann nicht initialisiert werden</translation>
     </message>
@@ -101,6 +97,10 @@ Optionen:
     <message>
         <source>faultlens-show: an unexpected failure</source>
         <translation>faultlens-show: ein unerwarteter Fehler</translation>
+    </message>
+    <message>
+        <source>No display is available to show the window.</source>
+        <translation>Es ist keine Anzeige vorhanden, um das Fenster zu zeigen.</translation>
     </message>
 </context>
 </TS>

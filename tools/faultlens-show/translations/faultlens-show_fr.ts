@@ -83,10 +83,6 @@ Options :
         <translation>%1 : %2</translation>
     </message>
     <message>
-        <source>faultlens-show: No display is available to show the window.</source>
-        <translation>faultlens-show : aucun affichage n’est disponible pour montrer la fenêtre.</translation>
-    </message>
-    <message>
         <source>faultlens-show: the COM runtime cannot be initialized</source>
         <translation>faultlens-show : l’environnement d’exécution COM ne peut pas être initialisé</translation>
     </message>
@@ -101,6 +97,10 @@ Options :
     <message>
         <source>faultlens-show: an unexpected failure</source>
         <translation>faultlens-show : une défaillance inattendue</translation>
+    </message>
+    <message>
+        <source>No display is available to show the window.</source>
+        <translation>aucun affichage n’est disponible pour montrer la fenêtre.</translation>
     </message>
 </context>
 </TS>

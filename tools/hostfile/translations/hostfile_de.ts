@@ -4,37 +4,6 @@
 <context>
     <name>hostfile</name>
     <message>
-        <source>Exit status:
-  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a
-     query answered
-  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close
-     or the close box in the viewer
-  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
-     regular file or is larger than 64 MiB; nothing is opened
-  3  the file cannot be written: said before any window opens; when writing fails
-     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where
-  4  another program changed the file while the editor was open: it is left as that
-     program wrote it and the edits are kept as for 3
-  5  no display, or a component or the runtime failed
-</source>
-        <translation>Exit-Status:
-  0  bestätigt: OK im Editor (die Datei wird geschrieben), Ignorieren in der Anzeige
-     oder eine Abfrage beantwortet
-  1  abgebrochen: Abbrechen oder das Schließfeld im Editor (nichts wird geschrieben);
-     Beheben, Schließen oder das Schließfeld in der Anzeige
-  2  eine falsche Befehlszeile oder eine Datei, die nicht gelesen werden kann, beschädigt
-     oder leer ist, keine reguläre Datei ist oder größer als 64 MiB ist; nichts wird
-     geöffnet
-  3  die Datei kann nicht geschrieben werden: das wird gemeldet, bevor sich ein Fenster
-     öffnet; schlägt das Schreiben nach OK fehl, werden die Änderungen in DATEI.unsaved
-     aufbewahrt (oder ausgegeben), und die Meldung sagt, wo
-  4  ein anderes Programm hat die Datei geändert, während der Editor offen war: sie bleibt,
-     wie jenes Programm sie geschrieben hat, und die Änderungen werden wie bei 3 aufbewahrt
-  5  keine Anzeige vorhanden, oder eine Komponente oder die Laufzeitumgebung ist
-     fehlgeschlagen
-</translation>
-    </message>
-    <message>
         <source>%1: cannot be read: %2</source>
         <translation>%1: kann nicht gelesen werden: %2</translation>
     </message>
@@ -105,6 +74,51 @@
     <message>
         <source>%1: cannot be examined: %2; the file was left as it was</source>
         <translation>%1: kann nicht untersucht werden: %2; die Datei blieb unverändert</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0  Ignore closed the window
+  1  Fix, Close or the close box closed the window
+  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
+     regular file or is larger than 64 MiB; no window is opened
+  5  no display, or the viewer or the runtime failed
+</source>
+        <translation>Exit-Status:
+  0  Ignorieren hat das Fenster geschlossen
+  1  Beheben, Schließen oder das Schließfeld hat das Fenster geschlossen
+  2  eine falsche Befehlszeile oder eine Datei, die nicht gelesen werden kann, beschädigt
+     oder leer ist, keine reguläre Datei ist oder größer als 64 MiB ist; kein Fenster
+     wird geöffnet
+  5  keine Anzeige vorhanden, oder die Anzeige oder die Laufzeitumgebung ist
+     fehlgeschlagen
+</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0  confirmed: OK (the file is written), or a query answered
+  1  cancelled: Cancel or the close box (nothing is written)
+  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
+     regular file or is larger than 64 MiB; nothing is opened
+  3  the file cannot be written: said before any window opens; when writing fails
+     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where
+  4  another program changed the file while the editor was open: it is left as that
+     program wrote it and the edits are kept as for 3
+  5  no display, or a component or the runtime failed
+</source>
+        <translation>Exit-Status:
+  0  bestätigt: OK (die Datei wird geschrieben) oder eine Abfrage beantwortet
+  1  abgebrochen: Abbrechen oder das Schließfeld (nichts wird geschrieben)
+  2  eine falsche Befehlszeile oder eine Datei, die nicht gelesen werden kann, beschädigt
+     oder leer ist, keine reguläre Datei ist oder größer als 64 MiB ist; nichts wird
+     geöffnet
+  3  die Datei kann nicht geschrieben werden: das wird gemeldet, bevor sich ein Fenster
+     öffnet; schlägt das Schreiben nach OK fehl, werden die Änderungen in DATEI.unsaved
+     aufbewahrt (oder ausgegeben), und die Meldung sagt, wo
+  4  ein anderes Programm hat die Datei geändert, während der Editor offen war: sie bleibt,
+     wie jenes Programm sie geschrieben hat, und die Änderungen werden wie bei 3 aufbewahrt
+  5  keine Anzeige vorhanden, oder eine Komponente oder die Laufzeitumgebung ist
+     fehlgeschlagen
+</translation>
     </message>
 </context>
 </TS>

@@ -4,36 +4,6 @@
 <context>
     <name>hostfile</name>
     <message>
-        <source>Exit status:
-  0  confirmed: OK in the editor (the file is written), Ignore in the viewer, or a
-     query answered
-  1  cancelled: Cancel or the close box in the editor (nothing is written); Fix, Close
-     or the close box in the viewer
-  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
-     regular file or is larger than 64 MiB; nothing is opened
-  3  the file cannot be written: said before any window opens; when writing fails
-     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where
-  4  another program changed the file while the editor was open: it is left as that
-     program wrote it and the edits are kept as for 3
-  5  no display, or a component or the runtime failed
-</source>
-        <translation>Code de sortie :
-  0  confirmé : OK dans l’éditeur (le fichier est écrit), Ignorer dans la visionneuse,
-     ou une requête a reçu sa réponse
-  1  annulé : Annuler ou la case de fermeture dans l’éditeur (rien n’est écrit) ;
-     Corriger, Fermer ou la case de fermeture dans la visionneuse
-  2  une ligne de commande erronée, ou un fichier illisible, endommagé ou vide, qui
-     n’est pas un fichier ordinaire ou qui dépasse 64 Mio ; rien n’est ouvert
-  3  le fichier ne peut pas être écrit : c’est signalé avant l’ouverture de toute
-     fenêtre ; si l’écriture échoue après OK, les modifications sont conservées dans
-     FICHIER.unsaved (ou affichées) et le message indique où
-  4  un autre programme a modifié le fichier pendant que l’éditeur était ouvert : il
-     reste tel que ce programme l’a écrit et les modifications sont conservées comme
-     pour 3
-  5  aucun affichage, ou un composant ou l’environnement d’exécution a échoué
-</translation>
-    </message>
-    <message>
         <source>%1: cannot be read: %2</source>
         <translation>%1 : lecture impossible : %2</translation>
     </message>
@@ -104,6 +74,48 @@
     <message>
         <source>%1: cannot be examined: %2; the file was left as it was</source>
         <translation>%1 : examen impossible : %2 ; le fichier est resté tel quel</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0  Ignore closed the window
+  1  Fix, Close or the close box closed the window
+  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
+     regular file or is larger than 64 MiB; no window is opened
+  5  no display, or the viewer or the runtime failed
+</source>
+        <translation>Code de sortie :
+  0  Ignorer a fermé la fenêtre
+  1  Corriger, Fermer ou la case de fermeture a fermé la fenêtre
+  2  une ligne de commande erronée, ou un fichier illisible, endommagé ou vide, qui n’est
+     pas un fichier ordinaire ou qui dépasse 64 Mio ; aucune fenêtre n’est ouverte
+  5  pas d’affichage, ou la visionneuse ou l’environnement d’exécution a échoué
+</translation>
+    </message>
+    <message>
+        <source>Exit status:
+  0  confirmed: OK (the file is written), or a query answered
+  1  cancelled: Cancel or the close box (nothing is written)
+  2  a wrong command line, or a file that cannot be read, is damaged or empty, is no
+     regular file or is larger than 64 MiB; nothing is opened
+  3  the file cannot be written: said before any window opens; when writing fails
+     after OK, the edits are kept in FILE.unsaved (or printed) and the message says where
+  4  another program changed the file while the editor was open: it is left as that
+     program wrote it and the edits are kept as for 3
+  5  no display, or a component or the runtime failed
+</source>
+        <translation>Code de sortie :
+  0  confirmé : OK (le fichier est écrit), ou une requête a reçu sa réponse
+  1  annulé : Annuler ou la case de fermeture (rien n’est écrit)
+  2  une ligne de commande erronée, ou un fichier illisible, endommagé ou vide, qui
+     n’est pas un fichier ordinaire ou qui dépasse 64 Mio ; rien n’est ouvert
+  3  le fichier ne peut pas être écrit : c’est signalé avant l’ouverture de toute
+     fenêtre ; si l’écriture échoue après OK, les modifications sont conservées dans
+     FICHIER.unsaved (ou affichées) et le message indique où
+  4  un autre programme a modifié le fichier pendant que l’éditeur était ouvert : il
+     reste tel que ce programme l’a écrit et les modifications sont conservées comme
+     pour 3
+  5  aucun affichage, ou un composant ou l’environnement d’exécution a échoué
+</translation>
     </message>
 </context>
 </TS>

@@ -268,6 +268,10 @@ TEST(DateText, OleDatesConvertBothWays)
         ASSERT_TRUE(dateFromIso(c.iso, back));
         EXPECT_NEAR(back, c.date, 1e-9);
     }
+    // The last instant of 1899-12-29 rounds up to the next day, 1899-12-30.
+    EXPECT_EQ(dateToIso(-1.0 - 86399.9999 / 86400.0), "1899-12-30T00:00:00");
+    EXPECT_EQ(daySecond(-1.75), (DaySecond{-1, 64800}));
+    EXPECT_LT(daySecond(-1.25), daySecond(-1.75));
 }
 
 TEST_F(CriterionFile, TheFileIsWrittenInTheDocumentedOrderTheSameAtEverySave)
@@ -519,6 +523,7 @@ TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
     EXPECT_EQ(read(path), content);
 
     EXPECT_EQ(run({"--help"}, &out), hostfile::Confirmed);
+    EXPECT_TRUE(out.contains("the first 100000 of them")) << "the limit of --between";
     for (const char* line :
          {"  0  confirmed", "  1  cancelled", "  2  a wrong command line",
           "  3  the file cannot be written", "  4  another program changed", "  5  no display"})
@@ -582,6 +587,7 @@ TEST_F(CriterionFile, OccurrencesOfEveryKindOfDaySpecification)
         int treatment;
         QStringList args;
         QString expected;
+        QString warning = {}; // on standard error
     };
     const Case cases[] = {
         {"the next 22, from the active start", 0, {"--next", "22"}, lines(firstHalf)},
@@ -600,7 +606,12 @@ TEST_F(CriterionFile, OccurrencesOfEveryKindOfDaySpecification)
          lines(withoutHolidays +
                QStringList{"2030-07-01", "2030-07-02", "2030-07-03", "2030-07-05"})},
         // 2030-07-04 is a holiday but no business day, so the July rule never names it.
-        {"only holidays", 2, {"--holidays", ics, "--next", "4"}, lines({"2030-02-11"}, names)},
+        // The calendar ends in 2030: two of the four follow, and the editor says so.
+        {"only holidays",
+         2,
+         {"--holidays", ics, "--next", "4"},
+         lines({"2030-02-11"}, names),
+         "zelvane-edit: only 2 of 4 occurrences follow; the holidays are known up to 2030-12-31\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,7 +622,52 @@ TEST_F(CriterionFile, OccurrencesOfEveryKindOfDaySpecification)
         EXPECT_EQ(run(c.args + QStringList{path}, &out, &err), hostfile::Confirmed)
             << err.toStdString();
         EXPECT_EQ(out.toStdString(), c.expected.toStdString());
-        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        EXPECT_EQ(err.toStdString(), c.warning.toStdString());
+    }
+}
+
+// Before 1899-12-30 a later time of a day is a more negative date: ranges, whole days and the
+// day of a holiday are worked out in days and seconds.
+TEST_F(CriterionFile, OccurrencesBefore1900AreCountedInDaysAndSeconds)
+{
+    const QString path = write(R"({"kind": "dayInterval", "dayInterval": 1,
+        "activeStart": "1899-12-01T00:00:00", "holidayTreatment": 0,
+        "time": {"times": ["00:00", "06:00", "12:00", "18:00"]}})");
+    const QString ics = dir.filePath("holidays.ics");
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+          "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTAMP:20260101T000000Z\r\n"
+          "DTSTART;VALUE=DATE:18991228\r\nSUMMARY:Day 28\r\nEND:VEVENT\r\n"
+          "BEGIN:VEVENT\r\nUID:2@test\r\nDTSTAMP:20260101T000000Z\r\n"
+          "DTSTART;VALUE=DATE:18991229\r\nSUMMARY:Day 29\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+          "holidays.ics");
+    struct Case
+    {
+        const char* name;
+        QStringList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a range within one day",
+         {"--between", "1899-12-29T06:00", "1899-12-29T18:00"},
+         "1899-12-29T06:00\n1899-12-29T12:00\n1899-12-29T18:00\n"},
+        {"one whole day",
+         {"--between", "1899-12-28", "1899-12-28"},
+         "1899-12-28T00:00\n1899-12-28T06:00\n1899-12-28T12:00\n1899-12-28T18:00\n"},
+        {"across 1899-12-30",
+         {"--between", "1899-12-29T18:00", "1899-12-30T06:00"},
+         "1899-12-29T18:00\n1899-12-30T00:00\n1899-12-30T06:00\n"},
+        {"holidays named by their own day",
+         {"--holidays", ics, "--between", "1899-12-28T12:00", "1899-12-29T12:00"},
+         "1899-12-28T12:00  Day 28\n1899-12-28T18:00  Day 28\n1899-12-29T00:00  Day 29\n"
+         "1899-12-29T06:00  Day 29\n"
+         "1899-12-29T12:00  Day 29\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString out, err;
+        EXPECT_EQ(run(c.args + QStringList{path}, &out, &err), hostfile::Confirmed)
+            << err.toStdString();
+        EXPECT_EQ(out.toStdString(), c.expected.toStdString());
     }
 }
 
@@ -808,14 +864,16 @@ TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
     ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid)));
     com::Ptr<_CriterionEditor> editor;
     ASSERT_TRUE(SUCCEEDED(com::createInstance(clsid, editor)));
+    // The host sets the option through this interface: without it there is nothing to check.
     com::Ptr<ICriterionEditorOptions> options = editor.as<ICriterionEditorOptions>();
+    ASSERT_TRUE(options) << "the editor does not answer ICriterionEditorOptions";
     for (bool preview : {true, false}) {
         SCOPED_TRACE(preview ? "default" : "--no-preview");
         VARIANT_BOOL seen = VARIANT_FALSE;
-        bool asked = false;
+        HRESULT asked = E_FAIL;
         testsupport::ModalDriver driver;
         driver.when("Date and Time Selection", [&](QWidget* w) {
-            asked = options && SUCCEEDED(options->get_ShowPreview(&seen));
+            asked = options->get_ShowPreview(&seen);
             testsupport::ModalDriver::clickButton(w, "OK");
         });
         QStringList args{path};
@@ -823,13 +881,12 @@ TEST_F(CriterionFile, ThePreviewIsOnUnlessTurnedOff)
             args.prepend("--no-preview");
         EXPECT_EQ(run(args), hostfile::Confirmed);
         EXPECT_TRUE(driver.done());
-        if (asked) {
-            EXPECT_EQ(seen != VARIANT_FALSE, preview);
-        }
-        VARIANT_BOOL after = VARIANT_FALSE;
-        if (options && SUCCEEDED(options->get_ShowPreview(&after))) {
-            EXPECT_EQ(after, VARIANT_FALSE);
-        }
+        EXPECT_EQ(asked, S_OK);
+        EXPECT_EQ(seen != VARIANT_FALSE, preview);
+        // The host turns the option back off when it is done.
+        VARIANT_BOOL after = VARIANT_TRUE;
+        EXPECT_EQ(options->get_ShowPreview(&after), S_OK);
+        EXPECT_EQ(after, VARIANT_FALSE);
     }
 }
 
@@ -841,7 +898,8 @@ struct ProgramRun
     QString err;
 };
 
-ProgramRun runInLocale(const char* locale, const QStringList& args)
+ProgramRun runInLocale(const char* locale, const QStringList& args,
+                       const char* program = "zelvane-edit")
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -849,7 +907,7 @@ ProgramRun runInLocale(const char* locale, const QStringList& args)
         env.remove(name);
     env.insert("LC_ALL", locale);
     process.setProcessEnvironment(env);
-    process.start(ZELVANE_TEST_BUILD_DIR "/bin/zelvane-edit", args);
+    process.start(QStringLiteral(ZELVANE_TEST_BUILD_DIR "/bin/") + QLatin1String(program), args);
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
@@ -941,9 +999,9 @@ TEST_F(CriterionFile, MessagesAndHelpSpeakTheUsersLanguage)
     };
     for (const Help& h :
          {Help{"de_DE.UTF-8", "Aufruf: zelvane-edit [--no-preview]", "\nOptionen:\n",
-               "\nExit-Status:\n  0  bestätigt: OK im Editor"},
+               "\nExit-Status:\n  0  bestätigt: OK (die Datei wird geschrieben)"},
           Help{"fr_FR.UTF-8", "usage : zelvane-edit [--no-preview]", "\nOptions :\n",
-               "\nCode de sortie :\n  0  confirmé : OK dans l’éditeur"}}) {
+               "\nCode de sortie :\n  0  confirmé : OK (le fichier est écrit)"}}) {
         SCOPED_TRACE(h.locale);
         const ProgramRun help = runInLocale(h.locale, {"--help"});
         EXPECT_EQ(help.status, hostfile::Confirmed);
@@ -953,6 +1011,23 @@ TEST_F(CriterionFile, MessagesAndHelpSpeakTheUsersLanguage)
         EXPECT_FALSE(help.out.contains("Opens the criterion editor"));
         EXPECT_FALSE(help.out.contains("Exit status:"));
         EXPECT_EQ(longOptions(help.out), longOptions(english.out));
+    }
+}
+
+// Both hosts tell a failure in one form: the description, then its code in parentheses.
+TEST_F(CriterionFile, BothHostsTellAFailureInOneForm)
+{
+    const QString criterion = ZELVANE_TEST_SOURCE_DIR "/examples/criterion.json";
+    const QString errors = ZELVANE_TEST_SOURCE_DIR "/examples/errors.json";
+    const ProgramRun editor = runInLocale("C", {criterion});
+    const ProgramRun viewer = runInLocale("C", {errors}, "faultlens-show");
+    for (const auto& [run, host] :
+         {std::pair{editor, "zelvane-edit"}, std::pair{viewer, "faultlens-show"}}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(run.status, hostfile::Failed);
+        EXPECT_EQ(run.err.toStdString(),
+                  std::string(host) +
+                      ": No display is available to show the window. (0x80040a01)\n");
     }
 }
 

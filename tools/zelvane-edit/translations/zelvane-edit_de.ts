@@ -76,60 +76,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
-       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --describe [--format text|json] [--] FILE
-Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
-absent or does not exist yet). OK writes the criterion back to FILE and prints its
-description; Cancel changes nothing. Before the editor opens, FILE is read whole and
-checked: a damaged file is reported with the place of the fault, and a file that cannot
-be written is reported too. A symbolic link is followed and stays a link.
-
-Options:
-  --no-preview       open the editor without its preview of the next occurrences
-  --holidays ICS     the holidays of the criterion, from an iCalendar file
-  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
-                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day&apos;s holiday when it is one; needs no display
-  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
-                     2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE&apos;s criterion; needs no display
-  --format text|json the output of --next, --between and --describe: plain text (the
-                     default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
-  -h, --help         this text
-
-</source>
-        <translation>Aufruf: zelvane-edit [--no-preview] [--holidays ICS] [--] [DATEI]
-        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] DATEI
-        zelvane-edit --between VON BIS [--holidays ICS] [--format text|json] [--] DATEI
-        zelvane-edit --describe [--format text|json] [--] DATEI
-Öffnet den Kriterieneditor mit dem Kriterium, das in DATEI gespeichert ist (ein neues
-Kriterium, wenn DATEI fehlt oder noch nicht existiert). OK schreibt das Kriterium in DATEI
-zurück und gibt seine Beschreibung aus; Abbrechen ändert nichts. Bevor sich der Editor
-öffnet, wird DATEI ganz gelesen und geprüft: eine beschädigte Datei wird mit der Stelle des
-Fehlers gemeldet, ebenso eine Datei, die nicht geschrieben werden kann. Einem symbolischen
-Link wird gefolgt; er bleibt ein Link.
-
-Optionen:
-  --no-preview       den Editor ohne seine Vorschau der nächsten Termine öffnen
-  --holidays ICS     die Feiertage des Kriteriums, aus einer iCalendar-Datei
-  --next N           die nächsten N Termine (1 bis 100000) ab jetzt ausgeben, einen je
-                     Zeile, als lokale ISO-8601-Zeiten (2027-02-01T08:00), jeweils gefolgt
-                     vom Namen des Feiertags, wenn der Tag einer ist; braucht keine Anzeige
-  --between VON BIS  die Termine von VON bis BIS ausgeben (2027-02-01 oder
-                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages)
-  --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
-                     Anzeige
-  --format text|json die Ausgabe von --next, --between und --describe: reiner Text (die
-                     Voreinstellung) oder JSON für Skripte
-  --                 beendet die Optionen, für eine DATEI, deren Name mit „-“ beginnt
-  -h, --help         dieser Text
-
-</translation>
-    </message>
-    <message>
         <source>%1 (see zelvane-edit --help)</source>
         <translation>%1 (siehe zelvane-edit --help)</translation>
     </message>
@@ -264,6 +210,70 @@ einen Versatz oder Z (2027-03-14T07:30Z). Ohne Zone sind Zeiten Uhrzeiten, wie g
     <message>
         <source>--tz: %1</source>
         <translation>--tz: %1</translation>
+    </message>
+    <message>
+        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
+       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --describe [--format text|json] [--] FILE
+Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
+absent or does not exist yet). OK writes the criterion back to FILE and prints its
+description; Cancel changes nothing. Before the editor opens, FILE is read whole and
+checked: a damaged file is reported with the place of the fault, and a file that cannot
+be written is reported too. A symbolic link is followed and stays a link.
+
+Options:
+  --no-preview       open the editor without its preview of the next occurrences
+  --holidays ICS     the holidays of the criterion, from an iCalendar file
+  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
+                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
+                     name of its day&apos;s holiday when it is one; needs no display
+  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
+                     2027-02-01T08:00; a TO without a time means the end of that day),
+                     the first 100000 of them when there are more
+  --describe         print the description of FILE&apos;s criterion; needs no display
+  --format text|json the output of --next, --between and --describe: plain text (the
+                     default) or JSON for scripts
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
+  -h, --help         this text
+
+</source>
+        <translation>Aufruf: zelvane-edit [--no-preview] [--holidays ICS] [--] [DATEI]
+        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] DATEI
+        zelvane-edit --between VON BIS [--holidays ICS] [--format text|json] [--] DATEI
+        zelvane-edit --describe [--format text|json] [--] DATEI
+Öffnet den Kriterieneditor mit dem Kriterium, das in DATEI gespeichert ist (ein neues
+Kriterium, wenn DATEI fehlt oder noch nicht existiert). OK schreibt das Kriterium in DATEI
+zurück und gibt seine Beschreibung aus; Abbrechen ändert nichts. Bevor sich der Editor
+öffnet, wird DATEI ganz gelesen und geprüft: eine beschädigte Datei wird mit der Stelle des
+Fehlers gemeldet, ebenso eine Datei, die nicht geschrieben werden kann. Einem symbolischen
+Link wird gefolgt; er bleibt ein Link.
+
+Optionen:
+  --no-preview       den Editor ohne seine Vorschau der nächsten Termine öffnen
+  --holidays ICS     die Feiertage des Kriteriums, aus einer iCalendar-Datei
+  --next N           die nächsten N Termine (1 bis 100000) ab jetzt ausgeben, einen je
+                     Zeile, als lokale ISO-8601-Zeiten (2027-02-01T08:00), jeweils gefolgt
+                     vom Namen des Feiertags, wenn der Tag einer ist; braucht keine Anzeige
+  --between VON BIS  die Termine von VON bis BIS ausgeben (2027-02-01 oder
+                     2027-02-01T08:00; ein BIS ohne Uhrzeit meint das Ende jenes Tages),
+                     die ersten 100000, wenn es mehr sind
+  --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
+                     Anzeige
+  --format text|json die Ausgabe von --next, --between und --describe: reiner Text (die
+                     Voreinstellung) oder JSON für Skripte
+  --                 beendet die Optionen, für eine DATEI, deren Name mit „-“ beginnt
+  -h, --help         dieser Text
+
+</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
+        <translation>zelvane-edit: nur %1 von %2 Terminen folgen; die Feiertage sind bis %3 bekannt</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
+        <translation>zelvane-edit: nur %1 von %2 Terminen folgen</translation>
     </message>
 </context>
 </TS>

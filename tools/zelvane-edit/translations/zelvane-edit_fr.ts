@@ -76,61 +76,6 @@
         <translation>%1 : %2</translation>
     </message>
     <message>
-        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
-       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
-       zelvane-edit --describe [--format text|json] [--] FILE
-Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
-absent or does not exist yet). OK writes the criterion back to FILE and prints its
-description; Cancel changes nothing. Before the editor opens, FILE is read whole and
-checked: a damaged file is reported with the place of the fault, and a file that cannot
-be written is reported too. A symbolic link is followed and stays a link.
-
-Options:
-  --no-preview       open the editor without its preview of the next occurrences
-  --holidays ICS     the holidays of the criterion, from an iCalendar file
-  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
-                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
-                     name of its day&apos;s holiday when it is one; needs no display
-  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
-                     2027-02-01T08:00; a TO without a time means the end of that day)
-  --describe         print the description of FILE&apos;s criterion; needs no display
-  --format text|json the output of --next, --between and --describe: plain text (the
-                     default) or JSON for scripts
-  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
-  -h, --help         this text
-
-</source>
-        <translation>usage : zelvane-edit [--no-preview] [--holidays ICS] [--] [FICHIER]
-        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FICHIER
-        zelvane-edit --between DÉBUT FIN [--holidays ICS] [--format text|json] [--] FICHIER
-        zelvane-edit --describe [--format text|json] [--] FICHIER
-Ouvre l’éditeur de critères sur le critère enregistré dans FICHIER (un nouveau critère si
-FICHIER est absent ou n’existe pas encore). OK réécrit le critère dans FICHIER et affiche sa
-description ; Annuler ne change rien. Avant l’ouverture de l’éditeur, FICHIER est lu en
-entier et vérifié : un fichier endommagé est signalé avec l’endroit de l’erreur, de même
-qu’un fichier qui ne peut pas être écrit. Un lien symbolique est suivi et reste un lien.
-
-Options :
-  --no-preview       ouvrir l’éditeur sans son aperçu des prochaines occurrences
-  --holidays ICS     les jours fériés du critère, tirés d’un fichier iCalendar
-  --next N           afficher les N prochaines occurrences (de 1 à 100000) à partir de
-                     maintenant, une par ligne, en heures locales ISO 8601
-                     (2027-02-01T08:00), chacune suivie du nom du jour férié quand son jour
-                     en est un ; ne demande aucun affichage
-  --between DÉBUT FIN
-                     afficher les occurrences de DÉBUT à FIN (2027-02-01 ou
-                     2027-02-01T08:00 ; une FIN sans heure désigne la fin de ce jour)
-  --describe         afficher la description du critère de FICHIER ; ne demande aucun
-                     affichage
-  --format text|json la sortie de --next, --between et --describe : texte brut (par
-                     défaut) ou JSON pour les scripts
-  --                 termine les options, pour un FICHIER dont le nom commence par « - »
-  -h, --help         ce texte
-
-</translation>
-    </message>
-    <message>
         <source>%1 (see zelvane-edit --help)</source>
         <translation>%1 (voir zelvane-edit --help)</translation>
     </message>
@@ -266,6 +211,71 @@ qu&apos;enregistrées.
     <message>
         <source>--tz: %1</source>
         <translation>--tz : %1</translation>
+    </message>
+    <message>
+        <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
+       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
+       zelvane-edit --describe [--format text|json] [--] FILE
+Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
+absent or does not exist yet). OK writes the criterion back to FILE and prints its
+description; Cancel changes nothing. Before the editor opens, FILE is read whole and
+checked: a damaged file is reported with the place of the fault, and a file that cannot
+be written is reported too. A symbolic link is followed and stays a link.
+
+Options:
+  --no-preview       open the editor without its preview of the next occurrences
+  --holidays ICS     the holidays of the criterion, from an iCalendar file
+  --next N           print the next N occurrences (1 to 100000) from now on, one a line,
+                     as local ISO 8601 times (2027-02-01T08:00), each followed by the
+                     name of its day&apos;s holiday when it is one; needs no display
+  --between FROM TO  print the occurrences from FROM to TO (2027-02-01 or
+                     2027-02-01T08:00; a TO without a time means the end of that day),
+                     the first 100000 of them when there are more
+  --describe         print the description of FILE&apos;s criterion; needs no display
+  --format text|json the output of --next, --between and --describe: plain text (the
+                     default) or JSON for scripts
+  --                 ends the options, for a FILE whose name starts with &apos;-&apos;
+  -h, --help         this text
+
+</source>
+        <translation>usage : zelvane-edit [--no-preview] [--holidays ICS] [--] [FICHIER]
+        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FICHIER
+        zelvane-edit --between DÉBUT FIN [--holidays ICS] [--format text|json] [--] FICHIER
+        zelvane-edit --describe [--format text|json] [--] FICHIER
+Ouvre l’éditeur de critères sur le critère enregistré dans FICHIER (un nouveau critère si
+FICHIER est absent ou n’existe pas encore). OK réécrit le critère dans FICHIER et affiche sa
+description ; Annuler ne change rien. Avant l’ouverture de l’éditeur, FICHIER est lu en
+entier et vérifié : un fichier endommagé est signalé avec l’endroit de l’erreur, de même
+qu’un fichier qui ne peut pas être écrit. Un lien symbolique est suivi et reste un lien.
+
+Options :
+  --no-preview       ouvrir l’éditeur sans son aperçu des prochaines occurrences
+  --holidays ICS     les jours fériés du critère, tirés d’un fichier iCalendar
+  --next N           afficher les N prochaines occurrences (de 1 à 100000) à partir de
+                     maintenant, une par ligne, en heures locales ISO 8601
+                     (2027-02-01T08:00), chacune suivie du nom du jour férié quand son jour
+                     en est un ; ne demande aucun affichage
+  --between DÉBUT FIN
+                     afficher les occurrences de DÉBUT à FIN (2027-02-01 ou
+                     2027-02-01T08:00 ; une FIN sans heure désigne la fin de ce jour),
+                     les 100000 premières s’il y en a davantage
+  --describe         afficher la description du critère de FICHIER ; ne demande aucun
+                     affichage
+  --format text|json la sortie de --next, --between et --describe : texte brut (par
+                     défaut) ou JSON pour les scripts
+  --                 termine les options, pour un FICHIER dont le nom commence par « - »
+  -h, --help         ce texte
+
+</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
+        <translation>zelvane-edit : seules %1 des %2 occurrences suivent ; les jours fériés sont connus jusqu’au %3</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
+        <translation>zelvane-edit : seules %1 des %2 occurrences suivent</translation>
     </message>
 </context>
 </TS>

@@ -19,13 +19,16 @@
 // COM_SERVER_EXPORTS defines DllGetClassObject, DllCanUnloadNow, DllRegisterServer and
 // DllUnregisterServer. A server that must do more in one of them writes them out instead:
 //
-//     extern "C" COM_EXPORT_SERVER HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void**
-//     ppv)
+// clang-format off
+//     extern "C" COM_EXPORT_SERVER HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** ppv)
 //     {
 //         return com::server::getClassObject(kClasses, clsid, iid, ppv);
 //     }
-//     extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow() { return com::server::canUnloadNow();
-//     } extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()
+//     extern "C" COM_EXPORT_SERVER HRESULT DllCanUnloadNow()
+//     {
+//         return com::server::canUnloadNow();
+//     }
+//     extern "C" COM_EXPORT_SERVER HRESULT DllRegisterServer()
 //     {
 //         return com::server::registerServer(kClasses);
 //     }
@@ -33,6 +36,7 @@
 //     {
 //         return com::server::unregisterServer(kClasses);
 //     }
+// clang-format on
 //
 // Servers are built with hidden symbols (zelvane_add_server), so the four exports carry
 // COM_EXPORT_SERVER. DllCanUnloadNow answers S_OK when the library has no live objects

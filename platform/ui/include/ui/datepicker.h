@@ -54,6 +54,8 @@ public:
     static QDateTime maximumValue();
     // The Qt display format for a pattern in the picker's notation.
     static QString displayFormatFor(const QString& pattern);
+    // The locale's short date format with four-digit years, as a short-date picker shows it.
+    static QString shortDateFormat(const QLocale& locale);
 
 Q_SIGNALS:
     // The value changed, by the user or by program.

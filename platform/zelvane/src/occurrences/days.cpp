@@ -7,9 +7,9 @@ namespace zelvane::occ {
 
 namespace {
 
-constexpr std::uint32_t kWeekdaysMonToFri = 1u << 7; // class 8
-constexpr std::uint32_t kWeekendDays = 1u << 8;      // class 9
-constexpr std::uint32_t kMonToFriMask = 0b0111110;   // weekdays 1..5 by weekdayOf
+constexpr WeekdayClasses kWeekdaysMonToFri = classBit(WeekdayClass::MondayToFriday);
+constexpr WeekdayClasses kWeekendDays = classBit(WeekdayClass::SaturdayAndSunday);
+constexpr WeekdayClasses kMonToFriMask = 0b0111110; // weekdays 1..5 by weekdayOf
 
 bool monthSelected(std::uint32_t months, int month)
 {
@@ -35,9 +35,9 @@ bool anyDayOccurs(const DayRule& r)
 }
 
 // The days of a class in a week, by weekdayOf, when no day is a holiday.
-std::uint32_t plainWeekMask(std::uint32_t cls)
+std::uint32_t plainWeekMask(WeekdayClasses cls)
 {
-    std::uint32_t mask = cls & 0x7Fu;
+    std::uint32_t mask = cls & kSingleDays;
     if (cls & (kWeekdaysMonToFri | kBusinessDays))
         mask |= kMonToFriMask;
     if (cls & (kWeekendDays | kNonBusinessDays))
@@ -116,13 +116,15 @@ DayFinder::DayFinder(DayRules rules) : m_rules(std::move(rules))
     const auto& chain = m_rules.chain;
     if (chain.empty() || m_rules.loops)
         m_usable = false;
-    for (const DayRule& r : chain) {
-        if (r.kind < 1 || r.kind > 5)
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const DayRule& r = chain[i];
+        // A rule with a base day below it is counted from it by its occurrence.
+        if (!r.kind || (i + 1 < chain.size() && !r.occurrence))
             m_usable = false;
-        if (r.kind == 2 && (r.weekdays & (kBusinessDays | kNonBusinessDays)))
+        if (r.kind == DayKind::Weekdays && (r.weekdays & (kBusinessDays | kNonBusinessDays)))
             m_usesHolidays = true;
-        if (r.kind == 3) {
-            if (std::popcount(r.weekdays) != 1 || r.occurrence < 1 || r.occurrence > 32)
+        if (r.kind == DayKind::NthWeekday) {
+            if (std::popcount(r.weekdays) != 1 || !r.occurrence)
                 m_usable = false;
             if (r.weekdays & (kBusinessDays | kNonBusinessDays))
                 m_usesHolidays = true;
@@ -132,7 +134,7 @@ DayFinder::DayFinder(DayRules rules) : m_rules(std::move(rules))
     m_easterBelow.assign(chain.size() + 1, false);
     for (std::size_t i = chain.size(); i-- > 0;) {
         m_margin[i] = m_margin[i + 1] + magnitude(chain[i].offset) + 400;
-        m_easterBelow[i] = m_easterBelow[i + 1] || chain[i].kind == 5;
+        m_easterBelow[i] = m_easterBelow[i + 1] || chain[i].kind == DayKind::Easter;
     }
 }
 
@@ -150,7 +152,7 @@ bool DayFinder::contains(Day day) const
     return n && *n == day;
 }
 
-bool DayFinder::inClass(std::uint32_t classes, Day d) const
+bool DayFinder::inClass(WeekdayClasses classes, Day d) const
 {
     const int wd = weekdayOf(d);
     const bool weekend = wd == 0 || wd == 6;
@@ -170,25 +172,25 @@ bool DayFinder::inClass(std::uint32_t classes, Day d) const
     return false;
 }
 
-Day DayFinder::nextInClass(std::uint32_t cls, Day d) const
+Day DayFinder::nextInClass(WeekdayClasses cls, Day d) const
 {
-    if (cls & 0x7Fu) // one weekday: jump
+    if (cls & kSingleDays) // one weekday: jump
         return d + (std::countr_zero(cls) - weekdayOf(d) + 7) % 7;
     while (!inClass(cls, d))
         ++d;
     return d;
 }
 
-Day DayFinder::prevInClass(std::uint32_t cls, Day d) const
+Day DayFinder::prevInClass(WeekdayClasses cls, Day d) const
 {
-    if (cls & 0x7Fu)
+    if (cls & kSingleDays)
         return d - (weekdayOf(d) - std::countr_zero(cls) + 7) % 7;
     while (!inClass(cls, d))
         --d;
     return d;
 }
 
-Day DayFinder::nearestInClass(std::uint32_t cls, Day d) const
+Day DayFinder::nearestInClass(WeekdayClasses cls, Day d) const
 {
     // At each distance the later day first: a tie goes to it.
     for (Day dist = 0;; ++dist) {
@@ -237,8 +239,8 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
     const DayRule& r = m_rules.chain[i];
     if (from > kLastDay)
         return std::nullopt;
-    switch (r.kind) {
-    case 1: {
+    switch (*r.kind) {
+    case DayKind::DaysOfMonth: {
         if (r.months == 0 || r.days == 0 || !anyDayOccurs(r))
             return std::nullopt;
         Civil c = civilFromDay(from);
@@ -260,7 +262,7 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
             startDay = 1;
         }
     }
-    case 2: {
+    case DayKind::Weekdays: {
         if (r.months == 0 || r.weekdays == 0)
             return std::nullopt;
         Day d = from;
@@ -276,16 +278,21 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
         }
         return std::nullopt;
     }
-    case 3:
+    case DayKind::NthWeekday:
         return nextFloating(i, from);
-    case 4: {
+    case DayKind::EndOfMonth: {
         if (r.months == 0)
             return std::nullopt;
-        const Day x = from - r.offset;
+        // Only last days inside the range count, as only Easters inside it do.
+        const Day x = std::max(from - r.offset, kFirstDay);
+        if (x > kLastDay)
+            return std::nullopt;
         Civil c = civilFromDay(x);
         for (int n = 0; n < 13; ++n) {
             if (monthSelected(r.months, c.month)) {
                 const Day last = dayFromCivil(c.year, c.month, daysInMonth(c.year, c.month));
+                if (last > kLastDay)
+                    return std::nullopt;
                 if (last >= x) {
                     const Day d = last + r.offset;
                     return d <= kLastDay ? std::optional<Day>(d) : std::nullopt;
@@ -298,7 +305,7 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
         }
         return std::nullopt;
     }
-    case 5: {
+    case DayKind::Easter: {
         const Day x = from - r.offset;
         std::int64_t year = std::max<std::int64_t>(civilFromDay(x).year, 100);
         for (; year <= 9999; ++year) {
@@ -310,24 +317,24 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
         }
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 std::optional<Day> DayFinder::countInMonth(const DayRule& r, std::int64_t year, int month) const
 {
     const Day first = dayFromCivil(year, month, 1);
     const Day last = first + daysInMonth(year, month) - 1;
-    if (r.occurrence == 1)
+    const Occurrence& o = *r.occurrence;
+    if (o.kind == Occurrence::Kind::Nearest)
         return nearestInClass(r.weekdays, first);
-    if (r.occurrence == 32) {
+    if (o.kind == Occurrence::Kind::Last) {
         const Day d = prevInClass(r.weekdays, last);
         return d >= first ? std::optional<Day>(d) : std::nullopt;
     }
     // A month with too few days of the class (holidays aside, or with all its holidays) is
     // passed over without counting its days.
-    const int k = r.occurrence - 1;
+    const int k = o.n;
     const int length = static_cast<int>(last - first + 1);
     const int plain = countInMonthOf(plainWeekMask(r.weekdays), weekdayOf(first), length);
     if (plain < k) {
@@ -336,7 +343,7 @@ std::optional<Day> DayFinder::countInMonth(const DayRule& r, std::int64_t year, 
             return std::nullopt;
     }
     Day d = nextInClass(r.weekdays, first);
-    for (int n = 2; n < r.occurrence && d <= last; ++n)
+    for (int n = 1; n < k && d <= last; ++n)
         d = nextInClass(r.weekdays, d + 1);
     return d <= last ? std::optional<Day>(d) : std::nullopt;
 }
@@ -346,12 +353,12 @@ std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
     const DayRule& r = m_rules.chain[i];
     if (r.months == 0)
         return std::nullopt;
-    const bool kth = r.occurrence >= 2 && r.occurrence <= 31;
+    const Occurrence& o = *r.occurrence;
     Day limit = horizon(i, from - r.offset);
-    if (kth && !kthCanOccur(r, r.occurrence - 1)) {
+    if (o.kind == Occurrence::Kind::Nth && !kthCanOccur(r, o.n)) {
         // Only holidays could add the missing days, and only within the coverage.
         if (!(r.weekdays & kNonBusinessDays) || !m_rules.holidays ||
-            !kthCanOccurWith(r, r.occurrence - 1, mostHolidaysInAMonth()))
+            !kthCanOccurWith(r, o.n, mostHolidaysInAMonth()))
             return std::nullopt;
         limit = std::min(limit, m_rules.holidays->coverageEnd() + 62);
     }
@@ -363,7 +370,11 @@ std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
         if (first > limit || first - 31 + r.offset > kLastDay)
             return std::nullopt;
         if (monthSelected(r.months, c.month)) {
-            if (const auto counted = countInMonth(r, c.year, c.month); counted && *counted >= x) {
+            const auto counted = countInMonth(r, c.year, c.month);
+            // Only days counted inside the range count; later months count later days.
+            if (counted && *counted > kLastDay)
+                return std::nullopt;
+            if (counted && *counted >= x && *counted >= kFirstDay) {
                 const Day d = *counted + r.offset;
                 if (d > kLastDay)
                     return std::nullopt;
@@ -380,12 +391,13 @@ std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
 
 Day DayFinder::countFromBase(const DayRule& r, Day base) const
 {
-    if (r.occurrence == 1)
+    const Occurrence& o = *r.occurrence;
+    if (o.kind == Occurrence::Kind::Nearest)
         return nearestInClass(r.weekdays, base);
-    if (r.occurrence == 32)
+    if (o.kind == Occurrence::Kind::Last)
         return prevInClass(r.weekdays, base);
     Day d = nextInClass(r.weekdays, base);
-    for (int k = 2; k < r.occurrence; ++k)
+    for (int k = 1; k < o.n; ++k)
         d = nextInClass(r.weekdays, d + 1);
     return d;
 }
@@ -394,12 +406,14 @@ Day DayFinder::earliestBase(const DayRule& r, Day x) const
 {
     if (x <= kFirstDay)
         return kFirstDay;
-    if (r.occurrence == 32)
+    const Occurrence& o = *r.occurrence;
+    if (o.kind == Occurrence::Kind::Last)
         return nextInClass(r.weekdays, x);
     // With k days of the class in [base, x - 1], the k-th on or after base lies before x; the
     // nearest lies before x when a day of the class lies in [base, x - 1].
+    const int k = o.kind == Occurrence::Kind::Nth ? o.n : 1;
     Day p = prevInClass(r.weekdays, x - 1);
-    for (int k = 2; k < r.occurrence && p >= kFirstDay; ++k)
+    for (int n = 1; n < k && p >= kFirstDay; ++n)
         p = prevInClass(r.weekdays, p - 1);
     return std::max(p + 1, kFirstDay);
 }
@@ -434,7 +448,9 @@ std::optional<Day> DayFinder::nextFromChain(Day from) const
         for (std::size_t i = bottom; i-- > 0;) {
             const DayRule& r = chain[i];
             const Day counted = countFromBase(r, v);
-            if (!monthSelected(r.months, civilFromDay(counted).month)) {
+            if (counted > kLastDay)
+                return std::nullopt;
+            if (counted < kFirstDay || !monthSelected(r.months, civilFromDay(counted).month)) {
                 kept = false;
                 break;
             }

@@ -12,19 +12,62 @@
 
 namespace zelvane::occ {
 
-// Weekday classes as bits: bit i-1 for class i (1 Sunday .. 7 Saturday, 8 Monday to Friday,
-// 9 Saturday and Sunday, 10 business days, 11 non-business days).
-inline constexpr std::uint32_t kBusinessDays = 1u << 9;
-inline constexpr std::uint32_t kNonBusinessDays = 1u << 10;
+enum class DayKind
+{
+    DaysOfMonth,
+    Weekdays,
+    NthWeekday, // counted in the month, or from a base day
+    EndOfMonth,
+    Easter,
+};
+
+// The classes a day of the week may belong to; a set of them is a WeekdayClasses mask.
+enum class WeekdayClass
+{
+    Sunday,
+    Monday,
+    Tuesday,
+    Wednesday,
+    Thursday,
+    Friday,
+    Saturday,
+    MondayToFriday,
+    SaturdayAndSunday,
+    BusinessDays,    // Monday to Friday but holidays
+    NonBusinessDays, // Saturday, Sunday and holidays
+};
+using WeekdayClasses = std::uint32_t;
+constexpr WeekdayClasses classBit(WeekdayClass c)
+{
+    return WeekdayClasses{1} << static_cast<int>(c);
+}
+// The seven classes of one day each, Sunday to Saturday, as bits by weekdayOf().
+inline constexpr WeekdayClasses kSingleDays = 0x7Fu;
+inline constexpr WeekdayClasses kBusinessDays = classBit(WeekdayClass::BusinessDays);
+inline constexpr WeekdayClasses kNonBusinessDays = classBit(WeekdayClass::NonBusinessDays);
+static_assert(classBit(WeekdayClass::Saturday) == 1u << 6, "bit d is weekdayOf() == d");
+
+// Which day of a class an n-th weekday rule takes, in its month or from its base day.
+struct Occurrence
+{
+    enum class Kind
+    {
+        Nearest, // the day of the class nearest to the first of the month (or the base day)
+        Nth,     // the n-th day of the class from it on
+        Last,    // the last of the month (or the last up to the base day)
+    };
+    Kind kind = Kind::Nearest;
+    int n = 1; // Kind::Nth: 1..30
+};
 
 struct DayRule
 {
-    int kind = 1;                 // 1 days of the month .. 5 Easter
-    std::uint32_t months = 0xFFF; // bit m-1 for month m
-    std::uint32_t days = 0;       // bit d-1 for day d, day 31 = the last day
-    std::uint32_t weekdays = 0;   // weekday classes
+    std::optional<DayKind> kind = DayKind::DaysOfMonth; // empty: a kind the core does not know
+    std::uint32_t months = 0xFFF;                       // bit m-1 for month m
+    std::uint32_t days = 0;                             // bit d-1 for day d, day 31 = the last
+    WeekdayClasses weekdays = 0;
     std::int64_t offset = 0;
-    int occurrence = 1; // 1 nearest, k + 1 the k-th, 32 the last
+    std::optional<Occurrence> occurrence = Occurrence{}; // empty: an occurrence not known
 };
 
 struct DayRules
@@ -42,7 +85,7 @@ public:
     explicit DayFinder(DayRules rules);
 
     // False when the fields say nothing the engine can compute: an unknown kind, an n-th
-    // weekday without exactly one class or with an occurrence outside 1..32, a loop.
+    // weekday without exactly one class or with an unknown occurrence, a loop.
     bool usable() const { return m_usable; }
     // True when a rule that counts uses classes 10 or 11.
     bool usesHolidays() const { return m_usesHolidays; }
@@ -63,10 +106,10 @@ private:
     // The last reference day a search of rule i for days on or after `x` must look at.
     Day horizon(std::size_t i, Day x) const;
 
-    bool inClass(std::uint32_t classes, Day d) const;
-    Day nextInClass(std::uint32_t cls, Day d) const;
-    Day prevInClass(std::uint32_t cls, Day d) const;
-    Day nearestInClass(std::uint32_t cls, Day d) const;
+    bool inClass(WeekdayClasses classes, Day d) const;
+    Day nextInClass(WeekdayClasses cls, Day d) const;
+    Day prevInClass(WeekdayClasses cls, Day d) const;
+    Day nearestInClass(WeekdayClasses cls, Day d) const;
 
     // The most holidays any month of the coverage has (computed when first needed).
     int mostHolidaysInAMonth() const;

@@ -28,10 +28,9 @@ std::optional<std::vector<int>> timesOfDay(const TimeRule& rule)
         times.push_back(0);
         break;
     case TimeRule::Kind::Interval: {
-        if (rule.interval < 1 || (rule.unit != 2 && rule.unit != 3) ||
-            rule.endSecond < rule.startSecond)
+        if (rule.interval < 1 || !rule.unit || rule.endSecond < rule.startSecond)
             return std::nullopt;
-        const std::int64_t step = rule.interval * (rule.unit == 2 ? 60 : 3600);
+        const std::int64_t step = rule.interval * (*rule.unit == TimeUnit::Minutes ? 60 : 3600);
         for (std::int64_t t = rule.startSecond; t <= rule.endSecond; t += step)
             times.push_back(static_cast<int>(t));
         break;
@@ -53,7 +52,7 @@ Occurrences::Occurrences(Schedule schedule) : m_schedule(std::move(schedule))
         m_times = std::move(*times);
     else
         m_usable = false;
-    if (m_schedule.holidayTreatment < 0 || m_schedule.holidayTreatment > 2)
+    if (!m_schedule.holidayTreatment)
         m_usable = false;
     if (m_schedule.days == Schedule::Days::Interval) {
         if (m_schedule.dayInterval < 1)
@@ -72,10 +71,16 @@ Occurrences::Occurrences(Schedule schedule) : m_schedule(std::move(schedule))
 
 bool Occurrences::usesHolidays() const
 {
-    if (m_schedule.holidayTreatment == 1 || m_schedule.holidayTreatment == 2)
+    if (skipsOrTakesHolidays())
         return true;
     return std::any_of(m_finders.begin(), m_finders.end(),
                        [](const DayFinder& f) { return f.usesHolidays(); });
+}
+
+bool Occurrences::skipsOrTakesHolidays() const
+{
+    return m_schedule.holidayTreatment == HolidayTreatment::Skip ||
+           m_schedule.holidayTreatment == HolidayTreatment::Only;
 }
 
 const HolidayOracle* Occurrences::firstEndingCalendar() const
@@ -85,7 +90,7 @@ const HolidayOracle* Occurrences::firstEndingCalendar() const
         if (h && (!first || h->coverageEnd() < first->coverageEnd()))
             first = h;
     };
-    if (m_schedule.holidayTreatment == 1 || m_schedule.holidayTreatment == 2)
+    if (skipsOrTakesHolidays())
         consider(m_schedule.holidays);
     for (const DayFinder& f : m_finders)
         if (f.usesHolidays())
@@ -124,12 +129,12 @@ std::optional<Day> Occurrences::nextDay(Day from) const
     if (!m_usable)
         return std::nullopt;
     const HolidayOracle* h = m_schedule.holidays;
-    switch (m_schedule.holidayTreatment) {
-    case 1:
+    switch (*m_schedule.holidayTreatment) {
+    case HolidayTreatment::Skip:
         for (auto d = nextCandidateDay(from);; d = nextCandidateDay(*d + 1))
             if (!d || !h || !h->holiday(*d))
                 return d;
-    case 2: {
+    case HolidayTreatment::Only: {
         if (!h)
             return std::nullopt;
         // Leapfrog between holidays and days of the rule until both agree.
@@ -146,9 +151,10 @@ std::optional<Day> Occurrences::nextDay(Day from) const
             d = *day;
         }
     }
-    default:
-        return nextCandidateDay(from);
+    case HolidayTreatment::Keep:
+        break;
     }
+    return nextCandidateDay(from);
 }
 
 std::optional<Seconds> Occurrences::next(Seconds after) const

@@ -11,16 +11,30 @@
 
 namespace zelvane::occ {
 
+enum class TimeUnit
+{
+    Minutes,
+    Hours,
+};
+
+// What a criterion does on holidays.
+enum class HolidayTreatment
+{
+    Keep, // holidays are days like any other
+    Skip, // it does not fire on holidays
+    Only, // it fires only on holidays
+};
+
 struct TimeRule
 {
     enum class Kind
     {
         None,     // 00:00 only
-        Interval, // from start every `interval` minutes (unit 2) or hours (unit 3) up to end
+        Interval, // from start every `interval` units up to end
         List,
     };
     Kind kind = Kind::None;
-    int unit = 3;
+    std::optional<TimeUnit> unit = TimeUnit::Hours; // empty: a unit the core does not know
     std::int64_t interval = 1;
     int startSecond = 0;
     int endSecond = 86399;
@@ -40,7 +54,8 @@ struct Schedule
     TimeRule time;
     Seconds activeStart = 0;
     std::optional<Seconds> activeEnd;
-    int holidayTreatment = 0; // 0 keep, 1 remove holidays, 2 holidays only
+    // Empty: a treatment the core does not know.
+    std::optional<HolidayTreatment> holidayTreatment = HolidayTreatment::Keep;
     const HolidayOracle* holidays = nullptr;
 };
 
@@ -54,7 +69,7 @@ public:
 
     // False when the fields say nothing the engine can compute (Validate reports them).
     bool usable() const { return m_usable; }
-    // True when holidays change its days: treatment 1 or 2, or classes 10 and 11.
+    // True when holidays change its days: skipped or the only days, or business days.
     bool usesHolidays() const;
     // Among the calendars whose holidays change its days, the one whose coverage ends first.
     const HolidayOracle* firstEndingCalendar() const;
@@ -69,6 +84,7 @@ public:
     template <class F> void walk(Seconds from, F&& take) const;
 
 private:
+    bool skipsOrTakesHolidays() const;
     std::optional<Day> nextCandidateDay(Day from) const;
 
     Schedule m_schedule;

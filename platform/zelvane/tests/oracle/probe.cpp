@@ -10,6 +10,7 @@
 // holidays is 0, or 1 coverageStart coverageEnd n day...; rules is n, then n times kind months
 // days weekdays offset occurrence (rules[0] the day specification, rules[i + 1] its base day).
 // Days are day numbers (0 = 1899-12-30), times seconds from 1899-12-30 00:00.
+#include "occurrences/numbers.h"
 #include "occurrences/schedule.h"
 #include "zonedata.h"
 
@@ -43,9 +44,14 @@ DayRules readRules(std::istream& in, const HolidayOracle* holidays)
     DayRules r;
     r.holidays = holidays;
     for (std::size_t i = 0; i < n && in; ++i) {
+        // The numbers of a day specification's fields.
+        long kind = 0, occurrence = 0;
+        unsigned long weekdays = 0;
         DayRule rule;
-        in >> rule.kind >> rule.months >> rule.days >> rule.weekdays >> rule.offset >>
-            rule.occurrence;
+        in >> kind >> rule.months >> rule.days >> weekdays >> rule.offset >> occurrence;
+        rule.kind = numbers::dayKind(kind);
+        rule.weekdays = numbers::weekdayClasses(weekdays);
+        rule.occurrence = numbers::occurrence(occurrence);
         r.chain.push_back(rule);
     }
     return r;
@@ -84,7 +90,9 @@ std::string answer(std::istream& in)
         Schedule s;
         s.holidays = holidays ? &*holidays : nullptr;
         std::size_t times = 0;
-        in >> s.holidayTreatment >> s.activeStart >> times;
+        long treatment = 0;
+        in >> treatment >> s.activeStart >> times;
+        s.holidayTreatment = numbers::holidayTreatment(treatment);
         if (times > 0) {
             s.time.kind = TimeRule::Kind::List;
             s.time.seconds.resize(times);

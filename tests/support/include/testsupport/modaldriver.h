@@ -2,14 +2,18 @@
 // name, then make the call that opens the window; each step runs inside that window's own modal
 // loop, in queue order:
 //
+// clang-format off
 //     testsupport::ModalDriver driver;
 //     driver.when("Date and Time Selection", [](QWidget* w) {
 //         QTest::mouseClick(w->findChild<QPushButton*>("addButton"), Qt::LeftButton); // nested
 //     });
 //     driver.when("Select Days", [](QWidget* w) { testsupport::ModalDriver::accept(w); });
-//     driver.when("Date and Time Selection", [](QWidget* w) { testsupport::ModalDriver::reject(w);
-//     }); editor->EditCriterion(&criterion, &result);   // returns when the windows have closed
+//     driver.when("Date and Time Selection", [](QWidget* w) {
+//         testsupport::ModalDriver::reject(w);
+//     });
+//     editor->EditCriterion(&criterion, &result); // returns when the windows have closed
 //     EXPECT_TRUE(driver.done());
+// clang-format on
 //
 // A step runs once its window is shown and active, so that focus and keys reach it.
 // While a modal window is open, a step matches only the active (innermost) modal window; with none

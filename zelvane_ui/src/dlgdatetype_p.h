@@ -10,11 +10,14 @@
 #include <QDate>
 #include <QDialog>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAbstractButton;
 class QLineEdit;
+class QRadioButton;
 
 namespace Ui {
 class dlgDateType;
@@ -43,6 +46,11 @@ public:
     // Engine failures are thrown as com::Error, for the opener to hand on.
     void load();
 
+    // A new criterion built from the controls as OK would write it, or empty with `unreadable`
+    // saying which field cannot be read. The dialog's own objects are only read. The preview
+    // shows it; a test compares it with what OK writes.
+    com::Ptr<IDateTimeCriterion> workingCopy(QString& unreadable) const;
+
 protected:
     // Every way of closing ends here: the engine objects the dialog no longer needs go.
     void done(int result) override;
@@ -64,6 +72,7 @@ private:
     void timeListClick(int row);
     void updateTimeClick();
     void deleteTimeClick();
+    void removeSelectedTime();
     void enableActiveEndClick();
     void OKClick();
     void CancelClick();
@@ -73,9 +82,35 @@ private:
     void addPreview();
     void connectPreview();
     PreviewContent previewContent(QDate firstMonth) const;
-    // A new criterion built from the controls as OK would write it, or empty with `unreadable`
-    // saying which field cannot be read. The dialog's own objects are only read.
-    com::Ptr<IDateTimeCriterion> workingCopy(QString& unreadable) const;
+
+    // Each part of the form is read from the criterion in one place and written in one place;
+    // OK and the preview's working copy write through writeControls() alike.
+    void readZone();
+    void readDays();
+    void readActiveRange();
+    void readTimePart();
+    void readHolidays();
+
+    // What stops OK: a number that is not positive.
+    enum class Refusal
+    {
+        DayInterval,
+        TimeInterval
+    };
+    static QString refusalMessage(Refusal refusal);
+    // The dialog's criterion that the day options choose; empty when neither is chosen.
+    com::Ptr<IDateTimeCriterion> chosenCriterion() const;
+    // Writes the controls into `target` in OK's order, with `interval` or `list` as its time
+    // part; the refusal where OK stops, `target` then holding what was written before.
+    std::optional<Refusal> writeControls(const com::Ptr<IDateTimeCriterion>& target,
+                                         ITimeInterval* interval, ITimeList* list) const;
+    bool writeDays(const com::Ptr<IDateTimeCriterion>& target) const;
+    void writeActiveRange(IDateTimeCriterion* target) const;
+    bool writeTimePart(IDateTimeCriterion* target, ITimeInterval* interval, ITimeList* list) const;
+    void writeHolidays(const com::Ptr<IDateTimeCriterion>& target) const;
+    void writeZone(IDateTimeCriterion* target) const;
+    std::array<QRadioButton*, 3> holidayTreatments() const;
+
     // The holidays of a criterion that has none of its own.
     com::Ptr<IHolidayCalendar> fallbackHolidays() const;
 
@@ -91,15 +126,14 @@ private:
     com::Ptr<ITimeInterval> timeIntervalSpec;
     bool editingTime = false;
     // The calendar of the criterion the dialog was loaded with, if it had one.
-    com::Ptr<IHolidayCalendar> loadedHolidays;
+    com::Ptr<IHolidayCalendar> m_loadedHolidays;
     // The zone and clock-change policy of the criterion as it came in (or the editor's zone for
     // a new one), given to whichever kind it leaves as.
     struct Zone
     {
         std::u16string name;
         LONG clockChanges = 0;
-    } loadedZone;
-    void applyZone(IDateTimeCriterion* target) const;
+    } m_loadedZone;
     PreviewPane* m_preview = nullptr;
 };
 

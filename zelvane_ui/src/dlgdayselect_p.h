@@ -42,6 +42,11 @@ public:
     void load();
     bool isLoaded() const { return m_loaded; }
 
+    // A new day specification built from the controls as a confirmation would write it, or
+    // empty with `unreadable` saying what cannot be read. daySpec and the base are only read.
+    // The preview shows it; a test compares it with what a confirmation writes.
+    com::Ptr<IDaySpecification> workingCopy(QString& unreadable) const;
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -62,9 +67,6 @@ private:
     // The preview, only when the editor's options ask for it.
     void addPreview();
     PreviewContent previewContent(QDate firstMonth) const;
-    // A new day specification built from the controls as a confirmation would write it, or
-    // empty with `unreadable` saying what cannot be read. daySpec and the base are only read.
-    com::Ptr<IDaySpecification> workingCopy(QString& unreadable) const;
     // What stops the controls from being written into a day specification.
     enum class Refusal
     {

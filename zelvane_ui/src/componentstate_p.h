@@ -4,6 +4,7 @@
 
 #include <com/ptr.h>
 #include <com/types.h>
+#include <zelvane/zelvane.h>
 #include <zelvane_ui/zelvane_ui.h>
 
 #include <QString>
@@ -37,16 +38,21 @@ EditorOptions& editorOptions();
 // The holidays a Select Days preview uses: those of the criterion being edited, while a Date and
 // Time Selection dialog has lent them for its nested dialogs, else the editor's.
 com::Ptr<IHolidayCalendar> previewHolidays();
+// The holiday treatment lent with them, which the preview's days follow; kHolidaysNormal when
+// none is lent.
+LONG previewHolidayTreatment();
 class LentHolidays
 {
 public:
-    explicit LentHolidays(com::Ptr<IHolidayCalendar> calendar);
+    explicit LentHolidays(com::Ptr<IHolidayCalendar> calendar,
+                          LONG treatment = zelvane::kHolidaysNormal);
     ~LentHolidays();
     LentHolidays(const LentHolidays&) = delete;
     LentHolidays& operator=(const LentHolidays&) = delete;
 
 private:
     com::Ptr<IHolidayCalendar> m_previous;
+    LONG m_previousTreatment;
 };
 
 // The folder libzelvaneui.so was loaded from, without a trailing separator.

@@ -51,8 +51,6 @@ public:
     // controls through the members below, and throws what a failing error object threw.
     void ensureLoaded();
     bool isLoaded() const { return m_loaded; }
-    // True once the window has closed (and notified its owner).
-    bool isUnloaded() const { return m_unloaded; }
 
     void setCaption(const QString& caption);
     QPushButton* okButton();
