@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Front end of the build: installs what is missing, configures, builds and runs.
 #   ./build.sh run          build, register the servers and open the criterion editor
 #   ./build.sh test         build and run the whole test suite headless

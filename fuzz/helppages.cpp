@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help pages rendered by the help window: pages built from the input (tables and lists nested
 // thousands deep, words of megabytes, huge attributes, floods of elements, the input's own
 // text) are stored in a compiled-help file and shown through HtmlHelpA on the offscreen

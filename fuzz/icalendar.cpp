@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's holiday calendars read from iCalendar files: LoadICalendar on a file made of the
 // input, into a calendar that may already hold a day.
 //

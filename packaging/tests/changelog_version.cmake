@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -P script: the version at the top of debian/changelog is the project's version.
 foreach(v CHANGELOG VERSION)
   if(NOT DEFINED ${v})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -P script: install, register, build the consumer project, run it.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 require_variables(BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX LIBDIR)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # debian_test.sh SOURCE WORK: builds the Debian source and binary packages, checks them with
 # lintian, and in a fresh Debian root made with debootstrap: installs the packages of an older
 # version, upgrades them to the new ones with apt, builds hosts there as a plain user against the

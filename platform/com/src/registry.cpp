@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry directory: one text file per class, written atomically, trusted only when no one
 // but its owner may change it.
 #include "registry_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Servers through the registry: registration with comreg, creation by ProgID, calls from a C
 // host, unloading, parallel registration, and the entries that must be ignored.
 #include "testserver/counter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadICalendar: the all-day events of an iCalendar file, read through libical. The lines are
 // checked first, so that a damaged file is reported by its line; libical then reads the
 // events and expands their recurrences. Nothing changes unless the whole file is read.

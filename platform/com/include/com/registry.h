@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry: a directory of small text files, one per registered class, named after its
 // class identifier ("6B2C1F40-0D1E-4C8A-9F3B-1A2B3C4D5E6F.entry"), with key=value lines:
 //
