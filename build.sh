@@ -217,21 +217,31 @@ case "$cmd" in
     # depend on the machine.
     xserver_pid= wm_pid= platform=offscreen display=${DISPLAY:-}
     if command -v Xvfb >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1; then
-      display=:$(( 90 + RANDOM % 100 ))
-      Xvfb "$display" -screen 0 1600x1200x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 & xserver_pid=$!
-      sleep 1
+      # Xvfb picks a display that is free and writes its number to the file.
+      number_file=$(mktemp)
+      Xvfb -displayfd 3 -screen 0 3600x2400x24 -dpi 96 -nolisten tcp 3>"$number_file" \
+        >/dev/null 2>&1 & xserver_pid=$!
+      for _ in $(seq 50); do [ -s "$number_file" ] && break; sleep 0.1; done
+      display=:$(head -n1 "$number_file"); rm -f "$number_file"
       DISPLAY=$display openbox >/dev/null 2>&1 & wm_pid=$!
       sleep 1
       platform=xcb
     fi
-    shots() { # LOCALE FOLDER
+    shots() { # LOCALE FOLDER [SCALE [OPTIONS...]]
+      local locale=$1 folder=$2 scale=${3:-1}
+      shift $(( $# < 3 ? $# : 3 ))
       COM_REGISTRY_PATH="$top/build/registry" QT_QPA_PLATFORM=$platform DISPLAY=$display \
-        LANG=$1 LC_ALL=$1 "$top/build/bin/zelvane-screenshots" "$2"
+        QT_SCALE_FACTOR=$scale LANG=$locale LC_ALL=$locale \
+        "$top/build/bin/zelvane-screenshots" "$@" "$folder"
     }
     status=0
     shots en_US.UTF-8 "$top/docs/screenshots" || status=1
     shots de_DE.UTF-8 "$top/docs/screenshots/de" || status=1
     shots fr_FR.UTF-8 "$top/docs/screenshots/fr" || status=1
+    # Right to left in Hebrew on a dark palette at scale 2, and the preview's marks without
+    # their colours.
+    shots he_IL.UTF-8 "$top/docs/screenshots/he-reverse-dark-2x" 2 -reverse --dark || status=1
+    shots en_US.UTF-8 "$top/docs/screenshots/greyscale" 1 --greyscale || status=1
     [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
     [ -z "$xserver_pid" ] || kill "$xserver_pid" 2>/dev/null || true
     [ "$status" = 0 ] || die "taking screenshots failed"

@@ -20,7 +20,8 @@ const ui::ImageList& pictures()
         for (const char* name :
              {"IDB_SUCCESS", "IDB_INFORMATIONAL", "IDB_WARNING", "IDB_ERROR", "IDB_EXCEPTION"}) {
             const QString key = QString::fromLatin1(name);
-            l->add(key, QImage(QStringLiteral(":/faultlens/%1.xpm").arg(key)));
+            l->add(key, QImage(QStringLiteral(":/faultlens/%1.xpm").arg(key)),
+                   QImage(QStringLiteral(":/faultlens/%1@2x.xpm").arg(key)));
         }
         return l;
     }();

@@ -55,6 +55,26 @@ QFont gridFont()
     return font;
 }
 
+// The word a screen reader says for a severity picture.
+QString severityName(LONG severity)
+{
+    switch (severity) {
+    case 0:
+        return translate("ErrorList", "Success");
+    case 1:
+        return translate("ErrorList", "Information");
+    case 2:
+    case 4:
+        return translate("ErrorList", "Warning");
+    case 8:
+        return translate("ErrorList", "Error");
+    case 16:
+        return translate("ErrorList", "Exception");
+    default:
+        return translate("ErrorList", "Severity %1").arg(severity);
+    }
+}
+
 } // namespace
 
 ErrorList::ErrorList(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui_ErrorList>())
@@ -168,8 +188,9 @@ void ErrorList::load()
             grid->setText(getShownMessage(error.get()));
             grid->setCurrentCell(row, 0);
             // A severity the table does not know has no picture: the cell stays empty.
-            grid->setCellPicture(
-                loadBitmap(severityBitmapName(getValue(error.get(), &ErrorItem::get_Severity))));
+            const LONG severity = getValue(error.get(), &ErrorItem::get_Severity);
+            grid->setCellPicture(loadBitmap(severityBitmapName(severity)));
+            grid->setCellAccessibleText(severityName(severity));
             ReSizeCellHeight(row, col);
         }
         // The selection change held back while redrawing was off arrives as a user's would.

@@ -356,5 +356,11 @@ TEST_F(GermanTest, AHostsTranslatorIsNeitherAskedNorDisplaced)
     QCoreApplication::removeTranslator(&host);
 }
 
+TEST_F(GermanTest, HelpPagesAreTheLanguagesOwn)
+{
+    EXPECT_EQ(helpPageTitles(),
+              (QStringList{"Datums- und Uhrzeitauswahl - Help", "Minuten oder Stunden - Help"}));
+}
+
 } // namespace
 } // namespace languagetest

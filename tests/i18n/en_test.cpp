@@ -113,5 +113,11 @@ TEST_F(ZELVANE_SUITE(Test), DialogsShowTheirEnglishCaptions)
     EXPECT_EQ(texts.value("Label5"), "the last day of the month");
 }
 
+TEST_F(ZELVANE_SUITE(Test), HelpPagesAreTheLanguagesOwn)
+{
+    EXPECT_EQ(helpPageTitles(),
+              (QStringList{"Date and Time Selection - Help", "Minutes or hours - Help"}));
+}
+
 } // namespace
 } // namespace languagetest

@@ -398,5 +398,11 @@ TEST_F(FrenchTest, AHostsTranslatorIsNeitherAskedNorDisplaced)
     QCoreApplication::removeTranslator(&host);
 }
 
+TEST_F(FrenchTest, HelpPagesAreTheLanguagesOwn)
+{
+    EXPECT_EQ(helpPageTitles(), (QStringList{"Sélection de la date et de l’heure - Help",
+                                             "Minutes ou heures - Help"}));
+}
+
 } // namespace
 } // namespace languagetest

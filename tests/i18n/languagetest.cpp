@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace languagetest {
 
@@ -125,6 +127,44 @@ void LanguageTest::expectDescriptions(const std::vector<DescriptionCase>& cases)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(describe(makeChain(c.chain).get()).toStdString(), c.text);
     }
+}
+
+QStringList LanguageTest::helpPageTitles()
+{
+    const QString chm =
+        QString::fromLatin1(ZELVANE_TEST_BUILD_DIR) + "/lib/zelvaneui/zelvaneui.chm";
+    EXPECT_EQ(editor->put_HelpFileName(com::Bstr(chm.toStdU16String()).get()), S_OK);
+    QStringList titles;
+    auto helpTitle = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("htmlHelpWindow") && w->isVisible()) {
+                const QString title = w->windowTitle();
+                w->close();
+                return title;
+            }
+        }
+        return QString();
+    };
+    // By its object name: the title is the language's.
+    driver.when(QStringLiteral("dlgDateType"), [&](QWidget* dialog) {
+        struct Cancel
+        {
+            QWidget* dialog;
+            ~Cancel() { editortest::click(dialog, "Cancel"); }
+        } cancel{dialog};
+        editortest::click(dialog, "Help");
+        titles << helpTitle();
+        QWidget* unit = dialog->findChild<QWidget*>("timeInterval");
+        if (!unit)
+            return;
+        unit->setEnabled(true);
+        unit->setFocus();
+        QTest::keyClick(unit, Qt::Key_F1);
+        titles << helpTitle();
+    });
+    com::Ptr<ICriterion> criterion = editortest::asCriterion(editortest::intervalCriterion());
+    runEdit(criterion);
+    return titles;
 }
 
 QMap<QString, QString> visibleTexts(QWidget* window)

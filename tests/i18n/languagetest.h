@@ -66,6 +66,10 @@ protected:
                                                       LONG clockChanges = 0);
     static HRESULT validateInto(IUnknown* object, ErrorItems* errors);
     void expectDescriptions(const std::vector<DescriptionCase>& cases);
+    // The titles of the help pages that the Date and Time Selection dialog's Help button and a
+    // control's What's This topic (the time interval's unit, context 5) open from the
+    // component's own help file.
+    QStringList helpPageTitles();
 };
 
 // Every caption the window shows, by object name: the window's title ("" key), frames, labels,

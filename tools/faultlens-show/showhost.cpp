@@ -7,6 +7,7 @@
 
 #include <com/com.h>
 #include <hostfile.h>
+#include <qtoptions.h>
 
 #include <QApplication>
 
@@ -50,14 +51,16 @@ QString describe(const com::Error& e)
 struct Options
 {
     bool help = false;
+    QByteArrayList qtOptions;
     ShowOptions show;
     std::optional<QByteArray> file;
 };
 
-Options parse(const QByteArrayList& args)
+Options parse(QByteArrayList args)
 {
     auto bad = [](const QString& why) { return hostfile::FileFault(hostfile::BadInput, why); };
     Options o;
+    o.qtOptions = hostfile::takeQtOptions(args);
     bool options = true;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QByteArray& a = args[i];
@@ -109,14 +112,13 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
 
     // Qt would abort the process when it cannot open a display; a host with its own
     // application has one.
-    static int argc = 1;
-    static char name0[] = "faultlens-show";
-    static char* argv[] = {name0, nullptr};
+    static hostfile::QtArguments qtArguments("faultlens-show", o.qtOptions);
     std::optional<QApplication> app;
     if (!QCoreApplication::instance()) {
         if (qEnvironmentVariableIsEmpty("DISPLAY") &&
             qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+            !hostfile::choosesPlatform(o.qtOptions)) {
             // In the form of every other failure, with the code the components give for it.
             constexpr HRESULT kNoDisplay = static_cast<HRESULT>(0x80040A01);
             const com::Error failure(
@@ -126,7 +128,7 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
             err << translate("faultlens-show", "faultlens-show: %1").arg(describe(failure)) << '\n';
             return hostfile::Failed;
         }
-        app.emplace(argc, argv);
+        app.emplace(qtArguments.argc(), qtArguments.argv());
     }
     const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(init)) {
@@ -155,7 +157,8 @@ int runShow(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << hostfile::statusHelp(hostfile::Host::Viewer);
+            out << usage() << hostfile::qtOptionsHelp()
+                << hostfile::statusHelp(hostfile::Host::Viewer);
             return hostfile::Confirmed;
         }
         return show(o, out, err);

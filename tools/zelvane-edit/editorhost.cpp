@@ -3,10 +3,13 @@
 
 #include "criterionfile.h"
 
+#include <qtoptions.h>
+
 #include <com/com.h>
 #include <ui/comstring.h>
 #include <zelvane_ui/zelvane_ui.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +118,7 @@ bool readTimeArgument(const QString& text, TimeArgument& arg)
 struct Options
 {
     bool help = false;
+    QByteArrayList qtOptions;
     bool preview = true;
     bool describe = false;
     std::optional<LONG> next;
@@ -128,9 +132,10 @@ struct Options
 };
 
 // Throws hostfile::FileFault (BadInput) for a wrong command line.
-Options parse(const QByteArrayList& args)
+Options parse(QByteArrayList args)
 {
     Options o;
+    o.qtOptions = hostfile::takeQtOptions(args);
     auto bad = [](const QString& why) {
         return hostfile::FileFault(
             hostfile::BadInput, translate("zelvane-edit", "%1 (see zelvane-edit --help)").arg(why));
@@ -545,6 +550,20 @@ void keepEdits(const hostfile::Snapshot& file, const QByteArray& json, QTextStre
     out << json;
 }
 
+// Qt takes its own options in the application the host makes, as in any Qt program. Without a
+// display the editor is left to say so itself. Kept for the life of the process, as the editor
+// keeps the application it would have made.
+void startApplication(const QByteArrayList& qtOptions)
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hostfile::choosesPlatform(qtOptions))
+        return;
+    static hostfile::QtArguments arguments("zelvane-edit", qtOptions);
+    new QApplication(arguments.argc(), arguments.argv());
+}
+
 int edit(const Options& o, QTextStream& out, QTextStream& err)
 {
     hostfile::Snapshot file;
@@ -586,6 +605,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
         hostfile::checkWritable(file);
     useHolidays(criterion.get(), holidays.get());
 
+    startApplication(o.qtOptions);
     CLSID clsid{};
     com::check(CLSIDFromProgID(u"ZelvaneUI.CriterionEditor", &clsid));
     com::Ptr<_CriterionEditor> editor;
@@ -654,7 +674,8 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
     try {
         const Options o = parse(args);
         if (o.help) {
-            out << usage() << zoneUsage() << hostfile::statusHelp(hostfile::Host::Editor);
+            out << usage() << zoneUsage() << hostfile::qtOptionsHelp()
+                << hostfile::statusHelp(hostfile::Host::Editor);
             return hostfile::Confirmed;
         }
         HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

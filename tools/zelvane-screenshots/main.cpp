@@ -14,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,14 +97,51 @@ com::Ptr<ErrorItem> makeError(LONG severity, const char16_t* message)
     return e;
 }
 
+// A dark palette of the Fusion style, as a user who chose a dark desktop has.
+void useDarkPalette()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p;
+    const QColor window(53, 53, 53);
+    const QColor disabled(127, 127, 127);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(35, 35, 35));
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, QColor(25, 25, 25));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Link, QColor(42, 130, 218));
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    QApplication::setPalette(p);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt takes its own options (-reverse, -style, ...) out of the arguments.
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("docs/screenshots");
+    QString out = QStringLiteral("docs/screenshots");
+    bool greyscale = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--dark")
+            useDarkPalette();
+        else if (a == "--greyscale")
+            greyscale = true;
+        else
+            out = QString::fromLocal8Bit(a);
+    }
     QDir().mkpath(out);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto save = [&](QWidget* w, const QString& name) {
@@ -121,6 +160,8 @@ int main(int argc, char** argv)
         } else {
             shot = w->grab();
         }
+        if (greyscale)
+            shot = QPixmap::fromImage(shot.toImage().convertToFormat(QImage::Format_Grayscale8));
         if (!shot.save(path))
             std::fprintf(stderr, "zelvane-screenshots: cannot write %s\n", qPrintable(path));
         else

@@ -35,4 +35,18 @@ const QImage& save()
     return load(":/zelvaneui/save.xpm");
 }
 
+const QImage& doubled(const QImage& picture)
+{
+    const char* paths[][2] = {{":/zelvaneui/plus.xpm", ":/zelvaneui/plus@2x.xpm"},
+                              {":/zelvaneui/redx.xpm", ":/zelvaneui/redx@2x.xpm"},
+                              {":/zelvaneui/edit.xpm", ":/zelvaneui/edit@2x.xpm"},
+                              {":/zelvaneui/save.xpm", ":/zelvaneui/save@2x.xpm"}};
+    for (const auto& p : paths) {
+        if (&load(p[0]) == &picture)
+            return load(p[1]);
+    }
+    static const QImage none;
+    return none;
+}
+
 } // namespace zelvane_ui::pictures

@@ -14,5 +14,7 @@ const QImage& redX();
 const QImage& edit();
 // Floppy disk on blue-grey, 16 x 16.
 const QImage& save();
+// The same picture drawn at twice its size, for screens scaled above 1.
+const QImage& doubled(const QImage& picture);
 
 } // namespace zelvane_ui::pictures

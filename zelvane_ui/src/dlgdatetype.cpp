@@ -20,6 +20,7 @@
 #include <com/bstr.h>
 #include <com/error.h>
 #include <com/variant.h>
+#include <ui/accessibility.h>
 #include <ui/comstring.h>
 
 #include <ui/dialogcorrections.h>
@@ -118,6 +119,7 @@ void dlgDateType::setUpControls()
 
     // Lay the controls out in twips, so that the window keeps its proportions at any dpi.
     ui::layOutFormInTwips(this);
+    ui::nameDropDownLists(this);
     const auto controls = findChildren<QWidget*>();
     for (QWidget* w : controls) {
         if (!w->property("tabIndex").isValid())
@@ -150,21 +152,21 @@ void dlgDateType::setUpControls()
     ui::clearComboSelection(m_ui->timeInterval);
 
     ImageList1.setMaskColor(QColor(ui::defaultMaskColor));
-    ImageList1.add(QStringLiteral("save"), pictures::save());
-    ImageList1.add(QStringLiteral("add"), pictures::plus());
+    ImageList1.add(QStringLiteral("save"), pictures::save(), pictures::doubled(pictures::save()));
+    ImageList1.add(QStringLiteral("add"), pictures::plus(), pictures::doubled(pictures::plus()));
 
-    m_ui->daySpecAdd->setPicture(pictures::plus());
+    m_ui->daySpecAdd->setPicture(pictures::plus(), pictures::doubled(pictures::plus()));
     m_ui->daySpecAdd->setDescription(translate("dlgDateType", "Add a day specification"));
-    m_ui->daySpecDelete->setPicture(pictures::redX());
+    m_ui->daySpecDelete->setPicture(pictures::redX(), pictures::doubled(pictures::redX()));
     m_ui->daySpecDelete->setDescription(
         translate("dlgDateType", "Delete the selected day specification"));
-    m_ui->daySpecEdit->setPicture(pictures::edit());
+    m_ui->daySpecEdit->setPicture(pictures::edit(), pictures::doubled(pictures::edit()));
     m_ui->daySpecEdit->setDescription(
         translate("dlgDateType", "Edit the selected day specification"));
-    m_ui->updateTime->setPicture(pictures::plus());
+    m_ui->updateTime->setPicture(pictures::plus(), pictures::doubled(pictures::plus()));
     m_ui->updateTime->setProperty("imageKey", QStringLiteral("add"));
     m_ui->updateTime->setDescription(translate("dlgDateType", "Add the time"));
-    m_ui->deleteTime->setPicture(pictures::redX());
+    m_ui->deleteTime->setPicture(pictures::redX(), pictures::doubled(pictures::redX()));
     m_ui->deleteTime->setDescription(translate("dlgDateType", "Delete the selected time"));
 
     fitFontToCaptions(this);

@@ -14,6 +14,7 @@
 
 #include <com/error.h>
 #include <i18n/i18n.h>
+#include <ui/accessibility.h>
 #include <ui/application.h>
 #include <ui/dialogcorrections.h>
 #include <ui/handlerguard.h>
@@ -177,6 +178,9 @@ dlgDaySelect::dlgDaySelect(QWidget* parent)
     ui::setFixedDialogFlags(this, true);
     m_ui->setupUi(this);
     ui::layOutFormInTwips(this);
+    ui::nameDropDownLists(this);
+    for (QListWidget* list : {m_ui->daysOfMonth, m_ui->specifiedWeekdaysList})
+        ui::announceCheckStates(list);
     // Enter presses Help unless the focus is on another button; Escape presses Cancel.
     ui::setDefaultButton(this, m_ui->Help);
     ui::setEscapeButton(this, m_ui->Cancel);

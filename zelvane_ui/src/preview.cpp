@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "minimonthaccessible_p.h"
 #include "preview_p.h"
 #include "translation_p.h"
 
 #include <com/error.h>
+#include <ui/systemcolors.h>
 #include <ui/twips.h>
 
 #include <QAccessible>
@@ -54,10 +56,33 @@ void drawCentred(QPainter& p, const QRect& r, const QStaticText& text)
                      text);
 }
 
+// Numbers in the locale's digits, as the list and the pickers show them.
+QString localNumber(int n)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(n);
+}
+
+// The engine writes its sentences with the digits 0-9; the preview shows one set of digits, the
+// locale's, as its list and months do.
+QString withLocalDigits(const QString& text)
+{
+    const QString zero = QLocale().zeroDigit();
+    if (zero == QLatin1String("0") || zero.size() != 1)
+        return text;
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = QChar(zero.at(0).unicode() + (c.unicode() - '0'));
+    }
+    return out;
+}
+
 QString monthTitle(QDate first)
 {
     return QLocale().standaloneMonthName(first.month(), QLocale::LongFormat) + QLatin1Char(' ') +
-           QString::number(first.year());
+           localNumber(first.year());
 }
 
 // The rows of the occurrence list are one line of plain text each: the style's item painting
@@ -94,7 +119,36 @@ public:
     }
 };
 
+// A new sentence is announced as a change of the label's text (Qt announces its name), so that
+// a screen reader hears the rule change while the focus stays in the dialog's controls.
+void setSentence(QLabel* label, const QString& sentence)
+{
+    const QString text = withLocalDigits(sentence);
+    const QString old = label->text();
+    if (old == text)
+        return;
+    label->setText(text);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent textChanged(label, 0, old, text);
+    QAccessible::updateAccessibility(&textChanged);
+}
+
 } // namespace
+
+PreviewColors previewColors(const QPalette& pal)
+{
+    const QColor window = pal.color(QPalette::Window);
+    PreviewColors c;
+    c.text = ui::readableColor(pal.color(QPalette::WindowText), window);
+    // The headers are quieter than the days, yet as readable as any text.
+    c.header = ui::readableColor(pal.color(QPalette::Disabled, QPalette::WindowText), window);
+    c.holiday = ui::readableColor(QColor(0xB0, 0x20, 0x20), window);
+    c.firingText = pal.color(QPalette::HighlightedText);
+    // The fill gives way rather than the text, which is the palette's own.
+    c.firingFill = ui::readableColor(pal.color(QPalette::Highlight), c.firingText);
+    return c;
+}
 
 // --- MiniMonth -------------------------------------------------------------------------------
 
@@ -103,6 +157,7 @@ MiniMonth::MiniMonth(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    MiniMonthAccessible::installFactory();
 }
 
 void MiniMonth::setMonth(QDate first, const QHash<QDate, DayMark>& days)
@@ -117,7 +172,12 @@ void MiniMonth::setMonth(QDate first, const QHash<QDate, DayMark>& days)
     if (!m_focused.isValid() || monthOf(m_focused) != first)
         m_focused = first;
     setAccessibleName(translate("MiniMonth", "Calendar of %1").arg(monthTitle(first)));
-    updateAccessibleText();
+    if (MiniMonthAccessible* a = MiniMonthAccessible::existing(this)) {
+        a->reset();
+        QAccessibleTableModelChangeEvent changed(this,
+                                                 QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 
@@ -126,7 +186,7 @@ void MiniMonth::setFocusedDay(QDate day)
     if (!day.isValid() || monthOf(day) != m_first || day == m_focused)
         return;
     m_focused = day;
-    updateAccessibleText();
+    announceFocusedDay();
     update();
 }
 
@@ -157,13 +217,59 @@ QString MiniMonth::dayText(QDate day) const
     return text;
 }
 
-void MiniMonth::updateAccessibleText()
+// The focused day's cell takes the focus, once per change, as a calendar's cell does.
+void MiniMonth::announceFocusedDay()
 {
-    setAccessibleDescription(m_focused.isValid() ? dayText(m_focused) : QString());
-    if (hasFocus() && QAccessible::isActive()) {
-        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (!hasFocus() || !m_focused.isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(m_focused.day() - 1);
+    QAccessible::updateAccessibility(&event);
+}
+
+int MiniMonth::dayCell(QDate day) const
+{
+    return firstColumnOffset() + m_first.daysTo(day);
+}
+
+QRect MiniMonth::dayRect(QDate day) const
+{
+    const int cell = dayCell(day);
+    return cellRect(cell / kDaysPerWeek, cell % kDaysPerWeek);
+}
+
+QStringList MiniMonth::weekdayHeaders() const
+{
+    const QLocale locale;
+    const int firstDay = locale.firstDayOfWeek();
+    const QFontMetrics fm(font());
+    const int room = cellRect(0, 0).width() - 2;
+    auto names = [&](auto name) {
+        QStringList list;
+        for (int c = 0; c < kDaysPerWeek; ++c)
+            list << name((firstDay - 1 + c) % kDaysPerWeek + 1);
+        return list;
+    };
+    auto usable = [&](const QStringList& list, bool mustFit) {
+        if (QSet<QString>(list.cbegin(), list.cend()).size() != kDaysPerWeek)
+            return false;
+        return !mustFit || std::all_of(list.cbegin(), list.cend(), [&](const QString& s) {
+            return fm.horizontalAdvance(s) <= room;
+        });
+    };
+    const QStringList shortNames =
+        names([&](int d) { return locale.dayName(d, QLocale::ShortFormat); });
+    if (usable(shortNames, true))
+        return shortNames;
+    const QStringList cut =
+        names([&](int d) { return locale.dayName(d, QLocale::ShortFormat).left(2); });
+    if (usable(cut, true))
+        return cut;
+    const QStringList narrow =
+        names([&](int d) { return locale.dayName(d, QLocale::NarrowFormat); });
+    if (usable(narrow, false))
+        return narrow;
+    return usable(cut, false) ? cut : shortNames;
 }
 
 QSize MiniMonth::sizeHint() const
@@ -189,6 +295,8 @@ QRect MiniMonth::cellRect(int row, int column) const
     const int cellWidth = (width() - 2) / kDaysPerWeek;
     const int cellHeight = (height() - 2) / (kWeekRows + 2);
     const int left = 1 + (width() - 2 - cellWidth * kDaysPerWeek) / 2;
+    if (layoutDirection() == Qt::RightToLeft)
+        column = kDaysPerWeek - 1 - column;
     return {left + column * cellWidth, 1 + (row + 2) * cellHeight, cellWidth, cellHeight};
 }
 
@@ -223,17 +331,15 @@ void MiniMonth::paintEvent(QPaintEvent*)
 
     p.setFont(font());
     const QString plainKey = font().key();
-    p.setPen(pal.color(QPalette::Disabled, QPalette::WindowText));
-    const int firstDay = locale.firstDayOfWeek();
+    const PreviewColors colors = previewColors(pal);
+    p.setPen(colors.header);
+    const QStringList headers = weekdayHeaders();
     for (int c = 0; c < kDaysPerWeek; ++c) {
-        const int weekday = (firstDay - 1 + c) % kDaysPerWeek + 1;
         QRect r = cellRect(0, c);
         r.moveTop(1 + cellHeight);
-        drawCentred(
-            p, r, laidOut(font(), plainKey, locale.dayName(weekday, QLocale::ShortFormat).left(2)));
+        drawCentred(p, r, laidOut(font(), plainKey, headers[c]));
     }
 
-    const QColor holidayColor = QColor(0xB0, 0x20, 0x20);
     // The few fonts a day can have, made once per paint rather than once per day.
     QFont fonts[2][3]; // [fires][0 plain, 1 holiday, 2 holiday left out]
     for (int fires = 0; fires < 2; ++fires) {
@@ -259,10 +365,10 @@ void MiniMonth::paintEvent(QPaintEvent*)
         const bool fires = mark != m_days.cend() && mark->fires;
         const bool holiday = mark != m_days.cend() && !mark->holiday.isEmpty();
         if (fires) {
-            p.fillRect(r, pal.color(QPalette::Highlight));
-            p.setPen(pal.color(QPalette::HighlightedText));
+            p.fillRect(r, colors.firingFill);
+            p.setPen(colors.firingText);
         } else {
-            p.setPen(holiday ? holidayColor : pal.color(QPalette::WindowText));
+            p.setPen(holiday ? colors.holiday : colors.text);
         }
         const int kind = fires ? 1 : 0;
         const bool leftOut = holiday && (mark->removed || mark->removedByDays);
@@ -273,7 +379,7 @@ void MiniMonth::paintEvent(QPaintEvent*)
             current = f;
         }
         const QStaticText& number =
-            laidOut(*f, fontKeys[kind][holidayKind], QString::number(day.day()));
+            laidOut(*f, fontKeys[kind][holidayKind], localNumber(day.day()));
         drawCentred(p, r, number);
         if (holiday) {
             // A laid-out text carries no underline or strike-out of its own.
@@ -288,7 +394,7 @@ void MiniMonth::paintEvent(QPaintEvent*)
                            textTop + fm.ascent() - fm.xHeight() / 2);
         }
         if (holiday) {
-            p.setPen(QPen(holidayColor, 1));
+            p.setPen(QPen(colors.holiday, 1));
             p.drawRect(r.adjusted(0, 0, -1, -1));
         }
         if (hasFocus() && day == m_focused) {
@@ -309,9 +415,13 @@ bool MiniMonth::event(QEvent* e)
             QToolTip::hideText();
         return true;
     }
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        updateAccessibleText();
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
         update();
+    if (e->type() == QEvent::FocusIn) {
+        // After Qt has announced the month itself.
+        const bool result = QWidget::event(e);
+        announceFocusedDay();
+        return result;
     }
     return QWidget::event(e);
 }
@@ -320,11 +430,12 @@ void MiniMonth::keyPressEvent(QKeyEvent* e)
 {
     int step = 0;
     switch (e->key()) {
+    // The arrows move in time: back is to the left in left-to-right, to the right otherwise.
     case Qt::Key_Left:
-        step = -1;
+        step = layoutDirection() == Qt::RightToLeft ? 1 : -1;
         break;
     case Qt::Key_Right:
-        step = 1;
+        step = layoutDirection() == Qt::RightToLeft ? -1 : 1;
         break;
     case Qt::Key_Up:
         step = -kDaysPerWeek;
@@ -368,8 +479,19 @@ PreviewPane* PreviewPane::attach(QWidget* dialog, int leftTwips, Provider provid
     const int width =
         std::max(ui::twipsToPixels(kMinimumWidthTwips), pane->minimumSizeHint().width());
     const int height = dialog->height() - top - ui::twipsToPixels(kMarginTwips);
-    pane->setGeometry(left, top, width, height);
-    dialog->setFixedSize(left + width + ui::twipsToPixels(kMarginTwips), dialog->height());
+    const int oldWidth = dialog->width();
+    const int newWidth = left + width + ui::twipsToPixels(kMarginTwips);
+    if (dialog->isRightToLeft()) {
+        // The mirrored controls move with the right edge; the frame goes to their left.
+        for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w != pane && !w->isWindow())
+                w->move(w->x() + newWidth - oldWidth, w->y());
+        }
+        pane->setGeometry(newWidth - left - width, top, width, height);
+    } else {
+        pane->setGeometry(left, top, width, height);
+    }
+    dialog->setFixedSize(newWidth, dialog->height());
     pane->setProvider(std::move(provider));
     return pane;
 }
@@ -383,7 +505,8 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
     m_description->setObjectName(QStringLiteral("previewDescription"));
     m_description->setWordWrap(true);
     m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_description->setAccessibleName(translate("PreviewPane", "Description of the rule"));
+    // The sentence is the label's name, as a plain label's text is; what it is, its description.
+    m_description->setAccessibleDescription(translate("PreviewPane", "Description of the rule"));
     m_description->setTextInteractionFlags(Qt::NoTextInteraction);
 
     auto makeButton = [this](const char* name, const QString& text, const QString& tip) {
@@ -417,7 +540,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
     m_list->setItemDelegate(new OccurrenceDelegate(m_list));
     m_reason = new QLabel(this);
     m_reason->setObjectName(QStringLiteral("previewReason"));
-    m_reason->setAccessibleName(translate("PreviewPane", "Why the rule does not fire"));
+    m_reason->setAccessibleDescription(translate("PreviewPane", "Why the rule does not fire"));
     m_reason->setWordWrap(true);
     m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_reason->hide();
@@ -477,19 +600,23 @@ void PreviewPane::resizeEvent(QResizeEvent* e)
     m_description->setGeometry(left, top, width, descriptionHeight);
     top += descriptionHeight + gap;
 
+    // Right to left, time runs from the right: the earlier month and its arrow stand there.
+    const bool mirrored = isRightToLeft();
     const QSize button = m_today->sizeHint();
     const int arrow = std::max(button.height(), m_previous->sizeHint().width());
-    m_previous->setGeometry(left, top, arrow, button.height());
-    m_next->setGeometry(left + width - arrow, top, arrow, button.height());
+    m_previous->setGeometry(mirrored ? left + width - arrow : left, top, arrow, button.height());
+    m_next->setGeometry(mirrored ? left : left + width - arrow, top, arrow, button.height());
     m_today->setGeometry(left + (width - button.width()) / 2, top, button.width(), button.height());
     top += button.height() + gap / 2;
 
     const QSize month = m_calendars[0]->sizeHint();
     const int monthGap =
         kPreviewMonths > 1 ? (width - month.width() * kPreviewMonths) / (kPreviewMonths - 1) : 0;
-    for (int i = 0; i < kPreviewMonths; ++i)
-        m_calendars[i]->setGeometry(left + i * (month.width() + monthGap), top, month.width(),
+    for (int i = 0; i < kPreviewMonths; ++i) {
+        const int place = mirrored ? kPreviewMonths - 1 - i : i;
+        m_calendars[i]->setGeometry(left + place * (month.width() + monthGap), top, month.width(),
                                     month.height());
+    }
     top += month.height() + gap;
 
     const QRect rest(left, top, width, std::max(0, inside.bottom() - margin() - top));
@@ -560,12 +687,12 @@ void PreviewPane::refresh()
 
 void PreviewPane::show(const PreviewContent& content)
 {
-    m_description->setText(content.description);
+    setSentence(m_description, content.description);
     for (int i = 0; i < kPreviewMonths; ++i)
         m_calendars[i]->setMonth(m_firstMonth.addMonths(i), content.days);
 
     const bool hasReason = !content.reason.isEmpty();
-    m_reason->setText(content.reason);
+    setSentence(m_reason, content.reason);
     m_reason->setVisible(hasReason);
     m_list->setVisible(!hasReason);
 

@@ -30,9 +30,17 @@ public:
 
     void setMonth(QDate first, const QHash<QDate, DayMark>& days);
     QDate month() const { return m_first; }
+    QDate focusedDay() const { return m_focused; }
     void setFocusedDay(QDate day);
     // The words a screen reader says for the day.
     Q_INVOKABLE QString dayText(QDate day) const;
+    // Where a day of the month stands: its cell counted from the first row's first column, and
+    // its rectangle (mirrored in a right-to-left layout).
+    int dayCell(QDate day) const;
+    QRect dayRect(QDate day) const;
+    // The weekday headers: the locale's short names, or shorter ones where those do not fit,
+    // always seven that differ.
+    QStringList weekdayHeaders() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,12 +55,24 @@ private:
     QRect cellRect(int row, int column) const;
     QDate dayAt(QPoint pos) const;
     int firstColumnOffset() const;
-    void updateAccessibleText();
+    void announceFocusedDay();
 
     QDate m_first;
     QDate m_focused;
     QHash<QDate, DayMark> m_days;
 };
+
+// The mini-months' colours from the palette, each text at least 4.5:1 against what it is drawn
+// on: days and headers on the window background, holidays in red, firing days filled.
+struct PreviewColors
+{
+    QColor text;
+    QColor header;
+    QColor holiday;
+    QColor firingText;
+    QColor firingFill;
+};
+PreviewColors previewColors(const QPalette& palette);
 
 class PreviewPane : public QGroupBox
 {

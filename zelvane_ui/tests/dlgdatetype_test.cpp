@@ -697,25 +697,28 @@ TEST_F(DateTypeDialogTest, HelpWithAPathOpensTheHelpWindowWithoutMessage)
     {
         const char* name;
         QString helpFile;
-        bool window;
-    } cases[] = {{"missing file", "/nonexistent/zelvaneui.chm", false},
-                 {"the component's file", chm, true}};
+        const char* window; // the object name of the window the help library opens
+    } cases[] = {{"missing file", "/nonexistent/zelvaneui.chm", "htmlHelpCannotOpen"},
+                 {"the component's file", chm, "htmlHelpWindow"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The build always makes the help file beside the component.
         ASSERT_TRUE(QFile::exists(chm)) << chm.toStdString();
         ASSERT_EQ(editor->put_HelpFileName(bstr(c.helpFile).get()), S_OK);
         QList<QPointer<QWidget>> opened;
+        QStringList openedNames;
         inspect(asCriterion(intervalCriterion()), [&](QWidget* dialog) {
             const QWidgetList before = QApplication::topLevelWidgets();
             click(dialog, "Help");
             // No message box stopped the click; the dialog is still the active modal window.
             EXPECT_EQ(QApplication::activeModalWidget(), dialog);
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && !before.contains(w) && w != dialog)
+                if (w->isVisible() && !before.contains(w) && w != dialog) {
                     opened << QPointer<QWidget>(w);
+                    openedNames << w->objectName();
+                }
         });
-        EXPECT_EQ(!opened.isEmpty(), c.window);
+        EXPECT_EQ(openedNames, QStringList{QLatin1String(c.window)});
         for (const QPointer<QWidget>& w : opened)
             if (w)
                 w->close();

@@ -6,6 +6,7 @@
 
 #include <testsupport/wait.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -620,8 +621,13 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
             EXPECT_EQ(month->accessibleName(), "Calendar of March 2031");
             QTest::keyClick(month, Qt::Key_Right); // 2 March: before the start
             QTest::keyClick(month, Qt::Key_Right); // 3 March: the first occurrence
-            EXPECT_NE(month->accessibleDescription().indexOf("fires"), -1)
-                << month->accessibleDescription().toStdString();
+            // The focused day's cell is what a screen reader reads.
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(month);
+            ASSERT_TRUE(table && table->tableInterface());
+            const auto cells = table->tableInterface()->selectedCells();
+            ASSERT_EQ(cells.size(), 1);
+            EXPECT_NE(cells[0]->text(QAccessible::Name).indexOf("fires"), -1)
+                << cells[0]->text(QAccessible::Name).toStdString();
 
             QTest::keyClick(month, Qt::Key_PageDown);
             EXPECT_TRUE(

@@ -112,6 +112,14 @@
 <context>
     <name>dlgDateType</name>
     <message>
+        <source>Trigger every number of days</source>
+        <translation>Alle paar Tage auslösen</translation>
+    </message>
+    <message>
+        <source>Trigger every number of minutes or hours</source>
+        <translation>Alle paar Minuten oder Stunden auslösen</translation>
+    </message>
+    <message>
         <source>Date and Time Selection</source>
         <translation>Datums- und Uhrzeitauswahl</translation>
     </message>

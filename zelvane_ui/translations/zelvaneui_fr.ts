@@ -112,6 +112,14 @@
 <context>
     <name>dlgDateType</name>
     <message>
+        <source>Trigger every number of days</source>
+        <translation>Déclencher tous les N jours</translation>
+    </message>
+    <message>
+        <source>Trigger every number of minutes or hours</source>
+        <translation>Déclencher toutes les N minutes ou heures</translation>
+    </message>
+    <message>
         <source>Date and Time Selection</source>
         <translation>Sélection de la date et de l&apos;heure</translation>
     </message>

@@ -4,6 +4,8 @@
 #include "chmarchive_p.h"
 #include "pagebounds_p.h"
 
+#include <ui/unfocusedaccessible.h>
+
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -16,8 +18,34 @@ const QString archiveScheme = QStringLiteral("chm");
 
 } // namespace
 
+namespace {
+
+// The text's viewport hands the focus to the text and reports having it; a screen reader would
+// land on that unnamed part instead of the topic.
+QAccessibleInterface* viewportAccessible(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("QWidget") || !object || !object->isWidgetType() ||
+        !qobject_cast<HelpBrowser*>(object->parent()))
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (static_cast<HelpBrowser*>(object->parent())->viewport() != widget)
+        return nullptr;
+    return new ui::UnfocusedAccessible(widget, QAccessible::Client);
+}
+
+} // namespace
+
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(viewportAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    // The scroll area made its viewport before the factory could answer for it.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(viewport());
+        iface && !dynamic_cast<ui::UnfocusedAccessible*>(iface))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     // Every click comes to followLink, which decides; nothing opens on its own.
     setOpenLinks(false);
     setOpenExternalLinks(false);

@@ -44,6 +44,8 @@ HelpWindow::HelpWindow(std::shared_ptr<const ChmArchive> archive, QWidget* paren
     m_browser->setObjectName(QStringLiteral("helpBrowser"));
     m_browser->setAccessibleName(tr("Help topic"));
     setCentralWidget(m_browser);
+    // Activating the window puts the reader in the topic's text, whichever window asked.
+    setFocusProxy(m_browser);
     // The browser has the focus and would keep Escape and Ctrl+W to itself.
     m_browser->installEventFilter(this);
 

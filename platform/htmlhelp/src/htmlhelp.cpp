@@ -4,9 +4,13 @@
 #include "chmarchive_p.h"
 #include "helpwindow_p.h"
 
+#include <i18n/i18n.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -107,6 +111,57 @@ std::shared_ptr<const ChmArchive> archiveFor(const QString& file, HelpWindow* wi
     return ChmArchive::open(file);
 }
 
+// The help system's own word when a file cannot be opened: a message window beside the caller,
+// one per file, which the caller does not wait for.
+void tellCannotOpen(void* owner, const QString& file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const QString objectName = QStringLiteral("htmlHelpCannotOpen");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == objectName && w->property("helpFile").toString() == name &&
+            w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QObject::tr("Help"),
+                                QObject::tr("Cannot open the file: %1").arg(name), QMessageBox::Ok,
+                                ownerWidget(owner));
+    box->setObjectName(objectName);
+    box->setProperty("helpFile", name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
+// A help file may carry its pages in other languages beside the English ones, in a folder
+// named by the language ("topics/de/ctx5.htm" beside "topics/ctx5.htm"); the page of the
+// process's language is shown where the file has it, under the same context number.
+QString pageInLanguage(const ChmArchive& archive, const QString& topic)
+{
+    QString folder;
+    switch (i18n::language()) {
+    case i18n::Language::German:
+        folder = QStringLiteral("de");
+        break;
+    case i18n::Language::French:
+        folder = QStringLiteral("fr");
+        break;
+    case i18n::Language::English:
+        return topic;
+    }
+    const qsizetype hash = topic.indexOf(QLatin1Char('#'));
+    const QString path = hash >= 0 ? topic.left(hash) : topic;
+    const QString fragment = hash >= 0 ? topic.mid(hash) : QString();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString translated =
+        path.left(slash + 1) + folder + QLatin1Char('/') + path.mid(slash + 1);
+    return archive.contains(translated) ? translated + fragment : topic;
+}
+
 // A new help window lies wholly on the screen of its owner (the primary one without an owner),
 // over the owner's middle where it fits, and no larger than the screen.
 void placeOnOwnersScreen(QWidget* window, QWidget* owner)
@@ -146,25 +201,31 @@ std::uintptr_t show(void* owner, const char* file, unsigned command, std::uintpt
         return 0;
     const Request request = splitFile(file);
     const QFileInfo info(request.file);
-    if (!info.isFile())
+    if (!info.isFile()) {
+        tellCannotOpen(owner, request.file);
         return 0;
+    }
     const QString path = info.canonicalFilePath();
 
     HelpWindow* window = helpWindows().find(path);
     const auto archive = archiveFor(path, window);
-    if (!archive)
+    if (!archive) {
+        tellCannotOpen(owner, request.file);
         return 0;
+    }
 
     std::optional<QString> topic;
     if (command == HH_HELP_CONTEXT) {
         if (data > 0xFFFFFFFFu)
             return 0;
         topic = archive->topicForContext(std::uint32_t(data));
+        if (topic)
+            topic = pageInLanguage(*archive, *topic);
     } else {
         QString asked =
             data ? QString::fromLocal8Bit(reinterpret_cast<const char*>(data)) : request.topic;
-        topic =
-            asked.isEmpty() ? std::optional(archive->defaultTopic()) : archive->topicForPath(asked);
+        topic = asked.isEmpty() ? std::optional(pageInLanguage(*archive, archive->defaultTopic()))
+                                : archive->topicForPath(asked);
         if (topic && topic->isEmpty())
             topic.reset();
     }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -178,6 +179,21 @@ TEST_F(HtmlHelpTest, ContextNumberOpensItsTopicTitledAfterIt)
     }
 }
 
+// The message windows saying that a help file cannot be opened, closed as they are found.
+QStringList takeCannotOpenMessages()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible() || box->objectName() != QLatin1String("htmlHelpCannotOpen"))
+            continue;
+        texts << box->text();
+        box->close();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return texts;
+}
+
 // A new help window lies wholly on the screen of its owner, over the owner wherever that
 // stands, and is no larger than that screen.
 TEST_F(HtmlHelpTest, TheWindowStaysOnItsOwnersScreen)
@@ -216,22 +232,37 @@ TEST_F(HtmlHelpTest, UnknownContextOrUnreadableFileGivesZeroAndNoWindow)
         const char* name;
         std::string file;
         std::uintptr_t context;
+        bool cannotOpen; // the help system says so in a message window of its own
     };
     const Case cases[] = {
-        {"context 0", helpFile, 0},
-        {"context not mapped", helpFile, 503},
-        {"largest context", helpFile, 0xFFFFFFFFu},
-        {"beyond 32 bits", helpFile, (std::uintptr_t(1) << 32) | 501},
-        {"file missing", m_temp.filePath(QStringLiteral("none.chm")).toStdString(), 501},
-        {"a folder", m_temp.path().toStdString(), 501},
-        {"a text file", textFile.fileName().toStdString(), 501},
-        {"empty name", "", 501},
+        {"context 0", helpFile, 0, false},
+        {"context not mapped", helpFile, 503, false},
+        {"largest context", helpFile, 0xFFFFFFFFu, false},
+        {"beyond 32 bits", helpFile, (std::uintptr_t(1) << 32) | 501, false},
+        {"file missing", m_temp.filePath(QStringLiteral("none.chm")).toStdString(), 501, true},
+        {"a folder", m_temp.path().toStdString(), 501, true},
+        {"a text file", textFile.fileName().toStdString(), 501, true},
+        {"empty name", "", 501, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(showContext(c.file, c.context), 0u);
         EXPECT_TRUE(openHelpWindows().isEmpty());
+        const QStringList messages = takeCannotOpenMessages();
+        if (c.cannotOpen) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0],
+                      QStringLiteral("Cannot open the file: %1")
+                          .arg(QDir::toNativeSeparators(QString::fromStdString(c.file))));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+        }
     }
+    // Asking again for a file that cannot be opened shows the one message, not a second.
+    const std::string missing = m_temp.filePath(QStringLiteral("none.chm")).toStdString();
+    EXPECT_EQ(showContext(missing, 501), 0u);
+    EXPECT_EQ(showContext(missing, 502), 0u);
+    EXPECT_EQ(takeCannotOpenMessages().size(), 1);
     EXPECT_EQ(htmlHelp(nullptr, nullptr, HH_HELP_CONTEXT, 501), 0u);
 }
 
@@ -274,6 +305,8 @@ TEST_F(HtmlHelpTest, DamagedCopiesGiveZero)
         writeFile(path, copy.data);
         EXPECT_EQ(showContext(path, 501), 0u);
         EXPECT_TRUE(openHelpWindows().isEmpty());
+        // A copy that cannot be opened at all is said to be so; one without the topic is not.
+        EXPECT_LE(takeCannotOpenMessages().size(), 1);
     }
 }
 

@@ -294,6 +294,10 @@ DatePicker::DatePicker(QWidget* parent) : QDateTimeEdit(parent), d(std::make_uni
     d->m_value = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &DatePicker::onEdited);
     lineEdit()->installEventFilter(this);
+    // Dates and times read left to right in every language: laid out right to left, Qt shows
+    // their sections in reverse order (8:00:00 as 00:00:8). The picker keeps its place in the
+    // mirrored window; only its inside is left to right.
+    setLayoutDirection(Qt::LeftToRight);
     applyFormat();
 }
 

@@ -7,6 +7,7 @@
 
 #include <ui/textmeasure.h>
 #include <ui/twips.h>
+#include <ui/unfocusedaccessible.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,6 +32,15 @@ constexpr int defaultRowMargin = 3;
 [[noreturn]] void outOfRange()
 {
     throw std::out_of_range("Subscript out of range");
+}
+
+// The grid's own widget only holds the table and hands it the focus: a screen reader sees a
+// panel around the table, not a second focusable object without a role.
+QAccessibleInterface* gridAccessible(const QString& key, QObject* object)
+{
+    if (key == QLatin1String("ui::Grid") && object && object->isWidgetType())
+        return new UnfocusedAccessible(static_cast<QWidget*>(object), QAccessible::Pane);
+    return nullptr;
 }
 
 } // namespace
@@ -61,6 +71,11 @@ struct Grid::Private
 
 Grid::Grid(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(gridAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     d->model = new GridModel(this);
     d->view = new GridView(this, &d->look);
     d->delegate = new GridDelegate(&d->look, d->view);
@@ -353,6 +368,23 @@ void Grid::setCellPictureAt(int row, int col, const QPixmap& picture)
 {
     checkCell(row, col);
     d->model->setPicture(row, col, picture);
+}
+
+QString Grid::cellAccessibleText() const
+{
+    checkCell(row(), col());
+    return d->model->accessibleText(row(), col());
+}
+
+void Grid::setCellAccessibleText(const QString& text)
+{
+    setCellAccessibleTextAt(row(), col(), text);
+}
+
+void Grid::setCellAccessibleTextAt(int row, int col, const QString& text)
+{
+    checkCell(row, col);
+    d->model->setAccessibleText(row, col, text);
 }
 
 Qt::Alignment Grid::pictureAlignment() const

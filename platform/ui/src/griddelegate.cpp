@@ -55,7 +55,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QRect area = inner.adjusted(1, 1, -1, 0);
         const QSize size = picture.deviceIndependentSize().toSize().scaled(
             picture.deviceIndependentSize().toSize().boundedTo(area.size()), Qt::KeepAspectRatio);
-        const QRect at = QStyle::alignedRect(Qt::LeftToRight, m_look->pictureAlignment, size, area);
+        const QRect at =
+            QStyle::alignedRect(option.direction, m_look->pictureAlignment, size, area);
         painter->drawPixmap(at, picture);
     }
 
@@ -77,7 +78,13 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             QStringView part = QStringView(text).sliced(line.start, line.length);
             while (!part.isEmpty() && (part.back() == u' ' || part.back() == u'\t'))
                 part.chop(1);
-            painter->drawText(QPointF(inner.left() + cellTextMargin, y + ascent), part.toString());
+            // Lines start at the cell's leading edge: the right one in a right-to-left layout.
+            const QString shown = part.toString();
+            const qreal x = option.direction == Qt::RightToLeft
+                                ? inner.right() + 1 - cellTextMargin -
+                                      QFontMetricsF(option.font).horizontalAdvance(shown)
+                                : inner.left() + cellTextMargin;
+            painter->drawText(QPointF(x, y + ascent), shown);
             y += lineHeight;
         }
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "gridmodel_p.h"
 
+#include <QStringList>
+
 namespace ui {
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -22,13 +24,34 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const Cell& c = cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return c.text;
+    case Qt::AccessibleTextRole:
+        return c.accessibleText.isEmpty() ? c.text : c.accessibleText;
     case Qt::DecorationRole:
         return c.picture.isNull() ? QVariant() : QVariant(c.picture);
     default:
         return QVariant();
     }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && section >= 0 && section < m_rows &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+        return rowAccessibleText(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QString GridModel::rowAccessibleText(int row) const
+{
+    QStringList parts;
+    for (int col = 0; col < m_cols; ++col) {
+        const Cell& c = cell(row, col);
+        const QString& text = c.accessibleText.isEmpty() ? c.text : c.accessibleText;
+        if (!text.isEmpty())
+            parts << text;
+    }
+    return parts.join(QLatin1String(": "));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
@@ -100,6 +123,12 @@ void GridModel::setText(int row, int col, const QString& text)
 void GridModel::setPicture(int row, int col, const QPixmap& picture)
 {
     cell(row, col).picture = picture;
+    changed(row, col);
+}
+
+void GridModel::setAccessibleText(int row, int col, const QString& text)
+{
+    cell(row, col).accessibleText = text;
     changed(row, col);
 }
 

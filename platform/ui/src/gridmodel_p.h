@@ -20,6 +20,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The vertical header is never shown; its text is the row's accessible description.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void resizeRows(int rows);
     void resizeCols(int cols);
@@ -32,6 +34,11 @@ public:
     void setText(int row, int col, const QString& text);
     const QPixmap& picture(int row, int col) const { return cell(row, col).picture; }
     void setPicture(int row, int col, const QPixmap& picture);
+    // What a screen reader says for the cell instead of its text (a picture's meaning).
+    const QString& accessibleText(int row, int col) const { return cell(row, col).accessibleText; }
+    void setAccessibleText(int row, int col, const QString& text);
+    // A row's cells as a screen reader reads the row, in column order.
+    QString rowAccessibleText(int row) const;
 
     // While quiet, cell changes are not announced one by one; leaving it announces them all.
     void setQuiet(bool quiet);
@@ -41,6 +48,7 @@ private:
     {
         QString text;
         QPixmap picture;
+        QString accessibleText;
     };
     const Cell& cell(int row, int col) const
     {

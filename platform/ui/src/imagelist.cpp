@@ -70,6 +70,20 @@ bool ImageList::add(const QString& key, const QImage& image)
     return true;
 }
 
+bool ImageList::add(const QString& key, const QImage& image, const QImage& doubled)
+{
+    if (!add(key, image))
+        return false;
+    if (!doubled.isNull()) {
+        Private::Entry& e = d->m_entries.back();
+        QImage masked = d->m_useMask ? maskedImage(doubled, d->m_mask)
+                                     : doubled.convertToFormat(QImage::Format_ARGB32);
+        e.doubled = QPixmap::fromImage(masked);
+        e.doubled.setDevicePixelRatio(2.0);
+    }
+    return true;
+}
+
 bool ImageList::add(const QString& key, const QPixmap& pixmap)
 {
     return add(key, pixmap.toImage());
@@ -115,7 +129,8 @@ QPixmap ImageList::pixmap(int position) const
 {
     if (position < 1 || position > count())
         return QPixmap();
-    return d->m_entries[static_cast<std::size_t>(position - 1)].pixmap;
+    const Private::Entry& e = d->m_entries[static_cast<std::size_t>(position - 1)];
+    return !e.doubled.isNull() && scaledScreens() ? e.doubled : e.pixmap;
 }
 
 QImage ImageList::image(const QString& key) const

@@ -17,6 +17,7 @@ struct ImageList::Private
         QString folded;
         QImage image;
         QPixmap pixmap;
+        QPixmap doubled; // device pixel ratio 2; null when there is none
     };
     std::vector<Entry> m_entries;
     QColor m_mask = QColor(defaultMaskColor);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <ui/picturebutton.h>
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 
@@ -30,6 +31,19 @@ QPixmap maskedPixmap(const QImage& image, QColor mask)
     return QPixmap::fromImage(maskedImage(image, mask));
 }
 
+QPixmap doubledPixmap(const QImage& doubled, QColor mask)
+{
+    QPixmap pixmap = maskedPixmap(doubled, mask);
+    pixmap.setDevicePixelRatio(2.0);
+    return pixmap;
+}
+
+bool scaledScreens()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           qApp->devicePixelRatio() > 1.0;
+}
+
 PictureButton::PictureButton(QWidget* parent) : QPushButton(parent), d(std::make_unique<Private>())
 {
 }
@@ -44,6 +58,17 @@ QPixmap PictureButton::picture() const
 void PictureButton::setPicture(const QImage& image, QColor mask)
 {
     setPicture(maskedPixmap(image, mask));
+}
+
+void PictureButton::setPicture(const QImage& image, const QImage& doubled, QColor mask)
+{
+    setPicture(maskedPixmap(image, mask));
+    if (doubled.isNull())
+        return;
+    // The icon takes the drawing that suits the screen's scale.
+    QIcon both = icon();
+    both.addPixmap(doubledPixmap(doubled, mask));
+    setIcon(both);
 }
 
 void PictureButton::setPicture(const QPixmap& pixmap)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -214,6 +216,52 @@ int systemColorIndex(const QWidget* widget, QPalette::ColorRole role)
         return -1;
     auto it = f->roles.find(role);
     return it == f->roles.end() ? -1 : it->second;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& c)
+{
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+           0.0722 * channel(rgb.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableColor(const QColor& wanted, const QColor& background, double minimum)
+{
+    if (contrastRatio(wanted, background) >= minimum)
+        return wanted;
+    // Lightness moves away from the background's until the text stands out; on a mid-tone
+    // background the other way may be the one that gets there.
+    const bool darkBackground = relativeLuminance(background) < 0.18;
+    const QColor hsl = wanted.toHsl();
+    const float hue = std::max(0.0f, hsl.hslHueF());
+    const float saturation = hsl.hslSaturationF();
+    for (const bool lighter : {darkBackground, !darkBackground}) {
+        float lightness = hsl.lightnessF();
+        for (int step = 0; step < 100; ++step) {
+            lightness =
+                lighter ? std::min(1.0f, lightness + 0.01f) : std::max(0.0f, lightness - 0.01f);
+            const QColor candidate = QColor::fromHslF(hue, saturation, lightness);
+            if (contrastRatio(candidate, background) >= minimum)
+                return candidate;
+        }
+    }
+    return contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background)
+               ? QColor(Qt::white)
+               : QColor(Qt::black);
 }
 
 } // namespace ui

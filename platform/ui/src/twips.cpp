@@ -2,6 +2,7 @@
 #include <ui/twips.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -58,19 +59,51 @@ void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)
         widget->setGeometry(twipsRect(left, top, width, height));
 }
 
-void layOutFormInTwips(QWidget* window)
+namespace {
+
+// Only the form's own widgets: the parts Qt builds inside a control (names starting with "qt_",
+// or none) are laid out by their control.
+QList<QWidget*> formWidgets(QWidget* window)
 {
-    // Only the form's own widgets: the parts Qt builds inside a control (names starting with
-    // "qt_", or none) are laid out by their control.
+    QList<QWidget*> widgets;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString name = w->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-            continue;
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+            widgets << w;
+    }
+    return widgets;
+}
+
+} // namespace
+
+void layOutFormInTwips(QWidget* window)
+{
+    const QList<QWidget*> widgets = formWidgets(window);
+    for (QWidget* w : widgets) {
         const QRect r = w->geometry();
         setGeometryTwips(w, r.x(), r.y(), r.width(), r.height());
     }
     const QSize size = window->size();
     window->setFixedSize(twipsToPixels(size.width()), twipsToPixels(size.height()));
+    if (!window->isRightToLeft())
+        return;
+    // Qt mirrors what each control draws, not where a fixed layout puts it: the whole form is
+    // mirrored, every control within the frame that holds it.
+    for (QWidget* w : widgets) {
+        const QWidget* container = w->parentWidget();
+        if (!container || !container->isRightToLeft())
+            continue;
+        w->move(container->width() - w->x() - w->width(), w->y());
+        // A label aligns its text by the text's own direction, so an English caption would
+        // stay at the left, under the control that follows it in the mirrored form.
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const Qt::Alignment a = label->alignment();
+            const Qt::Alignment h = a & Qt::AlignHorizontal_Mask;
+            if (h == Qt::AlignLeft || h == Qt::AlignRight)
+                label->setAlignment((a & ~Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute |
+                                    (h == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft));
+        }
+    }
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <ui/textmeasure.h>
 #include <ui/twips.h>
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -130,6 +131,31 @@ TEST_F(GridTest, TextAndPicturesOfCells)
     EXPECT_TRUE(grid.textMatrix(3, 2).isEmpty());
     grid.setCols(1);
     EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("current"));
+}
+
+TEST_F(GridTest, ScreenReadersReadPictureCellsByTheirMeaningAndRowsWhole)
+{
+    showLikeTheErrorList(3);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::yellow);
+    grid.setCellPictureAt(1, 0, picture);
+    grid.setCellAccessibleTextAt(1, 0, QStringLiteral("Warning"));
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid.view());
+    ASSERT_TRUE(table && table->tableInterface());
+    QAccessibleInterface* pictureCell = table->tableInterface()->cellAt(1, 0);
+    QAccessibleInterface* messageCell = table->tableInterface()->cellAt(1, 1);
+    ASSERT_TRUE(pictureCell && messageCell);
+    EXPECT_EQ(pictureCell->text(QAccessible::Name), QStringLiteral("Warning"));
+    EXPECT_EQ(messageCell->text(QAccessible::Name), QStringLiteral("Message 1"));
+    EXPECT_EQ(table->tableInterface()->rowDescription(1), QStringLiteral("Warning: Message 1"));
+    EXPECT_EQ(table->tableInterface()->rowDescription(0), QStringLiteral("Message 0"));
+    // What the grid shows is unchanged: the picture, no text.
+    EXPECT_TRUE(grid.textMatrix(1, 0).isEmpty());
+    // The grid's own widget is no second stop for the reader; the table is.
+    QAccessibleInterface* outer = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_FALSE(outer->state().focusable);
+    EXPECT_EQ(outer->role(), QAccessible::Pane);
 }
 
 TEST_F(GridTest, SizesAreKeptInTwipsAndShownInPixels)

@@ -4,6 +4,24 @@
 <context>
     <name>hostfile</name>
     <message>
+        <source>Qt&apos;s options (before or among the others), for example:
+  -platform NAME     the window system plugin (xcb, wayland, offscreen)
+  -style NAME        the widget style (Fusion, Windows)
+  -reverse           lay the windows out from right to left
+  -stylesheet FILE   a style sheet for the windows
+  -display DISPLAY   the X display (with xcb)
+
+</source>
+        <translation>Optionen von Qt (vor oder zwischen den anderen), zum Beispiel:
+  -platform NAME     das Fenstersystem-Plugin (xcb, wayland, offscreen)
+  -style NAME        der Stil der Bedienelemente (Fusion, Windows)
+  -reverse           die Fenster von rechts nach links anordnen
+  -stylesheet DATEI  ein Stylesheet für die Fenster
+  -display DISPLAY   das X-Display (mit xcb)
+
+</translation>
+    </message>
+    <message>
         <source>%1: cannot be read: %2</source>
         <translation>%1: kann nicht gelesen werden: %2</translation>
     </message>

@@ -4,6 +4,24 @@
 <context>
     <name>hostfile</name>
     <message>
+        <source>Qt&apos;s options (before or among the others), for example:
+  -platform NAME     the window system plugin (xcb, wayland, offscreen)
+  -style NAME        the widget style (Fusion, Windows)
+  -reverse           lay the windows out from right to left
+  -stylesheet FILE   a style sheet for the windows
+  -display DISPLAY   the X display (with xcb)
+
+</source>
+        <translation>Options de Qt (avant ou parmi les autres), par exemple :
+  -platform NOM      le greffon du système de fenêtres (xcb, wayland, offscreen)
+  -style NOM         le style des contrôles (Fusion, Windows)
+  -reverse           disposer les fenêtres de droite à gauche
+  -stylesheet FICHIER une feuille de style pour les fenêtres
+  -display ÉCRAN     l&apos;écran X (avec xcb)
+
+</translation>
+    </message>
+    <message>
         <source>%1: cannot be read: %2</source>
         <translation>%1 : lecture impossible : %2</translation>
     </message>

@@ -529,6 +529,14 @@ TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
          {"  0  confirmed", "  1  cancelled", "  2  a wrong command line",
           "  3  the file cannot be written", "  4  another program changed", "  5  no display"})
         EXPECT_TRUE(out.contains(line)) << line;
+    // Qt's own options are Qt's: listed, and taken wherever they stand.
+    EXPECT_TRUE(out.contains("  -reverse ")) << out.toStdString();
+    EXPECT_EQ(run({"-reverse", "-style", "Fusion", "--describe", path, "-platform", "offscreen"},
+                  &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(out, describeCriterion(criterionFromJson(content).get()) + "\n");
+    EXPECT_EQ(run({"--describe", path, "-style"}, nullptr, &err), hostfile::BadInput);
 }
 
 // A criterion with every kind of day specification. The expected days were worked out with
@@ -1009,6 +1017,7 @@ TEST_F(CriterionFile, MessagesAndHelpSpeakTheUsersLanguage)
         EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(h.start))) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(h.options)));
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(h.statuses)));
+        EXPECT_FALSE(help.out.contains("Qt's options"));
         EXPECT_FALSE(help.out.contains("Opens the criterion editor"));
         EXPECT_FALSE(help.out.contains("Exit status:"));
         EXPECT_EQ(longOptions(help.out), longOptions(english.out));

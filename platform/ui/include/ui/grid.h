@@ -115,6 +115,11 @@ public:
     void setTextMatrix(int row, int col, const QString& text);
     QPixmap cellPictureAt(int row, int col) const;
     void setCellPictureAt(int row, int col, const QPixmap& picture);
+    // What a screen reader says for a cell in place of its text, for a picture cell what the
+    // picture means; empty gives the text. A row reads as its cells joined.
+    QString cellAccessibleText() const;
+    void setCellAccessibleText(const QString& text);
+    void setCellAccessibleTextAt(int row, int col, const QString& text);
     // Where a cell's picture stands (default: left, vertically centred).
     Qt::Alignment pictureAlignment() const;
     void setPictureAlignment(Qt::Alignment alignment);

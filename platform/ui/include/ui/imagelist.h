@@ -30,6 +30,8 @@ public:
     // Keys are unique without regard to case; adding an empty or a taken key, or a null
     // image, does nothing and answers false.
     bool add(const QString& key, const QImage& image);
+    // With a drawing at twice the size, which pixmap() answers on screens scaled above 1.
+    bool add(const QString& key, const QImage& image, const QImage& doubled);
     bool add(const QString& key, const QPixmap& pixmap);
     // From a file or a Qt resource (":/..."); false when it cannot be read.
     bool addFile(const QString& key, const QString& path);
@@ -42,7 +44,8 @@ public:
     int position(const QString& key) const;
     QString key(int position) const;
     QStringList keys() const;
-    // A null pixmap for an unknown key or position.
+    // A null pixmap for an unknown key or position. On a scaled screen, the doubled drawing
+    // where there is one, of the same size in device-independent pixels.
     QPixmap pixmap(const QString& key) const;
     QPixmap pixmap(int position) const;
     QImage image(const QString& key) const;

@@ -20,6 +20,11 @@ inline constexpr QRgb defaultMaskColor = qRgb(192, 192, 192);
 // A copy of `image` in which every pixel of `mask` colour is transparent.
 UI_EXPORT QImage maskedImage(const QImage& image, QColor mask = QColor(defaultMaskColor));
 UI_EXPORT QPixmap maskedPixmap(const QImage& image, QColor mask = QColor(defaultMaskColor));
+// A drawing at twice the size of its picture, masked, as a pixmap of the picture's size in
+// device-independent pixels.
+UI_EXPORT QPixmap doubledPixmap(const QImage& doubled, QColor mask = QColor(defaultMaskColor));
+// Whether a screen of the application is scaled above 1, where doubled drawings are shown.
+UI_EXPORT bool scaledScreens();
 
 class UI_EXPORT PictureButton : public QPushButton
 {
@@ -30,6 +35,10 @@ public:
 
     // The picture as drawn: pixels of the mask colour are left out.
     void setPicture(const QImage& image, QColor mask = QColor(defaultMaskColor));
+    // With a drawing at twice the size for screens scaled above 1; at scale 1 the picture is
+    // exactly `image`.
+    void setPicture(const QImage& image, const QImage& doubled,
+                    QColor mask = QColor(defaultMaskColor));
     // Takes a pixmap as it is (its transparency already made).
     void setPicture(const QPixmap& pixmap);
     QPixmap picture() const;

@@ -75,4 +75,11 @@ UI_EXPORT void setSystemBackground(QWidget* widget, int index);
 // The system colour index a widget's role follows, or -1.
 UI_EXPORT int systemColorIndex(const QWidget* widget, QPalette::ColorRole role);
 
+// The contrast ratio of two colours as WCAG 2 defines it, from 1 (the same) to 21.
+UI_EXPORT double contrastRatio(const QColor& a, const QColor& b);
+// `wanted`, or the colour of its hue nearest to it, lighter on a dark background and darker on
+// a light one, whose contrast with `background` is at least `minimum`.
+UI_EXPORT QColor readableColor(const QColor& wanted, const QColor& background,
+                               double minimum = 4.5);
+
 } // namespace ui

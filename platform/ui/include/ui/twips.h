@@ -27,7 +27,8 @@ UI_EXPORT QRect twipsRect(int left, int top, int width, int height);
 UI_EXPORT void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
 // The windows' forms (.ui files) give every position and size in twips, as the layout tables
 // do. After setupUi(): places every named widget of `window` in pixels of this screen and fixes
-// the window's size (a form's client area) in pixels too.
+// the window's size (a form's client area) in pixels too. In a right-to-left layout the form is
+// mirrored: a control at x of width w within its frame goes to width - x - w.
 UI_EXPORT void layOutFormInTwips(QWidget* window);
 
 } // namespace ui
