@@ -5,7 +5,7 @@
 #   ./build.sh test         build and run the whole test suite headless
 #   ./build.sh bench        build and run the benchmarks
 #   ./build.sh sanitize     build with AddressSanitizer and UBSan and run the suite
-#   ./build.sh fuzz [SECS]  build the fuzz targets with clang and run each for a while
+#   ./build.sh fuzz [SECS] [TARGET...]  build the fuzz targets with clang, run each for SECS
 #   ./build.sh screenshots  regenerate the README's screenshots
 #   ./build.sh deb          build and lint the Debian source and binary packages in build-deb/
 set -euo pipefail
@@ -161,11 +161,22 @@ case "$cmd" in
       -DSANITIZE=fuzzer-no-link,address,undefined
     build build-fuzz
     secs=${1:-60}
+    shift || true
+    only=("$@")
     export QT_QPA_PLATFORM=offscreen
     export ASAN_OPTIONS=detect_leaks=1
     export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1
     mkdir -p build-fuzz/logs build-fuzz/artifacts
+    # The most one input may take, in seconds: targets that check a time limit of their own
+    # get a little more than it, so that a slow input is reported by the target's own check.
+    input_limit() {
+      case $1 in
+        fuzz_icalendar|fuzz_helppages) echo 5 ;;
+        fuzz_preview) echo 20 ;;
+        *) echo 30 ;;
+      esac
+    }
     # fuzz_one TARGET: the inputs that once failed it, then fuzzing from the seeds.
     fuzz_one() {
       local f=$1 name corpus work log dict=()
@@ -178,7 +189,7 @@ case "$cmd" in
       if compgen -G "$top/fuzz/regressions/$name/*" >/dev/null; then
         "$f" "$top/fuzz/regressions/$name"/* >"$log" 2>&1 || return 1
       fi
-      "$f" -max_total_time="$secs" -timeout=30 -print_final_stats=1 "${dict[@]}" \
+      "$f" -max_total_time="$secs" -timeout="$(input_limit "$name")" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="build-fuzz/artifacts/$name-" "$work" "$corpus" >>"$log" 2>&1
     }
     parallel=$(( jobs < 6 ? jobs : 6 ))
@@ -187,6 +198,9 @@ case "$cmd" in
     for f in build-fuzz/bin/fuzz_*; do
       [ -x "$f" ] || continue
       name=$(basename "$f")
+      if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then
+        continue
+      fi
       names+=("$name")
       rm -f "build-fuzz/logs/$name.status"
       while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done

@@ -17,8 +17,10 @@
 // - next_1m_s: building and asking 1,000,000 mixed criteria for their next occurrence;
 // - zoned_next_vs_floating: the next instant of rules read in a time zone (the zone layer over
 //   the same core) against the next occurrence of the same rules floating, on the same rules and
-//   queries; zoned_next_1m_s: 1,000,000 next-instant queries over a mix of rules and zones.
+//   queries; zoned_next_1m_s: 1,000,000 next-instant queries over a mix of rules and zones;
+// - export_ms, import_ms: iCalendar through the engine's COM objects (bench_icalendar.cpp).
 // Queries come from a seeded generator and do not repeat within a run.
+#include "bench_icalendar.h"
 #include "occurrences/numbers.h"
 #include "occurrences/schedule.h"
 #include "occurrences/zoned.h"
@@ -654,5 +656,6 @@ int main(int argc, char** argv)
                 reporter.ratio("zoned/zoned", "zoned/floating"));
     std::printf("figure zoned_next_1m_s %.3f s\n", zonedSeconds);
     std::printf("figure zoned_next_1m_found %ld instants\n", instantsFound);
+    printICalendarFigures();
     return fixture.mismatches || dateutilMismatches ? 1 : 0;
 }

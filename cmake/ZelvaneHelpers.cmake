@@ -98,7 +98,7 @@ function(zelvane_check_translations target)
     COMMAND ${CMAKE_COMMAND}
       -DLUPDATE=$<TARGET_FILE:Qt6::lupdate> -DLRELEASE=$<TARGET_FILE:Qt6::lrelease>
       -DPROJECT_FILE=${CMAKE_CURRENT_BINARY_DIR}/.lupdate/${target}_project.cmake
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/translations-check
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/translations-check/${target}
       -DOPTIONS_FILE=${CMAKE_CURRENT_BINARY_DIR}/${target}_lupdate_options.txt
       -P ${PROJECT_SOURCE_DIR}/cmake/CheckTranslations.cmake)
 endfunction()

@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The engine's holiday calendars read from iCalendar files: LoadICalendar on a file made of the
-// input, into a calendar that may already hold a day.
+// The engine's iCalendar readers: LoadICalendar on a file made of the input, into a calendar
+// that may already hold a day, and FromICalendar (a criterion from a calendar) on the same text.
 //
 // Input: a byte of flags (bit 0: the calendar holds 2027-01-01 before loading), then the file's
 // bytes.
 //
-// Checks, besides not crashing: a failed load leaves the calendar as it was; a load that works
+// Checks, besides not crashing: a load takes at most 2 seconds of processor time, whatever the
+// file holds (rules that step through nothing, nesting, long lines, many parameters); a failed
+// load leaves the calendar as it was; a load that works (S_OK, or S_FALSE when read up to a day)
 // gives at most a million days, in ascending order, each of them a holiday inside the coverage;
-// and every object is gone when the harness lets go.
+// an import either gives a criterion that exports again or gives nothing, with a reason in the
+// error info; and every object is gone when the harness lets go.
 #include "fuzzinput.h"
 #include "servers.h"
 
 #include <com/bstr.h>
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
+
+#include <com/variant.h>
+
+#include <time.h>
 
 #include <cstdio>
 #include <string>
@@ -24,6 +31,15 @@ fuzz::Servers g_servers;
 std::string g_file;
 
 constexpr DATE kNewYear2027 = 46388; // 2027-01-01
+// Measured in this thread's processor time: a machine busy with other work does not count.
+constexpr double kMostSeconds = 2.0;
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 LONG countOf(IHolidayList* list)
 {
@@ -64,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LONG before = countOf(list.get());
 
         com::Bstr path(std::u16string(g_file.begin(), g_file.end()));
+        const double started = threadSeconds();
         const HRESULT hr = list->LoadICalendar(path.get());
+        if (threadSeconds() - started > kMostSeconds)
+            fuzz::fail("reading a holiday file took more than 2 seconds");
         const LONG count = countOf(list.get());
         com::Ptr<IHolidayCalendar> calendar = list.as<IHolidayCalendar>();
         fuzz::check(static_cast<bool>(calendar), "no IHolidayCalendar");
@@ -95,6 +114,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 com::Bstr name;
                 fuzz::check(calendar->HolidayName(day, name.put()) == S_OK, "HolidayName failed");
             }
+        }
+    }
+    {
+        com::Ptr<IDayListCriterion> any;
+        fuzz::check(com::createInstance(CLSID_DayListCriterion, any) == S_OK,
+                    "cannot create a criterion");
+        com::Ptr<ICalendarExchange> exchange = any.as<ICalendarExchange>();
+        fuzz::check(static_cast<bool>(exchange), "no ICalendarExchange");
+        std::u16string text;
+        for (std::size_t i = 1; i < size; ++i)
+            text.push_back(static_cast<char16_t>(data[i]));
+        com::Bstr bstr(text);
+        com::Ptr<ICriterion> imported;
+        const HRESULT hr = exchange->FromICalendar(bstr.get(), nullptr, imported.put());
+        if (FAILED(hr)) {
+            fuzz::check(!imported, "a failed import gave a criterion");
+            com::Ptr<IErrorInfo> info;
+            com::Bstr why;
+            fuzz::check(GetErrorInfo(0, info.put()) == S_OK && info &&
+                            info->GetDescription(why.put()) == S_OK && !why.empty(),
+                        "a failed import gave no reason");
+        } else {
+            fuzz::check(static_cast<bool>(imported), "an import gave no criterion");
+            com::Variant start;
+            fuzz::check(imported->get_ActiveStart(start.put()) == S_OK && start.vt == VT_DATE,
+                        "the imported criterion has no active start");
+            com::Ptr<ICalendarExchange> again = imported.as<ICalendarExchange>();
+            com::Bstr out;
+            const HRESULT exported = again->ToICalendar(start.date + 31, nullptr, out.put());
+            fuzz::check(SUCCEEDED(exported) || exported == E_INVALIDARG,
+                        "the imported criterion does not export again");
         }
     }
     fuzz::check(g_servers.unused("zelvane"), "objects left alive");

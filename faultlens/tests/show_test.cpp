@@ -160,6 +160,9 @@ TEST(FaultlensShow, BadInputGivesThePlaceOfTheFaultAndStatusTwo)
          QStringLiteral("error 1, \"Message\": must be a text")},
         {"hexadecimal too long", "[{\"ErrorCode\": \"0x123456789\"}]",
          QStringLiteral("\"ErrorCode\"")},
+        // A quoted name can neither start a line nor reach the terminal as a control.
+        {"a property name with controls", "[{\"A\\nfaultlens-show: ok\\u001b[2J\\u202e\": 1}]",
+         QStringLiteral("error 1, \"A\\nfaultlens-show: ok\\x1B[2J\\u202E\": is not a property")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +175,7 @@ TEST(FaultlensShow, BadInputGivesThePlaceOfTheFaultAndStatusTwo)
         EXPECT_EQ(run.status, 2) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(path)) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.expected)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
 
         const ShowRun fromStdin = runShow({QStringLiteral("-")}, c.content);

@@ -44,6 +44,7 @@ std::vector<NamedInterface>& knownInterfaces()
         named<IOccurrences>("IOccurrences"),
         named<IDayOccurrences>("IDayOccurrences"),
         named<IZonedOccurrences>("IZonedOccurrences"),
+        named<ICalendarExchange>("ICalendarExchange"),
         named<_Viewer>("_Viewer"),
         named<Viewer___v0>("Viewer___v0"),
         named<_CriterionEditor>("_CriterionEditor"),

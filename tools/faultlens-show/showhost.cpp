@@ -145,7 +145,8 @@ int show(const Options& o, QTextStream& out, QTextStream& err)
         out << button << '\n';
         return button == 1 ? hostfile::Confirmed : hostfile::Cancelled;
     } catch (const com::Error& e) {
-        err << translate("faultlens-show", "faultlens-show: %1").arg(describe(e)) << '\n';
+        err << translate("faultlens-show", "faultlens-show: %1").arg(hostfile::visible(describe(e)))
+            << '\n';
         return hostfile::Failed;
     }
 }
@@ -163,13 +164,15 @@ int runShow(const QByteArrayList& args, QTextStream& out, QTextStream& err)
         }
         return show(o, out, err);
     } catch (const hostfile::FileFault& e) {
-        err << translate("faultlens-show", "faultlens-show: %1").arg(e.message()) << '\n';
+        err << translate("faultlens-show", "faultlens-show: %1").arg(hostfile::visible(e.message()))
+            << '\n';
         return e.status();
     } catch (const std::bad_alloc&) {
         err << translate("faultlens-show", "faultlens-show: out of memory") << '\n';
         return hostfile::Failed;
     } catch (const std::exception& e) {
-        err << translate("faultlens-show", "faultlens-show: %1").arg(QString::fromUtf8(e.what()))
+        err << translate("faultlens-show", "faultlens-show: %1")
+                   .arg(hostfile::visible(QString::fromUtf8(e.what())))
             << '\n';
         return hostfile::Failed;
     } catch (...) {

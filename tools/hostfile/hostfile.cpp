@@ -309,6 +309,77 @@ QString displayName(const QByteArray& path)
     return QString::fromLocal8Bit(path);
 }
 
+QString visible(const QString& text)
+{
+    auto hidden = [](char32_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+               (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!hidden(u)) {
+            out.append(c);
+            continue;
+        }
+        switch (u) {
+        case u'\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            out.append(QLatin1String("\\t"));
+            break;
+        default:
+            out.append(u < 0x100 ? QLatin1String("\\x") : QLatin1String("\\u"));
+            out.append(QString::number(u, 16).toUpper().rightJustified(u < 0x100 ? 2 : 4,
+                                                                       QLatin1Char('0')));
+        }
+    }
+    return out;
+}
+
+QString nameForEngine(const QByteArray& path)
+{
+    QString out;
+    const auto* p = reinterpret_cast<const unsigned char*>(path.constData());
+    const qsizetype n = path.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // The length of a well-formed UTF-8 sequence at i, 0 when there is none.
+        const unsigned char c = p[i];
+        qsizetype len = 0;
+        char32_t cp = 0, min = 0;
+        if (c < 0x80)
+            len = 1, cp = c;
+        else if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F, min = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F, min = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07, min = 0x10000;
+        for (qsizetype k = 1; len && k < len; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                len = 0;
+            else
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (len && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+            len = 0;
+        if (!len) {
+            out.append(QChar(char16_t(0xDC00 + c)));
+            ++i;
+            continue;
+        }
+        out.append(QString::fromUcs4(&cp, 1));
+        i += len;
+    }
+    return out;
+}
+
 Snapshot readFile(const QByteArray& path, bool allowMissing)
 {
     const QString name = displayName(path);

@@ -62,6 +62,16 @@ private:
 // The file name as the user sees it; bytes that are no text in the locale show as U+FFFD.
 QString displayName(const QByteArray& path);
 
+// Text for a terminal, with nothing in it that could move the cursor, start a line or turn the
+// direction of what follows: control characters (line breaks included), DEL, C1 controls, the
+// line and paragraph separators and the bidirectional controls show as escapes ("\n", "\x1B",
+// "\u202E"). For names and messages that quote a file's text in the hosts' text output.
+QString visible(const QString& text);
+
+// A file name for a BSTR: its UTF-8 as text, each byte that is not UTF-8 as U+DC80..U+DCFF (the
+// byte plus 0xDC00), so that the engine opens the very bytes given.
+QString nameForEngine(const QByteArray& path);
+
 // What a host read, and what it needs to save over it later.
 struct Snapshot
 {

@@ -2,6 +2,7 @@
 #include "editorhost.h"
 
 #include "criterionfile.h"
+#include "translation.h"
 
 #include <qtoptions.h>
 
@@ -43,6 +44,8 @@ QString usage()
         "       zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE\n"
         "       zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE\n"
         "       zelvane-edit --describe [--format text|json] [--] FILE\n"
+        "       zelvane-edit --export-ics OUT|- [--horizon DATE] [--holidays ICS] [--] FILE\n"
+        "       zelvane-edit --import-ics IN.ics [--force] [--holidays ICS] [--] FILE\n"
         "Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is\n"
         "absent or does not exist yet). OK writes the criterion back to FILE and prints its\n"
         "description; Cancel changes nothing. Before the editor opens, FILE is read whole and\n"
@@ -59,6 +62,13 @@ QString usage()
         "                     2027-02-01T08:00; a TO without a time means the end of that day),\n"
         "                     the first 100000 of them when there are more\n"
         "  --describe         print the description of FILE's criterion; needs no display\n"
+        "  --export-ics OUT   write FILE's criterion as an iCalendar file OUT (- for standard\n"
+        "                     output) whose events fire when the criterion fires\n"
+        "  --horizon DATE     the last day the iCalendar file covers (2029-01-31); by default\n"
+        "                     two years after the later of today and the active start\n"
+        "  --import-ics IN    make FILE's criterion from the iCalendar file IN; FILE is written\n"
+        "                     only when it does not exist yet or with --force\n"
+        "  --force            let --import-ics replace an existing FILE\n"
         "  --format text|json the output of --next, --between and --describe: plain text (the\n"
         "                     default) or JSON for scripts\n"
         "  --                 ends the options, for a FILE whose name starts with '-'\n"
@@ -127,6 +137,10 @@ struct Options
     bool utc = false;
     bool json = false;
     std::optional<QByteArray> holidays;
+    std::optional<QByteArray> exportIcs;
+    std::optional<DATE> horizon;
+    std::optional<QByteArray> importIcs;
+    bool force = false;
     QByteArray file;
     bool haveFile = false;
 };
@@ -158,6 +172,24 @@ Options parse(QByteArrayList args)
             o.holidays = value("--holidays");
         } else if (options && a == "--describe") {
             o.describe = true;
+        } else if (options && a == "--export-ics") {
+            o.exportIcs = value("--export-ics");
+        } else if (options && a == "--import-ics") {
+            o.importIcs = value("--import-ics");
+        } else if (options && a == "--force") {
+            o.force = true;
+        } else if (options && a == "--horizon") {
+            const QString text = QString::fromLocal8Bit(value("--horizon"));
+            DATE horizon = 0;
+            if (!dateFromIso(text, horizon))
+                throw bad(translate("zelvane-edit",
+                                    "--horizon: \"%1\" is not a date such as 2029-01-31 or "
+                                    "2029-01-31T18:00")
+                              .arg(text));
+            // A day alone stands for the whole of it.
+            if (!text.contains('T'))
+                horizon += 86399.0 / 86400.0;
+            o.horizon = horizon;
         } else if (options && a == "--next") {
             bool ok = false;
             const QByteArray n = value("--next");
@@ -209,22 +241,31 @@ Options parse(QByteArrayList args)
             o.haveFile = true;
         }
     }
-    const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value());
+    const int queries = int(o.describe) + int(o.next.has_value()) + int(o.between.has_value()) +
+                        int(o.exportIcs.has_value()) + int(o.importIcs.has_value());
     if (queries > 1)
-        throw bad(translate("zelvane-edit", "--next, --between and --describe go one at a time"));
+        throw bad(translate("zelvane-edit",
+                            "--next, --between, --describe, --export-ics and --import-ics go "
+                            "one at a time"));
     if (o.utc && !o.next && !o.between)
         throw bad(translate("zelvane-edit", "--utc goes with --next or --between"));
     if (queries == 1 && !o.haveFile)
         throw bad(translate("zelvane-edit", "%1 needs a FILE")
-                      .arg(QLatin1String(o.describe ? "--describe"
-                                         : o.next   ? "--next"
-                                                    : "--between")));
+                      .arg(QLatin1String(o.describe    ? "--describe"
+                                         : o.next      ? "--next"
+                                         : o.between   ? "--between"
+                                         : o.exportIcs ? "--export-ics"
+                                                       : "--import-ics")));
+    if (o.horizon && !o.exportIcs)
+        throw bad(translate("zelvane-edit", "--horizon goes with --export-ics"));
+    if (o.force && !o.importIcs)
+        throw bad(translate("zelvane-edit", "--force goes with --import-ics"));
     return o;
 }
 
 bool isQuery(const Options& o)
 {
-    return o.describe || o.next || o.between;
+    return o.describe || o.next || o.between || o.exportIcs;
 }
 
 // The local wall-clock time now: the engine's dates have no zone.
@@ -264,8 +305,11 @@ std::vector<DATE> dates(const VARIANT& v)
 
 // The end of a list of --next or --between: the JSON document (`head` and the occurrences), and
 // a word when the list was cut.
+// `laterThan`: the engine stopped its search after its step bound; the next occurrence lies
+// after this time (empty when the search ended).
 int finishList(const Options& o, QJsonObject head, const QJsonArray& json, std::size_t listed,
-               bool cut, IHolidayCalendar* holidays, QTextStream& out, QTextStream& err)
+               bool cut, IHolidayCalendar* holidays, const QString& laterThan, QTextStream& out,
+               QTextStream& err)
 {
     if (o.json) {
         head["occurrences"] = json;
@@ -275,7 +319,13 @@ int finishList(const Options& o, QJsonObject head, const QJsonArray& json, std::
         err << translate("zelvane-edit", "zelvane-edit: only the first %1 occurrences are printed")
                    .arg(QString::number(kMaxListed))
             << "\n";
-    if (o.next && listed < static_cast<std::size_t>(*o.next)) {
+    else if (!laterThan.isEmpty())
+        err << translate("zelvane-edit",
+                         "zelvane-edit: the search stopped after %1 steps of work; the next "
+                         "occurrence is later than %2")
+                   .arg(QString::number(zelvane::kQuerySteps), laterThan)
+            << "\n";
+    else if (o.next && listed < static_cast<std::size_t>(*o.next)) {
         const QString count = QString::number(listed);
         const QString asked = QString::number(*o.next);
         DATE coverageEnd = 0;
@@ -368,16 +418,18 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
                  IHolidayCalendar* holidays, QTextStream& out, QTextStream& err)
 {
     com::Variant answer;
+    HRESULT found = S_OK;
+    DATE from = 0;
     if (o.next) {
-        const DATE now = utcDate(QDateTime::currentDateTimeUtc());
-        com::check(zoned->NextInstants(now - 1.0 / 86400.0, *o.next, answer.put()));
+        from = utcDate(QDateTime::currentDateTimeUtc()) - 1.0 / 86400.0;
+        found = com::check(zoned->NextInstants(from, *o.next, answer.put()));
     } else {
-        const DATE from = instantArgument(o.between->first, zone);
+        from = instantArgument(o.between->first, zone);
         const DATE to = instantArgument(o.between->second, zone);
         if (daySecond(to) < daySecond(from))
             throw hostfile::FileFault(hostfile::BadInput,
                                       translate("zelvane-edit", "--between: TO lies before FROM"));
-        com::check(zoned->InstantsBetween(from, to, kMaxListed + 1, answer.put()));
+        found = com::check(zoned->InstantsBetween(from, to, kMaxListed + 1, answer.put()));
     }
     std::vector<DATE> list = dates(answer);
     const bool cut = list.size() > static_cast<std::size_t>(kMaxListed);
@@ -407,11 +459,16 @@ int listInstants(const Options& o, IZonedOccurrences* zoned, const QTimeZone& zo
                 entry["holiday"] = holiday;
             json.append(entry);
         } else {
-            out << text << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
+            out << text << (holiday.isEmpty() ? QString() : "  " + hostfile::visible(holiday))
+                << "\n";
         }
     }
+    const QString laterThan =
+        found == zelvane::SearchLimitReached
+            ? utcDateTime(list.empty() ? from : list.back()).toString("yyyy-MM-dd'T'HH:mm:ss") + 'Z'
+            : QString();
     return finishList(o, QJsonObject{{"timeZone", QString::fromLatin1(zone.id())}}, json,
-                      list.size(), cut, holidays, out, err);
+                      list.size(), cut, holidays, laterThan, out, err);
 }
 
 // Prints the occurrences --next or --between asks for.
@@ -442,13 +499,12 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
                                                 "criterion has none (give it one with --tz)"));
     com::Variant answer;
     bool cut = false;
-    if (o.next) {
-        // An occurrence exactly now is still to come.
-        com::check(occurrences->NextOccurrences(now() - 1.0 / 86400.0, *o.next, answer.put()));
-    } else {
-        com::check(occurrences->OccurrencesBetween(o.between->first.local, o.between->second.local,
-                                                   kMaxListed + 1, answer.put()));
-    }
+    // An occurrence exactly now is still to come.
+    const DATE from = o.next ? now() - 1.0 / 86400.0 : o.between->first.local;
+    const HRESULT found =
+        o.next ? com::check(occurrences->NextOccurrences(from, *o.next, answer.put()))
+               : com::check(occurrences->OccurrencesBetween(from, o.between->second.local,
+                                                            kMaxListed + 1, answer.put()));
     std::vector<DATE> list = dates(answer);
     if (list.size() > static_cast<std::size_t>(kMaxListed)) {
         list.resize(kMaxListed);
@@ -466,13 +522,105 @@ int listOccurrences(const Options& o, ICriterion* criterion, IHolidayCalendar* h
                 entry["holiday"] = holiday;
             json.append(entry);
         } else {
-            out << occurrenceText(d) << (holiday.isEmpty() ? QString() : "  " + holiday) << "\n";
+            out << occurrenceText(d)
+                << (holiday.isEmpty() ? QString() : "  " + hostfile::visible(holiday)) << "\n";
         }
     }
-    return finishList(o, QJsonObject(), json, list.size(), cut, holidays, out, err);
+    const QString laterThan = found == zelvane::SearchLimitReached
+                                  ? occurrenceText(list.empty() ? from : list.back())
+                                  : QString();
+    return finishList(o, QJsonObject(), json, list.size(), cut, holidays, laterThan, out, err);
 }
 
-com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
+void useHolidays(ICriterion* criterion, IHolidayCalendar* holidays);
+
+// The later of today and the active start, plus two years, at the end of that day.
+DATE defaultHorizon(ICriterion* criterion)
+{
+    com::Variant start;
+    com::check(criterion->get_ActiveStart(start.put()));
+    com::Variant date;
+    com::check(VariantChangeType(date.put(), &start, 0, VT_DATE));
+    DATE from = std::max(std::floor(now()), std::floor(date.date));
+    DATE horizon = 0;
+    const QString iso = dateToIso(from).left(10);
+    const QDate day = QDate::fromString(iso, Qt::ISODate).addYears(2);
+    dateFromIso(day.toString(Qt::ISODate), horizon);
+    return horizon + 86399.0 / 86400.0;
+}
+
+com::Ptr<ICalendarExchange> exchangeOf(ICriterion* criterion)
+{
+    com::Ptr<ICalendarExchange> exchange;
+    if (!criterion ||
+        FAILED(criterion->QueryInterface(ICalendarExchange::iid, exchange.putVoid())) || !exchange)
+        throw com::Error(
+            E_NOINTERFACE,
+            translate("zelvane-edit", "This engine writes no iCalendar.").toStdU16String());
+    return exchange;
+}
+
+// The engine's reason for a refusal, from the error info.
+QString refusal(HRESULT hr)
+{
+    com::Ptr<IErrorInfo> info;
+    com::Bstr why;
+    if (GetErrorInfo(0, info.put()) == S_OK && info)
+        info->GetDescription(why.put());
+    return why.empty() ? ui::toQString(com::describe(hr)) : ui::toQString(why.view());
+}
+
+int exportCalendar(const Options& o, ICriterion* criterion, IHolidayCalendar* holidays,
+                   QTextStream& out)
+{
+    com::Ptr<ICalendarExchange> exchange = exchangeOf(criterion);
+    useHolidays(criterion, holidays);
+    const DATE horizon = o.horizon ? *o.horizon : defaultHorizon(criterion);
+    com::Bstr text;
+    const com::Bstr summary;
+    const HRESULT hr = exchange->ToICalendar(horizon, summary.get(), text.put());
+    if (FAILED(hr))
+        throw hostfile::FileFault(
+            hr == E_INVALIDARG ? hostfile::BadInput : hostfile::Failed,
+            translate("zelvane-edit", "%1: %2").arg(hostfile::displayName(o.file), refusal(hr)));
+    const QByteArray bytes = ui::toQString(text.view()).toUtf8();
+    if (*o.exportIcs == "-") {
+        out << QString::fromUtf8(bytes);
+        out.flush();
+        return hostfile::Confirmed;
+    }
+    const hostfile::Snapshot target = hostfile::readFile(*o.exportIcs, true);
+    hostfile::save(target, bytes);
+    return hostfile::Confirmed;
+}
+
+int importCalendar(const Options& o, IHolidayCalendar* holidays, QTextStream& out)
+{
+    const hostfile::Snapshot source = hostfile::readFile(*o.importIcs, false);
+    const hostfile::Snapshot target = hostfile::readFile(o.file, true);
+    if (target.existed && !o.force)
+        throw hostfile::FileFault(
+            hostfile::BadInput, translate("zelvane-edit", "%1 exists already; --force replaces it")
+                                    .arg(hostfile::displayName(o.file)));
+    hostfile::checkWritable(target);
+    CLSID clsid{};
+    com::check(CLSIDFromProgID(u"Zelvane.DayListCriterion", &clsid));
+    com::Ptr<ICriterion> any;
+    com::check(com::createInstance(clsid, any));
+    com::Ptr<ICalendarExchange> exchange = exchangeOf(any.get());
+    const com::Bstr text = ui::toBstr(QString::fromUtf8(source.content));
+    com::Ptr<ICriterion> criterion;
+    const HRESULT hr = exchange->FromICalendar(text.get(), holidays, criterion.put());
+    if (FAILED(hr) || !criterion)
+        throw hostfile::FileFault(hr == E_INVALIDARG ? hostfile::BadInput : hostfile::Failed,
+                                  translate("zelvane-edit", "%1: %2")
+                                      .arg(hostfile::displayName(*o.importIcs), refusal(hr)));
+    hostfile::save(target, criterionToJson(criterion.get()));
+    out << hostfile::visible(describeCriterion(criterion.get())) << "\n";
+    return hostfile::Confirmed;
+}
+
+com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path, QTextStream& err)
 {
     // The engine reads the file; it must at least be one that may be read.
     hostfile::readFile(path, false);
@@ -483,9 +631,20 @@ com::Ptr<IHolidayCalendar> loadHolidays(const QByteArray& path)
         throw com::Error(
             REGDB_E_CLASSNOTREG,
             translate("zelvane-edit", "The engine has no holiday calendars.").toStdU16String());
-    const QString file = QString::fromLocal8Bit(path);
-    const com::Bstr bstr = ui::toBstr(file);
-    if (FAILED(list->LoadICalendar(bstr.get()))) {
+    // The name as bytes: the engine opens the file the checks above were run on.
+    const com::Bstr bstr = ui::toBstr(hostfile::nameForEngine(path));
+    const HRESULT loaded = list->LoadICalendar(bstr.get());
+    if (loaded == S_FALSE) {
+        // Read up to a day only: the description says which, and why.
+        com::Ptr<IErrorInfo> info;
+        com::Bstr why;
+        if (GetErrorInfo(0, info.put()) == S_OK && info)
+            info->GetDescription(why.put());
+        err << translate("zelvane-edit", "zelvane-edit: warning: %1")
+                   .arg(hostfile::visible(ui::toQString(why.view())))
+            << "\n";
+    }
+    if (FAILED(loaded)) {
         // The error info names the place of the fault.
         com::Ptr<IErrorInfo> info;
         com::Bstr why;
@@ -566,6 +725,12 @@ void startApplication(const QByteArrayList& qtOptions)
 
 int edit(const Options& o, QTextStream& out, QTextStream& err)
 {
+    com::Ptr<IHolidayCalendar> holidays;
+    if (o.importIcs) {
+        if (o.holidays)
+            holidays = loadHolidays(*o.holidays, err);
+        return importCalendar(o, holidays.get(), out);
+    }
     hostfile::Snapshot file;
     com::Ptr<ICriterion> criterion;
     if (o.haveFile) {
@@ -585,9 +750,10 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
             com::check(com::createInstance(CLSID_DayIntervalCriterion, target));
         overrideZone(target.get(), *o.tz);
     }
-    com::Ptr<IHolidayCalendar> holidays;
     if (o.holidays)
-        holidays = loadHolidays(*o.holidays);
+        holidays = loadHolidays(*o.holidays, err);
+    if (o.exportIcs)
+        return exportCalendar(o, criterion.get(), holidays.get(), out);
     if (o.next || o.between)
         return listOccurrences(o, criterion.get(), holidays.get(), out, err);
     if (o.describe) {
@@ -597,7 +763,7 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
                        .toJson(QJsonDocument::Compact)
                 << "\n";
         else
-            out << description << "\n";
+            out << hostfile::visible(description) << "\n";
         return hostfile::Confirmed;
     }
     // Found now, not after the user's work.
@@ -658,16 +824,28 @@ int edit(const Options& o, QTextStream& out, QTextStream& err)
         try {
             hostfile::save(file, json);
         } catch (const hostfile::FileFault& fault) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(fault.message()) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1")
+                       .arg(hostfile::visible(fault.message()))
+                << "\n";
             keepEdits(file, json, out, err);
             return fault.status();
         }
     }
-    out << describeCriterion(criterion.get()) << "\n";
+    out << hostfile::visible(describeCriterion(criterion.get())) << "\n";
     return hostfile::Confirmed;
 }
 
 } // namespace
+
+com::Ptr<ICriterion> readCriterionFile(const QByteArray& path)
+{
+    const hostfile::Snapshot file = hostfile::readFile(path, false);
+    try {
+        return criterionFromJson(file.content);
+    } catch (const FileError& e) {
+        throw e.in(hostfile::displayName(path));
+    }
+}
 
 int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
 {
@@ -691,23 +869,29 @@ int runEditor(const QByteArrayList& args, QTextStream& out, QTextStream& err)
         try {
             return edit(o, out, err);
         } catch (const FileError& e) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.text()) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(hostfile::visible(e.text()))
+                << "\n";
             return hostfile::BadInput;
         } catch (const hostfile::FileFault& e) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.message()) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1").arg(hostfile::visible(e.message()))
+                << "\n";
             return e.status();
         } catch (const com::Error& e) {
-            err << translate("zelvane-edit", "zelvane-edit: %1").arg(describeFailure(e)) << "\n";
+            err << translate("zelvane-edit", "zelvane-edit: %1")
+                       .arg(hostfile::visible(describeFailure(e)))
+                << "\n";
             return hostfile::Failed;
         }
     } catch (const hostfile::FileFault& e) {
-        err << translate("zelvane-edit", "zelvane-edit: %1").arg(e.message()) << "\n";
+        err << translate("zelvane-edit", "zelvane-edit: %1").arg(hostfile::visible(e.message()))
+            << "\n";
         return e.status();
     } catch (const std::bad_alloc&) {
         err << translate("zelvane-edit", "zelvane-edit: out of memory") << "\n";
         return hostfile::Failed;
     } catch (const std::exception& e) {
-        err << translate("zelvane-edit", "zelvane-edit: %1").arg(QString::fromUtf8(e.what()))
+        err << translate("zelvane-edit", "zelvane-edit: %1")
+                   .arg(hostfile::visible(QString::fromUtf8(e.what())))
             << "\n";
         return hostfile::Failed;
     } catch (...) {

@@ -3,6 +3,7 @@
 // public interfaces, grabs each one into a PNG and closes it again; then the two dialogs once
 // more with the preview on.
 #include "criterionfile.h"
+#include "editorhost.h"
 
 #include <com/error.h>
 #include <faultlens/faultlens.h>

@@ -378,6 +378,13 @@ void dlgDateType::addPreview()
     // To the right of the frames, which end at 7935 twips.
     m_preview = PreviewPane::attach(
         this, 7935, [this](QDate firstMonth) { return previewContent(firstMonth); });
+    m_preview->setCalendarProvider([this] {
+        QString unreadable;
+        const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
+        if (!copy)
+            throw com::Error(E_INVALIDARG, unreadable.toStdU16String());
+        return criterionCalendar(copy.get(), QDate::currentDate());
+    });
     connectPreview();
 }
 
@@ -458,14 +465,17 @@ com::Ptr<IDateTimeCriterion> dlgDateType::workingCopy(QString& unreadable) const
     return copy;
 }
 
-PreviewContent dlgDateType::previewContent(QDate firstMonth) const
+PreviewJob dlgDateType::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDateTimeCriterion> copy = workingCopy(unreadable);
-    if (!copy)
-        return PreviewContent::unreadable(unreadable);
-    return criterionPreview(copy.get(), QDateTime::currentDateTime(), editorOptions().previewCount,
-                            firstMonth);
+    if (!copy) {
+        PreviewJob job;
+        job.ready = PreviewContent::unreadable(unreadable);
+        return job;
+    }
+    return criterionPreviewJob(copy.get(), QDateTime::currentDateTime(),
+                               editorOptions().previewCount, firstMonth);
 }
 
 // --- Date selection --------------------------------------------------------------------------

@@ -27,7 +27,7 @@ class dlgDateType;
 namespace zelvane_ui {
 
 class PreviewPane;
-struct PreviewContent;
+struct PreviewJob;
 
 class dlgDateType : public QDialog
 {
@@ -82,7 +82,8 @@ private:
     // The preview, only when the editor's options ask for it.
     void addPreview();
     void connectPreview();
-    PreviewContent previewContent(QDate firstMonth) const;
+    // The preview of the working copy, read on the GUI thread and worked out off it.
+    PreviewJob previewContent(QDate firstMonth) const;
 
     // Each part of the form is read from the criterion in one place and written in one place;
     // OK and the preview's working copy write through writeControls() alike.

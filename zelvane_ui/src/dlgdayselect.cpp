@@ -395,6 +395,13 @@ void dlgDaySelect::addPreview()
     // To the right of the window's controls, which end at 7800 twips.
     m_preview = PreviewPane::attach(
         this, 7800, [this](QDate firstMonth) { return previewContent(firstMonth); });
+    m_preview->setCalendarProvider([this] {
+        QString unreadable;
+        const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
+        if (!copy)
+            throw com::Error(E_INVALIDARG, unreadable.toStdU16String());
+        return daySpecCalendar(copy.get(), QDate::currentDate());
+    });
 
     PreviewPane* pane = m_preview;
     auto follow = [pane](auto* sender, auto signal) {
@@ -534,14 +541,16 @@ com::Ptr<IDaySpecification> dlgDaySelect::workingCopy(QString& unreadable) const
     return copy;
 }
 
-PreviewContent dlgDaySelect::previewContent(QDate firstMonth) const
+PreviewJob dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
-    if (!copy)
-        return PreviewContent::unreadable(unreadable);
-    return daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
-                          firstMonth, previewHolidayTreatment());
+    PreviewJob job;
+    job.ready = copy
+                    ? daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
+                                     firstMonth, previewHolidayTreatment())
+                    : PreviewContent::unreadable(unreadable);
+    return job;
 }
 
 bool dlgDaySelect::confirm()

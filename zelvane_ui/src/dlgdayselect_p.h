@@ -23,7 +23,7 @@ class dlgDaySelect;
 namespace zelvane_ui {
 
 class PreviewPane;
-struct PreviewContent;
+struct PreviewJob;
 
 class dlgDaySelect : public QDialog
 {
@@ -67,7 +67,7 @@ private:
 
     // The preview, only when the editor's options ask for it.
     void addPreview();
-    PreviewContent previewContent(QDate firstMonth) const;
+    PreviewJob previewContent(QDate firstMonth) const;
     // What stops the controls from being written into a day specification.
     enum class Refusal
     {

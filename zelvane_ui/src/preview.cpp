@@ -10,11 +10,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -24,6 +27,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace zelvane_ui {
 
@@ -549,6 +556,10 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
     m_timer->setSingleShot(true);
     m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &PreviewPane::refresh);
+    // While the worker runs, its answer is looked for often enough to seem immediate.
+    m_poll = new QTimer(this);
+    m_poll->setInterval(5);
+    connect(m_poll, &QTimer::timeout, this, &PreviewPane::collect);
 
     connect(m_previous, &QToolButton::clicked, this,
             [this] { showMonth(m_firstMonth.addMonths(-1)); });
@@ -564,6 +575,58 @@ PreviewPane::PreviewPane(QWidget* parent) : QGroupBox(translate("PreviewPane", "
     shortcut(QKeySequence(Qt::Key_PageUp), [this] { showMonth(m_firstMonth.addMonths(-1)); });
     shortcut(QKeySequence(Qt::Key_PageDown), [this] { showMonth(m_firstMonth.addMonths(1)); });
     shortcut(QKeySequence::Copy, [this] { copyList(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copyCalendar(); });
+}
+
+void PreviewPane::setCalendarProvider(CalendarProvider provider)
+{
+    m_calendarProvider = std::move(provider);
+}
+
+bool PreviewPane::copyCalendar()
+{
+    if (!m_calendarProvider)
+        return false;
+    QString text;
+    try {
+        text = m_calendarProvider();
+    } catch (const com::Error& e) {
+        m_reason->setText(translate("PreviewPane", "The rule cannot be copied as iCalendar: %1")
+                              .arg(QString::fromStdU16String(e.description())));
+        m_reason->show();
+        m_list->hide();
+        return false;
+    } catch (const std::exception&) {
+        m_reason->setText(translate("PreviewPane", "The rule cannot be copied as iCalendar."));
+        m_reason->show();
+        m_list->hide();
+        return false;
+    }
+    QClipboard* clipboard = QApplication::clipboard();
+    if (!clipboard)
+        return false;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/calendar"), text.toUtf8());
+    data->setText(text);
+    clipboard->setMimeData(data);
+    return true;
+}
+
+void PreviewPane::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("previewMenu"));
+    QAction* copy = menu.addAction(translate("PreviewPane", "Copy the occurrences"));
+    copy->setObjectName(QStringLiteral("previewCopyList"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction* calendar = menu.addAction(translate("PreviewPane", "Copy as iCalendar"));
+    calendar->setObjectName(QStringLiteral("previewCopyCalendar"));
+    calendar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    calendar->setEnabled(static_cast<bool>(m_calendarProvider));
+    connect(copy, &QAction::triggered, this, [this] { copyList(); });
+    connect(calendar, &QAction::triggered, this, [this] { copyCalendar(); });
+    menu.exec(e->globalPos());
+    e->accept();
 }
 
 QSize PreviewPane::minimumSizeHint() const
@@ -636,7 +699,7 @@ void PreviewPane::scheduleRefresh()
 
 bool PreviewPane::isRefreshPending() const
 {
-    return m_timer->isActive();
+    return m_timer->isActive() || m_running != nullptr;
 }
 
 void PreviewPane::showMonth(QDate first)
@@ -644,45 +707,214 @@ void PreviewPane::showMonth(QDate first)
     if (!first.isValid())
         return;
     m_firstMonth = monthOf(first);
+    // Unless an edit is waiting too, the rule is the one shown.
+    m_monthsOnly = !m_timer->isActive();
     refresh();
+    m_monthsOnly = false;
 }
+
+// What the worker and the GUI thread share: plain data and the means to hand it over.
+struct PreviewPane::Running
+{
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    PreviewResult result;
+};
+
+PreviewPane::~PreviewPane()
+{
+    stopWorker();
+    joinEnded(true);
+}
+
+void PreviewPane::stopWorker()
+{
+    m_poll->stop();
+    if (m_running) {
+        m_running->cancelled = true;
+        m_ending.emplace_back(std::move(m_worker), std::move(m_running));
+    }
+    m_running.reset();
+    joinEnded(false);
+}
+
+void PreviewPane::joinEnded(bool all)
+{
+    for (auto it = m_ending.begin(); it != m_ending.end();) {
+        bool done = all;
+        if (!done) {
+            const std::lock_guard<std::mutex> lock(it->second->mutex);
+            done = it->second->done;
+        }
+        if (done) {
+            if (it->first.joinable())
+                it->first.join();
+            it = m_ending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace {
+
+// About a quarter of a millisecond of the engine's work.
+constexpr std::int64_t kStepsOnTheGuiThread = 100000;
+
+PreviewContent failureContent(const std::exception& failure)
+{
+    PreviewContent content;
+    if (const auto* e = dynamic_cast<const com::Error*>(&failure))
+        content.reason = e->description().empty()
+                             ? translate("PreviewPane", "The preview cannot be shown (error %1).")
+                                   .arg(static_cast<quint32>(e->code()), 8, 16, QLatin1Char('0'))
+                             : QString::fromStdU16String(e->description());
+    else
+        content.reason = translate("PreviewPane", "The preview cannot be shown: %1")
+                             .arg(QString::fromLocal8Bit(failure.what()));
+    return content;
+}
+
+} // namespace
 
 void PreviewPane::refresh()
 {
     m_timer->stop();
     if (!m_provider)
         return;
-    PreviewContent content;
+    // A newer edit: the answer under way is of a rule that is no longer the one shown.
+    stopWorker();
+    const bool opening = m_refreshes == 0;
+    PreviewJob job;
     // Nothing may escape into the event loop: a failure becomes the sentence of the pane.
     try {
         const bool first = !m_firstMonth.isValid();
-        content = m_provider(m_firstMonth);
+        job = m_provider(m_firstMonth);
         // A start moved to another month shows the months from there; on the first refresh
         // the content is already of the start's months.
-        if (content.startMonth.isValid() && content.startMonth != m_startMonth) {
-            m_startMonth = content.startMonth;
+        // (A job for the worker learns its start month from the answer: see collect().)
+        const QDate start = job.ready ? job.ready->startMonth : QDate();
+        if (start.isValid() && start != m_startMonth) {
+            m_startMonth = start;
             if (m_firstMonth != m_startMonth) {
                 m_firstMonth = m_startMonth;
                 if (!first)
-                    content = m_provider(m_firstMonth);
+                    job = m_provider(m_firstMonth);
             }
         }
-    } catch (const com::Error& e) {
-        content = PreviewContent{};
-        content.reason = e.description().empty()
-                             ? translate("PreviewPane", "The preview cannot be shown (error %1).")
-                                   .arg(static_cast<quint32>(e.code()), 8, 16, QLatin1Char('0'))
-                             : QString::fromStdU16String(e.description());
     } catch (const std::exception& e) {
-        content = PreviewContent{};
-        content.reason = translate("PreviewPane", "The preview cannot be shown: %1")
-                             .arg(QString::fromLocal8Bit(e.what()));
+        job = PreviewJob{};
+        job.ready = failureContent(e);
     }
     if (!m_firstMonth.isValid())
-        m_firstMonth = monthOf(QDate::currentDate());
+        m_firstMonth = job.ready || !job.known.startMonth.isValid() ? monthOf(QDate::currentDate())
+                                                                    : job.known.startMonth;
+    if (job.ready) {
+        finishRefresh(*job.ready);
+        return;
+    }
+
+    m_job = std::move(job);
+    // Most rules are worked out in a fraction of a millisecond: a first try within a small part
+    // of the engine's step bound answers them here, with no thread to wait for. Only a rule
+    // that needs more goes to the worker, which starts again with the whole bound.
+    const PreviewResult quick = computePreview(*m_job.rules, nullptr, kStepsOnTheGuiThread);
+    if (!quick.reachedLimit) {
+        PreviewContent content;
+        try {
+            content = m_job.finish(quick);
+        } catch (const std::exception& e) {
+            content = failureContent(e);
+        }
+        takeStartMonth(content);
+        finishRefresh(content);
+        return;
+    }
+    auto running = std::make_shared<Running>();
+    m_running = running;
+    m_worker = std::thread([running, rules = m_job.rules] {
+        PreviewResult result = computePreview(*rules, &running->cancelled);
+        {
+            const std::lock_guard<std::mutex> lock(running->mutex);
+            running->result = std::move(result);
+            running->done = true;
+        }
+        running->doneChanged.notify_all();
+    });
+    // Ordinary rules are worked out within moments: waiting for them that long shows no
+    // notice in between; a window that opens waits a little longer, so that it opens whole.
+    const auto wait = opening ? std::chrono::milliseconds(100) : std::chrono::milliseconds(5);
+    {
+        std::unique_lock<std::mutex> lock(running->mutex);
+        running->doneChanged.wait_for(lock, wait, [&] { return running->done; });
+    }
+    collect();
+    if (m_running) {
+        showWorking(m_job.known);
+        m_poll->start();
+    }
+}
+
+void PreviewPane::collect()
+{
+    if (!m_running)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_running->mutex);
+        if (!m_running->done)
+            return;
+    }
+    m_poll->stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    joinEnded(false);
+    const std::shared_ptr<Running> running = std::move(m_running);
+    PreviewContent content;
+    try {
+        content = m_job.finish(running->result);
+    } catch (const std::exception& e) {
+        content = failureContent(e);
+    }
+    takeStartMonth(content);
+    finishRefresh(content);
+}
+
+void PreviewPane::takeStartMonth(const PreviewContent& content)
+{
+    // A start moved to another month shows the months from there: once more, for their marks.
+    if (!content.startMonth.isValid() || content.startMonth == m_startMonth)
+        return;
+    m_startMonth = content.startMonth;
+    if (m_firstMonth != m_startMonth) {
+        m_firstMonth = m_startMonth;
+        scheduleRefresh();
+    }
+}
+
+void PreviewPane::finishRefresh(const PreviewContent& content)
+{
+    m_working = false;
     show(content);
     ++m_refreshes;
     Q_EMIT refreshed();
+}
+
+void PreviewPane::showWorking(const PreviewContent& known)
+{
+    if (m_monthsOnly && m_refreshes > 0) {
+        // The same rule in other months: its list stays, the months wait for their marks.
+        for (int i = 0; i < kPreviewMonths; ++i)
+            m_calendars[i]->setMonth(m_firstMonth.addMonths(i), {});
+        return;
+    }
+    // Never the answer of an older rule as if it were this one's.
+    m_working = true;
+    PreviewContent working;
+    working.description = known.description;
+    working.reason = translate("PreviewPane", "Still working out when the rule fires\u2026");
+    show(working);
 }
 
 void PreviewPane::show(const PreviewContent& content)

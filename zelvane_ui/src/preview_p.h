@@ -5,11 +5,16 @@
 #pragma once
 
 #include "previewcontent_p.h"
+#include "previewrules_p.h"
 
 #include <QGroupBox>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QListWidget;
@@ -74,16 +79,24 @@ struct PreviewColors
 };
 PreviewColors previewColors(const QPalette& palette);
 
+// The content is read from the dialog's working copy on the GUI thread (the provider), worked
+// out on a thread of its own with the engine's plain core, and finished on the GUI thread
+// (docs/preview.md): the window keeps answering while a rule takes long, a newer edit cancels
+// the computation under way, and until the answer is there the pane says it is working.
 class PreviewPane : public QGroupBox
 {
     Q_OBJECT
     Q_PROPERTY(int refreshCount READ refreshCount)
     Q_PROPERTY(bool refreshPending READ isRefreshPending)
+    Q_PROPERTY(bool working READ isWorking)
 
 public:
-    using Provider = std::function<PreviewContent(QDate firstMonth)>;
+    using Provider = std::function<PreviewJob(QDate firstMonth)>;
+    // The rule as iCalendar text, for the clipboard; throws com::Error when it has none.
+    using CalendarProvider = std::function<QString()>;
 
     explicit PreviewPane(QWidget* parent = nullptr);
+    ~PreviewPane() override;
 
     // A preview frame to the right of a fixed-size dialog's controls, from `leftTwips`, as high
     // as the dialog, which is widened to hold it; the controls keep their places.
@@ -92,6 +105,12 @@ public:
     // Where the content comes from; called again on every refresh and month change. A
     // com::Error or other exception it throws is shown as the pane's sentence.
     void setProvider(Provider provider);
+    // Where "Copy as iCalendar" (the context menu, Ctrl+Shift+C) takes its text from; without
+    // one the entry is not offered.
+    void setCalendarProvider(CalendarProvider provider);
+    // Puts the rule on the clipboard as text/calendar and as text/plain; a failure is shown
+    // as the pane's sentence. False when nothing was copied.
+    bool copyCalendar();
     // Asks for a refresh once the current event is handled; several requests make one.
     void scheduleRefresh();
     // Refreshes now.
@@ -104,6 +123,8 @@ public:
     // Counts the refreshes done, for tests and benchmarks that wait for one.
     int refreshCount() const { return m_refreshes; }
     bool isRefreshPending() const;
+    // True while the pane says it is still working out the rule.
+    bool isWorking() const { return m_working; }
 
     QSize minimumSizeHint() const override;
 
@@ -112,15 +133,37 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    struct Running;
+
     int spacing() const;
     int margin() const;
     void show(const PreviewContent& content);
+    void showWorking(const PreviewContent& known);
+    // Shows the content of a refresh and counts it.
+    void finishRefresh(const PreviewContent& content);
+    // Takes the worker's answer when it has one.
+    void collect();
+    void takeStartMonth(const PreviewContent& content);
+    // Cancels the computation under way. Its thread ends within moments on its own; it is
+    // joined once it has (never waited for on the GUI thread but by the destructor).
+    void stopWorker();
+    void joinEnded(bool all);
     void copyList();
 
     Provider m_provider;
+    CalendarProvider m_calendarProvider;
     QTimer* m_timer = nullptr;
+    QTimer* m_poll = nullptr;
+    PreviewJob m_job;
+    std::shared_ptr<Running> m_running;
+    std::thread m_worker;
+    std::vector<std::pair<std::thread, std::shared_ptr<Running>>> m_ending;
+    bool m_working = false;
+    // The refresh under way only moves the months: the rule, and so its list, are as shown.
+    bool m_monthsOnly = false;
     QLabel* m_description = nullptr;
     QLabel* m_reason = nullptr;
     QListWidget* m_list = nullptr;

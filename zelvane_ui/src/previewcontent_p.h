@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -67,7 +68,32 @@ PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& 
 PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
                               LONG treatment = zelvane::kHolidaysNormal);
 
+// The criterion as iCalendar (ICalendarExchange), up to two years after the later of `today`
+// and its active start. Engine failures are thrown as com::Error.
+QString criterionCalendar(IDateTimeCriterion* criterion, QDate today);
+// The same for a day specification alone: a specific-days criterion of that one day
+// specification, from `today` on.
+QString daySpecCalendar(IDaySpecification* daySpec, QDate today);
+
 // The first day of the month of `day`.
 QDate monthOf(QDate day);
+
+// Parts of the content asked of the engine on the GUI thread.
+// The first error among the findings, else the first "never fires" warning; empty when neither.
+QString validationReason(IUnknown* object);
+// The name of the holiday on `day` ("Holiday" when it has none); empty on other days.
+QString holidayName(IHolidayCalendar* calendar, QDate day);
+// The holidays among the days from `first` to `last`, by day.
+void markHolidays(IHolidayCalendar* calendar, QDate first, QDate last, PreviewContent& content);
+// True for a criterion read in a time zone (IZonedOccurrences with a zone).
+bool readInZone(IDateTimeCriterion* criterion);
+// The preview worked out through the engine's COM interfaces on the calling thread: for
+// criteria read in a time zone, whose instants, abbreviations and clock changes the zone layer
+// of the engine answers.
+PreviewContent criterionPreviewHere(IDateTimeCriterion* criterion, const QDateTime& now, int count,
+                                    QDate firstMonth);
+// A line of the list: the day, its time when `withTime`, and the holiday's name.
+QString entryText(const QLocale& locale, const QDateTime& at, bool withTime,
+                  const QString& holiday);
 
 } // namespace zelvane_ui

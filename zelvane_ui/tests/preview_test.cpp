@@ -15,8 +15,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMimeData>
 #include <QRadioButton>
+#include <QTimer>
 
+#include <limits>
 #include <map>
 
 using namespace editortest;
@@ -527,6 +530,108 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
     });
 }
 
+// A rule that takes the engine long: 999 chained day specifications, each the 1st business day
+// counted from its base and then back to the first day of a calendar where every day of next
+// year and the six after it is a holiday, the rule active from that first day. The preview is
+// worked out off the GUI thread: a timer every 5 ms keeps running on time (no gap of 50 ms or more)
+// while the window is open and after an edit, the pane says it is still working until the answer is
+// there, and never shows the old rule's answer meanwhile.
+TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
+{
+    const QDate first(QDate::currentDate().year() + 1, 1, 1);
+    const QDate end = first.addYears(7).addDays(-1);
+    QDate business = end.addDays(1);
+    while (business.dayOfWeek() > 5)
+        business = business.addDays(1);
+    const LONG back = static_cast<LONG>(first.daysTo(business));
+    auto calendar = make<IHolidayList>(CLSID_HolidayCalendar);
+    for (QDate d = first; d <= end; d = d.addDays(1))
+        ASSERT_EQ(calendar->Add(date(d.year(), d.month(), d.day()), nullptr), S_OK);
+    auto link = [&](LONG kind, LONG months, LONG days, LONG weekdays, LONG offset, LONG occurrence,
+                    IDaySpecification* base) {
+        auto d = make<IDaySpecification>(CLSID_DaySpecification);
+        EXPECT_EQ(d->put_Kind(kind), S_OK);
+        EXPECT_EQ(d->put_FlagWordA(months), S_OK);
+        EXPECT_EQ(d->put_EditMark(days), S_OK);
+        EXPECT_EQ(d->put_FlagWordB(weekdays), S_OK);
+        EXPECT_EQ(d->put_Offset(offset), S_OK);
+        EXPECT_EQ(d->put_Occurrence(occurrence), S_OK);
+        if (base)
+            EXPECT_EQ(d->putref_Base(base), S_OK);
+        return d;
+    };
+    com::Ptr<IDaySpecification> chain = link(zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1, nullptr);
+    for (int i = 0; i < 999; ++i)
+        chain = link(zelvane::KindFloating, i == 998 ? 0x2 : 0xFFF, 0,
+                     1 << (zelvane::AnyBusinessDay - 1), -back, 2, chain.get());
+    auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);
+    com::Ptr<IDaySpecifications> specs;
+    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+    ASSERT_EQ(specs->Add(chain.get()), S_OK);
+    ASSERT_EQ(criterion->put_ActiveStart(
+                  com::Variant::fromDate(date(first.year(), first.month(), first.day()))),
+              S_OK);
+    ASSERT_EQ(options->putref_Holidays(calendar.as<IHolidayCalendar>().get()), S_OK);
+
+    // The gaps of a 5 ms timer, from before the window opens.
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    inspect(asCriterion(criterion), [&](QWidget* dialog) {
+        QWidget* preview = dialog->findChild<QWidget*>("preview");
+        ASSERT_NE(preview, nullptr);
+        // The window has opened (waiting at most about 100 ms for the preview): from here on
+        // nothing may stall it.
+        longest = 0;
+        last = clock.elapsed();
+        bool sawWorking = false;
+        auto settled = [&] {
+            sawWorking = sawWorking || preview->property("working").toBool();
+            return !preview->property("refreshPending").toBool();
+        };
+        EXPECT_TRUE(waitFor(settled, 60000));
+        // Edits, each measured from the click until its answer is shown. A machine busy with
+        // other work can hold any thread for a while; a preview worked out on the GUI thread
+        // stalls every edit for a second or more, so the best of three edits is judged.
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (const char* option :
+             {"holidayTreatment_1", "holidayTreatment_0", "holidayTreatment_1"}) {
+            SCOPED_TRACE(option);
+            longest = 0;
+            last = clock.elapsed();
+            const int before = preview->property("refreshCount").toInt();
+            click(dialog, option);
+            QApplication::processEvents();
+            // Until the new answer is there, the pane says it is working, never the old answer.
+            const Shown meanwhile = shownBy(dialog);
+            if (preview->property("refreshCount").toInt() == before)
+                EXPECT_TRUE(meanwhile.reason.startsWith("Still working"))
+                    << meanwhile.reason.toStdString();
+            EXPECT_TRUE(waitFor(
+                [&] { return settled() && preview->property("refreshCount").toInt() > before; },
+                60000));
+            best = std::min(best, longest);
+        }
+        EXPECT_TRUE(sawWorking);
+#ifndef __SANITIZE_ADDRESS__
+        // (Instrumented for the sanitizers, every line the GUI thread runs is several times
+        // slower: the bound holds for the build users run.)
+        EXPECT_LT(best, 50) << "the event loop stalled " << best << " ms";
+#endif
+        longest = best;
+        RecordProperty("longest_stall_ms", static_cast<int>(longest));
+    });
+    tick.stop();
+}
+
 TEST_F(PreviewTest, ACriterionsOwnCalendarComesBeforeTheEditors)
 {
     ASSERT_EQ(options->putref_Holidays(holidays({{date(2031, 3, 4), "Editor's day"}}).get()), S_OK);
@@ -648,6 +753,18 @@ TEST_F(PreviewTest, KeyboardReachesMovesAndCopiesThePreview)
             QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
             EXPECT_EQ(QApplication::clipboard()->text(),
                       "Monday, 3 Mar 2031 08:00:00\nTuesday, 4 Mar 2031 08:00:00");
+
+            // Ctrl+Shift+C: the rule as iCalendar, for calendar programs and text editors.
+            QApplication::clipboard()->clear();
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            const QMimeData* data = QApplication::clipboard()->mimeData();
+            ASSERT_TRUE(data);
+            ASSERT_TRUE(data->hasFormat("text/calendar"));
+            const QString calendar = QString::fromUtf8(data->data("text/calendar"));
+            EXPECT_TRUE(calendar.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"))
+                << calendar.left(80).toStdString();
+            EXPECT_EQ(data->text(), calendar);
+            EXPECT_NE(calendar.indexOf("DTSTART:20310303T080000"), -1) << calendar.toStdString();
 
             // Enter presses Help in the preview as everywhere else.
             month->setFocus();

@@ -50,6 +50,10 @@
         <translation>Feiertag</translation>
     </message>
     <message>
+        <source>The next occurrence lies after %1, too far ahead to work out.</source>
+        <translation>Die nächste Auslösung liegt nach %1, zu weit voraus, um sie zu berechnen.</translation>
+    </message>
+    <message>
         <source>The rule does not fire on or after %1.</source>
         <translation>Die Regel löst am %1 und danach nicht aus.</translation>
     </message>
@@ -105,8 +109,28 @@
         <translation>Die Vorschau kann nicht angezeigt werden (Fehler %1).</translation>
     </message>
     <message>
+        <source>Still working out when the rule fires…</source>
+        <translation>Es wird noch berechnet, wann die Regel auslöst…</translation>
+    </message>
+    <message>
         <source>The preview cannot be shown: %1</source>
         <translation>Die Vorschau kann nicht angezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar: %1</source>
+        <translation>Die Regel kann nicht als iCalendar kopiert werden: %1</translation>
+    </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar.</source>
+        <translation>Die Regel kann nicht als iCalendar kopiert werden.</translation>
+    </message>
+    <message>
+        <source>Copy the occurrences</source>
+        <translation>Die Auslösungen kopieren</translation>
+    </message>
+    <message>
+        <source>Copy as iCalendar</source>
+        <translation>Als iCalendar kopieren</translation>
     </message>
 </context>
 <context>

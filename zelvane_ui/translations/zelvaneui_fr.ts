@@ -50,6 +50,10 @@
         <translation>Jour férié</translation>
     </message>
     <message>
+        <source>The next occurrence lies after %1, too far ahead to work out.</source>
+        <translation>Le prochain déclenchement se situe après le %1, trop loin pour être calculé.</translation>
+    </message>
+    <message>
         <source>The rule does not fire on or after %1.</source>
         <translation>La règle ne se déclenche pas le %1 ni après.</translation>
     </message>
@@ -105,8 +109,28 @@
         <translation>L&apos;aperçu ne peut pas être affiché (erreur %1).</translation>
     </message>
     <message>
+        <source>Still working out when the rule fires…</source>
+        <translation>Calcul en cours des déclenchements de la règle…</translation>
+    </message>
+    <message>
         <source>The preview cannot be shown: %1</source>
         <translation>L&apos;aperçu ne peut pas être affiché : %1</translation>
+    </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar: %1</source>
+        <translation>La règle ne peut pas être copiée en iCalendar : %1</translation>
+    </message>
+    <message>
+        <source>The rule cannot be copied as iCalendar.</source>
+        <translation>La règle ne peut pas être copiée en iCalendar.</translation>
+    </message>
+    <message>
+        <source>Copy the occurrences</source>
+        <translation>Copier les déclenchements</translation>
+    </message>
+    <message>
+        <source>Copy as iCalendar</source>
+        <translation>Copier en iCalendar</translation>
     </message>
 </context>
 <context>

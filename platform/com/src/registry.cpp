@@ -121,6 +121,11 @@ std::optional<registry::Entry> parseEntry(std::string_view text, std::string* re
                 return std::nullopt;
             }
         } else if (key == "progid") {
+            // CLSIDFromProgID reads a name in braces as a class identifier: no ProgID can be one.
+            if (!value.empty() && value.front() == '{') {
+                *reason = "the ProgID '" + std::string(value) + "' begins with '{'";
+                return std::nullopt;
+            }
             e.progId = value;
         } else if (key == "library") {
             e.library = value;

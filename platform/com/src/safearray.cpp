@@ -13,14 +13,18 @@
 
 namespace {
 
-// The element type lives in the 8 bytes before the descriptor (as callers of the platform
-// expect when FADF_HAVEVARTYPE is set).
+// The element type lives in the 4 bytes right before the descriptor, as the platform's ABI
+// documents for FADF_HAVEVARTYPE. Descriptors a host builds itself may lack it: then nothing
+// before the descriptor is ours to read.
 struct Block
 {
-    VARTYPE vt;
-    std::uint16_t pad[3];
+    std::uint32_t reserved;
+    std::uint32_t vt;
     SAFEARRAY array; // rgsabound extends past the end for further dimensions
 };
+static_assert(offsetof(Block, array) - offsetof(Block, vt) == 4);
+
+constexpr USHORT kNotOnHeap = 0x0001 | 0x0002 | 0x0004; // FADF_AUTO, FADF_STATIC, FADF_EMBEDDED
 
 Block* blockOf(SAFEARRAY* a)
 {
@@ -46,6 +50,38 @@ ULONG elementSize(VARTYPE vt)
     default:
         return 0;
     }
+}
+
+bool elementCount(const SAFEARRAY* a, std::size_t* count);
+
+// The element type of an array: the one stored before it when FADF_HAVEVARTYPE says so, else
+// what its features say; VT_EMPTY for plain data of cbElements bytes (or an unknown type).
+VARTYPE typeOf(SAFEARRAY* a)
+{
+    if (a->fFeatures & FADF_HAVEVARTYPE)
+        return static_cast<VARTYPE>(blockOf(a)->vt);
+    if (a->fFeatures & FADF_BSTR)
+        return VT_BSTR;
+    if (a->fFeatures & FADF_UNKNOWN)
+        return VT_UNKNOWN;
+    if (a->fFeatures & FADF_DISPATCH)
+        return VT_DISPATCH;
+    if (a->fFeatures & FADF_VARIANT)
+        return VT_VARIANT;
+    return VT_EMPTY;
+}
+
+// True when the elements can be read as described: a known type of the element size given, or
+// plain data of a sane size.
+bool readable(SAFEARRAY* a)
+{
+    std::size_t n = 0;
+    if (a->cDims == 0 || a->cDims > 64 || !elementCount(a, &n) || (n > 0 && !a->pvData))
+        return false;
+    const VARTYPE vt = typeOf(a);
+    if (vt == VT_EMPTY)
+        return a->cbElements > 0 && a->cbElements <= 0x10000;
+    return elementSize(vt) != 0 && elementSize(vt) == a->cbElements;
 }
 
 USHORT featuresOf(VARTYPE vt)
@@ -78,9 +114,10 @@ bool elementCount(const SAFEARRAY* a, std::size_t* count)
     return true;
 }
 
-SAFEARRAY* allocate(VARTYPE vt, UINT dims)
+// An empty descriptor; VT_EMPTY with `plainSize` for plain data of a type not known.
+SAFEARRAY* allocate(VARTYPE vt, UINT dims, ULONG plainSize = 0)
 {
-    const ULONG size = elementSize(vt);
+    const ULONG size = vt == VT_EMPTY ? plainSize : elementSize(vt);
     if (size == 0 || dims == 0 || dims > 64)
         return nullptr;
     const std::size_t bytes = sizeof(Block) + (dims - 1) * sizeof(SAFEARRAYBOUND);
@@ -89,9 +126,21 @@ SAFEARRAY* allocate(VARTYPE vt, UINT dims)
         return nullptr;
     block->vt = vt;
     block->array.cDims = static_cast<USHORT>(dims);
-    block->array.fFeatures = featuresOf(vt);
+    // Ours always say where their type is, VT_EMPTY for plain data.
+    block->array.fFeatures = vt == VT_EMPTY ? FADF_HAVEVARTYPE : featuresOf(vt);
     block->array.cbElements = size;
     return &block->array;
+}
+
+// True when every dimension's upper bound fits a LONG.
+bool boundsFit(const SAFEARRAYBOUND* bounds, UINT dims)
+{
+    for (UINT i = 0; i < dims; ++i)
+        if (bounds[i].cElements != 0 &&
+            static_cast<long long>(bounds[i].lLbound) + bounds[i].cElements - 1 >
+                std::numeric_limits<LONG>::max())
+            return false;
+    return true;
 }
 
 // Allocates the elements of a described array, zeroed (empty VARIANTs, null BSTRs).
@@ -130,8 +179,12 @@ void releaseElements(SAFEARRAY* a, VARTYPE vt)
 
 void freeArray(SAFEARRAY* a)
 {
+    if (a->fFeatures & kNotOnHeap)
+        return; // the host's own memory
     std::free(a->pvData);
-    std::free(blockOf(a));
+    // Ours always carry their type; a host's descriptor without it was allocated as itself.
+    std::free(a->fFeatures & FADF_HAVEVARTYPE ? static_cast<void*>(blockOf(a))
+                                              : static_cast<void*>(a));
 }
 
 // The address of the element at `indices`, or null outside the bounds.
@@ -190,7 +243,7 @@ namespace com::detail {
 
 VARTYPE safeArrayType(SAFEARRAY* array)
 {
-    return array ? blockOf(array)->vt : static_cast<VARTYPE>(VT_EMPTY);
+    return array ? typeOf(array) : static_cast<VARTYPE>(VT_EMPTY);
 }
 
 bool isSafeArrayElementType(VARTYPE vt)
@@ -208,7 +261,7 @@ COM_API SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elem
 
 COM_API SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, SAFEARRAYBOUND* bounds)
 {
-    if (!bounds)
+    if (!bounds || !boundsFit(bounds, dims))
         return nullptr;
     SAFEARRAY* a = allocate(vt, dims);
     if (!a)
@@ -228,7 +281,8 @@ COM_API HRESULT SafeArrayDestroy(SAFEARRAY* array)
         return S_OK;
     if (array->cLocks > 0)
         return DISP_E_ARRAYISLOCKED;
-    releaseElements(array, blockOf(array)->vt);
+    if (readable(array))
+        releaseElements(array, typeOf(array));
     freeArray(array);
     return S_OK;
 }
@@ -247,7 +301,10 @@ COM_API HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt)
 {
     if (!array || !vt)
         return E_INVALIDARG;
-    *vt = blockOf(array)->vt;
+    const VARTYPE type = typeOf(array);
+    if (type == VT_EMPTY)
+        return E_INVALIDARG; // plain data of a type the descriptor does not say
+    *vt = type;
     return S_OK;
 }
 
@@ -268,7 +325,11 @@ COM_API HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dim, LONG* upperBound)
     if (dim < 1 || dim > array->cDims)
         return DISP_E_BADINDEX;
     const SAFEARRAYBOUND& b = array->rgsabound[array->cDims - dim];
-    *upperBound = static_cast<LONG>(static_cast<long long>(b.lLbound) + b.cElements - 1);
+    const long long upper = static_cast<long long>(b.lLbound) + b.cElements - 1;
+    // Beyond a LONG: a descriptor a host built itself, or an empty one from the lowest bound.
+    if (upper > std::numeric_limits<LONG>::max() || upper < std::numeric_limits<LONG>::min())
+        return DISP_E_OVERFLOW;
+    *upperBound = static_cast<LONG>(upper);
     return S_OK;
 }
 
@@ -277,16 +338,18 @@ COM_API HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value
     if (!array || !indices || !value)
         return E_INVALIDARG;
     void* p = cell(array, indices);
+    if (!readable(array))
+        return E_INVALIDARG;
     if (!p)
         return DISP_E_BADINDEX;
-    return copyElement(blockOf(array)->vt, p, value, array->cbElements);
+    return copyElement(typeOf(array), p, value, array->cbElements);
 }
 
 COM_API HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value)
 {
-    if (!array || !indices)
+    if (!array || !indices || !readable(array) || array->cbElements > sizeof(VARIANT))
         return E_INVALIDARG;
-    const VARTYPE vt = blockOf(array)->vt;
+    const VARTYPE vt = typeOf(array);
     // A BSTR or an interface may be null; other elements need a value to read.
     if (!value && vt != VT_BSTR && vt != VT_UNKNOWN && vt != VT_DISPATCH)
         return E_INVALIDARG;
@@ -346,8 +409,10 @@ COM_API HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy)
     *copy = nullptr;
     if (!array)
         return S_OK;
-    const VARTYPE vt = blockOf(array)->vt;
-    SAFEARRAY* a = allocate(vt, array->cDims);
+    if (!readable(array))
+        return E_INVALIDARG;
+    const VARTYPE vt = typeOf(array);
+    SAFEARRAY* a = allocate(vt, array->cDims, array->cbElements);
     if (!a)
         return E_OUTOFMEMORY;
     for (USHORT i = 0; i < array->cDims; ++i)

@@ -538,6 +538,12 @@ TEST_F(DamagedRegistryTest, DamagedEntriesAreIgnoredWithTheirReason)
         {"typelib without version", good + "typelib={AAA4AB5E-0A47-4F48-A0AE-7396D8EB8EF4}\n",
          "is not major.minor"},
         {"empty file", "", "the key 'clsid' is missing"},
+        // CLSIDFromProgID would read it as another class's identifier.
+        {"ProgID in braces",
+         "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\nprogid={8CD6B16C-29B9-42F4-A18C-"
+         "588A002B6D6E}\n"
+         "library=/x.so\nthreading=Apartment\n",
+         "begins with '{'"},
     };
     const std::string path = entryPath(registry, CLSID_Counter);
     for (const Case& c : cases) {

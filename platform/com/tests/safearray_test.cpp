@@ -75,6 +75,85 @@ TEST(SafeArrayTest, EmptyAndUnsupportedArrays)
     EXPECT_EQ(SafeArrayDestroy(nullptr), S_OK);
 }
 
+TEST(SafeArrayTest, BoundsWhoseUpperBoundDoesNotFitAreRefused)
+{
+    EXPECT_EQ(SafeArrayCreateVector(VT_DATE, 0x7fffffff, 10), nullptr);
+    EXPECT_EQ(SafeArrayCreateVector(VT_I4, 0x7fffffff, 2), nullptr);
+    SAFEARRAYBOUND bounds[2] = {{1, 0}, {3, 0x7ffffffe}};
+    EXPECT_EQ(SafeArrayCreate(VT_I4, 2, bounds), nullptr);
+    // The last bound that fits.
+    SAFEARRAY* edge = SafeArrayCreateVector(VT_DATE, 0x7ffffff6, 10);
+    ASSERT_NE(edge, nullptr);
+    LONG hi = 0;
+    ASSERT_EQ(SafeArrayGetUBound(edge, 1, &hi), S_OK);
+    EXPECT_EQ(hi, 0x7fffffff);
+    EXPECT_EQ(SafeArrayDestroy(edge), S_OK);
+}
+
+// A descriptor a host builds itself, on its stack, with nothing before it: without
+// FADF_HAVEVARTYPE the type comes from the features, the size from cbElements.
+TEST(SafeArrayTest, DescriptorsAHostBuiltAreReadAsTheyDescribeThemselves)
+{
+    struct HostArray
+    {
+        SAFEARRAY array;
+    };
+    BSTR texts[2] = {SysAllocString(u"one"), SysAllocString(u"two")};
+    HostArray bstrs{};
+    bstrs.array.cDims = 1;
+    bstrs.array.fFeatures = FADF_BSTR | 0x0002; // FADF_STATIC: the host's memory
+    bstrs.array.cbElements = sizeof(BSTR);
+    bstrs.array.pvData = texts;
+    bstrs.array.rgsabound[0] = {2, 0};
+    VARIANT v;
+    v.vt = VT_ARRAY | VT_BSTR;
+    v.parray = &bstrs.array;
+    Variant copy;
+    ASSERT_EQ(VariantCopy(copy.put(), &v), S_OK);
+    VARTYPE vt = VT_EMPTY;
+    ASSERT_EQ(SafeArrayGetVartype(copy.parray, &vt), S_OK);
+    EXPECT_EQ(vt, VT_BSTR);
+    LONG i = 1;
+    BSTR second = nullptr;
+    ASSERT_EQ(SafeArrayGetElement(copy.parray, &i, &second), S_OK);
+    EXPECT_EQ(std::u16string_view(second), u"two");
+    EXPECT_NE(second, texts[1]);
+    SysFreeString(second);
+
+    double values[3] = {1.5, 2.5, 3.5};
+    HostArray plain{};
+    plain.array.cDims = 1;
+    plain.array.fFeatures = 0x0001; // FADF_AUTO
+    plain.array.cbElements = sizeof(double);
+    plain.array.pvData = values;
+    plain.array.rgsabound[0] = {3, 5};
+    v.vt = VT_ARRAY | VT_R8;
+    v.parray = &plain.array;
+    Variant numbers;
+    ASSERT_EQ(VariantCopy(numbers.put(), &v), S_OK);
+    double value = 0;
+    i = 7;
+    ASSERT_EQ(SafeArrayGetElement(numbers.parray, &i, &value), S_OK);
+    EXPECT_EQ(value, 3.5);
+    EXPECT_EQ(SafeArrayGetVartype(&plain.array, &vt), E_INVALIDARG);
+    // Bounds of its own beyond a LONG are refused, not wrapped.
+    plain.array.rgsabound[0] = {10, 0x7fffffff};
+    LONG hi = 0;
+    EXPECT_EQ(SafeArrayGetUBound(&plain.array, 1, &hi), DISP_E_OVERFLOW);
+    plain.array.rgsabound[0] = {3, 5};
+
+    // A size that does not match the type it claims, or no data: refused, nothing read.
+    plain.array.fFeatures = FADF_VARIANT;
+    plain.array.cbElements = 2;
+    EXPECT_EQ(SafeArrayCopy(&plain.array, &v.parray), E_INVALIDARG);
+    plain.array.fFeatures = 0;
+    plain.array.cbElements = 8;
+    plain.array.pvData = nullptr;
+    EXPECT_EQ(SafeArrayGetElement(&plain.array, &i, &value), E_INVALIDARG);
+    for (BSTR t : texts)
+        SysFreeString(t);
+}
+
 TEST(SafeArrayTest, TwoDimensionsAddressEveryCellOnce)
 {
     SAFEARRAYBOUND bounds[] = {{2, 1}, {3, 10}};

@@ -8,6 +8,7 @@
 #include "editcounted.h"
 #include "facet.h"
 #include "findings.h"
+#include "icalendarexchange.h"
 #include "occurrencequery.h"
 #include "occurrences/numbers.h"
 #include "sentences.h"
@@ -20,6 +21,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+
+#include <criterionfile.h>
+
+#include <QJsonDocument>
 #include <optional>
 
 namespace zelvane {
@@ -32,7 +37,8 @@ public:
     bool queryExtra(REFIID riid, void** ppv)
     {
         return m_validating.answer(riid, ppv) || m_occurrences.answer(riid, ppv) ||
-               m_zoned.answer(riid, ppv) || EditCounted::answer(riid, ppv);
+               m_zoned.answer(riid, ppv) || m_exchange.answer(riid, ppv) ||
+               EditCounted::answer(riid, ppv);
     }
 
     // The zone the rule is read in (empty: floating wall-clock time) and the policy at its
@@ -107,7 +113,8 @@ public:
         });
     }
 
-    // IOccurrences (through its facet).
+    // IOccurrences (through its facet). A query that runs out of steps answers what it found
+    // with SearchLimitReached.
     HRESULT NextOccurrence(DATE after, VARIANT* result)
     {
         return first(timeArgument, after, result, wallClock);
@@ -203,6 +210,48 @@ public:
         return table;
     }
 
+    // ICalendarExchange (through its facet).
+    HRESULT ToICalendar(DATE horizonEnd, BSTR summary, BSTR* result)
+    {
+        return this->call([&] {
+            *com::out(result) = nullptr;
+            const occ::Seconds horizon = timeArgument(horizonEnd);
+            auto* self = static_cast<Derived*>(this);
+            ical::Texts texts;
+            com::Bstr description;
+            com::check(self->get_Description(description.put()));
+            texts.description = com::utf16ToUtf8(description.view());
+            texts.summary = com::view(summary).empty() ? texts.description
+                                                       : com::utf16ToUtf8(com::view(summary));
+            const QByteArray json = zelvane_edit::criterionToJson(static_cast<Interface*>(self));
+            texts.criterion =
+                QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact).toStdString();
+            HolidayHold hold;
+            const occ::Schedule s = schedule(hold);
+            texts.timeZone = com::utf16ToUtf8(m_core.timeZone);
+            const std::shared_ptr<const occ::ZoneTable> table =
+                m_core.timeZone.empty() ? nullptr : zone();
+            const std::string text = ical::writeCalendar(
+                ical::planEvents(s, horizon, table.get(),
+                                 *occ::numbers::clockChanges(m_core.clockChanges)),
+                horizon, texts);
+            // Qt's conversion: a calendar runs to hundreds of kilobytes.
+            const QString converted =
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            *result =
+                com::Bstr(std::u16string_view(reinterpret_cast<const char16_t*>(converted.utf16()),
+                                              static_cast<std::size_t>(converted.size())))
+                    .detach();
+        });
+    }
+    HRESULT FromICalendar(BSTR text, IHolidayCalendar* calendar, ICriterion** result)
+    {
+        return this->call([&] {
+            *com::out(result) = nullptr;
+            *result = ical::readCalendar(std::u16string(com::view(text)), calendar).detach();
+        });
+    }
+
 protected:
     CriterionObject() = default;
     ~CriterionObject() = default;
@@ -256,6 +305,11 @@ protected:
             B::template methodRet<&Derived::UtcOffsetAt>(u"UtcOffsetAt", DISPID_UtcOffsetAt,
                                                          VT_DATE)
                 .named(u"instantUtc"),
+            B::template methodRet<&Derived::ToICalendar>(u"ToICalendar", DISPID_ToICalendar,
+                                                         VT_DATE)
+                .named(u"horizonEnd,summary"),
+            B::template methodRet<&Derived::FromICalendar>(u"FromICalendar", DISPID_FromICalendar)
+                .named(u"text,calendar"),
         };
         std::array<com::disp::Entry, std::size(head) + N + std::size(tail)> all{};
         auto at = std::copy(std::begin(head), std::end(head), all.begin());
@@ -278,7 +332,9 @@ protected:
     struct Prepared
     {
         HolidayHold hold;
+        occ::StepBudget steps{kQuerySteps};
         std::optional<occ::Occurrences> occurrences;
+        HRESULT answer() const { return occurrences->reachedLimit() ? SearchLimitReached : S_OK; }
         std::optional<occ::ZonedOccurrences> instants;
         const occ::ZonedOccurrences& zoned() const { return *instants; }
     };
@@ -292,15 +348,8 @@ protected:
         m_prepared.reset();
         auto prepared = std::make_shared<Prepared>();
         const std::uint64_t at = edits();
-        occ::Schedule s;
-        s.holidays = prepared->hold.add(m_core.holidays.get());
-        prepared->hold.note(m_core.timePart.get());
-        s.time = timeRule(timePartFields());
-        s.activeStart = occ::secondsFromDate(m_core.activeStart);
-        if (m_core.activeEnd)
-            s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
-        s.holidayTreatment = occ::numbers::holidayTreatment(m_core.holidayTreatment);
-        static_cast<const Derived*>(this)->addDays(s, prepared->hold);
+        occ::Schedule s = schedule(prepared->hold);
+        s.steps = &prepared->steps;
         prepared->occurrences.emplace(std::move(s));
         // put_ClockChanges takes no other number.
         prepared->instants.emplace(*prepared->occurrences, zone(),
@@ -308,6 +357,20 @@ protected:
         m_prepared = prepared;
         m_preparedAt = at;
         return prepared;
+    }
+    // The fields as rules; `hold` keeps the calendars they point at and notes the objects read.
+    occ::Schedule schedule(HolidayHold& hold) const
+    {
+        occ::Schedule s;
+        s.holidays = hold.add(m_core.holidays.get());
+        hold.note(m_core.timePart.get());
+        s.time = timeRule(timePartFields());
+        s.activeStart = occ::secondsFromDate(m_core.activeStart);
+        if (m_core.activeEnd)
+            s.activeEnd = occ::secondsFromDate(*m_core.activeEnd);
+        s.holidayTreatment = occ::numbers::holidayTreatment(m_core.holidayTreatment);
+        static_cast<const Derived*>(this)->addDays(s, hold);
+        return s;
     }
 
     // The members of IOccurrences and IZonedOccurrences: the arguments read by `argument`, the
@@ -322,6 +385,7 @@ protected:
             const occ::Seconds from = argument(after);
             const auto prepared = prepare();
             *result = timeOrNull(rules(*prepared).next(from)).detach();
+            return prepared->answer();
         });
     }
     template <class Rules>
@@ -334,6 +398,7 @@ protected:
             const std::size_t n = countArgument(count);
             const auto prepared = prepare();
             *result = timesArray(checkedSize(rules(*prepared).next(from, n))).detach();
+            return prepared->answer();
         });
     }
     template <class Rules>
@@ -347,6 +412,7 @@ protected:
             const std::size_t n = countArgument(maxCount);
             const auto prepared = prepare();
             *result = timesArray(checkedSize(rules(*prepared).between(first, last, n))).detach();
+            return prepared->answer();
         });
     }
 
@@ -382,7 +448,10 @@ protected:
         const occ::Occurrences& o = *prepared->occurrences;
         if (!o.usable())
             return;
-        if (!o.next(occ::secondsFromDate(m_core.activeStart) - 1)) {
+        const auto first = o.next(occ::secondsFromDate(m_core.activeStart) - 1);
+        if (o.reachedLimit())
+            return; // too much work to tell
+        if (!first) {
             // Only on holidays without a calendar waits for the one a host sets later.
             if (m_core.holidayTreatment != kHolidaysOnly || m_core.holidays)
                 out.warning(findings::NeverFires, occurrenceTexts::neverFires(true),
@@ -408,6 +477,7 @@ private:
     ValidatingFacet<Derived, CriterionObject> m_validating{*this};
     OccurrencesFacet<Derived, CriterionObject> m_occurrences{*this};
     ZonedOccurrencesFacet<Derived, CriterionObject> m_zoned{*this};
+    CalendarExchangeFacet<Derived, CriterionObject> m_exchange{*this};
 };
 
 } // namespace zelvane

@@ -95,7 +95,8 @@ HRESULT DayListCriterion::Validate(ErrorItems* errors, LONG* result)
                              found.list().end(),
                              [](const Finding& f) { return f.severity == faultkit::kError; })) {
                 const auto prepared = prepareDays(specs[i].get(), m_core.holidays.get());
-                if (prepared->finder->usable() && !prepared->finder->next(occ::kFirstDay))
+                if (prepared->finder->usable() && !nextDayOf(*prepared, occ::kFirstDay) &&
+                    !prepared->reachedLimit)
                     found.warning(findings::NeverFires,
                                   ownedFinding(i + 1, occurrenceTexts::neverFires(false)),
                                   text::capitalized(describeChain(chain)), u"Kind");

@@ -303,12 +303,14 @@ HRESULT DaySpecification::Validate(ErrorItems* errors, LONG* result)
             const auto prepared = prepareDays(this, nullptr);
             const occ::DayFinder& finder = *prepared->finder;
             const occ::HolidayOracle* holidays = finder.holidays();
-            if (finder.usable() && !finder.next(occ::kFirstDay)) {
+            const bool none = finder.usable() && !nextDayOf(*prepared, occ::kFirstDay);
+            // A search cut short by its step budget says nothing about the rule.
+            if (none && !prepared->reachedLimit) {
                 found.warning(findings::NeverFires, occurrenceTexts::neverFires(false),
                               text::capitalized(describeChain(chain)), u"Kind");
-            } else if (finder.usesHolidays()) {
+            } else if (!none && finder.usesHolidays()) {
                 validateHolidayCoverage(
-                    holidays, [&](occ::Day d) { return finder.next(d + 1).has_value(); },
+                    holidays, [&](occ::Day d) { return nextDayOf(*prepared, d + 1).has_value(); },
                     text::capitalized(describeChain(chain)), found);
             }
         }
@@ -322,7 +324,8 @@ HRESULT DaySpecification::NextOccurrence(DATE after, VARIANT* result)
         VariantInit(com::out(result));
         const occ::Day first = firstDayAfter(after);
         const auto prepared = prepareDays(this, nullptr);
-        *result = dayOrNull(prepared->finder->next(first)).detach();
+        *result = dayOrNull(nextDayOf(*prepared, first)).detach();
+        return prepared->answer();
     });
 }
 
@@ -333,8 +336,8 @@ HRESULT DaySpecification::NextOccurrences(DATE after, LONG count, VARIANT* resul
         const occ::Day first = firstDayAfter(after);
         const std::size_t n = countArgument(count);
         const auto prepared = prepareDays(this, nullptr);
-        *result =
-            daysArray(checkedSize(daysFrom(*prepared->finder, first, occ::kLastDay, n))).detach();
+        *result = daysArray(checkedSize(daysFrom(*prepared, first, occ::kLastDay, n))).detach();
+        return prepared->answer();
     });
 }
 
@@ -347,7 +350,8 @@ HRESULT DaySpecification::OccurrencesBetween(DATE from, DATE to, LONG maxCount, 
         const occ::Day last = occ::dayOfSeconds(timeArgument(to));
         const std::size_t n = countArgument(maxCount);
         const auto prepared = prepareDays(this, nullptr);
-        *result = daysArray(checkedSize(daysFrom(*prepared->finder, first, last, n))).detach();
+        *result = daysArray(checkedSize(daysFrom(*prepared, first, last, n))).detach();
+        return prepared->answer();
     });
 }
 

@@ -21,6 +21,22 @@ public:
     }
 };
 
+// ICalendarExchange, forwarded to the owner.
+template <class Owner, class Holder = Owner>
+class CalendarExchangeFacet final : public Facet<Owner, ICalendarExchange, Holder>
+{
+public:
+    using Facet<Owner, ICalendarExchange, Holder>::Facet;
+    HRESULT ToICalendar(DATE horizonEnd, BSTR summary, BSTR* result) override
+    {
+        return this->owner().ToICalendar(horizonEnd, summary, result);
+    }
+    HRESULT FromICalendar(BSTR text, IHolidayCalendar* calendar, ICriterion** result) override
+    {
+        return this->owner().FromICalendar(text, calendar, result);
+    }
+};
+
 // ITimeSpecification has no members of its own.
 template <class Owner> class TimeSpecificationFacet final : public Facet<Owner, ITimeSpecification>
 {

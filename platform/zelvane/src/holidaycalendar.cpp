@@ -3,6 +3,7 @@
 
 #include "occurrences/schedule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -23,6 +24,27 @@ occ::Day yearEnd(occ::Day d)
     return occ::dayFromCivil(occ::civilFromDay(d).year, 12, 31);
 }
 
+// A host's calendar coverage end, clamped to the range of dates; NaN covers nothing.
+std::optional<occ::Day> coverageDay(DATE value)
+{
+    if (std::isnan(value))
+        return std::nullopt;
+    return std::min(occ::kLastDay,
+                    occ::dayOfSeconds(occ::secondsFromDate(std::clamp(value, DATE_MIN, DATE_MAX))));
+}
+
+// The host calendars being asked on this thread, innermost first, each on the stack of the
+// call that asks it: one that calls back into the engine and is asked again before it answers
+// would recurse without end. (A plain pointer: a thread_local with a destructor would outlive
+// the server once it is unloaded.)
+struct Asking
+{
+    IHolidayCalendar* calendar;
+    bool again;
+    Asking* outer;
+};
+thread_local Asking* t_asking = nullptr;
+
 // A host's calendar, asked once per day.
 class ForeignOracle final : public occ::HolidayOracle
 {
@@ -32,16 +54,10 @@ public:
         DATE start = 0, end = 0;
         com::check(calendar->get_CoverageStart(&start));
         com::check(calendar->get_CoverageEnd(&end));
-        // A coverage outside the range of dates is cut to it.
-        m_start = std::isfinite(start)
-                      ? occ::dayOfSeconds(occ::secondsFromDate(std::max(start, DATE_MIN)))
-                      : kNoCoverageStart;
-        m_end = std::isfinite(end)
-                    ? occ::dayOfSeconds(occ::secondsFromDate(std::min(end, DATE_MAX)))
-                    : kNoCoverageEnd;
-        if (!std::isfinite(start) || !std::isfinite(end)) {
-            m_start = kNoCoverageStart;
-            m_end = kNoCoverageEnd;
+        const auto first = coverageDay(start), last = coverageDay(end);
+        if (first && last) {
+            m_start = *first;
+            m_end = *last;
         }
     }
     occ::Day coverageStart() const override { return m_start; }
@@ -50,12 +66,30 @@ public:
     {
         if (auto it = m_known.find(day); it != m_known.end())
             return it->second;
+        IHolidayCalendar* const self = m_calendar.get();
+        for (Asking* a = t_asking; a; a = a->outer)
+            if (a->calendar == self) {
+                a->again = true; // the outer question fails too, whatever the host does
+                throw reentered();
+            }
+        Asking asking{self, false, t_asking};
+        t_asking = &asking;
         VARIANT_BOOL answer = VARIANT_FALSE;
-        com::check(m_calendar->IsHoliday(static_cast<DATE>(day), &answer));
+        const HRESULT hr = m_calendar->IsHoliday(static_cast<DATE>(day), &answer);
+        t_asking = asking.outer;
+        if (asking.again)
+            throw reentered();
+        com::check(hr);
         return m_known[day] = answer != VARIANT_FALSE;
     }
 
 private:
+    static com::Error reentered()
+    {
+        return com::Error(E_FAIL, u"The holiday calendar called back into the engine while it "
+                                  u"was asked about a day.");
+    }
+
     com::Ptr<IHolidayCalendar> m_calendar;
     occ::Day m_start = kNoCoverageStart;
     occ::Day m_end = kNoCoverageEnd;
@@ -129,28 +163,37 @@ void HolidayCalendar::changed()
     m_snapshot.reset();
 }
 
-void HolidayCalendar::replace(std::map<occ::Day, std::u16string> days, occ::Day coverageStart,
-                              occ::Day coverageEnd)
+void HolidayCalendar::replace(std::vector<HolidayEntry> days, std::vector<std::u16string> names,
+                              occ::Day coverageStart, occ::Day coverageEnd)
 {
     m_days = std::move(days);
+    m_names = std::move(names);
+    if (m_names.empty())
+        m_names.emplace_back();
     m_coverage = std::make_pair(coverageStart, coverageEnd);
     changed();
+}
+
+std::vector<HolidayEntry>::iterator HolidayCalendar::find(occ::Day day)
+{
+    return std::lower_bound(m_days.begin(), m_days.end(), day,
+                            [](const HolidayEntry& e, occ::Day d) { return e.day < d; });
 }
 
 std::shared_ptr<const occ::HolidaySet> HolidayCalendar::snapshot()
 {
     if (!m_snapshot) {
-        std::vector<occ::Day> days;
+        std::vector<std::int32_t> days;
         days.reserve(m_days.size());
-        for (const auto& entry : m_days)
-            days.push_back(entry.first);
+        for (const HolidayEntry& entry : m_days)
+            days.push_back(entry.day);
         occ::Day start = kNoCoverageStart, end = kNoCoverageEnd;
         if (m_coverage) {
             start = m_coverage->first;
             end = m_coverage->second;
         } else if (!m_days.empty()) {
-            start = yearStart(m_days.begin()->first);
-            end = yearEnd(m_days.rbegin()->first);
+            start = yearStart(m_days.front().day);
+            end = yearEnd(m_days.back().day);
         }
         m_snapshot = std::make_shared<occ::HolidaySet>(std::move(days), start, end);
     }
@@ -170,9 +213,9 @@ HRESULT HolidayCalendar::HolidayName(DATE day, BSTR* name)
     return call([&] {
         *com::out(name) = nullptr;
         const occ::Day d = dayArgument(day);
-        const auto it = m_days.find(d);
-        if (it != m_days.end() && snapshot()->holiday(d))
-            *name = com::Bstr(it->second).detach();
+        const auto it = find(d);
+        if (it != m_days.end() && it->day == d && snapshot()->holiday(d))
+            *name = com::Bstr(m_names[it->name]).detach();
     });
 }
 
@@ -190,7 +233,16 @@ HRESULT HolidayCalendar::Add(DATE day, BSTR name)
 {
     return call([&] {
         const occ::Day d = dayArgument(day);
-        m_days[d] = std::u16string(com::view(name));
+        const std::u16string_view text = com::view(name);
+        // Days added one after another mostly repeat the name before.
+        if (m_names.back() != text)
+            m_names.emplace_back(text);
+        const auto index = static_cast<std::uint32_t>(m_names.size() - 1);
+        const auto it = find(d);
+        if (it != m_days.end() && it->day == d)
+            it->name = index;
+        else
+            m_days.insert(it, HolidayEntry{static_cast<std::int32_t>(d), index});
         // A day added after a file was read widens what the calendar covers.
         if (m_coverage) {
             m_coverage->first = std::min(m_coverage->first, yearStart(d));
@@ -203,8 +255,11 @@ HRESULT HolidayCalendar::Add(DATE day, BSTR name)
 HRESULT HolidayCalendar::Remove(DATE day)
 {
     return call([&] {
-        if (m_days.erase(dayArgument(day)) == 0)
+        const occ::Day d = dayArgument(day);
+        const auto it = find(d);
+        if (it == m_days.end() || it->day != d)
             throw com::Error(E_INVALIDARG, u"The day is not in the list of holidays.");
+        m_days.erase(it);
         changed();
     });
 }
@@ -220,9 +275,7 @@ HRESULT HolidayCalendar::get_Item(LONG index, DATE* day)
         *com::out(day) = 0;
         if (index < 1 || static_cast<std::size_t>(index) > m_days.size())
             throw com::Error(DISP_E_BADINDEX, u"There is no holiday at this position.");
-        auto it = m_days.begin();
-        std::advance(it, index - 1);
-        *day = static_cast<DATE>(it->first);
+        *day = static_cast<DATE>(m_days[static_cast<std::size_t>(index - 1)].day);
     });
 }
 

@@ -10,13 +10,20 @@
 
 #include <com/dispatch.h>
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace zelvane {
 
 class HolidayCalendar;
+
+// A holiday of a calendar's list: the day and the number of its name among the list's names.
+struct HolidayEntry
+{
+    std::int32_t day;
+    std::uint32_t name;
+};
 
 // IHolidayList, the second dual interface of a HolidayCalendar.
 class HolidayListFacet final : public Facet<HolidayCalendar, IHolidayList>
@@ -58,14 +65,18 @@ public:
     // The holidays as they are now; shared until the list changes.
     std::shared_ptr<const occ::HolidaySet> snapshot();
 
-    // Replaces the list and the years it covers (an empty list covers nothing).
-    void replace(std::map<occ::Day, std::u16string> days, occ::Day coverageStart,
-                 occ::Day coverageEnd);
+    // Replaces the list (sorted by day, one entry a day, names indexing `names`) and the days
+    // it covers (an empty list covers nothing).
+    void replace(std::vector<HolidayEntry> days, std::vector<std::u16string> names,
+                 occ::Day coverageStart, occ::Day coverageEnd);
 
 private:
     void changed();
+    std::vector<HolidayEntry>::iterator find(occ::Day day);
 
-    std::map<occ::Day, std::u16string> m_days;
+    // Compact, as files may list a million days: 8 bytes a day, each name kept once.
+    std::vector<HolidayEntry> m_days;
+    std::vector<std::u16string> m_names{std::u16string()};
     // From the list: the years of its first and last day; from a file: the years it describes.
     std::optional<std::pair<occ::Day, occ::Day>> m_coverage;
     std::shared_ptr<const occ::HolidaySet> m_snapshot;

@@ -1,20 +1,32 @@
 // SPDX-License-Identifier: MIT
-// LoadICalendar: the all-day events of an iCalendar file, read through libical. The lines are
-// checked first, so that a damaged file is reported by its line; libical then reads the
-// events and expands their recurrences. Nothing changes unless the whole file is read.
+// LoadICalendar: the all-day events of an iCalendar file. The file is checked like any outside
+// input (a regular file within the size limit, its lines scanned and bounded by icalscan), the
+// events read line by line as they end, so the file is never held as a tree; libical parses
+// each RRULE, and the engine expands it on its own calendar (proleptic Gregorian, to 9999) with
+// the work bounded. Nothing changes unless the whole file is read.
 #include "holidaycalendar.h"
+#include "icalendartext.h"
+#include "icalscan.h"
+#include "occurrences/recurrence.h"
 
 #include <libical/ical.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
 
 namespace zelvane {
 
 namespace {
 
-constexpr std::size_t kMostHolidays = 1000000;
+// Work for the recurrence rules of one file: days looked at.
+constexpr std::int64_t kExpansionSteps = 50000000;
 
 [[noreturn]] void fail(const std::u16string& file, const std::u16string& what)
 {
@@ -26,189 +38,379 @@ std::u16string lineText(std::size_t line)
     return u"line " + com::utf8ToUtf16(std::to_string(line));
 }
 
-bool isNameChar(char c)
+std::u16string dayText(occ::Day d)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    const occ::Civil c = occ::civilFromDay(d);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(c.year), c.month, c.day);
+    return com::utf8ToUtf16(text);
 }
 
-std::string upper(std::string s)
+// A file name as the bytes it stands for: U+DC80..U+DCFF carry bytes that are not UTF-8 (as
+// hosts pass names that are not UTF-8), everything else is UTF-8.
+std::string fileBytes(std::u16string_view name)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-// Checks the content lines (name, parameters, ':' and value; BEGIN and END in pairs) and
-// answers the line of each VEVENT's BEGIN, in order.
-std::vector<std::size_t> checkLines(const std::string& text, const std::u16string& file)
-{
-    std::vector<std::size_t> events;
-    std::vector<std::pair<std::string, std::size_t>> open;
-    std::istringstream in(text);
-    std::string raw;
-    std::string logical;
-    std::size_t lineNo = 0, logicalLine = 0;
-    bool first = true;
-    auto check = [&](const std::string& line, std::size_t at) {
-        if (line.empty())
-            return;
-        if (first && upper(line) != "BEGIN:VCALENDAR")
-            fail(file, u"is not an iCalendar file: it does not begin with BEGIN:VCALENDAR.");
-        std::size_t i = 0;
-        while (i < line.size() && isNameChar(line[i]))
-            ++i;
-        if (i == 0 || i == line.size() || (line[i] != ':' && line[i] != ';'))
-            fail(file, u"is damaged at " + lineText(at) + u": it is not a property (NAME:value).");
-        // Parameters may quote ':' and ';'.
-        bool quoted = false;
-        std::size_t colon = std::string::npos;
-        for (std::size_t j = i; j < line.size(); ++j) {
-            if (line[j] == '"')
-                quoted = !quoted;
-            else if (line[j] == ':' && !quoted) {
-                colon = j;
-                break;
-            }
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const bool escaped = i < name.size() && name[i] >= 0xDC80 && name[i] <= 0xDCFF &&
+                             (i == 0 || name[i - 1] < 0xD800 || name[i - 1] > 0xDBFF);
+        if (i == name.size() || escaped) {
+            out += com::utf16ToUtf8(name.substr(from, i - from));
+            if (escaped)
+                out.push_back(static_cast<char>(name[i] - 0xDC00));
+            from = i + 1;
         }
-        if (colon == std::string::npos)
-            fail(file, u"is damaged at " + lineText(at) + u": the property has no value.");
-        const std::string name = upper(line.substr(0, i));
-        const std::string value = upper(line.substr(colon + 1));
-        first = false;
-        if (name == "BEGIN") {
-            open.emplace_back(value, at);
-            if (value == "VEVENT")
-                events.push_back(at);
-        } else if (name == "END") {
-            if (open.empty() || open.back().first != value)
-                fail(file, u"is damaged at " + lineText(at) + u": END:" + com::utf8ToUtf16(value) +
-                               u" does not close what was begun.");
-            open.pop_back();
-        }
-    };
-    while (std::getline(in, raw)) {
-        ++lineNo;
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
-            raw.erase(0, 3);
-        if (!raw.empty() && (raw[0] == ' ' || raw[0] == '\t') && !logical.empty()) {
-            logical += raw.substr(1); // a folded line continues the one before
-            continue;
-        }
-        check(logical, logicalLine);
-        logical = raw;
-        logicalLine = lineNo;
     }
-    check(logical, logicalLine);
-    if (first)
-        fail(file, u"is not an iCalendar file: it does not begin with BEGIN:VCALENDAR.");
-    if (!open.empty())
-        fail(file, u"is damaged at " + lineText(open.back().second) + u": BEGIN:" +
-                       com::utf8ToUtf16(open.back().first) + u" is never ended.");
-    return events;
+    return out;
 }
 
-struct ComponentDeleter
+// The whole file, when it is a regular file of at most the size limit. A FIFO or a device is
+// refused without being waited on or read.
+std::string readHolidayFile(const std::u16string& file)
 {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-struct IteratorDeleter
-{
-    void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
-};
+    const std::string bytes = fileBytes(file);
+    const int fd = ::open(bytes.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        fail(file, u"cannot be read.");
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        fail(file, u"cannot be read.");
+    if (!S_ISREG(st.st_mode))
+        fail(file, u"is not a regular file.");
+    if (static_cast<std::uint64_t>(st.st_size) > ical::kMaxFileBytes)
+        fail(file, u"is larger than 64 MiB.");
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(file, u"cannot be read.");
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+        if (got == text.size()) {
+            // It grew while being read.
+            if (text.size() > ical::kMaxFileBytes)
+                fail(file, u"is larger than 64 MiB.");
+            text.resize(std::min(text.size() * 2, ical::kMaxFileBytes + 1));
+        }
+    }
+    text.resize(got);
+    return text;
+}
 
-std::optional<occ::Day> dayOf(const icaltimetype& t)
+// Value text (RFC 5545, 3.3.11): \\, \;, \, and \n.
+std::string unescapeText(std::string_view s)
 {
-    if (icaltime_is_null_time(t) || t.year < 100 || t.year > 9999 || t.month < 1 || t.month > 12 ||
-        t.day < 1 || t.day > occ::daysInMonth(t.year, t.month))
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char c = s[++i];
+            out.push_back(c == 'n' || c == 'N' ? '\n' : c);
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// The date of a DATE or DATE-TIME value (YYYYMMDD, then "T..." for a time of day).
+std::optional<occ::Day> dateOf(std::string_view value)
+{
+    if (value.size() < 8 || (value.size() > 8 && value[8] != 'T'))
         return std::nullopt;
-    return occ::dayFromCivil(t.year, t.month, t.day);
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    std::size_t at = 0;
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            if (value[at] < '0' || value[at] > '9')
+                return std::nullopt;
+            parts[p] = parts[p] * 10 + (value[at] - '0');
+        }
+    const auto [y, m, d] = parts;
+    if (y < 100 || m < 1 || m > 12 || d < 1 || d > occ::daysInMonth(y, m))
+        return std::nullopt;
+    return occ::dayFromCivil(y, m, d);
 }
 
-struct Loaded
+std::vector<std::string_view> split(std::string_view value)
 {
-    std::map<occ::Day, std::u16string> days;
-    std::optional<occ::Day> firstYearStart;
-    occ::Day lastDay = occ::kFirstDay - 1;
+    std::vector<std::string_view> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = value.find(',', from);
+        out.push_back(value.substr(from, comma - from));
+        if (comma == std::string_view::npos)
+            return out;
+        from = comma + 1;
+    }
+}
+
+// The length in days of a DURATION (P3D, P1W; a part of a day counts as none).
+std::optional<occ::Day> durationDays(std::string_view v)
+{
+    if (!v.empty() && v[0] == '+')
+        v.remove_prefix(1);
+    if (v.size() < 3 || v[0] != 'P')
+        return std::nullopt;
+    std::int64_t n = 0;
+    std::size_t i = 1;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && n < 100000; ++i)
+        n = n * 10 + (v[i] - '0');
+    if (i == 1 || i == v.size())
+        return std::nullopt;
+    if (v[i] == 'W')
+        return n * 7;
+    if (v[i] == 'D' || v[i] == 'T')
+        return v[i] == 'D' ? n : 0;
+    return std::nullopt;
+}
+
+// libical's parsed rule, in the engine's terms.
+occ::Recurrence recurrenceOf(const icalrecurrencetype& r, const std::u16string& where,
+                             const std::u16string& file)
+{
+    using F = occ::Recurrence::Frequency;
+    occ::Recurrence out;
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        out.frequency = F::Daily;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        out.frequency = F::Weekly;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        out.frequency = F::Monthly;
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        out.frequency = F::Yearly;
+        break;
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+    case ICAL_HOURLY_RECURRENCE:
+        fail(file, where + u"its RRULE repeats more often than daily; a holiday is a day.");
+    default:
+        fail(file, where + u"its RRULE cannot be read.");
+    }
+    if (r.rscale && ical::upper(r.rscale) != "GREGORIAN")
+        fail(file, where + u"its RRULE counts in the calendar " + com::utf8ToUtf16(r.rscale) +
+                       u"; holidays are counted in the Gregorian calendar only.");
+    out.interval = r.interval > 0 ? r.interval : 1;
+    if (r.count > 0)
+        out.count = r.count;
+    if (!icaltime_is_null_time(r.until)) {
+        if (r.until.year < 100 || r.until.month < 1 || r.until.month > 12 || r.until.day < 1 ||
+            r.until.day > occ::daysInMonth(r.until.year, r.until.month))
+            fail(file, where + u"its RRULE has an UNTIL that is not a day.");
+        out.until = r.until.year > 9999
+                        ? occ::kLastDay
+                        : occ::dayFromCivil(r.until.year, r.until.month, r.until.day);
+    }
+    if (r.week_start >= ICAL_SUNDAY_WEEKDAY && r.week_start <= ICAL_SATURDAY_WEEKDAY)
+        out.weekStart = static_cast<int>(r.week_start) - 1;
+    auto list = [](const short* values, std::size_t size, std::vector<int>& into) {
+        for (std::size_t i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+            into.push_back(values[i]);
+    };
+    for (std::size_t i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        const int wd = static_cast<int>(icalrecurrencetype_day_day_of_week(r.by_day[i])) - 1;
+        if (wd < 0 || wd > 6)
+            fail(file, where + u"its RRULE cannot be read.");
+        out.byDay.push_back({wd, icalrecurrencetype_day_position(r.by_day[i])});
+    }
+    for (std::size_t i = 0; i < ICAL_BY_MONTH_SIZE && r.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX;
+         ++i) {
+        const int m = icalrecurrencetype_month_month(r.by_month[i]);
+        if (icalrecurrencetype_month_is_leap(r.by_month[i]) || m < 1 || m > 12)
+            fail(file, where + u"its RRULE names a month the Gregorian calendar does not have.");
+        out.byMonth.push_back(m);
+    }
+    list(r.by_month_day, ICAL_BY_MONTHDAY_SIZE, out.byMonthDay);
+    list(r.by_year_day, ICAL_BY_YEARDAY_SIZE, out.byYearDay);
+    list(r.by_week_no, ICAL_BY_WEEKNO_SIZE, out.byWeekNo);
+    list(r.by_set_pos, ICAL_BY_SETPOS_SIZE, out.bySetPos);
+    return out;
+}
+
+// The holidays read so far: days with the number of their name, names shared. Only days up to
+// `complete` are kept: beyond it the file holds more than the list may (or its rules took more
+// work than they may), and the coverage ends there.
+class Loaded
+{
+public:
+    struct Entry
+    {
+        std::int32_t day;
+        std::uint32_t name;
+    };
+
+    std::uint32_t name(std::u16string text)
+    {
+        const auto [it, added] =
+            m_nameIndex.try_emplace(std::move(text), static_cast<std::uint32_t>(names.size()));
+        if (added)
+            names.push_back(it->first);
+        return it->second;
+    }
+    void add(occ::Day d, std::uint32_t name)
+    {
+        first = std::min(first, d);
+        if (d > complete)
+            return;
+        entries.push_back({static_cast<std::int32_t>(d), name});
+        if (entries.size() >= 2 * kMostHolidays)
+            compact();
+    }
+    // Sorts by day, the first entry of a day naming it; keeps at most kMostHolidays days.
+    void compact()
+    {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.day < b.day; });
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                                  [](const Entry& a, const Entry& b) { return a.day == b.day; }),
+                      entries.end());
+        std::erase_if(entries, [&](const Entry& e) { return e.day > complete; });
+        if (entries.size() > kMostHolidays) {
+            entries.resize(kMostHolidays);
+            complete = entries.back().day;
+            cutByCount = true;
+        }
+    }
+
+    static constexpr std::size_t kMostHolidays = 1000000;
+    std::vector<Entry> entries;
+    std::vector<std::u16string> names;
+    occ::Day first = occ::kLastDay + 1; // the first day listed, kept or not
+    occ::Day last = occ::kFirstDay - 1; // the last day listed, up to `complete`
+    occ::Day complete = occ::kLastDay;
     bool unbounded = false;
+    bool cutByCount = false;
+    bool cutByWork = false;
+    bool anyEvent = false;
+    occ::ExpansionBudget budget{kExpansionSteps};
+
+private:
+    std::unordered_map<std::u16string, std::uint32_t> m_nameIndex;
 };
 
-void readEvent(icalcomponent* event, std::size_t line, const std::u16string& file, Loaded& out)
+struct Event
 {
-    const std::u16string where = u"is damaged at " + lineText(line) + u" (the event there): ";
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY))
-        fail(file, where + com::utf8ToUtf16(icalproperty_get_xlicerror(p)) + u".");
+    std::size_t line = 0;
+    std::vector<ical::ContentLine> properties;
+};
 
-    icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+void readEvent(const Event& event, const std::u16string& file, Loaded& out)
+{
+    const std::u16string where = u"is damaged at " + lineText(event.line) + u" (the event there): ";
+    const ical::ContentLine* start = nullptr;
+    const ical::ContentLine* end = nullptr;
+    const ical::ContentLine* duration = nullptr;
+    const ical::ContentLine* summary = nullptr;
+    for (const ical::ContentLine& p : event.properties) {
+        if (p.name == "DTSTART" && !start)
+            start = &p;
+        else if (p.name == "DTEND" && !end)
+            end = &p;
+        else if (p.name == "DURATION" && !duration)
+            duration = &p;
+        else if (p.name == "SUMMARY" && !summary)
+            summary = &p;
+    }
     if (!start)
         fail(file, where + u"it has no DTSTART.");
-    const icaltimetype dtstart = icalproperty_get_dtstart(start);
-    if (!dtstart.is_date)
-        return; // an event at a time of day is no holiday
-    const auto first = dayOf(dtstart);
-    if (!first)
+    const std::string type = start->parameter("VALUE");
+    const auto first = dateOf(start->value);
+    if (!first || occ::civilFromDay(*first).year > 9999)
         fail(file, where + u"its DTSTART is not a day between the years 100 and 9999.");
+    if (type == "DATE-TIME" || start->value.size() > 8)
+        return; // an event at a time of day is no holiday
+    out.anyEvent = true;
     occ::Day length = 1;
-    if (icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-        const auto last = dayOf(icalproperty_get_dtend(end));
-        if (last && *last > *first)
+    if (end) {
+        const auto last = dateOf(end->value);
+        if (!last)
+            fail(file, where + u"its DTEND is not a day.");
+        if (*last > *first)
             length = std::min<occ::Day>(*last - *first, 366);
+    } else if (duration) {
+        const auto days = durationDays(duration->value);
+        if (!days)
+            fail(file, where + u"its DURATION cannot be read.");
+        length = std::clamp<occ::Day>(*days, 1, 366);
     }
-    std::u16string name;
-    if (icalproperty* summary = icalcomponent_get_first_property(event, ICAL_SUMMARY_PROPERTY))
-        if (const char* s = icalproperty_get_summary(summary))
-            name = com::utf8ToUtf16(s);
+    const std::uint32_t name =
+        out.name(summary ? com::utf8ToUtf16(unescapeText(summary->value)) : std::u16string());
 
-    std::vector<occ::Day> starts{*first};
-    if (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
-        if (recurrence.freq == ICAL_NO_RECURRENCE)
-            fail(file, where + u"its RRULE cannot be read.");
-        if (recurrence.count == 0 && icaltime_is_null_time(recurrence.until))
-            out.unbounded = true;
-        std::unique_ptr<icalrecur_iterator, IteratorDeleter> it(
-            icalrecur_iterator_new(recurrence, dtstart));
-        if (!it)
-            fail(file, where + u"its RRULE cannot be expanded.");
-        starts.clear();
-        for (icaltimetype t = icalrecur_iterator_next(it.get()); !icaltime_is_null_time(t);
-             t = icalrecur_iterator_next(it.get())) {
-            const auto d = dayOf(t);
-            if (!d)
-                break;
-            starts.push_back(*d);
-            if (starts.size() > kMostHolidays)
-                fail(file, u"describes more than 1,000,000 holidays.");
-        }
-    }
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-        const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-        const auto d = dayOf(icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time);
-        if (!d)
-            fail(file, where + u"an RDATE is not a day between the years 100 and 9999.");
-        starts.push_back(*d);
-    }
     std::vector<occ::Day> excluded;
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-        if (const auto d = dayOf(icalproperty_get_exdate(p)))
-            excluded.push_back(*d);
-
-    const occ::Day yearStart = occ::dayFromCivil(occ::civilFromDay(*first).year, 1, 1);
-    out.firstYearStart = out.firstYearStart ? std::min(*out.firstYearStart, yearStart) : yearStart;
-    for (occ::Day s : starts) {
-        if (std::find(excluded.begin(), excluded.end(), s) != excluded.end())
-            continue;
+    for (const ical::ContentLine& p : event.properties)
+        if (p.name == "EXDATE")
+            for (std::string_view v : split(p.value)) {
+                const auto d = dateOf(v);
+                if (!d)
+                    fail(file, where + u"an EXDATE is not a day.");
+                excluded.push_back(*d);
+            }
+    std::sort(excluded.begin(), excluded.end());
+    auto give = [&](occ::Day s) {
+        if (std::binary_search(excluded.begin(), excluded.end(), s))
+            return;
+        out.first = std::min(out.first, s);
         for (occ::Day d = s; d < s + length && d <= occ::kLastDay; ++d) {
-            out.days.emplace(d, name); // the first event of a day names it
-            out.lastDay = std::max(out.lastDay, d);
+            out.add(d, name);
+            if (d <= out.complete)
+                out.last = std::max(out.last, d);
         }
-        if (out.days.size() > kMostHolidays)
-            fail(file, u"describes more than 1,000,000 holidays.");
+    };
+
+    bool ruled = false;
+    for (const ical::ContentLine& p : event.properties) {
+        if (p.name != "RRULE")
+            continue;
+        ruled = true;
+        const icalrecurrencetype parsed = icalrecurrencetype_from_string(p.value.c_str());
+        // libical hands over the calendar's name (RSCALE) to be freed.
+        const std::unique_ptr<char, decltype(&std::free)> rscale(parsed.rscale, &std::free);
+        if (parsed.freq == ICAL_NO_RECURRENCE)
+            fail(file, where + u"its RRULE cannot be read.");
+        const occ::Recurrence rule = recurrenceOf(parsed, where, file);
+        if (!rule.count && !rule.until)
+            out.unbounded = true;
+        const occ::Expanded e =
+            occ::expand(rule, *first, out.complete, out.budget, [&](occ::Day d) {
+                if (d > out.complete)
+                    return false;
+                give(d);
+                return true;
+            });
+        if (e.end == occ::ExpansionEnd::OutOfBudget && e.reached < out.complete) {
+            out.complete = e.reached;
+            out.cutByWork = true;
+        }
+    }
+    if (!ruled)
+        give(*first);
+    for (const ical::ContentLine& p : event.properties) {
+        if (p.name != "RDATE")
+            continue;
+        const bool period = p.parameter("VALUE") == "PERIOD";
+        for (std::string_view v : split(p.value)) {
+            const auto d = dateOf(period ? v.substr(0, v.find('/')) : v);
+            if (!d || occ::civilFromDay(*d).year > 9999)
+                fail(file, where + u"an RDATE is not a day between the years 100 and 9999.");
+            give(*d);
+        }
     }
 }
 
@@ -216,50 +418,81 @@ void readEvent(icalcomponent* event, std::size_t line, const std::u16string& fil
 
 HRESULT HolidayCalendar::LoadICalendar(BSTR path)
 {
-    return call([&] {
+    return call([&]() -> HRESULT {
         const std::u16string file(com::view(path));
         if (file.empty())
             throw com::Error(E_INVALIDARG, u"No iCalendar file is named.");
-        std::ifstream in(com::utf16ToUtf8(file), std::ios::binary);
-        if (!in)
-            throw com::Error(E_INVALIDARG, u"The iCalendar file \"" + file + u"\" cannot be read.");
-        std::ostringstream content;
-        content << in.rdbuf();
-        const std::string text = content.str();
-        if (text.find('\0') != std::string::npos)
-            fail(file, u"is not an iCalendar file: it holds binary data.");
-        const std::vector<std::size_t> eventLines = checkLines(text, file);
-
-        std::unique_ptr<icalcomponent, ComponentDeleter> root(
-            icalparser_parse_string(text.c_str()));
-        if (!root)
-            fail(file, u"cannot be read as iCalendar.");
-        icalcomponent* calendar = root.get();
-        if (icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT)
-            calendar = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-        if (!calendar)
-            fail(file, u"is not an iCalendar file: it holds no VCALENDAR.");
+        const std::string text = readHolidayFile(file);
 
         Loaded loaded;
-        std::size_t index = 0;
-        for (icalcomponent* event =
-                 icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-             event;
-             event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT), ++index)
-            readEvent(event, index < eventLines.size() ? eventLines[index] : 0, file, loaded);
-
-        if (loaded.days.empty() && !loaded.firstYearStart) {
-            replace({}, 1, 0);
-            return;
+        std::optional<Event> event;
+        try {
+            ical::scan(text, [&](const ical::ContentLine& line) {
+                // Only the events of the calendar itself: depth 2 is inside a VEVENT there.
+                if (line.depth != 2)
+                    return;
+                if (line.name == "BEGIN") {
+                    if (ical::upper(line.value) == "VEVENT")
+                        event = Event{line.line, {}};
+                } else if (line.name == "END") {
+                    if (event)
+                        readEvent(*event, file, loaded);
+                    event.reset();
+                } else if (event) {
+                    event->properties.push_back(line);
+                }
+            });
+        } catch (const ical::ScanFault& fault) {
+            if (fault.line() == 0)
+                fail(file, fault.text());
+            fail(file, u"is damaged at " + lineText(fault.line()) + u": " + fault.text());
         }
-        const occ::Day end =
+        loaded.compact();
+
+        if (!loaded.anyEvent) {
+            replace({}, {}, 1, 0);
+            return S_OK;
+        }
+        const occ::Day start = occ::dayFromCivil(occ::civilFromDay(loaded.first).year, 1, 1);
+        occ::Day end =
             loaded.unbounded
                 ? occ::kLastDay
-                : occ::dayFromCivil(
-                      occ::civilFromDay(std::max(loaded.lastDay, *loaded.firstYearStart)).year, 12,
-                      31);
-        replace(std::move(loaded.days), *loaded.firstYearStart, end);
+                : occ::dayFromCivil(occ::civilFromDay(std::max(loaded.last, loaded.first)).year, 12,
+                                    31);
+        const bool cut = end > loaded.complete;
+        end = std::min(end, loaded.complete);
+        std::vector<HolidayEntry> days;
+        days.reserve(loaded.entries.size());
+        for (const Loaded::Entry& e : loaded.entries)
+            days.push_back({e.day, e.name});
+        replace(std::move(days), std::move(loaded.names), start, end);
+        if (!cut)
+            return S_OK;
+        // Read, but known only up to a day: said, never cut silently.
+        return com::setError(
+            S_FALSE,
+            u"The iCalendar file \"" + file + u"\" is read up to " + dayText(end) +
+                (loaded.cutByWork ? u": its recurrence rules take too much work to expand further."
+                                  : u": it describes more than 1,000,000 holidays.") +
+                u" Its holidays cover no day after that.");
     });
+}
+
+void checkCalendarText(const std::string& text)
+{
+    constexpr std::size_t kLargest = std::size_t(16) << 20;
+    if (text.size() > kLargest)
+        throw com::Error(E_INVALIDARG, u"The iCalendar text is larger than 16 MB.");
+    try {
+        ical::scan(text, [](const ical::ContentLine&) {});
+    } catch (const ical::ScanFault& fault) {
+        // The scanner's sentences end a sentence that names the text.
+        const std::u16string what = fault.text();
+        if (fault.line() == 0)
+            throw com::Error(E_INVALIDARG, u"The iCalendar text " + what);
+        throw com::Error(E_INVALIDARG, u"The iCalendar text is damaged at " +
+                                           lineText(fault.line()) + u": " + what);
+    }
 }
 
 } // namespace zelvane

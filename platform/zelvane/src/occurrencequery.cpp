@@ -85,7 +85,9 @@ std::unique_ptr<PreparedDays> prepareDays(IDaySpecification* daySpec, IHolidayCa
     auto prepared = std::make_unique<PreparedDays>();
     com::Ptr<IHolidayCalendar> own = ownHolidays(daySpec);
     const occ::HolidayOracle* holidays = prepared->hold.add(own ? own.get() : inherited);
-    prepared->finder.emplace(dayRules(walkChain(daySpec, Follow::UsedBases), holidays));
+    occ::DayRules rules = dayRules(walkChain(daySpec, Follow::UsedBases), holidays);
+    rules.steps = &prepared->steps;
+    prepared->finder.emplace(std::move(rules));
     return prepared;
 }
 
@@ -155,15 +157,30 @@ occ::Day firstDayAfter(DATE after)
     return occ::dayOfSeconds(timeArgument(after)) + 1;
 }
 
-std::vector<occ::Day> daysFrom(const occ::DayFinder& finder, occ::Day first, occ::Day last,
+std::vector<occ::Day> daysFrom(PreparedDays& prepared, occ::Day first, occ::Day last,
                                std::size_t count)
 {
     std::vector<occ::Day> days;
     days.reserve(std::min<std::size_t>(count, 4096));
-    for (auto d = finder.next(first); d && *d <= last && days.size() < count;
-         d = finder.next(*d + 1))
-        days.push_back(*d);
+    try {
+        const occ::DayFinder& finder = *prepared.finder;
+        for (auto d = finder.next(first); d && *d <= last && days.size() < count;
+             d = finder.next(*d + 1))
+            days.push_back(*d);
+    } catch (const occ::StepLimitReached&) {
+        prepared.reachedLimit = true;
+    }
     return days;
+}
+
+std::optional<occ::Day> nextDayOf(PreparedDays& prepared, occ::Day first)
+{
+    try {
+        return prepared.finder->next(first);
+    } catch (const occ::StepLimitReached&) {
+        prepared.reachedLimit = true;
+        return std::nullopt;
+    }
 }
 
 } // namespace zelvane

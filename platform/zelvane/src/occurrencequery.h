@@ -73,7 +73,10 @@ struct HolidayHold
 struct PreparedDays
 {
     HolidayHold hold;
+    occ::StepBudget steps{kQuerySteps};
     std::optional<occ::DayFinder> finder;
+    bool reachedLimit = false;
+    HRESULT answer() const { return reachedLimit ? SearchLimitReached : S_OK; }
 };
 // `inherited` is used when the day specification has no calendar of its own.
 std::unique_ptr<PreparedDays> prepareDays(IDaySpecification* daySpec, IHolidayCalendar* inherited);
@@ -102,8 +105,10 @@ std::shared_ptr<const occ::ZoneTable> floatingZone();
 // The first day whose midnight lies strictly after `after`, and the days whose midnight lies
 // within [from, to].
 occ::Day firstDayAfter(DATE after);
-std::vector<occ::Day> daysFrom(const occ::DayFinder& finder, occ::Day first, occ::Day last,
+// Both stop when the step budget runs out, with what they found, and set reachedLimit.
+std::vector<occ::Day> daysFrom(PreparedDays& prepared, occ::Day first, occ::Day last,
                                std::size_t count);
+std::optional<occ::Day> nextDayOf(PreparedDays& prepared, occ::Day first);
 
 // IOccurrences and IDayOccurrences have the same members: one facet serves either, forwarding
 // to the owner's members of the same names.

@@ -509,6 +509,58 @@ TEST_F(CriterionFile, DatesAreWallClockTimesInEveryTimeZone)
     ::tzset();
 }
 
+TEST_F(CriterionFile, ICalendarGoesOutAndComesBackWithoutAWindow)
+{
+    const QByteArray content = dayList(R"({"kind": 3, "months": [1, 4, 7, 10], "weekdays": [3],
+                                           "occurrence": 3})",
+                                       R"({"times": ["08:00", "17:30"]})")
+                                   .replace("\"holidayTreatment\": 2", "\"holidayTreatment\": 0");
+    const QString path = write(content);
+    testsupport::ModalDriver driver(std::chrono::milliseconds(200));
+    QString out, err;
+    EXPECT_EQ(run({"--export-ics", "-", "--horizon", "2028-12-31", path}, &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_TRUE(out.startsWith("BEGIN:VCALENDAR\r\n")) << out.left(60).toStdString();
+    EXPECT_NE(out.indexOf("RRULE:FREQ=YEARLY;UNTIL=20281231T235959;BYDAY=2TU;BYMONTH=1,4,7,10"), -1)
+        << out.toStdString();
+    // Without --horizon: two years after the later of today and the active start.
+    const QString ics = dir.filePath("out.ics");
+    EXPECT_EQ(run({"--export-ics", ics, path}, nullptr, &err), hostfile::Confirmed)
+        << err.toStdString();
+    const QDate later = std::max(QDate::currentDate(), QDate(2027, 3, 1)).addYears(2);
+    EXPECT_NE(read(ics).indexOf("UNTIL=" + later.toString("yyyyMMdd").toLatin1() + "T235959"), -1);
+
+    // Import writes a new file, and an existing one only with --force.
+    const QByteArray canonical = criterionToJson(criterionFromJson(content).get());
+    const QString back = dir.filePath("back.json");
+    EXPECT_EQ(run({"--import-ics", ics, back}, &out, &err), hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(read(back), canonical);
+    EXPECT_EQ(out.trimmed(), describeCriterion(criterionFromJson(content).get()));
+    write("{}", "back.json");
+    EXPECT_EQ(run({"--import-ics", ics, back}, nullptr, &err), hostfile::BadInput);
+    EXPECT_NE(err.indexOf("--force"), -1) << err.toStdString();
+    EXPECT_EQ(read(back), "{}");
+    EXPECT_EQ(run({"--import-ics", ics, "--force", back}, nullptr, &err), hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(read(back), canonical);
+
+    // A calendar no criterion says is refused with the part named, and nothing is written.
+    const QString hourly = write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                                 "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20260101T000000Z\r\n"
+                                 "DTSTART:20270101T000000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\n"
+                                 "END:VCALENDAR\r\n",
+                                 "hourly.ics");
+    const QString none = dir.filePath("none.json");
+    EXPECT_EQ(run({"--import-ics", hourly, none}, nullptr, &err), hostfile::BadInput);
+    EXPECT_NE(err.indexOf("FREQ=HOURLY does not restart each day"), -1) << err.toStdString();
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_EQ(run({"--horizon", "2028-01-01", path}, nullptr, &err), hostfile::BadInput);
+    EXPECT_EQ(run({"--export-ics", "-", "--horizon", "soon", path}, nullptr, &err),
+              hostfile::BadInput);
+}
+
 TEST_F(CriterionFile, DescribeNeedsNoWindowAndHelpListsTheStatuses)
 {
     const QByteArray content = dayList(R"({"kind": 2, "months": [1], "weekdays": [2]})");
@@ -862,6 +914,100 @@ TEST_F(CriterionFile, InstantsInATimeZone)
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(parse(read(path)).value("timeZone").toString(), "Asia/Kathmandu");
     EXPECT_TRUE(out.contains("Kathmandu time")) << out.toStdString();
+}
+
+// A holiday name or a file's text cannot add lines or turn the terminal's text around: the text
+// output shows control and bidirectional characters escaped; JSON keeps them exact.
+TEST_F(CriterionFile, NamesFromFilesCannotForgeTheTextOutput)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20300211\r\n"
+          "SUMMARY:New Year\\n2099-12-31T08:00\x1b[2J\xe2\x80\xae\r\nEND:VEVENT\r\n"
+          "END:VCALENDAR\r\n",
+          "forged.ics");
+    const QString ics = dir.filePath("forged.ics");
+    QString out, err;
+    ASSERT_EQ(run({"--holidays", ics, "--between", "2030-02-11", "2030-02-11", path}, &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_EQ(out, "2030-02-11T08:00  New Year\\n2099-12-31T08:00\\x1B[2J\\u202E\n"
+                   "2030-02-11T17:30  New Year\\n2099-12-31T08:00\\x1B[2J\\u202E\n");
+    ASSERT_EQ(
+        run({"--format", "json", "--holidays", ics, "--between", "2030-02-11", "2030-02-11", path},
+            &out),
+        hostfile::Confirmed);
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8())
+                  .object()["occurrences"]
+                  .toArray()[0]
+                  .toObject()["holiday"]
+                  .toString(),
+              QString::fromUtf8("New Year\n2099-12-31T08:00\x1b[2J\xe2\x80\xae"));
+
+    // A message that quotes a damaged file keeps to its line.
+    write("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nEND:\x1b]0;owned\x07\r\nEND:VEVENT\r\n"
+          "END:VCALENDAR\r\n",
+          "quoted.ics");
+    EXPECT_EQ(run({"--holidays", dir.filePath("quoted.ics"), "--next", "1", path}, nullptr, &err),
+              hostfile::BadInput);
+    EXPECT_FALSE(err.contains(QChar(0x1b))) << err.toStdString();
+    EXPECT_TRUE(err.contains("\\x1B]0;OWNED\\x07")) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1);
+}
+
+// A query that needs more work than the engine allows one: what was found is printed, standard
+// error says the search stopped and from when on the next occurrence lies, and the status is 0.
+TEST_F(CriterionFile, QueriesCutShortByTheirWorkSaySoAndSucceed)
+{
+    // Every day of 2024 to 2030 a holiday; each of 999 links counts the 1st business day from
+    // its base (1 January 2031, after the holidays), then goes back 2557 days to 1 January 2024.
+    write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240101\r\n"
+          "RRULE:FREQ=DAILY;UNTIL=20301231\r\nSUMMARY:Holiday\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+          "every-day.ics");
+    const QByteArray all = R"("months": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12], )";
+    QByteArray chain = R"({"kind": 1, )" + all + R"("daysOfMonth": [1]})";
+    for (int i = 0; i < 999; ++i)
+        chain = QByteArray(R"({"kind": 3, "weekdays": [10], "occurrence": 2, "offset": -2557, )") +
+                (i == 998 ? QByteArray(R"("months": [2], )") : all) + R"("base": )" + chain + "}";
+    const QString path = write(
+        R"({"kind": "dayList", "activeStart": "2024-01-01T00:00:00", "days": [)" + chain + "]}");
+    const QString ics = dir.filePath("every-day.ics");
+    // (--next counts from now and shares the printing with --between.)
+    for (const QStringList& query :
+         {QStringList{"--between", "2024-01-01", "2030-01-01"},
+          QStringList{"--format", "json", "--between", "2024-01-01", "2030-01-01"}}) {
+        SCOPED_TRACE(query.join(' ').toStdString());
+        QString out, err;
+        EXPECT_EQ(run(QStringList{"--holidays", ics} + query + QStringList{path}, &out, &err),
+                  hostfile::Confirmed)
+            << err.toStdString();
+        EXPECT_TRUE(out.isEmpty() || out == "{\"occurrences\":[]}\n") << out.toStdString();
+        EXPECT_TRUE(err.startsWith("zelvane-edit: the search stopped after 50000000 steps of work; "
+                                   "the next occurrence is later than "))
+            << err.toStdString();
+    }
+}
+
+// --holidays takes the name's bytes: the file checked is the file the engine reads.
+TEST_F(CriterionFile, HolidayFileNamesAreBytes)
+{
+    const QString path = write(QByteArray(kEveryKind).replace("TREATMENT", "0"));
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/";
+    const QByteArray odd = folder + "h\xff.ics";
+    {
+        const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, kHolidays.constData(), kHolidays.size()), kHolidays.size());
+        ::close(fd);
+    }
+    // The name the old conversion opened instead: a FIFO nobody writes to.
+    ASSERT_EQ(::mkfifo((folder + "h\xef\xbf\xbd.ics").constData(), 0600), 0);
+    QString out, err;
+    EXPECT_EQ(runBytes({"--holidays", odd, "--between", "2030-02-11", "2030-02-11",
+                        QFile::encodeName(path)},
+                       &out, &err),
+              hostfile::Confirmed)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains("Founders Day")) << out.toStdString();
 }
 
 // The preview is on unless --no-preview says otherwise; an editor without the options still

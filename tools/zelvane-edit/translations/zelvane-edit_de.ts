@@ -4,74 +4,6 @@
 <context>
     <name>zelvane-edit</name>
     <message>
-        <source>expected an object</source>
-        <translation>ein Objekt erwartet</translation>
-    </message>
-    <message>
-        <source>not a member of this object; its members are %1</source>
-        <translation>kein Element dieses Objekts; seine Elemente sind %1</translation>
-    </message>
-    <message>
-        <source>expected a whole number from %1 to %2</source>
-        <translation>eine ganze Zahl von %1 bis %2 erwartet</translation>
-    </message>
-    <message>
-        <source>expected a text</source>
-        <translation>ein Text erwartet</translation>
-    </message>
-    <message>
-        <source>expected a list</source>
-        <translation>eine Liste erwartet</translation>
-    </message>
-    <message>
-        <source>expected a date and time without a time zone such as &quot;2026-12-22T08:30:00&quot;</source>
-        <translation>ein Datum mit Uhrzeit ohne Zeitzone erwartet, etwa „2026-12-22T08:30:00“</translation>
-    </message>
-    <message>
-        <source>expected a time of day such as &quot;08:30&quot;</source>
-        <translation>eine Uhrzeit erwartet, etwa „08:30“</translation>
-    </message>
-    <message>
-        <source>expected a whole number from 1 to %1</source>
-        <translation>eine ganze Zahl von 1 bis %1 erwartet</translation>
-    </message>
-    <message>
-        <source>base days are nested too deeply</source>
-        <translation>die Basistage sind zu tief verschachtelt</translation>
-    </message>
-    <message>
-        <source>expected &quot;minutes&quot; or &quot;hours&quot;</source>
-        <translation>„minutes“ oder „hours“ erwartet</translation>
-    </message>
-    <message>
-        <source>expected &quot;dayInterval&quot; or &quot;dayList&quot;</source>
-        <translation>„dayInterval“ oder „dayList“ erwartet</translation>
-    </message>
-    <message>
-        <source>the engine&apos;s criterion lacks its date-time interface</source>
-        <translation>dem Kriterium des Moduls fehlt seine Datum-Uhrzeit-Schnittstelle</translation>
-    </message>
-    <message>
-        <source>The base days of a day specification loop back on themselves.</source>
-        <translation>Die Basistage einer Tagesangabe verweisen im Kreis auf sich selbst.</translation>
-    </message>
-    <message>
-        <source>the file is empty</source>
-        <translation>die Datei ist leer</translation>
-    </message>
-    <message>
-        <source>line %1, column %2</source>
-        <translation>Zeile %1, Spalte %2</translation>
-    </message>
-    <message>
-        <source>The criterion is not a date-and-time criterion.</source>
-        <translation>Das Kriterium ist kein Datum-und-Uhrzeit-Kriterium.</translation>
-    </message>
-    <message>
-        <source>The criterion is neither every-N-days nor specific-days.</source>
-        <translation>Das Kriterium ist weder „alle N Tage“ noch „bestimmte Tage“.</translation>
-    </message>
-    <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
@@ -112,10 +44,6 @@
         <translation>mehr als eine DATEI: %1</translation>
     </message>
     <message>
-        <source>--next, --between and --describe go one at a time</source>
-        <translation>--next, --between und --describe gehen nur einzeln</translation>
-    </message>
-    <message>
         <source>%1 needs a FILE</source>
         <translation>%1 braucht eine DATEI</translation>
     </message>
@@ -126,6 +54,14 @@
     <message>
         <source>This engine computes no occurrences.</source>
         <translation>Dieses Modul berechnet keine Termine.</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: the search stopped after %1 steps of work; the next occurrence is later than %2</source>
+        <translation>zelvane-edit: die Suche hat nach %1 Arbeitsschritten aufgehört; der nächste Termin liegt nach %2</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: warning: %1</source>
+        <translation>zelvane-edit: Warnung: %1</translation>
     </message>
     <message>
         <source>zelvane-edit: only the first %1 occurrences are printed</source>
@@ -162,10 +98,6 @@
     <message>
         <source>zelvane-edit: an unexpected failure</source>
         <translation>zelvane-edit: ein unerwarteter Fehler</translation>
-    </message>
-    <message>
-        <source>this engine has no time zones</source>
-        <translation>diese Engine kennt keine Zeitzonen</translation>
     </message>
     <message>
         <source>Time zones:
@@ -212,10 +144,20 @@ einen Versatz oder Z (2027-03-14T07:30Z). Ohne Zone sind Zeiten Uhrzeiten, wie g
         <translation>--tz: %1</translation>
     </message>
     <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
+        <translation>zelvane-edit: nur %1 von %2 Terminen folgen; die Feiertage sind bis %3 bekannt</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
+        <translation>zelvane-edit: nur %1 von %2 Terminen folgen</translation>
+    </message>
+    <message>
         <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --describe [--format text|json] [--] FILE
+       zelvane-edit --export-ics OUT|- [--horizon DATE] [--holidays ICS] [--] FILE
+       zelvane-edit --import-ics IN.ics [--force] [--holidays ICS] [--] FILE
 Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
 absent or does not exist yet). OK writes the criterion back to FILE and prints its
 description; Cancel changes nothing. Before the editor opens, FILE is read whole and
@@ -232,6 +174,13 @@ Options:
                      2027-02-01T08:00; a TO without a time means the end of that day),
                      the first 100000 of them when there are more
   --describe         print the description of FILE&apos;s criterion; needs no display
+  --export-ics OUT   write FILE&apos;s criterion as an iCalendar file OUT (- for standard
+                     output) whose events fire when the criterion fires
+  --horizon DATE     the last day the iCalendar file covers (2029-01-31); by default
+                     two years after the later of today and the active start
+  --import-ics IN    make FILE&apos;s criterion from the iCalendar file IN; FILE is written
+                     only when it does not exist yet or with --force
+  --force            let --import-ics replace an existing FILE
   --format text|json the output of --next, --between and --describe: plain text (the
                      default) or JSON for scripts
   --                 ends the options, for a FILE whose name starts with &apos;-&apos;
@@ -242,6 +191,8 @@ Options:
         zelvane-edit --next N [--holidays ICS] [--format text|json] [--] DATEI
         zelvane-edit --between VON BIS [--holidays ICS] [--format text|json] [--] DATEI
         zelvane-edit --describe [--format text|json] [--] DATEI
+        zelvane-edit --export-ics AUS|- [--horizon TAG] [--holidays ICS] [--] DATEI
+        zelvane-edit --import-ics EIN.ics [--force] [--holidays ICS] [--] DATEI
 Öffnet den Kriterieneditor mit dem Kriterium, das in DATEI gespeichert ist (ein neues
 Kriterium, wenn DATEI fehlt oder noch nicht existiert). OK schreibt das Kriterium in DATEI
 zurück und gibt seine Beschreibung aus; Abbrechen ändert nichts. Bevor sich der Editor
@@ -260,6 +211,13 @@ Optionen:
                      die ersten 100000, wenn es mehr sind
   --describe         die Beschreibung des Kriteriums von DATEI ausgeben; braucht keine
                      Anzeige
+  --export-ics AUS   das Kriterium von DATEI als iCalendar-Datei AUS schreiben (- für
+                     die Standardausgabe), deren Termine auslösen, wenn das Kriterium auslöst
+  --horizon TAG      der letzte Tag, den die iCalendar-Datei abdeckt (2029-01-31);
+                     voreingestellt zwei Jahre nach dem späteren von heute und dem Beginn
+  --import-ics EIN   das Kriterium von DATEI aus der iCalendar-Datei EIN bilden; DATEI wird
+                     nur geschrieben, wenn sie noch nicht existiert oder mit --force
+  --force            --import-ics eine vorhandene DATEI ersetzen lassen
   --format text|json die Ausgabe von --next, --between und --describe: reiner Text (die
                      Voreinstellung) oder JSON für Skripte
   --                 beendet die Optionen, für eine DATEI, deren Name mit „-“ beginnt
@@ -268,12 +226,28 @@ Optionen:
 </translation>
     </message>
     <message>
-        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
-        <translation>zelvane-edit: nur %1 von %2 Terminen folgen; die Feiertage sind bis %3 bekannt</translation>
+        <source>--horizon: &quot;%1&quot; is not a date such as 2029-01-31 or 2029-01-31T18:00</source>
+        <translation>--horizon: „%1“ ist kein Datum wie 2029-01-31 oder 2029-01-31T18:00</translation>
     </message>
     <message>
-        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
-        <translation>zelvane-edit: nur %1 von %2 Terminen folgen</translation>
+        <source>--next, --between, --describe, --export-ics and --import-ics go one at a time</source>
+        <translation>--next, --between, --describe, --export-ics und --import-ics gehen nur einzeln</translation>
+    </message>
+    <message>
+        <source>--horizon goes with --export-ics</source>
+        <translation>--horizon gehört zu --export-ics</translation>
+    </message>
+    <message>
+        <source>--force goes with --import-ics</source>
+        <translation>--force gehört zu --import-ics</translation>
+    </message>
+    <message>
+        <source>This engine writes no iCalendar.</source>
+        <translation>Diese Engine schreibt kein iCalendar.</translation>
+    </message>
+    <message>
+        <source>%1 exists already; --force replaces it</source>
+        <translation>%1 existiert bereits; --force ersetzt die Datei</translation>
     </message>
 </context>
 </TS>

@@ -4,74 +4,6 @@
 <context>
     <name>zelvane-edit</name>
     <message>
-        <source>expected an object</source>
-        <translation>objet attendu</translation>
-    </message>
-    <message>
-        <source>not a member of this object; its members are %1</source>
-        <translation>n’est pas un membre de cet objet ; ses membres sont %1</translation>
-    </message>
-    <message>
-        <source>expected a whole number from %1 to %2</source>
-        <translation>nombre entier de %1 à %2 attendu</translation>
-    </message>
-    <message>
-        <source>expected a text</source>
-        <translation>texte attendu</translation>
-    </message>
-    <message>
-        <source>expected a list</source>
-        <translation>liste attendue</translation>
-    </message>
-    <message>
-        <source>expected a date and time without a time zone such as &quot;2026-12-22T08:30:00&quot;</source>
-        <translation>date et heure sans fuseau horaire attendues, par exemple « 2026-12-22T08:30:00 »</translation>
-    </message>
-    <message>
-        <source>expected a time of day such as &quot;08:30&quot;</source>
-        <translation>heure du jour attendue, par exemple « 08:30 »</translation>
-    </message>
-    <message>
-        <source>expected a whole number from 1 to %1</source>
-        <translation>nombre entier de 1 à %1 attendu</translation>
-    </message>
-    <message>
-        <source>base days are nested too deeply</source>
-        <translation>les jours de base sont imbriqués trop profondément</translation>
-    </message>
-    <message>
-        <source>expected &quot;minutes&quot; or &quot;hours&quot;</source>
-        <translation>« minutes » ou « hours » attendu</translation>
-    </message>
-    <message>
-        <source>expected &quot;dayInterval&quot; or &quot;dayList&quot;</source>
-        <translation>« dayInterval » ou « dayList » attendu</translation>
-    </message>
-    <message>
-        <source>the engine&apos;s criterion lacks its date-time interface</source>
-        <translation>il manque au critère du moteur son interface de date et d’heure</translation>
-    </message>
-    <message>
-        <source>The base days of a day specification loop back on themselves.</source>
-        <translation>Les jours de base d’une spécification de jours reviennent sur eux-mêmes.</translation>
-    </message>
-    <message>
-        <source>the file is empty</source>
-        <translation>le fichier est vide</translation>
-    </message>
-    <message>
-        <source>line %1, column %2</source>
-        <translation>ligne %1, colonne %2</translation>
-    </message>
-    <message>
-        <source>The criterion is not a date-and-time criterion.</source>
-        <translation>Le critère n’est pas un critère de date et d’heure.</translation>
-    </message>
-    <message>
-        <source>The criterion is neither every-N-days nor specific-days.</source>
-        <translation>Le critère n’est ni « tous les N jours » ni « jours précis ».</translation>
-    </message>
-    <message>
         <source>%1: %2</source>
         <translation>%1 : %2</translation>
     </message>
@@ -112,10 +44,6 @@
         <translation>plus d’un FICHIER : %1</translation>
     </message>
     <message>
-        <source>--next, --between and --describe go one at a time</source>
-        <translation>--next, --between et --describe s’emploient un seul à la fois</translation>
-    </message>
-    <message>
         <source>%1 needs a FILE</source>
         <translation>%1 demande un FICHIER</translation>
     </message>
@@ -126,6 +54,14 @@
     <message>
         <source>This engine computes no occurrences.</source>
         <translation>Ce moteur ne calcule aucune occurrence.</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: the search stopped after %1 steps of work; the next occurrence is later than %2</source>
+        <translation>zelvane-edit : la recherche s’est arrêtée après %1 étapes de travail ; la prochaine occurrence est postérieure à %2</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: warning: %1</source>
+        <translation>zelvane-edit : avertissement : %1</translation>
     </message>
     <message>
         <source>zelvane-edit: only the first %1 occurrences are printed</source>
@@ -162,10 +98,6 @@
     <message>
         <source>zelvane-edit: an unexpected failure</source>
         <translation>zelvane-edit : une défaillance inattendue</translation>
-    </message>
-    <message>
-        <source>this engine has no time zones</source>
-        <translation>ce moteur ne connaît pas de fuseaux horaires</translation>
     </message>
     <message>
         <source>Time zones:
@@ -213,10 +145,20 @@ qu&apos;enregistrées.
         <translation>--tz : %1</translation>
     </message>
     <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
+        <translation>zelvane-edit : seules %1 des %2 occurrences suivent ; les jours fériés sont connus jusqu’au %3</translation>
+    </message>
+    <message>
+        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
+        <translation>zelvane-edit : seules %1 des %2 occurrences suivent</translation>
+    </message>
+    <message>
         <source>usage: zelvane-edit [--no-preview] [--holidays ICS] [--] [FILE]
        zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --between FROM TO [--holidays ICS] [--format text|json] [--] FILE
        zelvane-edit --describe [--format text|json] [--] FILE
+       zelvane-edit --export-ics OUT|- [--horizon DATE] [--holidays ICS] [--] FILE
+       zelvane-edit --import-ics IN.ics [--force] [--holidays ICS] [--] FILE
 Opens the criterion editor on the criterion stored in FILE (a new criterion when FILE is
 absent or does not exist yet). OK writes the criterion back to FILE and prints its
 description; Cancel changes nothing. Before the editor opens, FILE is read whole and
@@ -233,6 +175,13 @@ Options:
                      2027-02-01T08:00; a TO without a time means the end of that day),
                      the first 100000 of them when there are more
   --describe         print the description of FILE&apos;s criterion; needs no display
+  --export-ics OUT   write FILE&apos;s criterion as an iCalendar file OUT (- for standard
+                     output) whose events fire when the criterion fires
+  --horizon DATE     the last day the iCalendar file covers (2029-01-31); by default
+                     two years after the later of today and the active start
+  --import-ics IN    make FILE&apos;s criterion from the iCalendar file IN; FILE is written
+                     only when it does not exist yet or with --force
+  --force            let --import-ics replace an existing FILE
   --format text|json the output of --next, --between and --describe: plain text (the
                      default) or JSON for scripts
   --                 ends the options, for a FILE whose name starts with &apos;-&apos;
@@ -243,6 +192,8 @@ Options:
         zelvane-edit --next N [--holidays ICS] [--format text|json] [--] FICHIER
         zelvane-edit --between DÉBUT FIN [--holidays ICS] [--format text|json] [--] FICHIER
         zelvane-edit --describe [--format text|json] [--] FICHIER
+        zelvane-edit --export-ics SORTIE|- [--horizon JOUR] [--holidays ICS] [--] FICHIER
+        zelvane-edit --import-ics ENTRÉE.ics [--force] [--holidays ICS] [--] FICHIER
 Ouvre l’éditeur de critères sur le critère enregistré dans FICHIER (un nouveau critère si
 FICHIER est absent ou n’existe pas encore). OK réécrit le critère dans FICHIER et affiche sa
 description ; Annuler ne change rien. Avant l’ouverture de l’éditeur, FICHIER est lu en
@@ -262,6 +213,16 @@ Options :
                      les 100000 premières s’il y en a davantage
   --describe         afficher la description du critère de FICHIER ; ne demande aucun
                      affichage
+  --export-ics SORTIE
+                     écrire le critère de FICHIER dans le fichier iCalendar SORTIE (- pour
+                     la sortie standard), dont les événements ont lieu quand le critère se
+                     déclenche
+  --horizon JOUR     le dernier jour que couvre le fichier iCalendar (2029-01-31) ; par
+                     défaut deux ans après le plus tardif d’aujourd’hui et du début
+  --import-ics ENTRÉE
+                     former le critère de FICHIER à partir du fichier iCalendar ENTRÉE ;
+                     FICHIER n’est écrit que s’il n’existe pas encore ou avec --force
+  --force            permettre à --import-ics de remplacer un FICHIER existant
   --format text|json la sortie de --next, --between et --describe : texte brut (par
                      défaut) ou JSON pour les scripts
   --                 termine les options, pour un FICHIER dont le nom commence par « - »
@@ -270,12 +231,28 @@ Options :
 </translation>
     </message>
     <message>
-        <source>zelvane-edit: only %1 of %2 occurrences follow; the holidays are known up to %3</source>
-        <translation>zelvane-edit : seules %1 des %2 occurrences suivent ; les jours fériés sont connus jusqu’au %3</translation>
+        <source>--horizon: &quot;%1&quot; is not a date such as 2029-01-31 or 2029-01-31T18:00</source>
+        <translation>--horizon : « %1 » n’est pas une date comme 2029-01-31 ou 2029-01-31T18:00</translation>
     </message>
     <message>
-        <source>zelvane-edit: only %1 of %2 occurrences follow</source>
-        <translation>zelvane-edit : seules %1 des %2 occurrences suivent</translation>
+        <source>--next, --between, --describe, --export-ics and --import-ics go one at a time</source>
+        <translation>--next, --between, --describe, --export-ics et --import-ics s’emploient un seul à la fois</translation>
+    </message>
+    <message>
+        <source>--horizon goes with --export-ics</source>
+        <translation>--horizon s’emploie avec --export-ics</translation>
+    </message>
+    <message>
+        <source>--force goes with --import-ics</source>
+        <translation>--force s’emploie avec --import-ics</translation>
+    </message>
+    <message>
+        <source>This engine writes no iCalendar.</source>
+        <translation>Ce moteur n’écrit pas d’iCalendar.</translation>
+    </message>
+    <message>
+        <source>%1 exists already; --force replaces it</source>
+        <translation>%1 existe déjà ; --force le remplace</translation>
     </message>
 </context>
 </TS>

@@ -13,6 +13,12 @@ inline constexpr GUID LIBID_Zelvane{
 inline constexpr WORD kTypeLibMajor = 1;
 inline constexpr WORD kTypeLibMinor = 0;
 
+// The work one occurrence query (IOccurrences, IDayOccurrences) may do, in steps: a day looked
+// at, a month passed, a base day carried up a chain. A query that needs more answers what it
+// found so far with SearchLimitReached, a success: the next occurrence, if any, lies later.
+inline constexpr LONG kQuerySteps = 50000000;
+inline constexpr HRESULT SearchLimitReached = static_cast<HRESULT>(0x00047A60);
+
 // Kinds of a day specification.
 enum DaySpecKind : LONG
 {
@@ -97,6 +103,8 @@ enum Dispid : DISPID
     DISPID_NextInstants = 93,
     DISPID_InstantsBetween = 94,
     DISPID_UtcOffsetAt = 95,
+    DISPID_ToICalendar = 100,
+    DISPID_FromICalendar = 101,
 };
 
 // ErrorCode of the findings ISelfValidating::Validate adds. Errors (severity 8) describe what
@@ -420,6 +428,25 @@ protected:
     ~IZonedOccurrences() = default;
 };
 
+// A criterion as iCalendar (RFC 5545) and back: answered by DayIntervalCriterion and
+// DayListCriterion. How the rules map is written down in docs/icalendar.md.
+struct ICalendarExchange : IDispatch
+{
+    using Base = IDispatch;
+    static constexpr IID iid{
+        0x5B0E2C61, 0x9A47, 0x4F1D, {0x8C, 0x3E, 0x71, 0xD2, 0x4A, 0x96, 0x0B, 0xE5}};
+    // A VCALENDAR whose events fire when the criterion fires, from its active start up to its
+    // active end or horizonEnd, whichever comes first. An empty summary gives the description.
+    virtual HRESULT ToICalendar(DATE horizonEnd, BSTR summary, BSTR* result) = 0;
+    // A new criterion from iCalendar text; calendar (may be empty) gives the holidays that an
+    // EXDATE may name. A calendar that cannot be expressed is refused whole, with the reason in
+    // the error info.
+    virtual HRESULT FromICalendar(BSTR text, IHolidayCalendar* calendar, ICriterion** result) = 0;
+
+protected:
+    ~ICalendarExchange() = default;
+};
+
 // Creatable classes (ProgID "Zelvane.<name>"; default interface in brackets).
 inline constexpr CLSID CLSID_DayIntervalCriterion{
     0x3FAA0C7F,
@@ -463,3 +490,4 @@ inline constexpr IID IID_IHolidayList = IHolidayList::iid;
 inline constexpr IID IID_IOccurrences = IOccurrences::iid;
 inline constexpr IID IID_IDayOccurrences = IDayOccurrences::iid;
 inline constexpr IID IID_IZonedOccurrences = IZonedOccurrences::iid;
+inline constexpr IID IID_ICalendarExchange = ICalendarExchange::iid;

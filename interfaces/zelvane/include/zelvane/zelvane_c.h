@@ -9,6 +9,7 @@
 extern "C" {
 #endif
 
+typedef struct ICalendarExchange ICalendarExchange;
 typedef struct ICriterion ICriterion;
 typedef struct ICriterionBase ICriterionBase;
 typedef struct IDateTimeCriterion IDateTimeCriterion;
@@ -29,6 +30,8 @@ typedef struct IZonedOccurrences IZonedOccurrences;
 static const GUID LIBID_Zelvane = {0xEBF1968A, 0x8A4E, 0x4655, {0xB0, 0xF6, 0x3A, 0x8D, 0xBE, 0x3C, 0x09, 0xD1}};
 #define ZELVANE_kTypeLibMajor ((WORD)1)
 #define ZELVANE_kTypeLibMinor ((WORD)0)
+#define ZELVANE_kQuerySteps ((LONG)50000000)
+#define ZELVANE_SearchLimitReached ((HRESULT)0x00047A60)
 enum {
     ZELVANE_KindDaysOfMonth = 1,
     ZELVANE_KindWeekdays = 2,
@@ -100,6 +103,8 @@ enum {
     ZELVANE_DISPID_NextInstants = 93,
     ZELVANE_DISPID_InstantsBetween = 94,
     ZELVANE_DISPID_UtcOffsetAt = 95,
+    ZELVANE_DISPID_ToICalendar = 100,
+    ZELVANE_DISPID_FromICalendar = 101,
 };
 #define ZELVANE_FINDINGS_DayIntervalTooSmall ((LONG)0x80047A01)
 #define ZELVANE_FINDINGS_TimeIntervalTooSmall ((LONG)0x80047A02)
@@ -487,6 +492,24 @@ struct IZonedOccurrences
     const IZonedOccurrencesVtbl* lpVtbl;
 };
 static const IID IID_IZonedOccurrences = {0x5B0E7C21, 0x9D4A, 0x4F3E, {0xA6, 0x2C, 0x71, 0xE8, 0x0B, 0x93, 0x4D, 0x5F}};
+
+typedef struct ICalendarExchangeVtbl
+{
+    HRESULT (*QueryInterface)(ICalendarExchange* self, const IID* riid, void** ppvObject);
+    ULONG (*AddRef)(ICalendarExchange* self);
+    ULONG (*Release)(ICalendarExchange* self);
+    HRESULT (*GetTypeInfoCount)(ICalendarExchange* self, UINT* pctinfo);
+    HRESULT (*GetTypeInfo)(ICalendarExchange* self, UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo);
+    HRESULT (*GetIDsOfNames)(ICalendarExchange* self, const IID* riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId);
+    HRESULT (*Invoke)(ICalendarExchange* self, DISPID dispIdMember, const IID* riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr);
+    HRESULT (*ToICalendar)(ICalendarExchange* self, DATE horizonEnd, BSTR summary, BSTR* result);
+    HRESULT (*FromICalendar)(ICalendarExchange* self, BSTR text, IHolidayCalendar* calendar, ICriterion** result);
+} ICalendarExchangeVtbl;
+struct ICalendarExchange
+{
+    const ICalendarExchangeVtbl* lpVtbl;
+};
+static const IID IID_ICalendarExchange = {0x5B0E2C61, 0x9A47, 0x4F1D, {0x8C, 0x3E, 0x71, 0xD2, 0x4A, 0x96, 0x0B, 0xE5}};
 
 static const CLSID CLSID_DayIntervalCriterion = {0x3FAA0C7F, 0xE6C6, 0x409D, {0x96, 0x37, 0xC0, 0x10, 0x03, 0x32, 0x1D, 0x59}};
 static const CLSID CLSID_DayListCriterion = {0x03CBCF06, 0xAF13, 0x4E15, {0xB7, 0x2F, 0x6F, 0xA1, 0xFD, 0xD3, 0x6B, 0xA8}};

@@ -155,6 +155,7 @@ bool DayFinder::contains(Day day) const
 
 bool DayFinder::inClass(WeekdayClasses classes, Day d) const
 {
+    spend();
     const int wd = weekdayOf(d);
     const bool weekend = wd == 0 || wd == 6;
     if (classes & (1u << wd))
@@ -247,6 +248,7 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
         Civil c = civilFromDay(from);
         int startDay = c.day;
         for (;;) {
+            spend();
             if (monthSelected(r.months, c.month)) {
                 const std::uint32_t mask =
                     daysInMonthMask(r.days, daysInMonth(c.year, c.month)) >> (startDay - 1);
@@ -268,6 +270,7 @@ std::optional<Day> DayFinder::nextAt(std::size_t i, Day from) const
             return std::nullopt;
         Day d = from;
         while (d <= kLastDay) {
+            spend();
             const Civil c = civilFromDay(d);
             const Day nextMonth = firstOfNextMonth(c.year, c.month);
             if (monthSelected(r.months, c.month)) {
@@ -367,6 +370,7 @@ std::optional<Day> DayFinder::nextFloating(std::size_t i, Day from) const
     // The nearest day may lie in the month before the one it is counted in.
     Civil c = civilFromDay(x - 62);
     for (;;) {
+        spend();
         const Day first = dayFromCivil(c.year, c.month, 1);
         if (first > limit || first - 31 + r.offset > kLastDay)
             return std::nullopt;
@@ -444,6 +448,7 @@ std::optional<Day> DayFinder::nextFromChain(Day from) const
     }
     for (auto base = nextAt(bottom, need); base && *base <= limit;
          base = nextAt(bottom, *base + 1)) {
+        spend(static_cast<std::int64_t>(bottom));
         Day v = *base;
         bool kept = true;
         for (std::size_t i = bottom; i-- > 0;) {

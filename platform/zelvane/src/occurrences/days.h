@@ -8,6 +8,7 @@
 #include "calendar.h"
 #include "holidays.h"
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,30 @@ struct Occurrence
     int n = 1; // Kind::Nth: 1..30
 };
 
+// The work a query may do: every day looked at, month passed and base day carried up a chain
+// costs a step; when none are left, or when the flag given says the answer is no longer wanted
+// (a search off the GUI thread that a newer edit replaced), the search throws StepLimitReached.
+struct StepLimitReached
+{
+};
+class StepBudget
+{
+public:
+    explicit StepBudget(std::int64_t steps, const std::atomic<bool>* cancelled = nullptr)
+        : m_left(steps), m_cancelled(cancelled)
+    {
+    }
+    void spend(std::int64_t n = 1) const
+    {
+        if ((m_left -= n) < 0 || (m_cancelled && m_cancelled->load(std::memory_order_relaxed)))
+            throw StepLimitReached{};
+    }
+
+private:
+    mutable std::int64_t m_left;
+    const std::atomic<bool>* m_cancelled;
+};
+
 struct DayRule
 {
     std::optional<DayKind> kind = DayKind::DaysOfMonth; // empty: a kind the core does not know
@@ -78,6 +103,7 @@ struct DayRules
     std::vector<DayRule> chain;
     bool loops = false; // the last rule's base is one of the chain again
     const HolidayOracle* holidays = nullptr;
+    const StepBudget* steps = nullptr; // no bound when null
 };
 
 class DayFinder
@@ -107,6 +133,11 @@ private:
     // The last reference day a search of rule i for days on or after `x` must look at.
     Day horizon(std::size_t i, Day x) const;
 
+    void spend(std::int64_t n = 1) const
+    {
+        if (m_rules.steps)
+            m_rules.steps->spend(n);
+    }
     bool inClass(WeekdayClasses classes, Day d) const;
     Day nextInClass(WeekdayClasses cls, Day d) const;
     Day prevInClass(WeekdayClasses cls, Day d) const;

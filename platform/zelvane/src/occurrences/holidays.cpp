@@ -6,6 +6,18 @@
 namespace zelvane::occ {
 
 HolidaySet::HolidaySet(std::vector<Day> days, Day coverageStart, Day coverageEnd)
+    : HolidaySet(std::vector<std::int32_t>(), coverageStart, coverageEnd)
+{
+    // Days outside the range of dates are no holidays of it.
+    for (Day d : days)
+        if (d >= kFirstDay && d <= kLastDay)
+            m_days.push_back(static_cast<std::int32_t>(d));
+    std::sort(m_days.begin(), m_days.end());
+    m_days.erase(std::unique(m_days.begin(), m_days.end()), m_days.end());
+    std::erase_if(m_days, [&](Day d) { return d < m_start || d > m_end; });
+}
+
+HolidaySet::HolidaySet(std::vector<std::int32_t> days, Day coverageStart, Day coverageEnd)
     : m_days(std::move(days)), m_start(coverageStart), m_end(coverageEnd)
 {
     std::sort(m_days.begin(), m_days.end());

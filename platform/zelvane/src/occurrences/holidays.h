@@ -5,6 +5,7 @@
 
 #include "calendar.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,7 @@ class HolidaySet final : public HolidayOracle
 {
 public:
     HolidaySet(std::vector<Day> days, Day coverageStart, Day coverageEnd);
+    HolidaySet(std::vector<std::int32_t> days, Day coverageStart, Day coverageEnd);
 
     Day coverageStart() const override { return m_start; }
     Day coverageEnd() const override { return m_end; }
@@ -61,7 +63,7 @@ public:
     std::size_t holidaysBetween(Day from, Day to) const override;
 
 private:
-    std::vector<Day> m_days; // sorted, unique, within the coverage
+    std::vector<std::int32_t> m_days; // sorted, unique, within the coverage (4 bytes a day)
     Day m_start;
     Day m_end;
 };

@@ -62,6 +62,7 @@ Occurrences::Occurrences(Schedule schedule) : m_schedule(std::move(schedule))
     } else {
         m_finders.reserve(m_schedule.specifications.size());
         for (DayRules& rules : m_schedule.specifications) {
+            rules.steps = m_schedule.steps;
             m_finders.emplace_back(std::move(rules));
             if (!m_finders.back().usable())
                 m_usable = false;
@@ -132,15 +133,18 @@ std::optional<Day> Occurrences::nextDay(Day from) const
     const HolidayOracle* h = m_schedule.holidays;
     switch (*m_schedule.holidayTreatment) {
     case HolidayTreatment::Skip:
-        for (auto d = nextCandidateDay(from);; d = nextCandidateDay(*d + 1))
+        for (auto d = nextCandidateDay(from);; d = nextCandidateDay(*d + 1)) {
+            spend();
             if (!d || !h || !h->holiday(*d))
                 return d;
+        }
     case HolidayTreatment::Only: {
         if (!h)
             return std::nullopt;
         // Leapfrog between holidays and days of the rule until both agree.
         Day d = std::max(from, h->coverageStart());
         for (;;) {
+            spend();
             const auto holiday = h->nextHoliday(d, h->coverageEnd());
             if (!holiday)
                 return std::nullopt;

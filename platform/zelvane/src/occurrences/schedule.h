@@ -58,6 +58,7 @@ struct Schedule
     // Empty: a treatment the core does not know.
     std::optional<HolidayTreatment> holidayTreatment = HolidayTreatment::Keep;
     const HolidayOracle* holidays = nullptr;
+    const StepBudget* steps = nullptr; // the work a query may do; no bound when null
 };
 
 // The times of day of a time rule, sorted and unique; none when the rule cannot be used.
@@ -75,18 +76,29 @@ public:
     // Among the calendars whose holidays change its days, the one whose coverage ends first.
     const HolidayOracle* firstEndingCalendar() const;
 
+    // The queries stop when the schedule's step budget runs out, with what they found so far;
+    // reachedLimit() then tells.
+    bool reachedLimit() const { return m_reachedLimit; }
+
     std::optional<Seconds> next(Seconds after) const;
     std::vector<Seconds> next(Seconds after, std::size_t count) const;
     // from <= t <= to, at most maxCount.
     std::vector<Seconds> between(Seconds from, Seconds to, std::size_t maxCount) const;
     // The first day on or after `from` on which it fires, before times and the active range.
     std::optional<Day> nextDay(Day from) const;
-    // Calls `take` with each occurrence from `from` on (inclusive) until it answers false.
+    // Calls `take` with each occurrence from `from` on (inclusive) until it answers false, or
+    // until the step budget runs out (reachedLimit() then tells).
     template <class F> void walk(Seconds from, F&& take) const;
 
 private:
     bool skipsOrTakesHolidays() const;
     std::optional<Day> nextCandidateDay(Day from) const;
+    template <class F> void walkUnbounded(Seconds from, F& take) const;
+    void spend() const
+    {
+        if (m_schedule.steps)
+            m_schedule.steps->spend();
+    }
 
     Schedule m_schedule;
     std::vector<DayFinder> m_finders;
@@ -102,6 +114,7 @@ private:
         bool valid = false;
     };
     mutable std::vector<Cached> m_cache;
+    mutable bool m_reachedLimit = false;
 };
 
 // OLE date values and whole seconds. A DATE counts days from 1899-12-30 with a time fraction
@@ -115,6 +128,15 @@ inline Day dayOfSeconds(Seconds s)
 }
 
 template <class F> void Occurrences::walk(Seconds from, F&& take) const
+{
+    try {
+        walkUnbounded(from, take);
+    } catch (const StepLimitReached&) {
+        m_reachedLimit = true;
+    }
+}
+
+template <class F> void Occurrences::walkUnbounded(Seconds from, F& take) const
 {
     if (!m_usable)
         return;

@@ -3,8 +3,6 @@
 // engine's public interfaces only.
 #pragma once
 
-#include "translation.h"
-
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
@@ -31,10 +29,7 @@ public:
     FileError in(const QString& file) const { return FileError(join(file, m_place), m_message); }
 
 private:
-    static QString join(const QString& a, const QString& b)
-    {
-        return a.isEmpty() ? b : b.isEmpty() ? a : translate("zelvane-edit", "%1: %2").arg(a, b);
-    }
+    static QString join(const QString& a, const QString& b);
 
     QString m_place;
     QString m_message;
@@ -45,10 +40,6 @@ private:
 com::Ptr<ICriterion> criterionFromJson(const QByteArray& json);
 // The JSON text of a criterion (every-N-days or specific-days), members in the documented order.
 QByteArray criterionToJson(ICriterion* criterion);
-
-// Reads FILE; throws hostfile::FileFault, FileError (place prefixed with the file name) or
-// com::Error.
-com::Ptr<ICriterion> readCriterionFile(const QByteArray& path);
 
 // The engine's description of a criterion.
 QString describeCriterion(ICriterion* criterion);

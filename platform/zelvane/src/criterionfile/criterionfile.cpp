@@ -3,9 +3,8 @@
 
 #include <com/error.h>
 #include <com/variant.h>
+#include <i18n/i18n.h>
 #include <ui/comstring.h>
-
-#include <hostfile.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +19,12 @@
 namespace zelvane_edit {
 
 namespace {
+
+QString translate(const char* context, const char* source)
+{
+    static const i18n::Catalog catalog("criterionfile/i18n", "criterionfile");
+    return catalog.translate(context, source);
+}
 
 const QDate kEpoch(1899, 12, 30);
 constexpr int kMaxBaseDepth = 1000;
@@ -409,6 +414,11 @@ void writeDaySpec(Writer& w, IDaySpecification* dayEntry, std::unordered_set<IUn
 
 } // namespace
 
+QString FileError::join(const QString& a, const QString& b)
+{
+    return a.isEmpty() ? b : b.isEmpty() ? a : translate("zelvane-edit", "%1: %2").arg(a, b);
+}
+
 DaySecond daySecond(DATE value)
 {
     const double whole = std::trunc(value);
@@ -587,16 +597,6 @@ QByteArray criterionToJson(ICriterion* criterion)
         w.member("time", "null");
     }
     return w.text();
-}
-
-com::Ptr<ICriterion> readCriterionFile(const QByteArray& path)
-{
-    const hostfile::Snapshot file = hostfile::readFile(path, false);
-    try {
-        return criterionFromJson(file.content);
-    } catch (const FileError& e) {
-        throw e.in(hostfile::displayName(path));
-    }
 }
 
 QString describeCriterion(ICriterion* criterion)
