@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Front end of the build: installs what is missing, configures, builds and runs.
 #   ./build.sh run          build, register the servers and open the criterion editor
 #   ./build.sh test         build and run the whole test suite headless
@@ -6,7 +7,7 @@
 #   ./build.sh sanitize     build with AddressSanitizer and UBSan and run the suite
 #   ./build.sh fuzz [SECS] [TARGET...]  build the fuzz targets with clang, run each for SECS
 #   ./build.sh screenshots  regenerate the README's screenshots
-#   ./build.sh deb          build the Debian packages into build-deb/
+#   ./build.sh deb          build and lint the Debian source and binary packages in build-deb/
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 caller=$PWD
@@ -264,7 +265,7 @@ case "$cmd" in
     say "building the Debian packages in build-deb/"
     "$top/scripts/build-debs" "$top/build-deb" || die "building the packages failed"
     say "packages in build-deb/:"
-    ls -1 build-deb/*.deb
+    ls -1 build-deb/*.dsc build-deb/*.deb
     ;;
   *)
     sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'

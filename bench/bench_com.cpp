@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM runtime's two hot paths against what they stand for: CoCreateInstance of a class whose
 // library is already loaded against `new` and QueryInterface, and Invoke of a property get by
 // DISPID against the vtable call. Besides, the first creation in a fresh process, which reads

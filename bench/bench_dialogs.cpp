@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the criterion editor's dialogs against a plain QDialog with the same number of
 // widgets, built in code and shown in the same run. Figures of one dialog live in their own
 // bench_dialogs_*.cpp file; this one holds main() and the shared parts.

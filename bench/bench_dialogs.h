@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared parts of bench_dialogs: a registry of the freshly built servers, the time a modal
 // window takes until it is shown and idle, a plain QDialog of the same widgets as a baseline,
 // rounds in fresh processes for first-time figures, and the ratios printed at the end. Each figure

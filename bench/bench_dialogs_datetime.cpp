@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EditCriterion on a specific-days criterion with ten day specifications, until the Date and
 // Time Selection dialog is shown and idle, against a plain dialog of the same widgets.
 #include "bench_dialogs.h"

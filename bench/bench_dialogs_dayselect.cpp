@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Select Days dialog: opening it on a day specification (through the Add button of the
 // Date and Time Selection dialog) against a plain dialog of the same widgets, and the cost of
 // one nested dialog opened through "Select..." at depth 1 and at depth 20.

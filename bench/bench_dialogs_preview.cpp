@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview of the Date and Time Selection dialog: opening the dialog with it against opening
 // it without, and against opening it without and adding the preview a Qt developer would write
 // (three QCalendarWidgets, a QListWidget and a QLabel in a group box, filled from the engine

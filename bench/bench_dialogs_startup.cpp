@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting zelvane-edit until its dialog is shown and idle, against a minimal Qt program that
 // shows a plain dialog of the same widgets: as zelvane-edit opens by default, with its preview,
 // against the plain dialog with a preview of stock widgets (`startup`), and with --no-preview

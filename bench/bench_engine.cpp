@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's Validate and Description must cost time linear in the size of what they walk:
 // a specific-days criterion with 1,000 day specifications against one with 100, and a day
 // specification counted from a base chain 1,000 deep against one 100 deep. The figures are the

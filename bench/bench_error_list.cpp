@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the error list: the viewer's ShowErrors, shown modelessly, until the window is shown
 // with every row fitted to its wrapped message, against a QTableWidget filled with the same texts
 // and pictures, sized with resizeRowsToContents() and shown, on three corpora (repeating

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Holiday files as a user's host meets them, through the engine's LoadICalendar: how long a
 // file takes to read or to be refused, and how much memory reading it needs at its peak
 // against the file's own size (the goal: at most 8 times). Each file is read in a fresh child

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // iCalendar export and import of the engine, through ICalendarExchange as a host calls it, on one
 // criterion fixed here: 10 day specifications of mixed kinds, every 30 minutes from 8:00 AM to
 // 6:00 PM, except on holidays, with a two-year horizon. Each run starts on another day, so no run

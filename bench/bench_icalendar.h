@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The iCalendar figures of bench_occurrences: export_ms and import_ms.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When rules fire, measured on the engine's occurrence rules (the plain C++ core the COM
 // objects wrap):
 // - next_vs_libical: the next occurrence of rules both can express (days of the month, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line counting for row heights: ui::TextMeasure against QFontMetrics::boundingRect with word
 // wrap (Qt's word-wrapped measurement), on three corpora (repeating vocabulary, never-repeating
 // words, realistic messages). Every round runs in a fresh child process, so that each starts

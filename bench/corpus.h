@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages to measure, generated from a seed so that every run (and every child process of a
 // run) measures the same texts:
 // - repeating: sentences of a vocabulary of about 190 words, as validation messages repeat;

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Times python-dateutil's rrule on the queries bench_occurrences hands it.
 
 Standard input: one line per rule ("R <RRULE>"), then one per query ("Q <rule> <dtstart>"),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The baseline of the startup figures: a minimal Qt program that shows a plain dialog of the
 // Date and Time Selection dialog's widgets (with --preview, and a preview of stock widgets),
 // prints "shown" once it is shown and idle, and closes it, as zelvane-edit's measuring aid does.

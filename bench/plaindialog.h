@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain QDialog built in code with the same number and kinds of controls as one of the
 // criterion editor's forms: the fair baseline of the dialog benchmarks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reporter every benchmark program runs with: the console table without colours, whatever
 // --benchmark_color says, so that each `ratio NAME VALUE` and `figure NAME VALUE UNIT` line
 // printed afterwards starts its line for the scripts that read them; and the real time of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by the TranslationsComplete test of a help project: every page in TOPICS_DIR has its
 # translation in TOPICS_DIR/<language>/ for each of LANGUAGES, each translation links to the same
 # set of topics as its page, no translation is left without its page, and the project file lists

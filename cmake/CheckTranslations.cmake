@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by the TranslationsComplete tests (see zelvane_check_translations): lupdate into copies of
 # the .ts files, then lrelease; their own reports say whether a message lacks its translation.
 include(${PROJECT_FILE})

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers shared by the project's CMakeLists files.
 
 option(ZELVANE_RPATH "Installed programs and libraries find the project's libraries through a \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled-help reader's own parsing, as the help library runs it in the caller's process:
 // the container's layout, then the context table, the system record and the topic names read
 // from the objects stored uncompressed. (Decompression runs in a child process and is not part

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvane-edit's criterion files: any text is read without a crash and refused, when it is, with
 // a FileError or the engine's refusal only; a criterion that reads is written as a text that
 // reads again to the same criterion and the same text, so that saving is stable.

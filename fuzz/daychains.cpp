@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's DaySpecification objects: Description, Validate, Clone and CopyFrom on chains of
 // base days built from the input, loops included, with DaySpecification objects of another
 // implementation (this harness's own, which may fail a member) among them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // faultlens-show's error files: any text is read without a crash; it is either refused with a
 // place and a message, or read into errors whose every property is one the file may name, with
 // a value of its kind.

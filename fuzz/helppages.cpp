@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help pages as the help window lays them out: pages built from the input (tables and lists
 // nested thousands deep, words of megabytes, huge attributes, floods of elements, the input's
 // own text) go through the page bounds and the text browser's layout exactly as a topic of a

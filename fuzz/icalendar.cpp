@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's iCalendar readers: LoadICalendar on a file made of the input, into a calendar
 // that may already hold a day, and FromICalendar (a criterion from a calendar) on the same text.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // IDispatch::Invoke on the components' objects (the engine's, the error library's, the viewer
 // and the criterion editor) with arbitrary DISPIDs, flags, argument counts and argument types.
 //

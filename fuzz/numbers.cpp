@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locale-aware conversions between text, numbers and dates.
 //
 // Input: one byte choosing the LCID and the environment's locale (for LOCALE_USER_DEFAULT), one

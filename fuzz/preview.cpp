@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview's content of criteria built from the input: what the dialogs' preview frame shows
 // (description, next occurrences, the marks of three months) worked out for day lists of up to
 // four day specifications with base chains, day intervals, time parts, holiday treatments and a

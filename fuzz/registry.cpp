@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry's entry files: the parser and the checks on who may change an entry.
 //
 // Input: one byte of setup (bits 0-1 the file's mode: 0600, 0644, 0620, 0602; bit 2 the entry is

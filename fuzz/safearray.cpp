@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SAFEARRAY descriptors a hostile host builds itself: dimensions, features, element size, bounds
 // and data chosen by the input, with or without the type in front (FADF_HAVEVARTYPE), handed to
 // the runtime as a VARIANT's array and as an array on its own.

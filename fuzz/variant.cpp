@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VariantChangeType(Ex) between VARIANTs built from the input.
 //
 // Input: a byte choosing the LCID, a byte of conversion flags, two bytes of target type, a byte

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the C views of the public headers from the C++ ones, so that both always agree.
 
     scripts/c-headers.py            rewrite the C headers
@@ -265,7 +266,8 @@ def generate(sources, guard, includes, gen):
         text = strip_comments((TOP / src).read_text())
         gen.run(text)
     names = set(gen.forward)
-    head = [f"/* C view of {', '.join('<' + s.split('include/')[-1] + '>' for s in sources)}; "
+    head = ["/* SPDX-License-Identifier: MIT */",
+            f"/* C view of {', '.join('<' + s.split('include/')[-1] + '>' for s in sources)}; "
             "written by scripts/c-headers.py from the C++ header. */",
             f"#ifndef {guard}", f"#define {guard}", ""]
     for inc in includes:

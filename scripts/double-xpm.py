@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws a picture of an XPM file at twice its size: each pixel becomes four, and where two
 neighbours of the same colour meet at a corner the corner takes their colour, so that diagonal
 edges stay smooth instead of stepped (the Scale2x rule). Only the picture's own colours are used,

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # check_options.sh PROGRAM MANPAGE [README SECTION]: the long options that `PROGRAM --help` lists
 # are the ones the manual page documents (--help itself aside), and each is described in the
 # README's section SECTION (a heading line, up to the next heading of the same level).

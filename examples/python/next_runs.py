@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Prints the next runs of a schedule rule, computed by the Zelvane engine.
 
     next_runs.py --every 3                     every third day

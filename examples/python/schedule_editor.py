@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """A small schedule editor: a list of jobs, each with the rule of when it runs. "Edit…" opens
 the criterion editor on the selected job's rule, "Check…" shows what the engine finds wrong with
 it in the error viewer; the window shows the job's next runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "resources_p.h"
 
 #include <ui/imagelist.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources of the component: its string table and its severity pictures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's string table: labels of the details window and the default captions.
 #include "resources_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the component's windows have in common: a fixed dialog frame placed by its client area,
 // no button that Enter or Escape would press.
 #pragma once

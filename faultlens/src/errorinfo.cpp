@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "errorinfo_p.h"
 
 #include "dialogs_p.h"

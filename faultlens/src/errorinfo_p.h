@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ErrorInfo: the details window, every field of one error as labelled lines of text.
 #pragma once
 

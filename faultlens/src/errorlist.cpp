@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "errorlist_p.h"
 
 #include "dialogs_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ErrorList: the error viewer's main window, one grid row per error (severity picture and
 // word-wrapped message), help and details per message, and up to two closing buttons.
 #pragma once

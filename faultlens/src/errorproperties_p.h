@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between COM values and Qt ones, and reading properties of the error objects with
 // a failure turned into com::Error, so that it ends the code that asked.
 #pragma once

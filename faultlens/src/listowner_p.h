@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer as the error list window sees it: the window reports its pressed button here
 // while it closes. Only windows of this component call it.
 #pragma once

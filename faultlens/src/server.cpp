@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry points of the server: one creatable class, Faultlens.Viewer.
 #include "viewer_p.h"
 

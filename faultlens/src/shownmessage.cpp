@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shownmessage_p.h"
 
 namespace faultlens {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message as the windows show it. A message comes from the host's objects and may be huge or
 // carry characters that reorder what the user reads; the object itself keeps it whole.
 #pragma once

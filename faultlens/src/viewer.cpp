@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer_p.h"
 
 #include "errorlist_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Viewer: the component's creatable class. It opens an error list window for one error or a
 // collection and reports the button that closed it, as the call's result when the window is
 // modal, through selectedButton and the ViewerClosed event when it is modeless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The details window: its text, built field by field, and how the window behaves.
 #include "errorinfo_p.h"
 #include "fakes.h"

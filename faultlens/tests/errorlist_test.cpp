@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error list window on its own: loading, row heights, the selection rule, help, the popup
 // menu, details and closing, with error objects whose failures the tests choose.
 #include "errorinfo_p.h"

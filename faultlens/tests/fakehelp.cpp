@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for the help library: HtmlHelpA records its calls for the tests to read.
 #include <cstdint>
 #include <cstring>

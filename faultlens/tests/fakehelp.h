@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tests' side of the stand-in help library (fakehelp.cpp), opened by its path.
 #pragma once
 

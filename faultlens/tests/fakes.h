@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Error objects for the window tests: plain stored properties, and a property or a collection
 // member that can be made to fail, to show that a failure ends what was reading it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grabs the error list (one row of each severity) and a details window offscreen into PNG
 // files, to look at them: faultlens_screenshots DIRECTORY
 #include "errorinfo_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // faultlens-show: its file format, the errors it shows and the button it answers, and its
 // refusal of files it cannot read or parse (the place of the fault, exit status 2, no window).
 #include "errorfile.h"

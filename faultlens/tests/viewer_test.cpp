@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer as hosts use it: created by ProgID from a registry holding the freshly built
 // servers, called early-bound through _Viewer and late-bound through IDispatch, its windows
 // driven inside their modal loops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a fuzz input as a stream of small decisions and texts. Every read succeeds: past the
 // end of the input it gives zeros and empty texts, so a target never has to check.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The servers of the build tree, registered into a private registry for one fuzzing process.
 //
 //     static fuzz::Servers servers;            // in LLVMFuzzerInitialize

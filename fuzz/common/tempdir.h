@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private temporary directory for one fuzzing process, removed at exit. A process that
 // crashes cannot remove its own, so each new one also removes those of processes that are gone
 // (the directory names carry the process id).

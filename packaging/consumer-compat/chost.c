@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host written in C against the installed C headers: every call goes through lpVtbl. */
 #include <faultlens/faultlens_c.h>
 #include <zelvane_ui/zelvane_ui_c.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host written as COM code usually is: IID_ constants, IID_PPV_ARGS, SUCCEEDED/FAILED and task
 // memory, against the installed headers; then the same through the C headers.
 #include <com/com.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host built outside the project: creates the viewer and the editor by ProgID.
 #include <com/com.h>
 #include <faultlens/faultlens.h>

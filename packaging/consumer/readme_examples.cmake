@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The README's C++ examples, each a translation unit of its own, built into one host program, so
 # that what the README shows compiles against the installed package.
 set(ZELVANE_README "${CMAKE_CURRENT_LIST_DIR}/../../README.md" CACHE FILEPATH

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host the README's examples make: builds a new criterion in the editor, lets the engine
 // check it, and says what became of it.
 #include <com/com.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host built in one build with the tree: creates an engine object through the registry and
 // prints what it says of itself.
 #include <com/com.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the cmake -P scripts of the packaging tests.
 
 # Fails unless each named variable was given with -D.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -P script: install, register, build the consumer project, run it.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 require_variables(BUILD_DIR WORK_DIR CONSUMER_DIR GENERATOR CXX LIBDIR)
@@ -23,29 +24,35 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 run(${CMAKE_COMMAND} -E env COM_REGISTRY_PATH=${registry} QT_QPA_PLATFORM=offscreen
     ${WORK_DIR}/build/consumer)
 
-# The same host through pkg-config, as a Makefile would build it.
+# The same host through pkg-config, as a Makefile would build it: zelvaneui for C++,
+# zelvaneui-c for the C part.
 find_program(PKG_CONFIG pkg-config REQUIRED)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
-    ${PKG_CONFIG} --cflags --libs zelvaneui
-  RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know zelvaneui (${rc})")
-endif()
-if(flags MATCHES "staging")
-  message(FATAL_ERROR "zelvaneui.pc names the folder it was installed into: ${flags}")
-endif()
-separate_arguments(flags UNIX_COMMAND "${flags}")
-# As a Makefile would, the compiler gets CXXFLAGS and LDFLAGS too (the sanitizer build sets them,
-# so that the host has the sanitizer runtime first).
-separate_arguments(environment_flags UNIX_COMMAND "$ENV{CXXFLAGS} $ENV{LDFLAGS}")
-list(APPEND flags ${environment_flags})
-# A host part written in C is compiled by the C compiler with the same flags.
+function(pc_flags module out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+      ${PKG_CONFIG} --cflags --libs ${module}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config does not know ${module} (${rc})")
+  endif()
+  if(flags MATCHES "staging")
+    message(FATAL_ERROR "${module}.pc names the folder it was installed into: ${flags}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  # As a Makefile would, the compiler gets CXXFLAGS and LDFLAGS too (the sanitizer build sets
+  # them, so that the host has the sanitizer runtime first).
+  separate_arguments(environment_flags UNIX_COMMAND "$ENV{CXXFLAGS} $ENV{LDFLAGS}")
+  list(APPEND flags ${environment_flags})
+  set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+pc_flags(zelvaneui flags)
+pc_flags(zelvaneui-c c_flags)
+# The C part compiles without a single warning: no C++ flag reaches the C compiler.
 file(GLOB c_sources ${CONSUMER_DIR}/*.c)
 set(c_objects)
 foreach(c_source ${c_sources})
   get_filename_component(name ${c_source} NAME_WE)
   set(object ${WORK_DIR}/${name}-pc.o)
-  run(cc -std=c11 -c -o ${object} ${c_source} ${flags})
+  run(cc -std=c11 -Werror -c -o ${object} ${c_source} ${c_flags})
   list(APPEND c_objects ${object})
 endforeach()
 run(${CXX} -o ${WORK_DIR}/consumer-pc ${CONSUMER_DIR}/main.cpp ${c_objects} ${flags})

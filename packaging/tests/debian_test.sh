@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# debian_test.sh SOURCE WORK: builds the Debian packages, checks them with lintian, installs them
-# into a fresh Debian root made with debootstrap, builds a host there against the installed -dev
-# package (CMake and pkg-config, no prefix given) and runs it with no environment, then removes
-# and purges the packages and checks what they leave.
+# SPDX-License-Identifier: MIT
+# debian_test.sh SOURCE WORK: builds the Debian source and binary packages, checks them with
+# lintian, and in a fresh Debian root made with debootstrap: installs the packages of an older
+# version, upgrades them to the new ones with apt, builds hosts there as a plain user against the
+# installed -dev package (C++ through CMake and pkg-config, C through zelvaneui-c) and runs them
+# with no environment, then removes and purges the packages and checks what they leave.
+#
+# The older version is the last commit of the previous package layout (ZELVANE_UPGRADE_FROM
+# names another commit), built with its own scripts/build-debs; its packages are kept in
+# WORK/cache, as is a base root with the compiler. ZELVANE_DEBIAN_MIRROR names another mirror.
 #
 # Exit status 77 (skipped) when the tools or the privileges it needs are missing, unless
-# ZELVANE_REQUIRE_PACKAGE_TEST=1 (CI), which turns that into a failure. A base root with the
-# compiler is kept in WORK/cache between runs; ZELVANE_DEBIAN_MIRROR names another mirror.
+# ZELVANE_REQUIRE_PACKAGE_TEST=1 (CI), which turns that into a failure.
 set -euo pipefail
 source_dir=$(cd "${1:?usage: debian_test.sh SOURCE WORK}" && pwd)
 work=${2:?usage: debian_test.sh SOURCE WORK}
@@ -38,18 +43,69 @@ stage() {
 }
 
 # 1. The packages, built and checked as ./build.sh deb does; the upstream suite runs elsewhere.
-DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$source_dir/scripts/build-debs" "$work/debs" \
-  >"$work/build-debs.log" 2>&1 || {
-  tail -40 "$work/build-debs.log" >&2
-  fail "building or checking the packages (log: $work/build-debs.log)"
-}
-grep -E '^(E|W): ' "$work/build-debs.log" && fail "lintian reports errors or warnings"
-# Symbols that disappeared fail the build; new ones only ask for the list to be brought up to date.
-if grep -q 'dpkg-gensymbols: warning: some new symbols appeared' "$work/build-debs.log"; then
-  say "note: the runtime exports symbols that debian/libzelvaneui13.symbols does not list yet;"
-  say "      run debian/update-symbols after ./build.sh deb"
+# ZELVANE_DEBS names a folder where ./build.sh deb (which lints them) has already built them.
+if [ -n "${ZELVANE_DEBS:-}" ]; then
+  rm -rf "$work/debs" && mkdir -p "$work/debs"
+  cp "$ZELVANE_DEBS"/*.deb "$ZELVANE_DEBS"/*.dsc "$work/debs/"
+else
+  DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$source_dir/scripts/build-debs" "$work/debs" \
+    >"$work/build-debs.log" 2>&1 || {
+    tail -40 "$work/build-debs.log" >&2
+    fail "building or checking the packages (log: $work/build-debs.log)"
+  }
+  grep -E '^(E|W): ' "$work/build-debs.log" && fail "lintian reports errors or warnings"
+  # Symbols that disappeared fail the build; new ones only ask for the list to be brought up to
+  # date.
+  if grep -q 'dpkg-gensymbols: warning: some new symbols appeared' "$work/build-debs.log"; then
+    say "note: the runtime exports symbols that debian/libzelvanecom13.symbols does not list yet;"
+    say "      run debian/update-symbols after ./build.sh deb"
+  fi
 fi
+ls "$work/debs"/zelvaneui_*.dsc >/dev/null 2>&1 || fail "no source package was built"
+new_packages=(libzelvanecom13 libzelvanetk13 zelvaneui-servers libzelvaneui-dev zelvaneui-tools
+  python3-zelvaneui)
+declare -A multi_arch=([libzelvanecom13]=same [libzelvanetk13]=same [zelvaneui-servers]=same
+  [libzelvaneui-dev]=same [zelvaneui-tools]=foreign [python3-zelvaneui]=no)
+debs=()
+for name in "${new_packages[@]}"; do
+  deb=$(ls "$work/debs/${name}_"*.deb 2>/dev/null) || fail "no package $name was built"
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = "${multi_arch[$name]}" ] ||
+    fail "$name is not Multi-Arch: ${multi_arch[$name]}"
+  debs+=("$deb")
+done
+new_version=$(dpkg-deb -f "${debs[0]}" Version)
+# comreg is shipped once.
+[ "$(for deb in "${debs[@]}"; do dpkg-deb -c "$deb"; done | grep -c '/comreg$')" = 1 ] ||
+  fail "comreg is shipped more than once"
 stage "building the packages and lintian"
+
+# The older packages: built once per commit from that commit's own tree.
+old_commit=${ZELVANE_UPGRADE_FROM:-bd200a1}
+old=$work/cache/old-$old_commit
+if [ ! -f "$old/done" ]; then
+  git -C "$source_dir" rev-parse --verify -q "$old_commit^{commit}" >/dev/null ||
+    skip "the older commit $old_commit is not in this checkout"
+  rm -rf "$old" && mkdir -p "$old/src"
+  git -C "$source_dir" archive "$old_commit" | tar -C "$old/src" -xf -
+  # Its build-debs copies what git tracks: the copy is no checkout of its own, so that the
+  # checkout around it is not taken for its tree.
+  GIT_CEILING_DIRECTORIES=$old DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    "$old/src/scripts/build-debs" "$old/debs" \
+    >"$work/build-old-debs.log" 2>&1 || {
+    tail -40 "$work/build-old-debs.log" >&2
+    fail "building the packages of $old_commit (log: $work/build-old-debs.log)"
+  }
+  rm -rf "$old/src" "$old/debs"/src
+  touch "$old/done"
+fi
+old_debs=()
+for deb in "$old/debs"/*.deb; do
+  case "$deb" in *-dbgsym_*) ;; *) old_debs+=("$deb") ;; esac
+done
+old_version=$(dpkg-deb -f "${old_debs[0]}" Version)
+dpkg --compare-versions "$new_version" gt "$old_version" ||
+  fail "the new version $new_version does not sort after the older $old_version"
+stage "the packages of $old_commit ($old_version)"
 
 # 2. A fresh root: minimal Debian of the running release with a compiler, CMake and pkg-config.
 . /etc/os-release
@@ -91,41 +147,71 @@ stage "the fresh root"
 in_root() {
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
 }
+# As the plain user of the root, with nothing of the caller's environment.
+as_user() {
+  chroot --userspec=builder:builder "$root" /usr/bin/env -i HOME=/home/builder \
+    PATH=/usr/bin:/bin "$@"
+}
 # What a root holds, but for the files that installing and removing packages always touch.
 listing() {
   (cd "$root" && find . -xdev \( -path ./tmp -o -path ./var/cache -o -path ./var/lib/apt \
-    -o -path ./var/log -o -path ./var/lib/dpkg \) -prune -o -print) | LC_ALL=C sort
+    -o -path ./var/log -o -path ./var/lib/dpkg -o -path ./home \) -prune -o -print) | LC_ALL=C sort
 }
-debs=()
-for name in libzelvaneui13 libzelvaneui-dev zelvaneui-tools python3-zelvaneui; do
-  debs+=("$(ls "$work/debs/${name}_"*.deb)")
-done
-mkdir -p "$root/tmp/debs"
+mkdir -p "$root/tmp/debs" "$root/tmp/old"
 cp "${debs[@]}" "$root/tmp/debs/"
+cp "${old_debs[@]}" "$root/tmp/old/"
+in_root useradd --create-home --shell /bin/sh builder
 
 # 3. The dependencies that dh_shlibdeps computed, from the mirror; then the packages themselves,
 # so that what they leave behind is told apart from what the dependencies bring.
-depends=$(for deb in "${debs[@]}"; do dpkg-deb -f "$deb" Depends | tr ',' '\n'; done |
-  sed 's/^ *//; /^$/d' | grep -vE '^(libzelvaneui13|libzelvaneui-dev|zelvaneui-tools|python3-zelvaneui)( |$)' |
-  sort -u | paste -sd, -)
+own='libzelvaneui13|libzelvanecom13|libzelvanetk13|zelvaneui-servers|libzelvaneui-dev|zelvaneui-tools'
+own="$own|python3-zelvaneui"
+depends=$(for deb in "${debs[@]}" "${old_debs[@]}"; do dpkg-deb -f "$deb" Depends | tr ',' '\n'; done |
+  sed 's/^ *//; /^$/d' | grep -vE "^($own)( |:|\$)" | sort -u | paste -sd, -)
 in_root sh -c "apt-get update -qq && apt-get satisfy -y -qq --no-install-recommends '$depends'" \
   >"$work/install.log" 2>&1 || {
   tail -30 "$work/install.log" >&2
   fail "installing the dependencies $depends (log: $work/install.log)"
 }
 listing >"$work/before.txt"
-in_root sh -c 'apt-get install -y -qq --no-install-recommends /tmp/debs/*.deb' \
-  >>"$work/install.log" 2>&1 || {
-  tail -30 "$work/install.log" >&2
-  fail "installing the packages (log: $work/install.log)"
-}
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 servers=/usr/lib/$multiarch/zelvaneui
-registry=/usr/share/zelvaneui/registry
-stage "installing the packages"
+registry=$servers/registry
+legacy_registry=/usr/share/zelvaneui/registry
+# The hosts find the servers with nothing set, as root and as any user.
+host_runs() {
+  local host=$1
+  chroot "$root" /usr/bin/env -i "$host" || fail "$host as root ($2)"
+  chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i "$host" || fail "$host as nobody ($2)"
+  as_user "$host" || fail "$host as builder ($2)"
+}
+
+# 4. The older packages, then the upgrade to the new ones with apt.
+in_root sh -c 'apt-get install -y -qq --no-install-recommends /tmp/old/*.deb' \
+  >>"$work/install.log" 2>&1 || {
+  tail -30 "$work/install.log" >&2
+  fail "installing the packages of $old_version (log: $work/install.log)"
+}
+in_root sh -c 'apt-get install -y -qq --no-install-recommends /tmp/debs/*.deb' \
+  >"$work/upgrade.log" 2>&1 || {
+  tail -30 "$work/upgrade.log" >&2
+  fail "upgrading to $new_version with apt (log: $work/upgrade.log)"
+}
+installed() { in_root dpkg-query -W -f='${db:Status-Abbrev} ${Version}' "$1" 2>/dev/null || true; }
+for name in "${new_packages[@]}"; do
+  [ "$(installed "$name")" = "ii  $new_version" ] ||
+    fail "$name is not at $new_version after the upgrade: $(installed "$name")"
+done
+case "$(installed libzelvaneui13)" in
+  ii*) fail "libzelvaneui13 of $old_version is still installed after the upgrade" ;;
+esac
+if ls "$root$legacy_registry"/*.entry >/dev/null 2>&1; then
+  fail "the older packages' entries are left in $legacy_registry: $(ls "$root$legacy_registry")"
+fi
+stage "installing $old_version and upgrading to $new_version"
 
 # Packaged programs and libraries carry no run path.
-for f in "$root$servers"/*.so "$root$servers/comreg" "$root/usr/lib/$multiarch"/libzelvane*.so.* \
+for f in "$root$servers"/*.so "$root/usr/lib/$multiarch"/libzelvane*.so.* \
     "$root"/usr/bin/comreg "$root"/usr/bin/zelvane-edit "$root"/usr/bin/faultlens-show \
     "$root"/usr/lib/python3/dist-packages/zelvaneui/*.so; do
   [ -L "$f" ] && continue
@@ -133,59 +219,80 @@ for f in "$root$servers"/*.so "$root$servers/comreg" "$root/usr/lib/$multiarch"/
     fail "${f#"$root"} has a run path: $(readelf -d "$f" | grep -E 'RPATH|RUNPATH')"
   fi
 done
-# The four servers are registered in the system folder, owned by root and writable by no one else.
+# The four servers are registered by their package's own files, in the folder of the
+# architecture, owned by root and writable by no one else.
 for server in libzelvaneui libfaultlens libzelvane libfaultkit; do
   grep -qx "library=$servers/$server.so" "$root$registry"/*.entry 2>/dev/null ||
-    fail "no entry in $registry names $servers/$server.so after installing"
+    fail "no entry in $registry names $servers/$server.so"
+done
+for entry in "$root$registry"/*.entry; do
+  in_root dpkg -S "${entry#"$root"}" >/dev/null 2>&1 || fail "${entry#"$root"} belongs to no package"
 done
 [ "$(stat -c %U:%a "$root$registry")" = root:755 ] ||
   fail "$registry is $(stat -c %U:%a "$root$registry")"
+as_user comreg list >"$work/comreg-list.txt" 2>&1 || fail "comreg list: $(cat "$work/comreg-list.txt")"
+grep -q "Faultlens.Viewer" "$work/comreg-list.txt" ||
+  fail "comreg list does not show the packaged servers: $(cat "$work/comreg-list.txt")"
 
-# 4. A host built against the -dev package with no prefix given, run with no environment at all:
-# by root and by an unprivileged user, for whom only the system registry exists.
-# The README's examples are compiled into the host as well.
-mkdir -p "$root/tmp/host"
-cp -r "$source_dir/packaging/consumer/." "$root/tmp/host/"
-cp "$source_dir/README.md" "$root/tmp/host/README.md"
-in_root sh -c 'cmake -S /tmp/host -B /tmp/host/build -DZELVANE_README=/tmp/host/README.md >/dev/null &&
-  cmake --build /tmp/host/build' \
+# 5. Hosts built by a plain user against the -dev package with no prefix given, run with no
+# environment at all. The README's examples are compiled into the CMake host as well.
+mkdir -p "$root/home/builder/host" "$root/home/builder/chost"
+cp -r "$source_dir/packaging/consumer/." "$root/home/builder/host/"
+cp "$source_dir/README.md" "$root/home/builder/host/README.md"
+cp -r "$source_dir/packaging/consumer-compat/." "$root/home/builder/chost/"
+in_root chown -R builder:builder /home/builder
+as_user sh -c 'cmake -S ~/host -B ~/host/build -DZELVANE_README=$HOME/host/README.md >/dev/null &&
+  cmake --build ~/host/build' \
   >"$work/host.log" 2>&1 || { cat "$work/host.log" >&2; fail "building the host with find_package(ZelvaneUI)"; }
-in_root sh -c 'c++ -o /tmp/host/consumer-pc /tmp/host/main.cpp $(pkg-config --cflags --libs zelvaneui)' \
+as_user sh -c 'c++ -o ~/host/consumer-pc ~/host/main.cpp $(pkg-config --cflags --libs zelvaneui)' \
   >>"$work/host.log" 2>&1 || { cat "$work/host.log" >&2; fail "building the host through pkg-config"; }
-chmod -R a+rX "$root/tmp/host"
-for host in /tmp/host/build/consumer /tmp/host/consumer-pc; do
-  chroot "$root" /usr/bin/env -i "$host" || fail "$host as root"
-  chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i "$host" || fail "$host as nobody"
+# The C part through zelvaneui-c, without a single warning; the C++ part through zelvaneui.
+as_user sh -c 'cd ~/chost && cc -std=c11 -Werror -c chost.c $(pkg-config --cflags zelvaneui-c) &&
+  c++ -o consumer-c main.cpp chost.o $(pkg-config --cflags --libs zelvaneui)' \
+  >>"$work/host.log" 2>&1 || { cat "$work/host.log" >&2; fail "building the C host through zelvaneui-c"; }
+# pkg-config gives canonical paths, and none that the compiler searches anyway.
+flags=$(as_user pkg-config --cflags --libs zelvaneui zelvaneui-c)
+case "$flags" in
+  *..*|*-I/usr/include*) fail "pkg-config gives non-canonical or default paths: $flags" ;;
+esac
+chmod -R a+rX "$root/home/builder"
+for host in /home/builder/host/build/consumer /home/builder/host/consumer-pc \
+    /home/builder/chost/consumer-c; do
+  host_runs "$host" "after the upgrade"
 done
+# The tools: the editor answers without a display.
+cp "$source_dir/examples/criterion.json" "$root/home/builder/criterion.json"
+as_user zelvane-edit --describe /home/builder/criterion.json >"$work/describe.txt" 2>&1 ||
+  fail "zelvane-edit --describe: $(cat "$work/describe.txt")"
 # The Python module, for a plain user with the system registry only.
-described=$(chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i /usr/bin/python3 -c \
+described=$(as_user /usr/bin/python3 -c \
   "import zelvaneui; print(zelvaneui.Dispatch('Zelvane.DayListCriterion').Description)") ||
-  fail "the Python module as nobody"
+  fail "the Python module as builder"
 [ "$described" = "No days" ] || fail "the Python module printed '$described'"
-# An upgrade (here to the same version) keeps the servers registered.
-in_root sh -c 'dpkg -i /tmp/debs/*.deb' >"$work/upgrade.log" 2>&1 || {
-  cat "$work/upgrade.log" >&2
+# Installing the packages over themselves keeps the servers registered.
+in_root sh -c 'dpkg -i /tmp/debs/*.deb' >"$work/reinstall.log" 2>&1 || {
+  cat "$work/reinstall.log" >&2
   fail "installing the packages over themselves"
 }
-chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i /tmp/host/consumer-pc ||
-  fail "the host after installing the packages over themselves"
-stage "building and running the host"
+host_runs /home/builder/host/consumer-pc "after installing the packages over themselves"
+stage "building and running the hosts as a plain user"
 
-# 5. Removing unregisters the servers; purging leaves nothing of the packages behind.
-in_root apt-get remove -y -qq libzelvaneui13 >"$work/remove.log" 2>&1 || {
+# 6. Removing the servers unregisters them; purging leaves nothing of the packages behind.
+in_root apt-get remove -y -qq "${new_packages[@]}" >"$work/remove.log" 2>&1 || {
   cat "$work/remove.log" >&2
   fail "removing the packages"
 }
-grep -q 'unregistering the servers failed' "$work/remove.log" &&
-  fail "the servers could not unregister themselves: $(cat "$work/remove.log")"
-if [ -d "$root$registry" ] && ls "$root$registry"/* >/dev/null 2>&1; then
-  fail "entries left in $registry after removal: $(ls "$root$registry")"
+if [ -d "$root$registry" ]; then
+  fail "$registry is left after removal: $(ls "$root$registry")"
 fi
-in_root dpkg --purge libzelvaneui13 libzelvaneui-dev zelvaneui-tools \
+as_user /home/builder/host/consumer-pc >/dev/null 2>&1 &&
+  fail "a host still creates the components after the servers were removed"
+in_root dpkg --purge "${new_packages[@]}" libzelvaneui13 \
   >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "purging the packages"; }
-if ls "$root"/var/lib/dpkg/info/libzelvaneui* "$root"/var/lib/dpkg/info/zelvaneui-tools* 2>/dev/null; then
-  fail "dpkg still knows the packages after purging"
-fi
+for name in "${new_packages[@]}" libzelvaneui13; do
+  [ -z "$(installed "$name")" ] || [ "$(installed "$name")" = "un  " ] ||
+    fail "dpkg still knows $name after purging: $(installed "$name")"
+done
 listing >"$work/after.txt"
 if ! diff -u "$work/before.txt" "$work/after.txt" >"$work/left.diff"; then
   cat "$work/left.diff" >&2

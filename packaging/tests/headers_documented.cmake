@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -P script: installs the tree into a fresh prefix and fails for every installed header
 # that the README does not name, so that a header shipped to hosts is one they can look up.
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # run_paths.sh DIR...: fails when a program or shared library under one of the folders has a run
 # path (DT_RPATH or DT_RUNPATH) with an empty element or an element that is neither absolute nor
 # relative to $ORIGIN. The loader takes both from the current directory, so starting a program

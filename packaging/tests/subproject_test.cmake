@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -P script: a host project takes the tree in with add_subdirectory, builds, registers the
 # tree's servers and runs; the tree keeps to its own folder, targets and tests. Then the same
 # host is configured through FetchContent.

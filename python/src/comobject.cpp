@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvaneui.Object: an object's dispatch interface, its members as attributes and methods.
 #include "interfaces_p.h"
 #include "native_p.h"

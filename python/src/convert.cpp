@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values between Python and VARIANT.
 #include "native_p.h"
 

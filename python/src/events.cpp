@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvaneui.connect: a Python object's methods as the handlers of an object's events.
 #include "native_p.h"
 

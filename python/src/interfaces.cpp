@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names of the dual interfaces that the installed headers declare, for QueryInterface by
 // name; hosts add their own servers' interfaces with register_interface().
 #include "interfaces_p.h"

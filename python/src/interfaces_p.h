@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface names known to the module.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module zelvaneui._native: Dispatch, Null, the exception classes and the constants.
 #include "interfaces_p.h"
 #include "native_p.h"

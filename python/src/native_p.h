@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native part of the zelvaneui package: late binding over the runtime's IDispatch.
 #pragma once
 

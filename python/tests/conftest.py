@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Shared set-up of the package's tests: a registry of their own with the servers in it.
 
 The environment says where things are (set by CTest, or by the consumer test for an installed

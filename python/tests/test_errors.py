@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Failed calls raise zelvaneui.Error with the HRESULT and the error info."""
 import pytest
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Events: a Python object's methods called by event name, disconnection, and handler
 exceptions going to sys.unraisablehook."""
 import gc

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The examples in examples/python run headless and print what they should."""
 import os
 import subprocess

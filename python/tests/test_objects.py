@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Objects by name: creation, properties, methods, named and out arguments, other interfaces,
 listing, equality and references."""
 import datetime

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A PyQt6 application: the components use its QApplication, from a window's slot, with the
 application's event loop running before and after."""
 from PyQt6.QtCore import QTimer

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The GIL is released inside calls, and objects refuse calls from other threads."""
 import threading
 import time

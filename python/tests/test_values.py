@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Values between Python and VARIANT, both ways, and the values that are refused."""
 import datetime
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Python access to the ZelvaneUI components and the Zelvane scheduling engine.
 
 Objects are created by ProgID or CLSID and used by late binding, as any COM automation client

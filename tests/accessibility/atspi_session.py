@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A private desktop for reading the components through AT-SPI: an Xvfb display, a D-Bus
 session bus and the accessibility bus of at-spi2-core, and the hosts started on them with Qt's
 xcb platform and its accessibility bridge on."""

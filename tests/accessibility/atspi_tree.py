@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reading the windows of a running host through pyatspi (imported after the session has set
 the bus addresses)."""
 

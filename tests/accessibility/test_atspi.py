@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Both components as a screen reader meets them: the windows run on a private X display with
 Qt's xcb platform and its accessibility bridge, and are read through AT-SPI with pyatspi."""
 

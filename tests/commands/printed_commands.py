@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the commands that build.sh and the README print, as printed, against a built tree.
 
 printed_commands.py TOP BUILD: TOP is the source tree, BUILD the build tree to run them in. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The components in the C locale, in en_US.UTF-8 and in es_ES.UTF-8, a language we do not ship:
 // English, the source language, exactly as the texts are written in the code.
 #include "languagetest.h"

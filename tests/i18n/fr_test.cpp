@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The components in French (fr_FR.UTF-8): every text of both dialogs and of the viewer, the
 // descriptions of every shape of rule and the findings, written out by hand.
 #include "languagetest.h"

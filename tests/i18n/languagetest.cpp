@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "languagetest.h"
 
 #include <com/com.h>

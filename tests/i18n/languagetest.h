@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared parts of the language tests: the editor's fixture (registry, servers, modal driver),
 // day specifications made from their fields, and the texts a user sees in a window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile texts in every number box of the two dialogs, entered as a user would (typed, or
 // pasted where the keyboard cannot enter them): each ends in the dialog's message in the error
 // viewer or in a written number, and the engine objects hold exactly what the dialog may write.

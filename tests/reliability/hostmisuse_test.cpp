@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hosts that let go of objects while their windows are open, call back into the components from
 // event handlers and from inside open dialogs, and nest dialogs deeply.
 #include "reliability.h"

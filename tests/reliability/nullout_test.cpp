@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hosts passing a null pointer where a member hands something back: every out-parameter of every
 // interface the servers implement answers E_POINTER, opens no window and changes nothing.
 #include "reliability.h"

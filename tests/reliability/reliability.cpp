@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "reliability.h"
 
 #include <testsupport/apartment.h>

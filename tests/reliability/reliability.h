@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared parts of the reliability tests: the four servers in a fresh registry, objects created by
 // ProgID, calls made from another thread, the viewer's grid read back, an event sink for the
 // viewer, and input on the dialogs' controls found by name.

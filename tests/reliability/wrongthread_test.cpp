@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hosts calling an object from a thread other than the one that created it: every class
 // refuses with RPC_E_WRONG_THREAD, early-bound and late-bound, and nothing changes; members that
 // would open a window open none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // comreg: the registrar. Loads each server library and calls its DllRegisterServer or
 // DllUnregisterServer, or lists the registry.
 #include <com/com.h>

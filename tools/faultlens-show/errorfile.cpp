@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "errorfile.h"
 
 #include "translation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error file of faultlens-show: a JSON array of objects, one per error, whose members are
 // ErrorItem property names:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // faultlens-show: shows a list of errors read from a JSON file in the error viewer, created
 // through the registry. The file format is described in errorfile.h, the options and exit
 // statuses in --help.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "showerrors.h"
 
 #include "translation.h"

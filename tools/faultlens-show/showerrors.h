@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What faultlens-show does once its file is read: the errors made as objects of the
 // error-handling library, shown in a viewer created through the registry.
 #pragma once

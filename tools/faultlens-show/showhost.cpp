@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "showhost.h"
 
 #include "errorfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program logic of faultlens-show, callable from tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // faultlens-show's texts in the user's language, from a catalog compiled into the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hostfile.h"
 
 #include <i18n/i18n.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files of the hosts: read with a bound, saved so that a user's work is never lost, and the
 // exit statuses both hosts share.
 //

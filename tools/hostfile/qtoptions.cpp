@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qtoptions.h"
 
 #include "hostfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own command-line options in the hosts: taken off the command line before the host reads
 // its own, and handed to the QApplication the host makes, as every Qt program does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editorhost.h"
 
 #include "criterionfile.h"

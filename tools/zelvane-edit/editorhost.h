@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program logic of zelvane-edit, callable from tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvane-edit: a small host of the criterion editor.
 #include "editorhost.h"
 #include "translation.h"

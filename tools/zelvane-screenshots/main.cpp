@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens the Date and Time Selection, Select Days and error list windows through the components'
 // public interfaces, grabs each one into a PNG and closes it again; then the two dialogs once
 // more with the preview on.

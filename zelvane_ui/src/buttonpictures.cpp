@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "buttonpictures_p.h"
 
 #include <QHash>

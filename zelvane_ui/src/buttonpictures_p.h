@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's pictures, drawn on the light grey (192, 192, 192) that is their mask colour.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "componentstate_p.h"
 
 #include <QDir>

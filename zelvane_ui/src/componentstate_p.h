@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // State the component keeps once per thread, shared by every CriterionEditor and read by the
 // dialogs' Help buttons.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "confirmation_p.h"
 #include "createobject_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both dialogs' confirmations do: the check of typed numbers and the engine's findings
 // shown in the error viewer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects of the engine, the error library and the viewer, created through the registry; a
 // failure ends the caller as com::Error.
 #pragma once

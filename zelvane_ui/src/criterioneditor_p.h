@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CriterionEditor: the component's creatable class. It keeps no state of its own; the help
 // settings and the options it reads and writes belong to the calling thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogdates_p.h"
 
 #include <com/api.h>

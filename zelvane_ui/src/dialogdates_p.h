@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date-time values of the dialogs: OLE Automation dates split into their date and time of day,
 // the time format of the time list, and the value a picker holds.
 #pragma once

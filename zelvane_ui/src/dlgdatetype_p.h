@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Date and Time Selection dialog: edits one date-and-time criterion of the scheduling
 // engine (the days, the times of day, the active range and the holiday treatment).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dlgdayselect_p.h"
 
 #include "translation_p.h"

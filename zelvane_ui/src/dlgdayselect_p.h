@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Select Days dialog: edits one day specification of the scheduling engine in place.
 #pragma once
 

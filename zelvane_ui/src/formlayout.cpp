@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formlayout_p.h"
 
 #include <ui/twips.h>

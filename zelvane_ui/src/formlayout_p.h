@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adapting a form's fixed sizes to the desktop's fonts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "help_p.h"
 
 #include "componentstate_p.h"

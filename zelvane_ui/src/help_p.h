@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening topics of the component's compiled help file.
 #pragma once
 

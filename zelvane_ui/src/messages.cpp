@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "messages_p.h"
 
 #include <ui/messagebox.h>

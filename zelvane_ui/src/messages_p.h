@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's own message boxes (help failures, an unknown criterion kind).
 #pragma once
 

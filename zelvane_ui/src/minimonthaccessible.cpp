@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "minimonthaccessible_p.h"
 
 #include "preview_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mini-month as a screen reader reads it: a table of seven weekday columns whose cells are
 // the month's days, each named by the date and what is known of it, as Qt's own calendar is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview frame of both dialogs: what the rule being edited means, shown while it is
 // edited. It reads the engine only through the content a dialog hands it and never touches the
 // dialog's own controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "createobject_p.h"
 #include "previewcontent_p.h"
 #include "previewrules_p.h"

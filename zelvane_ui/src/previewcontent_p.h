@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the preview shows of a rule, worked out through the engine's COM interfaces: its
 // description, the next occurrences, and the marks of the days of three months.
 #pragma once

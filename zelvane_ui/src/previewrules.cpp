@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "previewrules_p.h"
 #include "translation_p.h"
 

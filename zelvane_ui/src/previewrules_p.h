@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview worked out off the GUI thread. On the GUI thread, the working copy is read
 // through its interfaces into the engine's plain rules (no COM object, no Qt object), its
 // holidays copied as days; a worker thread works them out with the engine's plain core; back on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "createobject_p.h"
 #include "routines_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines both dialogs share, under the names the dialogs' contract gives them: text boxes
 // switched with their background, and input errors shown in the error viewer.
 #pragma once

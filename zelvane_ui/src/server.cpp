@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's class table and its four exports.
 #include "criterioneditor_p.h"
 

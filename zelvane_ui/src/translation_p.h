@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's texts in the user's language, from a catalog compiled into the library. The
 // application's translators are never asked, nor is one installed: a host's own translations
 // stay undisturbed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both dialogs for people who do not see the pictures or do not use a mouse: every picture
 // button and list says what it is, and every command has a keyboard way to it.
 #include "editortest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help reached from the keyboard in both dialogs: F1 opens the focused control's topic or the
 // window's, Shift+F1 enters What's This mode in which a click opens a control's topic, and
 // both go through the same help call as the Help button, with its messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CriterionEditor through its COM interfaces: what a host sees of EditCriterion and
 // NewCriterion, the refusal of other criteria, and the help settings.
 #include "editortest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Select Days dialog reached through the criterion editor: base days edited in nested
 // dialogs from the day list, and a specific-days criterion built from nothing.
 #include "dayspec_testing.h"

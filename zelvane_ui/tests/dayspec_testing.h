@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the Select Days tests: day specifications of the engine written and read whole,
 // and input on the dialog's controls found by name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogs for users of right-to-left languages, of other scripts and of dark palettes: a
 // mirrored layout is mirrored whole, the mini-months tell their weekdays apart and use the
 // locale's digits, and every colour of the preview stays readable.

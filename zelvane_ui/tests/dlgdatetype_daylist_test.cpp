@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The day-specification list of the Date and Time Selection dialog: Add, Edit and Delete, with
 // the Select Days dialog they open, keeping the list and the criterion's specifications in step.
 #include "editortest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Date and Time Selection dialog built directly: its controls against the window's table,
 // the state before loading, focus order, failures of the engine inside a handler, and the
 // screenshots for the documentation.

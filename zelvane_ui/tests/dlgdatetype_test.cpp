@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Date and Time Selection dialog as a host's user meets it: opened by EditCriterion or
 // NewCriterion of the editor created through the registry, driven in its own modal loop.
 #include "editortest.h"

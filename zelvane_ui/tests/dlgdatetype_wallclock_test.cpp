@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's dates are wall-clock times without a zone: a time that the local clock skips
 // (a spring-forward night) is shown, typed and written back as it is.
 #include "editortest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Select Days dialog on day specifications of the engine: its layout, the enabling of the
 // rows, loading, confirming with the number test and the engine's findings, and the base day
 // edited in nested dialogs.

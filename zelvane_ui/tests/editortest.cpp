@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editortest.h"
 
 #include <ui/datepicker.h>

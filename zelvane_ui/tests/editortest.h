@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared parts of the criterion editor's tests: a registry with the freshly built servers, the
 // editor created by its ProgID, engine objects made to order, and small helpers that find and
 // drive the controls of the windows by their object names.

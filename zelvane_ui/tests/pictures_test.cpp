@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures drawn at twice their size for scaled screens: the same shapes in the same
 // colours, the mask colour included; at scale 1 the pictures are exactly the ones of before.
 #include "buttonpictures_p.h"

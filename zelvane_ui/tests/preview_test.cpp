@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's options and the preview of both dialogs, through CriterionEditor and the real
 // windows: what the preview lists and marks for the rule on screen, how it follows each kind of
 // change, and that with the preview off the dialogs are as they always were.

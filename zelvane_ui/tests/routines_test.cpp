@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogs' small routines: the number check, text boxes with their background, and the
 // help routine's answers.
 #include "confirmation_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview's working copy against what a confirmation writes, in both dialogs: after every
 // control has been edited, the copy and the object OK wrote agree field by field, and where OK
 // stops the copy is refused too.

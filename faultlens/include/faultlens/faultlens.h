@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error viewer: shows one error or a collection of errors of the error-handling library in
 // a window, and reports which button closed it.
 #pragma once

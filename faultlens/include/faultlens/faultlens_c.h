@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* C view of <faultlens/faultlens.h>; written by scripts/c-headers.py from the C++ header. */
 #ifndef FAULTLENS_FAULTLENS_C_H
 #define FAULTLENS_FAULTLENS_C_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Apartments: one per thread that calls CoInitializeEx, counted.
 #include "apartment_p.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OLE Automation dates: days since 1899-12-30, the fraction the time of day. A negative date
 // counts days backwards but its fraction still runs forwards from midnight: -1.25 is
 // 1899-12-29 06:00.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BSTR allocation and UTF-8 <-> UTF-16 conversion.
 #include <com/bstr.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Class objects: in-process registrations, then the registry and the server libraries it names,
 // loaded on first use and kept until CoFreeUnusedLibraries finds them unused.
 #include "apartment_p.h"

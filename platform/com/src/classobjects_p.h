@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared between the class lookup and the registration helpers.
 #pragma once
 

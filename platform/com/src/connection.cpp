@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connection points and their enumerators.
 #include <com/connection.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text <-> number conversions of OLE Automation.
 #include "convert_p.h"
 

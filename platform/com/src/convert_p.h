@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions shared by the Var* functions and VariantChangeType.
 #pragma once
 

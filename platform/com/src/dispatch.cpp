@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Member lookup of the table-driven IDispatch.
 #include <com/dispatch.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread's error info slot, the error object, com::Error and the standard texts.
 #include <com/error.h>
 #include <com/object.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of connection points.
 #include <com/eventsink.h>
 

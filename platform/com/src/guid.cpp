@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GUID text form and task memory.
 #include <com/api.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refusing libraries that others could have written: checked before every dlopen of a server,
 // of comreg and of the components' help library.
 #include <com/librarytrust.h>

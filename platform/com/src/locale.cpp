@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Locale conventions for the OLE Automation conversions.
 #include "locale_p.h"
 

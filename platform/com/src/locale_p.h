@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conventions of the locales the conversions know, by LCID; the user's locale is read from
 // the environment (LC_ALL, LC_<category>, LANG), never from the process's C locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry directory: one text file per class, written atomically, trusted only when no one
 // but its owner may change it.
 #include "registry_p.h"
@@ -21,6 +22,9 @@
 
 #ifndef ZELVANE_COM_SYSTEM_REGISTRY
 #define ZELVANE_COM_SYSTEM_REGISTRY "/usr/local/share/zelvaneui/registry"
+#endif
+#ifndef ZELVANE_COM_PACKAGE_REGISTRY
+#define ZELVANE_COM_PACKAGE_REGISTRY "/usr/local/lib/zelvaneui/registry"
 #endif
 
 namespace com::detail {
@@ -484,6 +488,7 @@ std::vector<std::string> searchPath()
     else if (const char* home = std::getenv("HOME"); home && *home == '/')
         add(std::string(home) + "/.local/share/zelvaneui/registry");
     add(ZELVANE_COM_SYSTEM_REGISTRY);
+    add(ZELVANE_COM_PACKAGE_REGISTRY);
     add("/usr/local/share/zelvaneui/registry");
     add("/usr/share/zelvaneui/registry");
     return dirs;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing registry entries (the format is described in <com/registry.h>).
 #pragma once
 

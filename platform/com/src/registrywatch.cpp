@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "registrywatch_p.h"
 
 #include "registry_p.h"

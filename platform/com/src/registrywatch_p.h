@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tells the class cache when the registry may have changed, from any process: an inotify
 // watch on every directory of the search path (or, for one that does not exist yet, on the
 // nearest existing folder above it, for the creation of the next part of its path).

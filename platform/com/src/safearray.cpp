@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SAFEARRAY: a descriptor (with the element type kept in front of it) and one block of
 // elements. Bounds are stored right-most dimension first, so rgsabound[0] and indices[0] belong
 // to the dimension whose index varies fastest.

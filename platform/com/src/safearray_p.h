@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the VARIANT functions need to know of SAFEARRAY.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DllRegisterServer and DllUnregisterServer of the servers.
 #include "classobjects_p.h"
 #include "registry_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Type information built from dispatch tables.
 #include <com/object.h>
 #include <com/typeinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VARIANT lifetime and coercion.
 #include "convert_p.h"
 #include "safearray_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Apartments per thread, and classes registered in the process.
 #include "sample.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BSTR layout and allocation, and the UTF-8 <-> UTF-16 conversions.
 #include <com/bstr.h>
 #include <com/variant.h>

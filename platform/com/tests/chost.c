@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A host written in C: creates the counter by ProgID and calls it through lpVtbl only. */
 #include "testserver/counter_c.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connection points: advising, unadvising (also from inside an event), and the refusals.
 #include "sample.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OLE dates: to and from calendar parts, text, and time patterns.
 #include <com/bstr.h>
 

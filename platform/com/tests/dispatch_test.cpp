@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table-driven IDispatch: names, property get and put, methods, references, and the ways a
 // call can fail.
 #include "sample.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread's error info, com::Error and the standard texts.
 #include <com/error.h>
 

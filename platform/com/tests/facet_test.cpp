@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Second and third dual interfaces of one object as facets: one identity and count, and either
 // the owner's dispatch table or a table of the facet's own.
 #include <com/facet.h>

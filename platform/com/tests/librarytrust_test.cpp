@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Libraries others could have written are never loaded: the rule itself, the runtime creating a
 // class whose entry names such a library, and comreg registering one.
 #include "testserver/counter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text <-> number in English, German and French conventions, and rounding to integers.
 #include <com/bstr.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reference counting and the QueryInterface rules of com::Object, and the servers' class factory.
 #include <com/object.h>
 #include <com/server.h>

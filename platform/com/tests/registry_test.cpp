@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Servers through the registry: registration with comreg, creation by ProgID, calls from a C
 // host, unloading, parallel registration, and the entries that must be ignored.
 #include "testserver/counter.h"
@@ -8,10 +9,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -304,6 +307,50 @@ TEST(RegistryTest, ARegistryDirectoryMadeByAnotherProcessIsSeenAhead)
     CoFreeUnusedLibraries();
     std::filesystem::remove_all(second.path() + "-first");
     std::filesystem::remove_all(second.path() + "-copy");
+}
+
+TEST(RegistryTest, DefaultSearchPathPutsTheUsersFolderFirstAndThePackagesAfterTheSystems)
+{
+    // Without COM_REGISTRY_PATH: the user's folder, the installation's system folder, the
+    // entries packages ship in the library folder of this architecture, then the usual
+    // system folders; no folder twice.
+    struct Saved
+    {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"COM_REGISTRY_PATH", "XDG_DATA_HOME", "HOME"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    struct Case
+    {
+        const char* xdg;
+        const char* home;
+        const char* user;
+    };
+    const Case cases[] = {
+        {"/xdg/data", "/home/u", "/xdg/data/zelvaneui/registry"},
+        {nullptr, "/home/u", "/home/u/.local/share/zelvaneui/registry"},
+        {"relative/data", "/home/u", "/home/u/.local/share/zelvaneui/registry"},
+    };
+    unsetenv("COM_REGISTRY_PATH");
+    for (const Case& c : cases) {
+        c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        std::vector<std::string> expected{c.user, COMTEST_SYSTEM_REGISTRY,
+                                          COMTEST_PACKAGE_REGISTRY};
+        for (const char* dir :
+             {"/usr/local/share/zelvaneui/registry", "/usr/share/zelvaneui/registry"})
+            if (std::find(expected.begin(), expected.end(), dir) == expected.end())
+                expected.push_back(dir);
+        EXPECT_EQ(com::registry::searchPath(), expected)
+            << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "");
+        EXPECT_EQ(com::registry::writeDirectory(), c.user);
+    }
+    for (const Saved& s : saved)
+        s.value ? setenv(s.name.c_str(), s.value->c_str(), 1) : unsetenv(s.name.c_str());
 }
 
 TEST(RegistryTest, AnotherRegistryIsSeenWhileTheLibraryStaysLoaded)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SAFEARRAY: bounds, element copies in and out, locks, and arrays inside VARIANTs through
 // VariantCopy, VariantClear and Invoke.
 #include "sample.h"

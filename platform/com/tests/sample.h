@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dual-interface object for the dispatch, apartment and event tests.
 #pragma once
 

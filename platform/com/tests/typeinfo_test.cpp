@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Type information of dispatch tables: what a late-binding host lists and calls by name.
 #include "sample.h"
 

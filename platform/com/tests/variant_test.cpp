@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VARIANT lifetime (init, clear, copy, copy with dereference) and coercion.
 #include "sample.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordered, 1-based collection of errors (class "Faultkit.ErrorItems").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One error of the error-handling library (class "Faultkit.ErrorItem").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports of the error-handling library.
 #include "errorcollection.h"
 #include "errorobject.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error-handling library through its COM interfaces, created by ProgID from a temporary
 // registry.
 #include <com/com.h>

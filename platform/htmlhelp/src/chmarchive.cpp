@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chmarchive_p.h"
 
 #include "chmformat_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A compiled help file read into memory: its pages, pictures and style sheets by path, its
 // context table and its title.
 #pragma once

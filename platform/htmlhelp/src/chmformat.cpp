@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chmformat_p.h"
 
 #include <algorithm>

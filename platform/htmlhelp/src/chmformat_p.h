@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pure readers of the compiled-help (ITSS) container: directory layout, context table and
 // system record. No chmlib and no Qt here: this is all of a file that is read in the caller's
 // process, plain bounds-checked code that a fuzzer can drive directly.

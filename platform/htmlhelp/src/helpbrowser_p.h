@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The topic view of a help window: pages, pictures and style sheets come out of the archive
 // and nothing else is ever loaded.
 #pragma once

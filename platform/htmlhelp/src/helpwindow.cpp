@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "helpwindow_p.h"
 
 #include "chmarchive_p.h"

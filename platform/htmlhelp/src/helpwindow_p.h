@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help window: a topic view with back and forward, and a status line that says why a
 // link was not followed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <htmlhelp/htmlhelp.h>
 
 #include "chmarchive_p.h"

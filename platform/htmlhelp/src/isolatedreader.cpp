@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "isolatedreader_p.h"
 
 #include <chm_lib.h>

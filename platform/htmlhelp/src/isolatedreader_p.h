@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading archive objects with chmlib in a child process.
 //
 // chmlib's decompressor works with uninitialised state on damaged input (seen under valgrind

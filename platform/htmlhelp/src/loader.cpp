@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked statically into each caller, so that "beside the caller" means beside the binary
 // that holds this code.
 #include <htmlhelp/htmlhelp.h>

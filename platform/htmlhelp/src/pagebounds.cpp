@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pagebounds_p.h"
 
 #include <QCoreApplication>

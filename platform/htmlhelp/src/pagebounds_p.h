@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a help page may cost before it reaches the text browser. Pages come from files a host
 // names: Qt's layout of deeply nested tables, of a long unbroken word or of a huge page takes
 // seconds to minutes (and deep enough nesting overflows the stack). Ordinary pages pass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-format readers on their own: context lookup, name matching, layout checks.
 #include "chmformat_p.h"
 #include "chmwriter.h"

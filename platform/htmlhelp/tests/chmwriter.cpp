@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chmwriter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes small archives of the compiled-help container format, uncompressed, so that tests
 // can hand the reader tables and names that no help compiler would write.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the picture of the test help project: a small calendar page with one day marked.
 #include <QDir>
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Help pages from files a host names are outside input: what a page may cost is bounded before
 // it reaches the text browser, ordinary pages pass unchanged, and the help window has a title
 // and keys of its own.

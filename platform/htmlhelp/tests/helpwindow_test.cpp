@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HtmlHelpA as a caller sees it: loaded at run time, showing topics of a file compiled by
 // chmcmd in help windows that the tests drive by object name.
 #include "chmformat_p.h"

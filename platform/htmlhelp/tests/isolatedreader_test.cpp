@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The child process that runs chmlib: what it hands back, and that it is stopped in time.
 #include "chmformat_p.h"
 #include "isolatedreader_p.h"

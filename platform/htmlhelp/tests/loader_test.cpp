@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The callers' loader: where it looks for the help library and how it reports a failure.
 #include "testfiles.h"
 

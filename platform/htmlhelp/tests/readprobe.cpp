@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one object of a help file through the isolated reader: a process for the tests to kill
 // while the reader's child is still at work.
 //     htmlhelp_readprobe FILE TIME_LIMIT_MS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files the tests share: the compiled test help file and small helpers to copy and damage it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <i18n/i18n.h>
 
 #include <unicode/locid.h>

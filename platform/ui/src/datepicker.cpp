@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "datepicker_p.h"
 
 #include <QHash>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <ui/grid.h>
 
 #include "griddelegate_p.h"

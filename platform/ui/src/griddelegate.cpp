@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "griddelegate_p.h"
 
 #include "gridmodel_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the cells of a ui::Grid: colours by role, picture, text wrapped like the row heights
 // are measured, grid lines, focus rectangle.
 #pragma once

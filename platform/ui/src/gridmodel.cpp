@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridmodel_p.h"
 
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells of a ui::Grid, row by row.
 #pragma once
 

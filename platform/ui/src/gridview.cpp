@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gridview_p.h"
 
 #include "griddelegate_p.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QTableView inside a ui::Grid, with the grid's mouse rules: only the left button moves
 // the current cell, and fixed cells and the area beyond the cells are never selected.
 #pragma once

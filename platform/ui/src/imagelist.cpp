@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "imagelist_p.h"
 
 #include <QImageReader>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an ImageList holds, apart from its interface so that it can change without breaking
 // the library's binary interface.
 #pragma once

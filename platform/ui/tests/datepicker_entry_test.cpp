@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a user sees and types in the pickers: the whole value in the fixed width, typed text
 // taken as typed or refused visibly, and wall-clock values untouched by the local time zone.
 #include "uitest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts with no QApplication, as a host without Qt does, and reports what the layer makes of
 // the environment: `ui_probe` prints the result of ensureApplication(), its description, and
 // then whether the layer created the application, whether modeless windows are allowed and the

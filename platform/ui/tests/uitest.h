@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared pieces of the toolkit layer's tests.
 #pragma once
 

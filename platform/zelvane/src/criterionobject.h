@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both kinds of criterion share: the active range, the time part, the holiday treatment
 // and ISelfValidating.
 #pragma once

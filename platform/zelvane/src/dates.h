@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date values of the engine: OLE Automation dates (days since 1899-12-30, the fraction the
 // time of day, always positive, also for negative dates).
 #pragma once

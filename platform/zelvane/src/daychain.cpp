@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "daychain.h"
 
 #include <com/error.h>

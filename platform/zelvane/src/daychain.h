@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A day specification and the base days it is counted from, read through IDaySpecification
 // so that objects of any implementation can take part. Walking a chain keeps a set of the
 // objects seen (by identity), so a chain that loops back on itself ends at the loop.

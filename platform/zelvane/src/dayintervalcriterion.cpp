@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dayintervalcriterion.h"
 
 namespace zelvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every N days (class "Zelvane.DayIntervalCriterion").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "daylistcriterion.h"
 
 #include "dayspecification.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On the days of a list of day specifications (class "Zelvane.DayListCriterion").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dayspecification.h"
 
 #include <vector>

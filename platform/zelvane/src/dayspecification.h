@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A set of days (class "Zelvane.DaySpecification").
 #pragma once
 

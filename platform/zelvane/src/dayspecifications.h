@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ordered collection of day specifications of a specific-days criterion.
 #pragma once
 

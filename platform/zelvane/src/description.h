@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The descriptions of day specifications, time parts and criteria: one whole-sentence
 // template per shape of rule, the fields as its arguments. Texts are built in their running
 // form ("the 1st Monday of every month"); callers capitalise what starts a sentence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine objects count their edits, so that what is built from a criterion (its prepared
 // schedule) can be kept until one of the objects it was read from changes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's facets: interfaces that its objects answer besides their default one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Findings of Validate, gathered first and handed to the caller's error collection at the end,
 // so that a failure while reading the objects adds nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "holidaycalendar.h"
 
 #include "occurrences/schedule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of holidays (class "Zelvane.HolidayCalendar"), and the holiday oracle the occurrence
 // rules use for any IHolidayCalendar, the engine's own or a host's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadICalendar: the all-day events of an iCalendar file. The file is checked like any outside
 // input (a regular file within the size limit, its lines scanned and bounded by icalscan), the
 // events read line by line as they end, so the file is never held as a tree; libical parses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icalendarexchange.h"
 
 #include <com/bstr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A criterion as iCalendar text and back (ICalendarExchange). The export plans its events from
 // the occurrence rules alone, then hands them to libical, which writes and checks the text; the
 // import reads through libical and builds the criterion through the engine's interfaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FromICalendar: a criterion from iCalendar text. Our own export carries the criterion file's
 // JSON and is restored from it; anything else is mapped back where the export's table says
 // how, and refused whole, with the part named, where it cannot be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // iCalendar text from outside (an import) is checked before libical builds anything from it.
 #pragma once
 

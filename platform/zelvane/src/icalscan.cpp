@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "icalscan.h"
 
 #include <com/bstr.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The content lines of an iCalendar text, checked and bounded before anything else reads them
 // (libical included): line ends, line length, names, parameters, BEGIN/END in pairs, nesting
 // depth, properties per component and components per file. One pass, linear in the text, so

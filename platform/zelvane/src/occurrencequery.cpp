@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "occurrencequery.h"
 
 #include "dates.h"

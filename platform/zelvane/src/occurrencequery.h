@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Between the COM objects and the occurrence rules: the objects' fields as rules, arguments
 // checked, results as VARIANTs, and the facets that answer IOccurrences and IDayOccurrences.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers for the texts of descriptions and findings: whole-sentence templates with
 // numbered arguments, looked up by their English source text.
 #pragma once

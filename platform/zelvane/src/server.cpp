@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exports of the scheduling engine.
 #include "dayintervalcriterion.h"
 #include "daylistcriterion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timeintervalspecification.h"
 
 #include "dates.h"

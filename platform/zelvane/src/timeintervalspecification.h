@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times at a fixed interval within a range of the day (class "Zelvane.TimeIntervalSpecification").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timelistspecification.h"
 
 #include "dates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of times of the day (class "Zelvane.TimeListSpecification").
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timepart.h"
 
 #include "dates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time part of a criterion, read through ITimeInterval / ITimeList so that objects of any
 // implementation can be described, validated and copied.
 #pragma once

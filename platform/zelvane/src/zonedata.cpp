@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zonedata.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zones of the system's tz database, read through QTimeZone, as the tables the zone layer of
 // the occurrences uses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clone and CopyFrom: deep copies that share nothing with their source, loops cut.
 #include "enginetest.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Description of every kind of day specification, of base chains (loops included), of time
 // parts and of criteria.
 #include "enginetest.h"

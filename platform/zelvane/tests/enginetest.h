@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixture of the engine's tests: both servers registered in a temporary registry and created
 // by ProgID, with helpers that build day specifications through their interfaces.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zelvane.HolidayCalendar: the list, its coverage, iCalendar files (recurrences, exclusions,
 // damaged and foreign files), and a host's own IHolidayCalendar in the occurrence rules.
 #include "enginetest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ICalendarExchange: what a host sees of the export's text and of the import's refusals. The
 // occurrences of the exported calendars are checked by independent readers (icalendar/).
 #include "enginetest.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's objects: defaults, interfaces, indexed flags, flag words, dates, time parts,
 // collections, argument checks, the apartment rule and late binding.
 #include "enginetest.h"

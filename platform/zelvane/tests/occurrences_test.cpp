@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When criteria and day specifications fire, through IOccurrences and IDayOccurrences: the
 // days of each kind on hand-checked calendars, base chains, times to the second, the active
 // range, holidays, and the arguments a host may get wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validate: the findings of every rule, as ErrorItems of the error-handling library.
 #include "enginetest.h"
 

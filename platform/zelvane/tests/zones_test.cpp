@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instants through IZonedOccurrences: the zone and the clock-change policy as a host sets them,
 // the answers in UTC for both kinds of criterion, clones, late binding and the names and dates
 // a host may get wrong. The instants of many zones and years are checked against Python's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Python tests' server: "PyTest.Values", an object that hands back what it is given, with
 // members of every parameter type, in/out parameters, named parameters, a failing member and an
 // event, so that the tests can see each conversion from both sides.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsupport/focus.h"
 #include "testsupport/wait.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main() of every test program: one QApplication for the whole run, the test thread in a
 // single-threaded apartment, the helpers' failures sent to the running test, and a watchdog for
 // modal windows nobody closes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsupport/modaldriver.h"
 
 #include "testsupport/failure.h"

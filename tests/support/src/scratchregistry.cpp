@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsupport/scratchregistry.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "testsupport/tempregistry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal driver on plain Qt dialogs and message boxes, one and two deep, and what it does
 // when a window does not come or is left open.
 #include <testsupport/modaldriver.h>

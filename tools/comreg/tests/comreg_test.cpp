@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // comreg list: what it says when nothing is registered, and columns that hold long ProgIDs.
 #include <testsupport/tempregistry.h>
 

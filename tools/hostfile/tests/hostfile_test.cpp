@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hosts' files: what is refused before anything opens, and saving that never loses the old
 // content, the owner, the mode, the hard links or a change made by another program.
 #include "hostfile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own options on the hosts' command lines: taken off before the host reads its own.
 #include "qtoptions.h"
 

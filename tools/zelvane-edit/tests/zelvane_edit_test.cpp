@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zelvane-edit: the criterion file format and the program's handling of its file.
 #include "criterionfile.h"
 #include "editorhost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled help file of the criterion editor: the window topics and every What's This
 // topic of both dialogs open a page of their own.
 #include <htmlhelp/htmlhelp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The criterion editor: lets a user change or create a date-and-time criterion of the
 // scheduling engine in the Date and Time Selection dialog.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* C view of <zelvane_ui/zelvane_ui.h>; written by scripts/c-headers.py from the C++ header. */
 #ifndef ZELVANE_UI_ZELVANE_UI_C_H
 #define ZELVANE_UI_ZELVANE_UI_C_H

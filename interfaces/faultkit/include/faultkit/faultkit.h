@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error-handling library: one error (ErrorItem) and an ordered collection (ErrorItems).
 // Both are dual interfaces; the slot of each member is fixed (slot 7 is the first after
 // IUnknown and IDispatch) and noted beside it.

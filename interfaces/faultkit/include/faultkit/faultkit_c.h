@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* C view of <faultkit/faultkit.h>; written by scripts/c-headers.py from the C++ header. */
 #ifndef FAULTKIT_FAULTKIT_C_H
 #define FAULTKIT_FAULTKIT_C_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scheduling engine: criteria (on which days and at which times a job triggers), their
 // time parts and day specifications. All interfaces are dual; members follow IUnknown and
 // IDispatch in the order declared, index arguments are 1-based.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* C view of <zelvane/zelvane.h>; written by scripts/c-headers.py from the C++ header. */
 #ifndef ZELVANE_ZELVANE_C_H
 #define ZELVANE_ZELVANE_C_H

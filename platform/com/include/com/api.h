@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runtime entry points, with the names and semantics of their COM counterparts where one
 // exists. All are plain C functions so that hosts in any language can call them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // com::Bstr: an owned BSTR, with conversions to and from UTF-8 and UTF-16 strings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The COM runtime for hosts and components.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* C view of <com/types.h>, <com/interfaces.h>, <com/api.h>; written by scripts/c-headers.py from the C++ header. */
 #ifndef COM_COM_C_H
 #define COM_COM_C_H

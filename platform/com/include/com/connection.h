@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connection points: a container of event sources, each one a list of advised sinks.
 #pragma once
 

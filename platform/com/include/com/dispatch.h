@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table-driven IDispatch. A class lists its members once, by name, DISPID and kind, each bound
 // to the vtable member that does the work; Invoke converts the arguments, calls the member and
 // turns a failure into DISP_E_EXCEPTION with EXCEPINFO taken from the error info. The same table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // com::Error and com::check for code that prefers exceptions; helpers to raise error info.
 #pragma once
 

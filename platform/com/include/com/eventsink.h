@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // com::EventSink: the receiving end of a connection point, for hosts. It answers the event
 // interface's identifiers with IDispatch, hands each event to a function, and keeps its
 // connection, so that a host writes neither IDispatch stubs nor Advise/Unadvise bookkeeping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Further dual interfaces of an object, as members of it. com::Object cannot list two
 // interfaces that both derive from IDispatch (the IDispatch base would be ambiguous), so a
 // second one is a facet: it shares the owner's identity and reference count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard interfaces of the runtime, in their fixed slot order. Interfaces have no data,
 // no overloads and no virtual destructor, so that their vtables match what a C host expects.
 // `Base` names the interface each one extends; QueryInterface helpers walk it.

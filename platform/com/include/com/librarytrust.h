@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which libraries may be loaded into this process: only code that no one but the user running
 // it, or root, could have written or swapped. A library is refused when, after its symbolic
 // links are resolved, the file or any folder on its path up to the root belongs to someone else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // com::Object: reference counting, QueryInterface and the apartment check for a class that
 // implements a list of interfaces.
 #pragma once

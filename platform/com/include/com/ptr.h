@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // com::Ptr<T>: a counted reference to a COM interface.
 #pragma once
 

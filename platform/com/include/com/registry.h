@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry: a directory of small text files, one per registered class, named after its
 // class identifier ("6B2C1F40-0D1E-4C8A-9F3B-1A2B3C4D5E6F.entry"), with key=value lines:
 //
@@ -18,9 +19,10 @@
 // Lookup order: the directories in COM_REGISTRY_PATH (':'-separated) when it is set and not
 // empty; otherwise the user's directory ($XDG_DATA_HOME, else ~/.local/share, then
 // /zelvaneui/registry), then the system directories <install prefix>/share/zelvaneui/registry,
-// /usr/local/share/zelvaneui/registry and /usr/share/zelvaneui/registry. The first directory
-// holding an entry for a class wins. Registration writes to the first directory of that list
-// (creating it when missing).
+// <install libdir>/zelvaneui/registry (where packages ship the entries of their servers, one
+// folder per architecture), /usr/local/share/zelvaneui/registry and
+// /usr/share/zelvaneui/registry. The first directory holding an entry for a class wins.
+// Registration writes to the first directory of that list (creating it when missing).
 //
 // The runtime remembers which library serves a class only while an inotify watch on the
 // directories of the search path sees no change, so that a registration or unregistration made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an in-process server needs: its table of creatable classes and its four exports.
 //
 //     #include <com/server.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ISupportErrorInfo for every interface an object answers to, for a library whose members all set
 // error info when they fail. Listed among the interfaces of com::Object (or mixed in).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Type information: what a late-binding client (a scripting host, a debugger) reads to list an
 // object's members, their parameters, and the interfaces of a class. The runtime describes the
 // table-driven dispatch interfaces (IDispatch::GetTypeInfo) and, through IProvideClassInfo, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic types of the COM binary contract. Every type here has the size and layout a host
 // compiled separately (C or C++) expects: 32-bit LONG/ULONG, UTF-16 OLECHAR, 24-byte VARIANT.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // com::Variant: an owned VARIANT.
 #pragma once
 

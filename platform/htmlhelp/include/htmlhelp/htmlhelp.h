@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled-help entry point and the callers' side of loading it.
 //
 // HtmlHelpA lives in its own shared library (libhtmlhelp.so beside the components). Callers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language the components speak: the process's, as QLocale::system() reads it (LC_ALL,
 // LC_MESSAGES, LANG), when it is one we ship, else English, the source language. Each component
 // looks its texts up in a catalog of its own, compiled into it; no translator is installed into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the windows tell a screen reader beyond what Qt's own accessible objects say.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QApplication the windows need, and how windows are shown.
 //
 // A component may be loaded by a host that runs Qt, one that runs a GLib main loop, or one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // COM strings in Qt: BSTRs and UTF-16 views to QString and back, whole (embedded NULs kept).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A date-time picker: one value (a DATE with date and time of day) shown as a long date, a
 // short date, a time of day, or in a custom format; values from 1601-01-01 to 9999-12-31.
 // A format that shows only part of the value leaves the other part as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Corrections for the ways Qt's dialogs and controls differ from what the windows expect.
 #pragma once
 

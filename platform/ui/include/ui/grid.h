@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ui::Grid: a grid of text and picture cells on QTableView with a model of its own, sized in
 // twips, built to load 100,000 rows fast.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs an event handler so that no failure escapes into Qt's event loop: a failed HRESULT, a
 // com::Error or any other exception is shown to the user in a message box titled with the
 // component's name, with the error's number and description.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images kept by key for controls that switch pictures (a button showing "add" or "save").
 #pragma once
 

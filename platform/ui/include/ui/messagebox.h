@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes with text, title, icon and buttons; the answer is the code of the button
 // pressed.
 #pragma once

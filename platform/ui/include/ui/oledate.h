@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DATE (days since 1899-12-30, the fraction the time of day) <-> QDateTime. A negative DATE
 // counts days backwards and keeps a positive time: -1.25 is 1899-12-29 06:00. DATE has no time
 // zone; the QDateTime values are UTC so that no local-time gap changes a wall-clock time.

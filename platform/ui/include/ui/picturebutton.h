@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A command button that shows only a picture, with the picture's mask colour drawn transparent.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // System colours by their index, mapped to the application palette. Colours are looked up when
 // used, so they follow the user's colour scheme instead of being copied once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text measurement for row heights: the height of a line of a font, and the lines a text takes
 // when word-wrapped at a width, as Qt's own layout of a multi-line text box (QPlainTextEdit)
 // wraps it:

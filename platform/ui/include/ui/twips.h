@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Twips (1/1440 inch) and screen pixels. Window tables give lengths in twips; the screen's
 // logical dpi decides how many twips one pixel is (96 dpi: 15, 120 dpi: 12).
 #pragma once

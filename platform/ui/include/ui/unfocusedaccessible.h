@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessible object of a widget that only holds or hands on the focus (a control's frame, a
 // scroll area's viewport): it says that it is there, never that it takes or has the focus, so
 // that a screen reader lands on the control inside. Header only, for libraries that do not link

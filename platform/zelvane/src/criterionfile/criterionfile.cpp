@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "criterionfile.h"
 
 #include <com/error.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing a criterion of the scheduling engine as a small JSON document, through the
 // engine's public interfaces only.
 #pragma once

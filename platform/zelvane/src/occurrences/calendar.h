@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The proleptic Gregorian calendar on integer day numbers (day 0 = 1899-12-30, the epoch of OLE
 // dates), with no COM and no Qt.
 #pragma once

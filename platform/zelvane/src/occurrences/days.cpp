@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "days.h"
 
 #include <algorithm>

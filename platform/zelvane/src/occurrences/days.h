@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The days of a day specification and its chain of base days. Every search jumps from month to
 // month (or year to year, or base day to base day) and ends: a rule that cannot fire at all is
 // recognised from its fields, and any other search stops one 400-year cycle after the last day

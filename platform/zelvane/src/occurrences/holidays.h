@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the occurrence rules ask of a holiday calendar. Outside [coverageStart, coverageEnd]
 // no day is a holiday, so rules only ask within it.
 #pragma once

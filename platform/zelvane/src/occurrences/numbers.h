@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's interfaces give kinds as numbers; here they become the core's kinds. A number
 // without a meaning becomes an empty value: the rule is then not usable and has no occurrences,
 // while the object keeps the number and Validate reports it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "recurrence.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The days of an iCalendar recurrence rule (RFC 5545 RRULE) of daily or coarser frequency, on
 // the proleptic Gregorian calendar to 9999-12-31. The rule is parsed elsewhere (libical); this
 // expands it, with the work bounded: every day looked at counts against a budget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a criterion fires: its days (every N days from the active start, or the union of day
 // specifications), the holiday treatment, the times of each day and the active range.
 // Times are whole seconds, counted without fractions of days.

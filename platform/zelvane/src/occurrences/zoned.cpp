@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zoned.h"
 
 namespace zelvane::occ {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Occurrences as instants: the wall-clock occurrences of a schedule, read in a time zone.
 // Instants are UTC seconds counted from 1899-12-30 00:00 UTC, the scale local times use.
 //

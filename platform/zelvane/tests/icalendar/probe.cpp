@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's side of the iCalendar checks, through its COM interfaces as a host has them.
 //
 //   probe export DIR HOLIDAYS   for each line "NAME HORIZON" of DIR/cases.txt: DIR/NAME.json

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Exported calendars against readers that are not ours.
 
 Every calendar the engine exports is parsed with python3-icalendar and expanded with

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The engine's day rules against independent oracles.
 
 Generates day specifications from a fixed seed over the engine's whole range, the years 100 to

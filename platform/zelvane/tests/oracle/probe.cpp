@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers the oracle script: one question per line, the answer on one line each.
 //
 //   D from count holidays rules            the next days of a day specification

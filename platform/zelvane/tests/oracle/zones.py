@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The engine's instants in time zones against Python's zoneinfo.
 
 zoneinfo reads the same tz files as the engine (through QTimeZone), so an updated tzdata

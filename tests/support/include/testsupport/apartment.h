@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Apartments for tests: main() enters the test thread into a single-threaded apartment for the
 // whole run (ComEnvironment); a std::thread a test starts uses ApartmentScope.
 #pragma once

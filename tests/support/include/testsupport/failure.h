@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the helpers below report what went wrong. Test programs send it to the running test
 // (their main() installs a handler that records a GoogleTest failure); any other program gets
 // the message on standard error and ends with status 1, so that a benchmark whose window never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting for what keyboard input needs. A window shown is activated only when the platform's
 // events arrive, and until then QWidget::setFocus() records the focus without giving it, so
 // QApplication::focusWidget() can still be null or a widget of another window.

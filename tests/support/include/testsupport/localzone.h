@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a test's body under a time zone of the local clock (TZ), then restores the one before.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives modal windows from a test. Queue steps first, each keyed by a window's title or object
 // name, then make the call that opens the window; each step runs inside that window's own modal
 // loop, in queue order:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A registry of one program's own: a temporary directory that COM_REGISTRY_PATH names while the
 // object lives, with servers registered into it by the build's `comreg`, the way an installation
 // registers them. Benchmarks use it directly; tests use TempRegistry, which turns what goes

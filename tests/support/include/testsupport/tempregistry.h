@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh registry for one test (see ScratchRegistry), with servers of the build tree
 // registered into it; a registration that fails fails the running test with comreg's message.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting in tests: a bounded loop on a condition, never a fixed sleep.
 #pragma once
 

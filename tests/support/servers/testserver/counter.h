@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The class of the test server: a counter with a dual interface. Included by the server and by
 // the benchmark's baseline, which creates it with `new`.
 #pragma once

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The test server's interface as a C compiler sees it: the vtable is a struct of function
    pointers in slot order, each taking the interface pointer first. */
 #ifndef COMTEST_COUNTER_C_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test server. Its registration is written out (rather than COM_SERVER_EXPORTS) because
 // tests that need many distinct servers register it under further class identifiers:
 // COMTEST_CLASS_INDEX=n makes it register (and unregister) the class {..n} "ComTest.Counter.n"
