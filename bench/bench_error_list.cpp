@@ -238,6 +238,21 @@ double loadOurs(BenchErrors* errors)
     return seconds;
 }
 
+// The end of a baseline's window: rows fitted, the buttons, shown; seconds since `start`.
+double showBaseline(QDialog* window, QTableView* table, const GridLook& look,
+                    Clock::time_point start)
+{
+    table->resizeRowsToContents();
+    for (const auto& [text, geometry] : look.buttons)
+        (new QPushButton(text, window))->setGeometry(geometry);
+    window->resize(look.windowSize);
+    window->show();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(table->rowHeight(table->model()->rowCount() - 1));
+    delete window;
+    return seconds;
+}
+
 // Seconds to build and show the error list window a Qt developer would write with the same
 // widgets: a dialog with a QTableWidget like the error list's grid (same size, font, column
 // widths, pictures and texts), its rows sized by resizeRowsToContents(), and the three buttons.
@@ -261,15 +276,7 @@ double loadBaseline(BenchErrors* errors, const GridLook& look)
         table->setItem(i, 0, picture);
         table->setItem(i, 1, new QTableWidgetItem(e.message()));
     }
-    table->resizeRowsToContents();
-    for (const auto& [text, geometry] : look.buttons)
-        (new QPushButton(text, window))->setGeometry(geometry);
-    window->resize(look.windowSize);
-    window->show();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(table->rowHeight(count - 1));
-    delete window;
-    return seconds;
+    return showBaseline(window, table, look, start);
 }
 
 // The model and delegate of the QTableView baseline: the pictures and messages as they are,
@@ -324,7 +331,6 @@ private:
 // Seconds to build and show the same window with the QTableView baseline.
 double loadView(BenchErrors* errors, const GridLook& look)
 {
-    const int count = static_cast<int>(errors->size());
     const auto start = Clock::now();
     auto* window = new QDialog;
     auto* model = new ErrorModel(errors, look);
@@ -337,15 +343,7 @@ double loadView(BenchErrors* errors, const GridLook& look)
     table->setModel(model);
     table->setColumnWidth(0, look.pictureWidth);
     table->setColumnWidth(1, look.messageWidth);
-    table->resizeRowsToContents();
-    for (const auto& [text, geometry] : look.buttons)
-        (new QPushButton(text, window))->setGeometry(geometry);
-    window->resize(look.windowSize);
-    window->show();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    benchmark::DoNotOptimize(table->rowHeight(count - 1));
-    delete window;
-    return seconds;
+    return showBaseline(window, table, look, start);
 }
 
 // What every window needs once and both sides share: fonts, style, pictures, shown once in a
