@@ -137,7 +137,7 @@ struct Rule
     zelvane::occ::Occurrences core;
 };
 
-// The core's rule from the numbers written into the day specification.
+// The core's rule from the numbers written into the DaySpecification object.
 zelvane::occ::DayRule coreDay(int kind, std::uint32_t months, std::uint32_t days,
                               std::uint32_t weekdays, int occurrence)
 {

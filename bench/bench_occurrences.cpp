@@ -60,7 +60,7 @@ struct Expressible
     Schedule schedule;
 };
 
-// A day rule from the numbers a host writes into a day specification.
+// A day rule from the numbers a host writes into a DaySpecification object.
 DayRule dayRule(long kind, std::uint32_t months, std::uint32_t days, std::uint32_t weekdays,
                 std::int64_t offset, long occurrence)
 {
