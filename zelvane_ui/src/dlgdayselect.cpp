@@ -545,12 +545,10 @@ PreviewJob dlgDaySelect::previewContent(QDate firstMonth) const
 {
     QString unreadable;
     const com::Ptr<IDaySpecification> copy = workingCopy(unreadable);
-    PreviewJob job;
-    job.ready = copy
-                    ? daySpecPreview(copy.get(), QDate::currentDate(), editorOptions().previewCount,
-                                     firstMonth, previewHolidayTreatment())
-                    : PreviewContent::unreadable(unreadable);
-    return job;
+    if (!copy)
+        return PreviewJob(PreviewContent::unreadable(unreadable));
+    return daySpecPreviewJob(copy.get(), QDate::currentDate(), editorOptions().previewCount,
+                             firstMonth, previewHolidayTreatment());
 }
 
 bool dlgDaySelect::confirm()

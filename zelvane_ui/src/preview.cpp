@@ -828,7 +828,7 @@ void PreviewPane::refresh()
         } catch (const std::exception& e) {
             content = failureContent(e);
         }
-        takeStartMonth(content);
+        takeStartMonth(content, quick.firstMonth);
         finishRefresh(content);
         return;
     }
@@ -877,19 +877,22 @@ void PreviewPane::collect()
     } catch (const std::exception& e) {
         content = failureContent(e);
     }
-    takeStartMonth(content);
+    takeStartMonth(content, running->result.firstMonth);
     finishRefresh(content);
 }
 
-void PreviewPane::takeStartMonth(const PreviewContent& content)
+void PreviewPane::takeStartMonth(const PreviewContent& content, QDate marked)
 {
-    // A start moved to another month shows the months from there: once more, for their marks.
+    // A start moved to another month shows the months from there: once more for their marks,
+    // unless they are the months the answer marked (asked for with no month, the months begin
+    // where the list does).
     if (!content.startMonth.isValid() || content.startMonth == m_startMonth)
         return;
     m_startMonth = content.startMonth;
     if (m_firstMonth != m_startMonth) {
         m_firstMonth = m_startMonth;
-        scheduleRefresh();
+        if (marked != m_firstMonth)
+            scheduleRefresh();
     }
 }
 

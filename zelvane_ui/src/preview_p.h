@@ -146,7 +146,8 @@ private:
     void finishRefresh(const PreviewContent& content);
     // Takes the worker's answer when it has one.
     void collect();
-    void takeStartMonth(const PreviewContent& content);
+    // `marked`: the first of the months the content marks.
+    void takeStartMonth(const PreviewContent& content, QDate marked);
     // Cancels the computation under way. Its thread ends within moments on its own; it is
     // joined once it has (never waited for on the GUI thread but by the destructor).
     void stopWorker();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the preview shows of a rule, worked out through the engine's COM interfaces: its
-// description, the next occurrences, and the marks of the days of three months.
+// What the preview shows of a rule: its description, the next occurrences, and the marks of the
+// days of three months. The rule is read through the engine's COM interfaces and worked out by
+// the engine's plain core (previewrules_p.h).
 #pragma once
 
 #include <zelvane/zelvane.h>
@@ -56,15 +57,16 @@ struct PreviewContent
 
 // The preview of a criterion from its own IOccurrences (holidays included), `count`
 // occurrences at or after `now` or at or after the active start when that is later, and the
-// marks of the three months from `firstMonth` (the start's month when invalid). A criterion read
-// in a time zone (IZonedOccurrences) is shown in that zone's wall-clock time, from its instants,
-// with the zone's abbreviation wherever it changes and the times clock changes move or skip.
-// Engine failures are thrown as com::Error.
+// marks of the three months from `firstMonth` (the list's first month when invalid). A criterion
+// read in a time zone (IZonedOccurrences) is shown in that zone's wall-clock time, from its
+// instants, with the zone's abbreviation wherever it changes and the times clock changes move or
+// skip. The three steps of the preview's job at once, on the calling thread. Engine failures are
+// thrown as com::Error.
 PreviewContent criterionPreview(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                 QDate firstMonth);
 
 // The same for the days of one day specification, from `today` on, as a criterion with the
-// holiday treatment `treatment` fires them.
+// holiday treatment `treatment` fires them: the days it takes out are marked removed.
 PreviewContent daySpecPreview(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
                               LONG treatment = zelvane::kHolidaysNormal);
 
@@ -85,13 +87,6 @@ QString validationReason(IUnknown* object);
 QString holidayName(IHolidayCalendar* calendar, QDate day);
 // The holidays among the days from `first` to `last`, by day.
 void markHolidays(IHolidayCalendar* calendar, QDate first, QDate last, PreviewContent& content);
-// True for a criterion read in a time zone (IZonedOccurrences with a zone).
-bool readInZone(IDateTimeCriterion* criterion);
-// The preview worked out through the engine's COM interfaces on the calling thread: for
-// criteria read in a time zone, whose instants, abbreviations and clock changes the zone layer
-// of the engine answers.
-PreviewContent criterionPreviewHere(IDateTimeCriterion* criterion, const QDateTime& now, int count,
-                                    QDate firstMonth);
 // A line of the list: the day, its time when `withTime`, and the holiday's name.
 QString entryText(const QLocale& locale, const QDateTime& at, bool withTime,
                   const QString& holiday);

@@ -10,6 +10,7 @@
 
 #include <com/ptr.h>
 #include <occurrences/schedule.h>
+#include <occurrences/zoned.h>
 
 #include <atomic>
 #include <functional>
@@ -31,18 +32,43 @@ struct PreviewRules
     std::vector<std::shared_ptr<const zelvane::occ::HolidayOracle>> calendars;
     // The calendar whose holidays the months mark; null for none.
     const zelvane::occ::HolidayOracle* marked = nullptr;
-    zelvane::occ::Seconds from = 0; // the first moment looked at
+    // Read in a time zone: the schedule gives wall-clock times, listed and marked by their
+    // instants in this zone (the engine's own table of it).
+    std::shared_ptr<const zelvane::occ::ZoneTable> zone;
+    zelvane::occ::ClockChanges clockChanges = zelvane::occ::ClockChanges::Move;
+    zelvane::occ::Seconds from = 0; // the first moment looked at (wall-clock)
     int count = 0;
+    // The first of the months marked; when invalid, the month the list begins in.
     QDate firstMonth;
+    // False for the days of a day specification: no times, and when none is left from `from`,
+    // whether its days occur at all (what the engine's findings would say).
     bool withTimes = true;
 };
 
 struct PreviewResult
 {
-    std::vector<zelvane::occ::Seconds> entries;
+    // What a clock change did to a wall-clock time of the rule in its zone.
+    struct ClockChange
+    {
+        bool skipped = false;     // else moved forward, by the gap's length
+        std::string abbreviation; // of the zone after the change, for a moved time
+    };
+    struct Entry
+    {
+        zelvane::occ::Seconds wall = 0; // as the list shows it
+        std::string abbreviation;       // of the zone, shown where it changes
+        std::optional<ClockChange> change;
+    };
+    std::vector<Entry> entries;
     QHash<QDate, DayMark> days; // fires, removed and holiday (its name still empty)
-    bool fires = true;          // false when nothing fires from `from` on
-    bool reachedLimit = false;  // the search stopped after the engine's step bound
+    // In a zone: the wall-clock times of the months that a clock change moved (to where they
+    // are) or skipped, each with its change.
+    std::vector<Entry> dayChanges;
+    QDate firstMonth;          // the first of the months marked
+    QDate startMonth;          // the month the list begins in (of `from` when empty)
+    bool fires = true;         // false when nothing fires from `from` on
+    bool neverOccurs = false;  // days of a day specification that never occur at all
+    bool reachedLimit = false; // the search stopped after the engine's step bound
 };
 
 // Works out the rules within `steps` of the engine's work; throws nothing. Stops early, with
@@ -68,10 +94,12 @@ struct PreviewJob
     PreviewContent finish(const PreviewResult& result) const;
 };
 
-// The jobs of a criterion and of a day specification (as criterionPreview and daySpecPreview,
-// which run them at once). Engine failures are thrown as com::Error.
+// The jobs of a criterion and of a day specification with the holiday treatment of the
+// criterion it belongs to (as criterionPreview and daySpecPreview, which run them at once).
+// Engine failures are thrown as com::Error.
 PreviewJob criterionPreviewJob(IDateTimeCriterion* criterion, const QDateTime& now, int count,
                                QDate firstMonth);
-PreviewJob daySpecPreviewJob(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth);
+PreviewJob daySpecPreviewJob(IDaySpecification* daySpec, QDate today, int count, QDate firstMonth,
+                             LONG treatment = zelvane::kHolidaysNormal);
 
 } // namespace zelvane_ui

@@ -58,6 +58,10 @@
         <translation>Die Regel löst am %1 und danach nicht aus.</translation>
     </message>
     <message>
+        <source>Each setting is valid, but together they select no day: these days never occur.</source>
+        <translation>Jede Einstellung ist gültig, aber zusammen wählen sie keinen Tag aus: Diese Tage kommen nie vor.</translation>
+    </message>
+    <message>
         <source>These days do not occur on or after %1.</source>
         <translation>Diese Tage kommen am %1 und danach nicht vor.</translation>
     </message>

@@ -58,6 +58,10 @@
         <translation>La règle ne se déclenche pas le %1 ni après.</translation>
     </message>
     <message>
+        <source>Each setting is valid, but together they select no day: these days never occur.</source>
+        <translation>Chaque réglage est valide, mais ensemble ils ne sélectionnent aucun jour : ces jours n&apos;existent jamais.</translation>
+    </message>
+    <message>
         <source>These days do not occur on or after %1.</source>
         <translation>Ces jours ne se présentent pas le %1 ni après.</translation>
     </message>
