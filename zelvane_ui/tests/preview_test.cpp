@@ -535,7 +535,9 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
 // year and the six after it is a holiday, the rule active from that first day. The preview is
 // worked out off the GUI thread: a timer every 5 ms keeps running on time (no gap of 50 ms or more)
 // while the window is open and after an edit, the pane says it is still working until the answer is
-// there, and never shows the old rule's answer meanwhile.
+// there, and never shows the old rule's answer meanwhile. So for the criterion in the Date and
+// Time Selection dialog, the same criterion read in a time zone, and the chain alone in Select
+// Days under "Do not trigger on holidays".
 TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
 {
     const QDate first(QDate::currentDate().year() + 1, 1, 1);
@@ -564,13 +566,19 @@ TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
     for (int i = 0; i < 999; ++i)
         chain = link(zelvane::KindFloating, i == 998 ? 0x2 : 0xFFF, 0,
                      1 << (zelvane::AnyBusinessDay - 1), -back, 2, chain.get());
-    auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);
-    com::Ptr<IDaySpecifications> specs;
-    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
-    ASSERT_EQ(specs->Add(chain.get()), S_OK);
-    ASSERT_EQ(criterion->put_ActiveStart(
-                  com::Variant::fromDate(date(first.year(), first.month(), first.day()))),
-              S_OK);
+    auto heavyCriterion = [&](const char16_t* zone) {
+        auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);
+        com::Ptr<IDaySpecifications> specs;
+        EXPECT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+        EXPECT_EQ(specs->Add(chain.get()), S_OK);
+        EXPECT_EQ(criterion->put_ActiveStart(
+                      com::Variant::fromDate(date(first.year(), first.month(), first.day()))),
+                  S_OK);
+        if (zone)
+            EXPECT_EQ(criterion.as<IZonedOccurrences>()->put_TimeZone(com::Bstr(zone).get()),
+                      S_OK);
+        return criterion;
+    };
     ASSERT_EQ(options->putref_Holidays(calendar.as<IHolidayCalendar>().get()), S_OK);
 
     // The gaps of a 5 ms timer, from before the window opens.
@@ -585,8 +593,9 @@ TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
     });
     clock.start();
     tick.start();
-    inspect(asCriterion(criterion), [&](QWidget* dialog) {
-        QWidget* preview = dialog->findChild<QWidget*>("preview");
+    // Measures a window whose preview works out the heavy rule, and edits that keep it heavy.
+    auto measure = [&](QWidget* window, const std::vector<std::function<void()>>& edits) {
+        QWidget* preview = window->findChild<QWidget*>("preview");
         ASSERT_NE(preview, nullptr);
         // The window has opened (waiting at most about 100 ms for the preview): from here on
         // nothing may stall it.
@@ -602,22 +611,24 @@ TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
         // other work can hold any thread for a while; a preview worked out on the GUI thread
         // stalls every edit for a second or more, so the best of three edits is judged.
         qint64 best = std::numeric_limits<qint64>::max();
-        for (const char* option :
-             {"holidayTreatment_1", "holidayTreatment_0", "holidayTreatment_1"}) {
-            SCOPED_TRACE(option);
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            SCOPED_TRACE(i);
             longest = 0;
             last = clock.elapsed();
             const int before = preview->property("refreshCount").toInt();
-            click(dialog, option);
+            edits[i]();
             QApplication::processEvents();
             // Until the new answer is there, the pane says it is working, never the old answer.
-            const Shown meanwhile = shownBy(dialog);
+            const Shown meanwhile = shownBy(window);
             if (preview->property("refreshCount").toInt() == before)
                 EXPECT_TRUE(meanwhile.reason.startsWith("Still working"))
                     << meanwhile.reason.toStdString();
             EXPECT_TRUE(waitFor(
                 [&] { return settled() && preview->property("refreshCount").toInt() > before; },
                 60000));
+            // The timer's next tick, which measures a stall that ended with the answer.
+            const qint64 answered = clock.elapsed();
+            EXPECT_TRUE(waitFor([&] { return last >= answered; }));
             best = std::min(best, longest);
         }
         EXPECT_TRUE(sawWorking);
@@ -626,9 +637,51 @@ TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
         // slower: the bound holds for the build users run.)
         EXPECT_LT(best, 50) << "the event loop stalled " << best << " ms";
 #endif
-        longest = best;
-        RecordProperty("longest_stall_ms", static_cast<int>(longest));
-    });
+        longest = std::max(longest, best);
+    };
+    auto treatments = [&](QWidget* dialog) {
+        std::vector<std::function<void()>> edits;
+        for (const char* option :
+             {"holidayTreatment_1", "holidayTreatment_0", "holidayTreatment_1"})
+            edits.push_back([dialog, option] { click(dialog, option); });
+        return edits;
+    };
+    qint64 worst = 0;
+    for (const char16_t* zone : {static_cast<const char16_t*>(nullptr), u"Europe/Berlin"}) {
+        SCOPED_TRACE(zone ? "in a time zone" : "wall-clock");
+        inspect(asCriterion(heavyCriterion(zone)),
+                [&](QWidget* dialog) { measure(dialog, treatments(dialog)); });
+        worst = std::max(worst, longest);
+    }
+    // Select Days, opened on the chain from a criterion that leaves holidays out; March is
+    // ticked and unticked, which keeps the rule as heavy.
+    {
+        SCOPED_TRACE("Select Days");
+        auto criterion = heavyCriterion(nullptr);
+        ASSERT_EQ(criterion.as<IDateTimeCriterion>()->put_HolidayTreatment(zelvane::kHolidaysSkip),
+                  S_OK);
+        bool measured = false;
+        inspect(
+            asCriterion(criterion),
+            [&](QWidget* dialog) {
+                clickListEntry(dialog, "daySpecificationList", 0);
+                click(dialog, "daySpecEdit");
+            },
+            [&] {
+                driver.when(kDaySelectTitle, [&](QWidget* days) {
+                    auto* march = control<QCheckBox>(days, "selectedMonths_2");
+                    std::vector<std::function<void()>> edits;
+                    for (int i = 0; i < 3; ++i)
+                        edits.push_back([march] { march->click(); });
+                    measure(days, edits);
+                    measured = true;
+                    click(days, "Cancel");
+                });
+            });
+        EXPECT_TRUE(measured);
+        worst = std::max(worst, longest);
+    }
+    RecordProperty("longest_stall_ms", static_cast<int>(worst));
     tick.stop();
 }
 
