@@ -3,6 +3,8 @@
 // windows: what the preview lists and marks for the rule on screen, how it follows each kind of
 // change, and that with the preview off the dialogs are as they always were.
 #include "editortest.h"
+#include "preview_p.h"
+#include "previewrules_p.h"
 
 #include <testsupport/wait.h>
 
@@ -17,6 +19,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <limits>
@@ -146,6 +149,45 @@ protected:
         for (const auto& [day, name] : days)
             EXPECT_EQ(list->Add(day, bstr(QString::fromUtf8(name)).get()), S_OK);
         return list.as<IHolidayCalendar>();
+    }
+
+    // A rule that takes the engine long: 999 chained day specifications, each the 1st business
+    // day counted from its base and then back to `first`, and a calendar where every day of the
+    // seven years from `first` is a holiday.
+    struct Heavy
+    {
+        com::Ptr<IDaySpecification> chain;
+        com::Ptr<IHolidayCalendar> calendar;
+    };
+    static Heavy heavyRule(QDate first)
+    {
+        const QDate end = first.addYears(7).addDays(-1);
+        QDate business = end.addDays(1);
+        while (business.dayOfWeek() > 5)
+            business = business.addDays(1);
+        const LONG back = static_cast<LONG>(first.daysTo(business));
+        auto calendar = make<IHolidayList>(CLSID_HolidayCalendar);
+        for (QDate d = first; d <= end; d = d.addDays(1))
+            EXPECT_EQ(calendar->Add(date(d.year(), d.month(), d.day()), nullptr), S_OK);
+        auto link = [&](LONG kind, LONG months, LONG days, LONG weekdays, LONG offset,
+                        LONG occurrence, IDaySpecification* base) {
+            auto d = make<IDaySpecification>(CLSID_DaySpecification);
+            EXPECT_EQ(d->put_Kind(kind), S_OK);
+            EXPECT_EQ(d->put_FlagWordA(months), S_OK);
+            EXPECT_EQ(d->put_EditMark(days), S_OK);
+            EXPECT_EQ(d->put_FlagWordB(weekdays), S_OK);
+            EXPECT_EQ(d->put_Offset(offset), S_OK);
+            EXPECT_EQ(d->put_Occurrence(occurrence), S_OK);
+            if (base)
+                EXPECT_EQ(d->putref_Base(base), S_OK);
+            return d;
+        };
+        com::Ptr<IDaySpecification> chain =
+            link(zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1, nullptr);
+        for (int i = 0; i < 999; ++i)
+            chain = link(zelvane::KindFloating, i == 998 ? 0x2 : 0xFFF, 0,
+                         1 << (zelvane::AnyBusinessDay - 1), -back, 2, chain.get());
+        return {chain, calendar.as<IHolidayCalendar>()};
     }
 
     com::Ptr<ICriterionEditorOptions> options;
@@ -541,31 +583,8 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
 TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
 {
     const QDate first(QDate::currentDate().year() + 1, 1, 1);
-    const QDate end = first.addYears(7).addDays(-1);
-    QDate business = end.addDays(1);
-    while (business.dayOfWeek() > 5)
-        business = business.addDays(1);
-    const LONG back = static_cast<LONG>(first.daysTo(business));
-    auto calendar = make<IHolidayList>(CLSID_HolidayCalendar);
-    for (QDate d = first; d <= end; d = d.addDays(1))
-        ASSERT_EQ(calendar->Add(date(d.year(), d.month(), d.day()), nullptr), S_OK);
-    auto link = [&](LONG kind, LONG months, LONG days, LONG weekdays, LONG offset, LONG occurrence,
-                    IDaySpecification* base) {
-        auto d = make<IDaySpecification>(CLSID_DaySpecification);
-        EXPECT_EQ(d->put_Kind(kind), S_OK);
-        EXPECT_EQ(d->put_FlagWordA(months), S_OK);
-        EXPECT_EQ(d->put_EditMark(days), S_OK);
-        EXPECT_EQ(d->put_FlagWordB(weekdays), S_OK);
-        EXPECT_EQ(d->put_Offset(offset), S_OK);
-        EXPECT_EQ(d->put_Occurrence(occurrence), S_OK);
-        if (base)
-            EXPECT_EQ(d->putref_Base(base), S_OK);
-        return d;
-    };
-    com::Ptr<IDaySpecification> chain = link(zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1, nullptr);
-    for (int i = 0; i < 999; ++i)
-        chain = link(zelvane::KindFloating, i == 998 ? 0x2 : 0xFFF, 0,
-                     1 << (zelvane::AnyBusinessDay - 1), -back, 2, chain.get());
+    const Heavy heavy = heavyRule(first);
+    const com::Ptr<IDaySpecification>& chain = heavy.chain;
     auto heavyCriterion = [&](const char16_t* zone) {
         auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);
         com::Ptr<IDaySpecifications> specs;
@@ -575,11 +594,10 @@ TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
                       com::Variant::fromDate(date(first.year(), first.month(), first.day()))),
                   S_OK);
         if (zone)
-            EXPECT_EQ(criterion.as<IZonedOccurrences>()->put_TimeZone(com::Bstr(zone).get()),
-                      S_OK);
+            EXPECT_EQ(criterion.as<IZonedOccurrences>()->put_TimeZone(com::Bstr(zone).get()), S_OK);
         return criterion;
     };
-    ASSERT_EQ(options->putref_Holidays(calendar.as<IHolidayCalendar>().get()), S_OK);
+    ASSERT_EQ(options->putref_Holidays(heavy.calendar.get()), S_OK);
 
     // The gaps of a 5 ms timer, from before the window opens.
     QElapsedTimer clock;
@@ -683,6 +701,121 @@ TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
     }
     RecordProperty("longest_stall_ms", static_cast<int>(worst));
     tick.stop();
+}
+
+// The pane works a rule out on its worker thread (or, for a light rule, within a small bound on
+// the GUI thread) and shows what the synchronous preview gives, in its list and in every day of
+// its months: for day specifications under each holiday treatment and for criteria read in a
+// time zone across its clock changes, light and heavy.
+TEST_F(PreviewTest, TheWorkersAnswerIsTheSynchronousPreview)
+{
+    using zelvane_ui::PreviewContent;
+    using zelvane_ui::PreviewJob;
+    const QDate today(2031, 3, 2);
+    const QDateTime now(today, QTime(9, 0), QTimeZone::utc());
+    // Heavy from before its calendar's holidays begin.
+    const Heavy heavy = heavyRule(QDate(2032, 1, 1));
+    const com::Ptr<IHolidayCalendar> some = holidays({{date(2031, 3, 9), "Clock Day"},
+                                                      {date(2031, 3, 14), "Founders Day"},
+                                                      {date(2031, 3, 15), "Ides"},
+                                                      {date(2031, 4, 15), nullptr}});
+    auto businessDays = [] {
+        auto d = make<IDaySpecification>(CLSID_DaySpecification);
+        EXPECT_EQ(d->put_Kind(zelvane::KindWeekdays), S_OK);
+        EXPECT_EQ(d->put_FlagWordB(1 << (zelvane::AnyBusinessDay - 1)), S_OK);
+        return d;
+    };
+    struct Rule
+    {
+        const char* name;
+        com::Ptr<IDaySpecification> days;  // a day specification, or
+        com::Ptr<IDateTimeCriterion> rule; // a criterion
+        com::Ptr<IHolidayCalendar> calendar;
+        bool heavy = false; // answered by the worker, after the pane has said it is working
+    };
+    auto zoned = [&](const char16_t* zone, LONG policy, com::Ptr<IDateTimeCriterion> c) {
+        setTimePart(c.get(), timeList({timeOfDay(2, 30), timeOfDay(14, 0)}).get());
+        auto z = c.as<IZonedOccurrences>();
+        EXPECT_EQ(z->put_TimeZone(com::Bstr(zone).get()), S_OK);
+        EXPECT_EQ(z->put_ClockChanges(policy), S_OK);
+        return c;
+    };
+    auto heavyList = [&] {
+        auto c = make<IDayListCriterion>(CLSID_DayListCriterion);
+        com::Ptr<IDaySpecifications> specs;
+        EXPECT_EQ(c->get_DaySpecifications(specs.put()), S_OK);
+        EXPECT_EQ(specs->Add(heavy.chain.get()), S_OK);
+        EXPECT_EQ(c->put_ActiveStart(com::Variant::fromDate(date(2032, 1, 1))), S_OK);
+        return c.as<IDateTimeCriterion>();
+    };
+    const std::vector<Rule> rules = {
+        {"the 15th", daysOfMonth({15}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), nullptr, some},
+        {"business days", businessDays(), nullptr, some},
+        {"the 14th and 15th of March", daysOfMonth({14, 15}, {3}), nullptr, some},
+        {"the heavy chain", heavy.chain, nullptr, heavy.calendar, true},
+        {"daily in New York, moved", nullptr,
+         zoned(u"America/New_York", zelvane::kClockChangesMove,
+               intervalCriterion(1, date(2031, 3, 7)).as<IDateTimeCriterion>()),
+         some},
+        {"daily in New York, skipped", nullptr,
+         zoned(u"America/New_York", zelvane::kClockChangesSkip,
+               intervalCriterion(1, date(2031, 3, 7)).as<IDateTimeCriterion>()),
+         some},
+        {"the heavy chain in Berlin", nullptr,
+         zoned(u"Europe/Berlin", zelvane::kClockChangesMove, heavyList()), heavy.calendar, true},
+    };
+    for (const Rule& r : rules) {
+        for (const LONG treatment :
+             {zelvane::kHolidaysNormal, zelvane::kHolidaysSkip, zelvane::kHolidaysOnly}) {
+            // (A heavy rule takes the engine its whole step bound, each time: one treatment.)
+            if (r.heavy && treatment != zelvane::kHolidaysSkip)
+                continue;
+            SCOPED_TRACE(std::string(r.name) + ", treatment " + std::to_string(treatment));
+            if (r.days) {
+                ASSERT_EQ(r.days.as<IDayOccurrences>()->putref_Holidays(r.calendar.get()), S_OK);
+            } else {
+                ASSERT_EQ(r.rule->put_HolidayTreatment(treatment), S_OK);
+                ASSERT_EQ(r.rule.as<IOccurrences>()->putref_Holidays(r.calendar.get()), S_OK);
+            }
+            auto job = [&](QDate firstMonth) {
+                return r.days ? zelvane_ui::daySpecPreviewJob(r.days.get(), today, 12, firstMonth,
+                                                              treatment)
+                              : zelvane_ui::criterionPreviewJob(r.rule.get(), now, 12, firstMonth);
+            };
+            auto synchronous = [&](QDate firstMonth) {
+                return r.days ? zelvane_ui::daySpecPreview(r.days.get(), today, 12, firstMonth,
+                                                           treatment)
+                              : zelvane_ui::criterionPreview(r.rule.get(), now, 12, firstMonth);
+            };
+            zelvane_ui::PreviewPane pane;
+            pane.setProvider(job);
+            pane.refresh();
+            if (r.heavy)
+                EXPECT_TRUE(pane.isWorking());
+            ASSERT_TRUE(waitFor([&] { return !pane.isRefreshPending(); }, 60000));
+            // Opened with no month asked for, then moved on a month.
+            for (int move = 0; move < 2; ++move) {
+                SCOPED_TRACE(move);
+                const PreviewContent expected =
+                    synchronous(move == 0 ? QDate() : pane.firstMonth());
+                if (move == 0)
+                    EXPECT_EQ(pane.firstMonth(), expected.startMonth);
+                EXPECT_EQ(pane.listText(), expected.reason.isEmpty()
+                                               ? expected.entries.join(QLatin1Char('\n'))
+                                               : expected.reason);
+                zelvane_ui::MiniMonth reference;
+                for (int i = 0; i < 3; ++i) {
+                    const QDate month = pane.firstMonth().addMonths(i);
+                    reference.setMonth(month, expected.days);
+                    for (QDate d = month; d < month.addMonths(1); d = d.addDays(1))
+                        EXPECT_EQ(dayText(&pane, d), reference.dayText(d))
+                            << d.toString(Qt::ISODate).toStdString();
+                }
+                pane.showMonth(pane.firstMonth().addMonths(1));
+                ASSERT_TRUE(waitFor([&] { return !pane.isRefreshPending(); }, 60000));
+            }
+        }
+    }
 }
 
 TEST_F(PreviewTest, ACriterionsOwnCalendarComesBeforeTheEditors)
