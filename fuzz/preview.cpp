@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The preview's content of criteria built from the input: what the dialogs' preview frame shows
 // (description, next occurrences, the marks of three months) worked out for day lists of up to
-// four day specifications with base chains, day intervals, time parts, holiday treatments and a
-// holiday calendar. Any criterion is previewed within 10 seconds (the sanitizers slow the
-// engine several times over; a query is bounded in work, so even the worst rule ends long
-// before).
+// four day specifications with base chains, day intervals, time parts, holiday treatments, a
+// holiday calendar and a time zone; and of the first day specification alone, as Select Days
+// shows it under the criterion's treatment. Any criterion is previewed within 10 seconds (the
+// sanitizers slow the engine several times over; a query is bounded in work, so even the worst
+// rule ends long before).
 //
 // Input: a byte choosing the criterion's kind, treatment and time part; the time part's fields;
 // a byte of holidays (up to 64, each two bytes of days from 2027-01-01); per day specification
 // a byte with its base chain's length, then per link its kind, three flag words, offset and
-// occurrence; then a byte choosing the first month shown.
+// occurrence; then a byte choosing the first month shown; then a byte choosing the time zone
+// (none for most values) and its policy at clock changes.
 //
 // Checks, besides not crashing: the content is computed or fails with a com::Error, within the
 // time; it lists at most the occurrences asked for; every object is gone afterwards.
@@ -29,6 +31,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -83,14 +86,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const std::uint8_t shape = in.byte();
         com::Ptr<IDateTimeCriterion> criterion;
+        com::Ptr<IDaySpecification> firstSpec;
         if (shape & 1) {
             auto list = make<IDayListCriterion>(CLSID_DayListCriterion);
             com::Ptr<IDaySpecifications> specs;
             if (FAILED(list->get_DaySpecifications(specs.put())) || !specs)
                 fuzz::fail("no day specifications");
             const unsigned count = in.pick(5);
-            for (unsigned i = 0; i < count; ++i)
-                specs->Add(daySpec(in).get());
+            for (unsigned i = 0; i < count; ++i) {
+                com::Ptr<IDaySpecification> spec = daySpec(in);
+                specs->Add(spec.get());
+                if (!firstSpec)
+                    firstSpec = spec;
+            }
             criterion = list.as<IDateTimeCriterion>();
         } else {
             auto interval = make<IDayIntervalCriterion>(CLSID_DayIntervalCriterion);
@@ -118,9 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             com::Ptr<IOccurrences> occurrences = criterion.as<IOccurrences>();
             if (occurrences)
                 occurrences->putref_Holidays(calendar.as<IHolidayCalendar>().get());
+            if (auto own = firstSpec ? firstSpec.as<IDayOccurrences>() : nullptr)
+                own->putref_Holidays(calendar.as<IHolidayCalendar>().get());
         }
         const QDateTime now(QDate(2027, 1, 1), QTime(8, 0));
         const QDate first = in.flag() ? QDate() : QDate(2027, 1 + int(in.pick(12)), 1);
+        // Zones with a clock change each way, one of half an hour, one of none.
+        static const char16_t* const kZones[] = {u"Europe/Berlin", u"America/New_York",
+                                                 u"Australia/Lord_Howe", u"Asia/Kathmandu"};
+        const std::uint8_t zone = in.byte();
+        if (zone < std::size(kZones) * 2) {
+            auto zoned = criterion.as<IZonedOccurrences>();
+            if (!zoned)
+                fuzz::fail("no IZonedOccurrences");
+            zoned->put_TimeZone(com::Bstr(kZones[zone / 2]).get());
+            zoned->put_ClockChanges(zone % 2);
+        }
 
         // This thread's processor time: a machine busy with other work does not count.
         timespec started{};
@@ -131,6 +152,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (content.entries.size() > kEntries)
                 fuzz::fail("more occurrences listed than asked for");
         } catch (const com::Error&) {
+        }
+        if (firstSpec) {
+            try {
+                LONG treatment = 0;
+                criterion->get_HolidayTreatment(&treatment);
+                const zelvane_ui::PreviewContent content = zelvane_ui::daySpecPreview(
+                    firstSpec.get(), now.date(), kEntries, first, treatment);
+                if (content.entries.size() > kEntries)
+                    fuzz::fail("more days listed than asked for");
+            } catch (const com::Error&) {
+            }
         }
         timespec ended{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ended);
