@@ -818,6 +818,48 @@ TEST_F(PreviewTest, TheWorkersAnswerIsTheSynchronousPreview)
     }
 }
 
+// Days that cannot be listed say why, in the engine's words where its findings have them: fields
+// that select no day, days that never occur, and days that do not occur from today on under the
+// treatment.
+TEST_F(PreviewTest, DaysThatCannotBeListedSayWhy)
+{
+    const QDate today(2031, 3, 2);
+    auto ninthMonday = [] {
+        auto d = make<IDaySpecification>(CLSID_DaySpecification);
+        EXPECT_EQ(d->put_Kind(zelvane::KindFloating), S_OK);
+        EXPECT_EQ(d->put_FlagWordA(0xFFF), S_OK);
+        EXPECT_EQ(d->put_FlagWordB(1 << 1), S_OK); // Monday
+        EXPECT_EQ(d->put_Occurrence(10), S_OK);    // the 9th
+        return d;
+    };
+    const com::Ptr<IHolidayCalendar> past = holidays({{date(2020, 1, 15), "Long Ago"}});
+    struct Case
+    {
+        const char* name;
+        com::Ptr<IDaySpecification> days;
+        LONG treatment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the 30th of February", daysOfMonth({30}, {2}), zelvane::kHolidaysNormal,
+         "None of the selected days occurs in the selected months."},
+        {"no month", daysOfMonth({1}, {}), zelvane::kHolidaysNormal,
+         "No month is selected, so these days never occur."},
+        {"the 9th Monday", ninthMonday(), zelvane::kHolidaysSkip,
+         "Each setting is valid, but together they select no day: these days never occur."},
+        {"the 15th, only on holidays that are past", daysOfMonth({15}, {1}), zelvane::kHolidaysOnly,
+         "These days do not occur on or after 2 Mar 2031."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.days.as<IDayOccurrences>()->putref_Holidays(past.get()), S_OK);
+        const zelvane_ui::PreviewContent content =
+            zelvane_ui::daySpecPreview(c.days.get(), today, 5, QDate(), c.treatment);
+        EXPECT_EQ(content.reason, c.reason);
+        EXPECT_TRUE(content.entries.isEmpty());
+    }
+}
+
 TEST_F(PreviewTest, ACriterionsOwnCalendarComesBeforeTheEditors)
 {
     ASSERT_EQ(options->putref_Holidays(holidays({{date(2031, 3, 4), "Editor's day"}}).get()), S_OK);
