@@ -28,6 +28,44 @@ DATE timeOfDay(int hour, int minute, int second)
     return (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
+Heavy heavyRule(QDate first, int links)
+{
+    const QDate end = first.addYears(7).addDays(-1);
+    QDate business = end.addDays(1);
+    while (business.dayOfWeek() > 5)
+        business = business.addDays(1);
+    const LONG back = static_cast<LONG>(first.daysTo(business));
+    auto calendar = make<IHolidayList>(CLSID_HolidayCalendar);
+    for (QDate d = first; d <= end; d = d.addDays(1))
+        EXPECT_EQ(calendar->Add(date(d.year(), d.month(), d.day()), nullptr), S_OK);
+    auto link = [&](LONG kind, LONG months, LONG days, LONG weekdays, LONG offset, LONG occurrence,
+                    IDaySpecification* base) {
+        auto d = make<IDaySpecification>(CLSID_DaySpecification);
+        EXPECT_EQ(d->put_Kind(kind), S_OK);
+        EXPECT_EQ(d->put_FlagWordA(months), S_OK);
+        EXPECT_EQ(d->put_EditMark(days), S_OK);
+        EXPECT_EQ(d->put_FlagWordB(weekdays), S_OK);
+        EXPECT_EQ(d->put_Offset(offset), S_OK);
+        EXPECT_EQ(d->put_Occurrence(occurrence), S_OK);
+        if (base)
+            EXPECT_EQ(d->putref_Base(base), S_OK);
+        return d;
+    };
+    com::Ptr<IDaySpecification> chain = link(zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1, nullptr);
+    for (int i = 0; i < links; ++i)
+        chain = link(zelvane::KindFloating, i == links - 1 ? 0x2 : 0xFFF, 0,
+                     1 << (zelvane::AnyBusinessDay - 1), -back, 2, chain.get());
+    return {chain, calendar.as<IHolidayCalendar>()};
+}
+
+com::Ptr<IHolidayCalendar> holidayList(std::initializer_list<std::pair<DATE, const char*>> days)
+{
+    auto list = make<IHolidayList>(CLSID_HolidayCalendar);
+    for (const auto& [day, name] : days)
+        EXPECT_EQ(list->Add(day, bstr(QString::fromUtf8(name)).get()), S_OK);
+    return list.as<IHolidayCalendar>();
+}
+
 com::Ptr<IDayIntervalCriterion> intervalCriterion(LONG dayInterval, DATE activeStart,
                                                   std::optional<DATE> activeEnd,
                                                   LONG holidayTreatment)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -72,6 +73,18 @@ com::Ptr<IDayListCriterion> dayListCriterion(std::initializer_list<IDaySpecifica
 com::Ptr<ITimeList> timeList(std::initializer_list<DATE> times);
 com::Ptr<ITimeInterval> timeInterval(LONG interval, LONG unit, DATE start, DATE end);
 void setTimePart(IDateTimeCriterion* criterion, IDispatch* part);
+
+// A rule that takes the engine long: `links` chained day specifications, each the 1st
+// business day counted from its base and then back to `first`, and a calendar where every day
+// of the seven years from `first` is a holiday.
+struct Heavy
+{
+    com::Ptr<IDaySpecification> chain;
+    com::Ptr<IHolidayCalendar> calendar;
+};
+Heavy heavyRule(QDate first, int links = 999);
+// A holiday calendar of the given days and names (a null name: none).
+com::Ptr<IHolidayCalendar> holidayList(std::initializer_list<std::pair<DATE, const char*>> days);
 
 // Reading engine objects back.
 QString description(IDaySpecification* daySpec);

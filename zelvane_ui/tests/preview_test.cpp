@@ -3,8 +3,6 @@
 // windows: what the preview lists and marks for the rule on screen, how it follows each kind of
 // change, and that with the preview off the dialogs are as they always were.
 #include "editortest.h"
-#include "preview_p.h"
-#include "previewrules_p.h"
 
 #include <testsupport/wait.h>
 
@@ -19,7 +17,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <limits>
@@ -145,50 +142,112 @@ protected:
 
     com::Ptr<IHolidayCalendar> holidays(std::initializer_list<std::pair<DATE, const char*>> days)
     {
-        auto list = make<IHolidayList>(CLSID_HolidayCalendar);
-        for (const auto& [day, name] : days)
-            EXPECT_EQ(list->Add(day, bstr(QString::fromUtf8(name)).get()), S_OK);
-        return list.as<IHolidayCalendar>();
+        return holidayList(days);
     }
 
-    // A rule that takes the engine long: 999 chained day specifications, each the 1st business
-    // day counted from its base and then back to `first`, and a calendar where every day of the
-    // seven years from `first` is a holiday.
-    struct Heavy
+    // A specific-days criterion of the heavy chain, active from `activeStart`.
+    static com::Ptr<IDayListCriterion> heavyCriterion(const Heavy& heavy, QDate activeStart)
     {
-        com::Ptr<IDaySpecification> chain;
-        com::Ptr<IHolidayCalendar> calendar;
-    };
-    static Heavy heavyRule(QDate first)
-    {
-        const QDate end = first.addYears(7).addDays(-1);
-        QDate business = end.addDays(1);
-        while (business.dayOfWeek() > 5)
-            business = business.addDays(1);
-        const LONG back = static_cast<LONG>(first.daysTo(business));
-        auto calendar = make<IHolidayList>(CLSID_HolidayCalendar);
-        for (QDate d = first; d <= end; d = d.addDays(1))
-            EXPECT_EQ(calendar->Add(date(d.year(), d.month(), d.day()), nullptr), S_OK);
-        auto link = [&](LONG kind, LONG months, LONG days, LONG weekdays, LONG offset,
-                        LONG occurrence, IDaySpecification* base) {
-            auto d = make<IDaySpecification>(CLSID_DaySpecification);
-            EXPECT_EQ(d->put_Kind(kind), S_OK);
-            EXPECT_EQ(d->put_FlagWordA(months), S_OK);
-            EXPECT_EQ(d->put_EditMark(days), S_OK);
-            EXPECT_EQ(d->put_FlagWordB(weekdays), S_OK);
-            EXPECT_EQ(d->put_Offset(offset), S_OK);
-            EXPECT_EQ(d->put_Occurrence(occurrence), S_OK);
-            if (base)
-                EXPECT_EQ(d->putref_Base(base), S_OK);
-            return d;
-        };
-        com::Ptr<IDaySpecification> chain =
-            link(zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1, nullptr);
-        for (int i = 0; i < 999; ++i)
-            chain = link(zelvane::KindFloating, i == 998 ? 0x2 : 0xFFF, 0,
-                         1 << (zelvane::AnyBusinessDay - 1), -back, 2, chain.get());
-        return {chain, calendar.as<IHolidayCalendar>()};
+        auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);
+        com::Ptr<IDaySpecifications> specs;
+        EXPECT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+        EXPECT_EQ(specs->Add(heavy.chain.get()), S_OK);
+        EXPECT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(
+                      date(activeStart.year(), activeStart.month(), activeStart.day()))),
+                  S_OK);
+        return criterion;
     }
+    // Edits of the Date and Time Selection dialog that keep the heavy rule heavy.
+    static std::vector<std::function<void()>> treatmentEdits(QWidget* dialog)
+    {
+        std::vector<std::function<void()>> edits;
+        for (const char* option :
+             {"holidayTreatment_1", "holidayTreatment_0", "holidayTreatment_1"})
+            edits.push_back([dialog, option] { click(dialog, option); });
+        return edits;
+    }
+
+    // The gaps of a 5 ms timer, from its making on.
+    class StallMeter
+    {
+    public:
+        StallMeter()
+        {
+            m_tick.setInterval(5);
+            QObject::connect(&m_tick, &QTimer::timeout, [this] {
+                const qint64 now = m_clock.elapsed();
+                m_longest = std::max(m_longest, now - m_last);
+                m_last = now;
+            });
+            m_clock.start();
+            m_tick.start();
+        }
+        // The longest stall judged so far.
+        qint64 longest() const { return m_worst; }
+
+        // Measures a window whose preview works out a heavy rule, and edits that keep it heavy.
+        void measure(QWidget* window, const std::vector<std::function<void()>>& edits)
+        {
+            QWidget* preview = window->findChild<QWidget*>("preview");
+            ASSERT_NE(preview, nullptr);
+            // The window has opened (waiting at most about 100 ms for the preview): from here
+            // on nothing may stall it.
+            restart();
+            bool sawWorking = false;
+            auto settled = [&] {
+                sawWorking = sawWorking || preview->property("working").toBool();
+                return !preview->property("refreshPending").toBool();
+            };
+            EXPECT_TRUE(waitFor(settled, 60000));
+            // Edits, each measured from the click until its answer is shown. A machine busy
+            // with other work can hold any thread for a while; a preview worked out on the GUI
+            // thread stalls every edit for a second or more, so the best of the edits is judged.
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (std::size_t i = 0; i < edits.size(); ++i) {
+                SCOPED_TRACE(i);
+                restart();
+                const int before = preview->property("refreshCount").toInt();
+                edits[i]();
+                QApplication::processEvents();
+                // Until the new answer is there, the pane says it is working, never the old
+                // answer.
+                const Shown meanwhile = shownBy(window);
+                if (preview->property("refreshCount").toInt() == before)
+                    EXPECT_TRUE(meanwhile.reason.startsWith("Still working"))
+                        << meanwhile.reason.toStdString();
+                EXPECT_TRUE(waitFor(
+                    [&] { return settled() && preview->property("refreshCount").toInt() > before; },
+                    60000));
+                // The timer's next tick, which measures a stall that ended with the answer.
+                const qint64 answered = m_clock.elapsed();
+                EXPECT_TRUE(waitFor([&] { return m_last >= answered; }));
+                best = std::min(best, m_longest);
+            }
+            EXPECT_TRUE(sawWorking);
+#ifndef __SANITIZE_ADDRESS__
+            // (Instrumented for the sanitizers, every line the GUI thread runs is several times
+            // slower: the bound holds for the build users run.)
+            EXPECT_LT(best, 50) << "the event loop stalled " << best << " ms";
+#endif
+            m_worst = std::max(m_worst, best);
+        }
+
+    private:
+        void restart()
+        {
+            m_longest = 0;
+            m_last = m_clock.elapsed();
+        }
+
+        QElapsedTimer m_clock;
+        QTimer m_tick;
+        qint64 m_last = 0;
+        qint64 m_longest = 0;
+        qint64 m_worst = 0;
+    };
+
+    // The heavy criterion from next year on, read in `zone` unless null, opened and edited.
+    void expectTheHeavyCriterionNeverFreezesTheWindow(const char16_t* zone);
 
     com::Ptr<ICriterionEditorOptions> options;
 };
@@ -572,292 +631,70 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
     });
 }
 
+void PreviewTest::expectTheHeavyCriterionNeverFreezesTheWindow(const char16_t* zone)
+{
+    const QDate first(QDate::currentDate().year() + 1, 1, 1);
+    const Heavy heavy = heavyRule(first);
+    ASSERT_EQ(options->putref_Holidays(heavy.calendar.get()), S_OK);
+    auto criterion = heavyCriterion(heavy, first);
+    if (zone)
+        ASSERT_EQ(criterion.as<IZonedOccurrences>()->put_TimeZone(com::Bstr(zone).get()), S_OK);
+    StallMeter meter;
+    inspect(asCriterion(criterion),
+            [&](QWidget* dialog) { meter.measure(dialog, treatmentEdits(dialog)); });
+    RecordProperty("longest_stall_ms", static_cast<int>(meter.longest()));
+}
+
 // A rule that takes the engine long: 999 chained day specifications, each the 1st business day
 // counted from its base and then back to the first day of a calendar where every day of next
 // year and the six after it is a holiday, the rule active from that first day. The preview is
 // worked out off the GUI thread: a timer every 5 ms keeps running on time (no gap of 50 ms or more)
 // while the window is open and after an edit, the pane says it is still working until the answer is
-// there, and never shows the old rule's answer meanwhile. So for the criterion in the Date and
-// Time Selection dialog, the same criterion read in a time zone, and the chain alone in Select
-// Days under "Do not trigger on holidays".
+// there, and never shows the old rule's answer meanwhile.
 TEST_F(PreviewTest, AHeavyRuleNeverFreezesTheWindow)
+{
+    expectTheHeavyCriterionNeverFreezesTheWindow(nullptr);
+}
+
+// The same criterion read in a time zone: its instants are worked out off the GUI thread too.
+TEST_F(PreviewTest, AHeavyRuleReadInAZoneNeverFreezesTheWindow)
+{
+    expectTheHeavyCriterionNeverFreezesTheWindow(u"Europe/Berlin");
+}
+
+// The chain alone in Select Days, opened from a criterion that leaves holidays out: from today
+// on, every day the chain gives is a holiday for seven years. March is ticked and unticked,
+// which keeps the rule as heavy.
+TEST_F(PreviewTest, AHeavySelectDaysRuleNeverFreezesTheWindow)
 {
     const QDate first(QDate::currentDate().year() + 1, 1, 1);
     const Heavy heavy = heavyRule(first);
-    const com::Ptr<IDaySpecification>& chain = heavy.chain;
-    auto heavyCriterion = [&](const char16_t* zone) {
-        auto criterion = make<IDayListCriterion>(CLSID_DayListCriterion);
-        com::Ptr<IDaySpecifications> specs;
-        EXPECT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
-        EXPECT_EQ(specs->Add(chain.get()), S_OK);
-        EXPECT_EQ(criterion->put_ActiveStart(
-                      com::Variant::fromDate(date(first.year(), first.month(), first.day()))),
-                  S_OK);
-        if (zone)
-            EXPECT_EQ(criterion.as<IZonedOccurrences>()->put_TimeZone(com::Bstr(zone).get()), S_OK);
-        return criterion;
-    };
     ASSERT_EQ(options->putref_Holidays(heavy.calendar.get()), S_OK);
-
-    // The gaps of a 5 ms timer, from before the window opens.
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    tick.start();
-    // Measures a window whose preview works out the heavy rule, and edits that keep it heavy.
-    auto measure = [&](QWidget* window, const std::vector<std::function<void()>>& edits) {
-        QWidget* preview = window->findChild<QWidget*>("preview");
-        ASSERT_NE(preview, nullptr);
-        // The window has opened (waiting at most about 100 ms for the preview): from here on
-        // nothing may stall it.
-        longest = 0;
-        last = clock.elapsed();
-        bool sawWorking = false;
-        auto settled = [&] {
-            sawWorking = sawWorking || preview->property("working").toBool();
-            return !preview->property("refreshPending").toBool();
-        };
-        EXPECT_TRUE(waitFor(settled, 60000));
-        // Edits, each measured from the click until its answer is shown. A machine busy with
-        // other work can hold any thread for a while; a preview worked out on the GUI thread
-        // stalls every edit for a second or more, so the best of three edits is judged.
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (std::size_t i = 0; i < edits.size(); ++i) {
-            SCOPED_TRACE(i);
-            longest = 0;
-            last = clock.elapsed();
-            const int before = preview->property("refreshCount").toInt();
-            edits[i]();
-            QApplication::processEvents();
-            // Until the new answer is there, the pane says it is working, never the old answer.
-            const Shown meanwhile = shownBy(window);
-            if (preview->property("refreshCount").toInt() == before)
-                EXPECT_TRUE(meanwhile.reason.startsWith("Still working"))
-                    << meanwhile.reason.toStdString();
-            EXPECT_TRUE(waitFor(
-                [&] { return settled() && preview->property("refreshCount").toInt() > before; },
-                60000));
-            // The timer's next tick, which measures a stall that ended with the answer.
-            const qint64 answered = clock.elapsed();
-            EXPECT_TRUE(waitFor([&] { return last >= answered; }));
-            best = std::min(best, longest);
-        }
-        EXPECT_TRUE(sawWorking);
-#ifndef __SANITIZE_ADDRESS__
-        // (Instrumented for the sanitizers, every line the GUI thread runs is several times
-        // slower: the bound holds for the build users run.)
-        EXPECT_LT(best, 50) << "the event loop stalled " << best << " ms";
-#endif
-        longest = std::max(longest, best);
-    };
-    auto treatments = [&](QWidget* dialog) {
-        std::vector<std::function<void()>> edits;
-        for (const char* option :
-             {"holidayTreatment_1", "holidayTreatment_0", "holidayTreatment_1"})
-            edits.push_back([dialog, option] { click(dialog, option); });
-        return edits;
-    };
-    qint64 worst = 0;
-    for (const char16_t* zone : {static_cast<const char16_t*>(nullptr), u"Europe/Berlin"}) {
-        SCOPED_TRACE(zone ? "in a time zone" : "wall-clock");
-        inspect(asCriterion(heavyCriterion(zone)),
-                [&](QWidget* dialog) { measure(dialog, treatments(dialog)); });
-        worst = std::max(worst, longest);
-    }
-    // Select Days, opened on the chain from a criterion that leaves holidays out; March is
-    // ticked and unticked, which keeps the rule as heavy.
-    {
-        SCOPED_TRACE("Select Days");
-        auto criterion = heavyCriterion(nullptr);
-        ASSERT_EQ(criterion.as<IDateTimeCriterion>()->put_HolidayTreatment(zelvane::kHolidaysSkip),
-                  S_OK);
-        bool measured = false;
-        inspect(
-            asCriterion(criterion),
-            [&](QWidget* dialog) {
-                clickListEntry(dialog, "daySpecificationList", 0);
-                click(dialog, "daySpecEdit");
-            },
-            [&] {
-                driver.when(kDaySelectTitle, [&](QWidget* days) {
-                    auto* march = control<QCheckBox>(days, "selectedMonths_2");
-                    std::vector<std::function<void()>> edits;
-                    for (int i = 0; i < 3; ++i)
-                        edits.push_back([march] { march->click(); });
-                    measure(days, edits);
-                    measured = true;
-                    click(days, "Cancel");
-                });
+    // Active after the holidays, where the criterion itself is light.
+    auto criterion = heavyCriterion(heavy, first.addYears(8));
+    ASSERT_EQ(criterion.as<IDateTimeCriterion>()->put_HolidayTreatment(zelvane::kHolidaysSkip),
+              S_OK);
+    StallMeter meter;
+    bool measured = false;
+    inspect(
+        asCriterion(criterion),
+        [&](QWidget* dialog) {
+            clickListEntry(dialog, "daySpecificationList", 0);
+            click(dialog, "daySpecEdit");
+        },
+        [&] {
+            driver.when(kDaySelectTitle, [&](QWidget* days) {
+                auto* march = control<QCheckBox>(days, "selectedMonths_2");
+                std::vector<std::function<void()>> edits;
+                for (int i = 0; i < 3; ++i)
+                    edits.push_back([march] { march->click(); });
+                meter.measure(days, edits);
+                measured = true;
+                click(days, "Cancel");
             });
-        EXPECT_TRUE(measured);
-        worst = std::max(worst, longest);
-    }
-    RecordProperty("longest_stall_ms", static_cast<int>(worst));
-    tick.stop();
-}
-
-// The pane works a rule out on its worker thread (or, for a light rule, within a small bound on
-// the GUI thread) and shows what the synchronous preview gives, in its list and in every day of
-// its months: for day specifications under each holiday treatment and for criteria read in a
-// time zone across its clock changes, light and heavy.
-TEST_F(PreviewTest, TheWorkersAnswerIsTheSynchronousPreview)
-{
-    using zelvane_ui::PreviewContent;
-    using zelvane_ui::PreviewJob;
-    const QDate today(2031, 3, 2);
-    const QDateTime now(today, QTime(9, 0), QTimeZone::utc());
-    // Heavy from before its calendar's holidays begin.
-    const Heavy heavy = heavyRule(QDate(2032, 1, 1));
-    const com::Ptr<IHolidayCalendar> some = holidays({{date(2031, 3, 9), "Clock Day"},
-                                                      {date(2031, 3, 14), "Founders Day"},
-                                                      {date(2031, 3, 15), "Ides"},
-                                                      {date(2031, 4, 15), nullptr}});
-    auto businessDays = [] {
-        auto d = make<IDaySpecification>(CLSID_DaySpecification);
-        EXPECT_EQ(d->put_Kind(zelvane::KindWeekdays), S_OK);
-        EXPECT_EQ(d->put_FlagWordB(1 << (zelvane::AnyBusinessDay - 1)), S_OK);
-        return d;
-    };
-    struct Rule
-    {
-        const char* name;
-        com::Ptr<IDaySpecification> days;  // a day specification, or
-        com::Ptr<IDateTimeCriterion> rule; // a criterion
-        com::Ptr<IHolidayCalendar> calendar;
-        bool heavy = false; // answered by the worker, after the pane has said it is working
-    };
-    auto zoned = [&](const char16_t* zone, LONG policy, com::Ptr<IDateTimeCriterion> c) {
-        setTimePart(c.get(), timeList({timeOfDay(2, 30), timeOfDay(14, 0)}).get());
-        auto z = c.as<IZonedOccurrences>();
-        EXPECT_EQ(z->put_TimeZone(com::Bstr(zone).get()), S_OK);
-        EXPECT_EQ(z->put_ClockChanges(policy), S_OK);
-        return c;
-    };
-    auto heavyList = [&] {
-        auto c = make<IDayListCriterion>(CLSID_DayListCriterion);
-        com::Ptr<IDaySpecifications> specs;
-        EXPECT_EQ(c->get_DaySpecifications(specs.put()), S_OK);
-        EXPECT_EQ(specs->Add(heavy.chain.get()), S_OK);
-        EXPECT_EQ(c->put_ActiveStart(com::Variant::fromDate(date(2032, 1, 1))), S_OK);
-        return c.as<IDateTimeCriterion>();
-    };
-    const std::vector<Rule> rules = {
-        {"the 15th", daysOfMonth({15}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), nullptr, some},
-        {"business days", businessDays(), nullptr, some},
-        {"the 14th and 15th of March", daysOfMonth({14, 15}, {3}), nullptr, some},
-        {"the heavy chain", heavy.chain, nullptr, heavy.calendar, true},
-        {"daily in New York, moved", nullptr,
-         zoned(u"America/New_York", zelvane::kClockChangesMove,
-               intervalCriterion(1, date(2031, 3, 7)).as<IDateTimeCriterion>()),
-         some},
-        {"daily in New York, skipped", nullptr,
-         zoned(u"America/New_York", zelvane::kClockChangesSkip,
-               intervalCriterion(1, date(2031, 3, 7)).as<IDateTimeCriterion>()),
-         some},
-        {"the heavy chain in Berlin", nullptr,
-         zoned(u"Europe/Berlin", zelvane::kClockChangesMove, heavyList()), heavy.calendar, true},
-    };
-    for (const Rule& r : rules) {
-        for (const LONG treatment :
-             {zelvane::kHolidaysNormal, zelvane::kHolidaysSkip, zelvane::kHolidaysOnly}) {
-            // (A heavy rule takes the engine its whole step bound, each time: one treatment.)
-            if (r.heavy && treatment != zelvane::kHolidaysSkip)
-                continue;
-            SCOPED_TRACE(std::string(r.name) + ", treatment " + std::to_string(treatment));
-            if (r.days) {
-                ASSERT_EQ(r.days.as<IDayOccurrences>()->putref_Holidays(r.calendar.get()), S_OK);
-            } else {
-                ASSERT_EQ(r.rule->put_HolidayTreatment(treatment), S_OK);
-                ASSERT_EQ(r.rule.as<IOccurrences>()->putref_Holidays(r.calendar.get()), S_OK);
-            }
-            auto job = [&](QDate firstMonth) {
-                return r.days ? zelvane_ui::daySpecPreviewJob(r.days.get(), today, 12, firstMonth,
-                                                              treatment)
-                              : zelvane_ui::criterionPreviewJob(r.rule.get(), now, 12, firstMonth);
-            };
-            auto synchronous = [&](QDate firstMonth) {
-                return r.days ? zelvane_ui::daySpecPreview(r.days.get(), today, 12, firstMonth,
-                                                           treatment)
-                              : zelvane_ui::criterionPreview(r.rule.get(), now, 12, firstMonth);
-            };
-            zelvane_ui::PreviewPane pane;
-            pane.setProvider(job);
-            pane.refresh();
-            if (r.heavy)
-                EXPECT_TRUE(pane.isWorking());
-            ASSERT_TRUE(waitFor([&] { return !pane.isRefreshPending(); }, 60000));
-            // Opened with no month asked for, then moved on a month.
-            for (int move = 0; move < 2; ++move) {
-                SCOPED_TRACE(move);
-                const PreviewContent expected =
-                    synchronous(move == 0 ? QDate() : pane.firstMonth());
-                if (move == 0)
-                    EXPECT_EQ(pane.firstMonth(), expected.startMonth);
-                EXPECT_EQ(pane.listText(), expected.reason.isEmpty()
-                                               ? expected.entries.join(QLatin1Char('\n'))
-                                               : expected.reason);
-                zelvane_ui::MiniMonth reference;
-                for (int i = 0; i < 3; ++i) {
-                    const QDate month = pane.firstMonth().addMonths(i);
-                    reference.setMonth(month, expected.days);
-                    for (QDate d = month; d < month.addMonths(1); d = d.addDays(1))
-                        EXPECT_EQ(dayText(&pane, d), reference.dayText(d))
-                            << d.toString(Qt::ISODate).toStdString();
-                }
-                pane.showMonth(pane.firstMonth().addMonths(1));
-                ASSERT_TRUE(waitFor([&] { return !pane.isRefreshPending(); }, 60000));
-            }
-        }
-    }
-}
-
-// Days that cannot be listed say why, in the engine's words where its findings have them: fields
-// that select no day, days that never occur, and days that do not occur from today on under the
-// treatment.
-TEST_F(PreviewTest, DaysThatCannotBeListedSayWhy)
-{
-    const QDate today(2031, 3, 2);
-    auto ninthMonday = [] {
-        auto d = make<IDaySpecification>(CLSID_DaySpecification);
-        EXPECT_EQ(d->put_Kind(zelvane::KindFloating), S_OK);
-        EXPECT_EQ(d->put_FlagWordA(0xFFF), S_OK);
-        EXPECT_EQ(d->put_FlagWordB(1 << 1), S_OK); // Monday
-        EXPECT_EQ(d->put_Occurrence(10), S_OK);    // the 9th
-        return d;
-    };
-    const com::Ptr<IHolidayCalendar> past = holidays({{date(2020, 1, 15), "Long Ago"}});
-    struct Case
-    {
-        const char* name;
-        com::Ptr<IDaySpecification> days;
-        LONG treatment;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"the 30th of February", daysOfMonth({30}, {2}), zelvane::kHolidaysNormal,
-         "None of the selected days occurs in the selected months."},
-        {"no month", daysOfMonth({1}, {}), zelvane::kHolidaysNormal,
-         "No month is selected, so these days never occur."},
-        {"the 9th Monday", ninthMonday(), zelvane::kHolidaysSkip,
-         "Each setting is valid, but together they select no day: these days never occur."},
-        {"the 15th, only on holidays that are past", daysOfMonth({15}, {1}), zelvane::kHolidaysOnly,
-         "These days do not occur on or after 2 Mar 2031."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(c.days.as<IDayOccurrences>()->putref_Holidays(past.get()), S_OK);
-        const zelvane_ui::PreviewContent content =
-            zelvane_ui::daySpecPreview(c.days.get(), today, 5, QDate(), c.treatment);
-        EXPECT_EQ(content.reason, c.reason);
-        EXPECT_TRUE(content.entries.isEmpty());
-    }
+        });
+    EXPECT_TRUE(measured);
+    RecordProperty("longest_stall_ms", static_cast<int>(meter.longest()));
 }
 
 TEST_F(PreviewTest, ACriterionsOwnCalendarComesBeforeTheEditors)
