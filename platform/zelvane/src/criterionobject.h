@@ -347,6 +347,7 @@ protected:
             return m_prepared;
         m_prepared.reset();
         auto prepared = std::make_shared<Prepared>();
+        prepared->hold.steps = &prepared->steps;
         const std::uint64_t at = edits();
         occ::Schedule s = schedule(prepared->hold);
         s.steps = &prepared->steps;

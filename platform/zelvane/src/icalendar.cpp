@@ -8,6 +8,7 @@
 #include "icalendartext.h"
 #include "icalscan.h"
 #include "occurrences/recurrence.h"
+#include "occurrences/recurringholidays.h"
 
 #include <libical/ical.h>
 
@@ -27,6 +28,37 @@ namespace {
 
 // Work for the recurrence rules of one file: days looked at.
 constexpr std::int64_t kExpansionSteps = 50000000;
+// A rule that gives at most this many days (with an end) is kept as its days; larger ones and
+// those without end are kept as rules, worked out a month at a time when asked.
+constexpr std::size_t kDaysOfASmallRule = 64;
+// The rules kept so may together take at most this much work (days looked at) for one year of
+// holidays; the rules beyond are expanded when read, within kExpansionSteps.
+constexpr std::int64_t kRuleStepsPerYear = 200000;
+
+// About the steps a rule takes to work out one year, a month at a time.
+std::int64_t stepsPerYear(const occ::Recurrence& r, occ::Day length)
+{
+    using F = occ::Recurrence::Frequency;
+    const std::int64_t interval = std::max<std::int64_t>(1, r.interval);
+    const std::int64_t months =
+        r.byMonth.empty() ? 12 : static_cast<std::int64_t>(r.byMonth.size());
+    std::int64_t days = 0;
+    switch (r.frequency) {
+    case F::Daily:
+        days = 366 / interval + 1;
+        break;
+    case F::Weekly:
+        days = 7 * (53 / interval + 1) * (r.bySetPos.empty() ? 1 : 2);
+        break;
+    case F::Monthly:
+        days = 31 * (months / interval + 1);
+        break;
+    case F::Yearly:
+        days = 31 * months * (r.bySetPos.empty() ? 1 : 12) / interval + 31;
+        break;
+    }
+    return days + 12 * std::min<occ::Day>(length - 1, 366);
+}
 
 [[noreturn]] void fail(const std::u16string& file, const std::u16string& what)
 {
@@ -289,8 +321,24 @@ public:
         }
     }
 
+    // Keeps a rule as a rule when the work of those kept so far leaves room for it.
+    bool keep(occ::RecurringHoliday rule)
+    {
+        const std::int64_t cost = stepsPerYear(rule.rule, rule.length);
+        if (ruleSteps + cost > kRuleStepsPerYear)
+            return false;
+        ruleSteps += cost;
+        first = std::min(first, rule.start);
+        if (rule.rule.until)
+            last = std::max(last, std::min(*rule.rule.until + rule.length - 1, complete));
+        rules.push_back(std::move(rule));
+        return true;
+    }
+
     static constexpr std::size_t kMostHolidays = 1000000;
     std::vector<Entry> entries;
+    std::vector<occ::RecurringHoliday> rules;
+    std::int64_t ruleSteps = 0;
     std::vector<std::u16string> names;
     occ::Day first = occ::kLastDay + 1; // the first day listed, kept or not
     occ::Day last = occ::kFirstDay - 1; // the last day listed, up to `complete`
@@ -385,8 +433,47 @@ void readEvent(const Event& event, const std::u16string& file, Loaded& out)
         if (parsed.freq == ICAL_NO_RECURRENCE)
             fail(file, where + u"its RRULE cannot be read.");
         const occ::Recurrence rule = recurrenceOf(parsed, where, file);
-        if (!rule.count && !rule.until)
+        const bool endless = !rule.count && !rule.until;
+        if (endless)
             out.unbounded = true;
+        // A rule with an end is tried: its first days, or (with COUNT) all of them, to find
+        // the last.
+        std::vector<occ::Day> starts;
+        bool small = !endless;
+        occ::Day lastStart = *first;
+        if (!endless) {
+            const occ::Expanded e =
+                occ::expand(rule, *first, out.complete, out.budget, [&](occ::Day d) {
+                    if (d > out.complete)
+                        return false;
+                    lastStart = d;
+                    if (small && starts.size() < kDaysOfASmallRule) {
+                        starts.push_back(d);
+                        return true;
+                    }
+                    small = false;
+                    return rule.count.has_value();
+                });
+            if (e.end == occ::ExpansionEnd::OutOfBudget && e.reached < out.complete) {
+                out.complete = e.reached;
+                out.cutByWork = true;
+            }
+        }
+        if (small) {
+            for (occ::Day d : starts)
+                give(d);
+            continue;
+        }
+        occ::RecurringHoliday kept{rule, *first, length, {}, name};
+        if (rule.count) {
+            kept.rule.count.reset();
+            kept.rule.until = lastStart;
+        }
+        for (occ::Day d : excluded)
+            kept.excluded.push_back(static_cast<std::int32_t>(d));
+        if (out.keep(std::move(kept)))
+            continue;
+        // Beyond the work the kept rules may take: expanded now, as far as the budget goes.
         const occ::Expanded e =
             occ::expand(rule, *first, out.complete, out.budget, [&](occ::Day d) {
                 if (d > out.complete)
@@ -465,7 +552,7 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
         days.reserve(loaded.entries.size());
         for (const Loaded::Entry& e : loaded.entries)
             days.push_back({e.day, e.name});
-        replace(std::move(days), std::move(loaded.names), start, end);
+        replace(std::move(days), std::move(loaded.names), start, end, std::move(loaded.rules));
         if (!cut)
             return S_OK;
         // Read, but known only up to a day: said, never cut silently.

@@ -2,6 +2,7 @@
 // Zelvane.HolidayCalendar: the list, its coverage, iCalendar files (recurrences, exclusions,
 // damaged and foreign files), and a host's own IHolidayCalendar in the occurrence rules.
 #include "enginetest.h"
+#include "holidaystorage.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -527,10 +528,13 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
         expected.push_back(ymd(1582, 10, 1) + i);
     EXPECT_EQ(days(list.get()), expected);
 
-    // An endless daily rule would list millions of days: read up to a day, and said so.
-    ASSERT_EQ(load("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n"
-                   "END:VEVENT\r\n"),
-              S_FALSE);
+    // A file that lists more than a million days is read up to a day, and says so: 2,800
+    // events of 366 days each, one a year.
+    std::string long_events;
+    for (int y = 2000; y < 4800; ++y)
+        long_events += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:" + std::to_string(y) +
+                       "0101\r\nDURATION:P366D\r\nEND:VEVENT\r\n";
+    ASSERT_EQ(load(long_events), S_FALSE);
     EXPECT_NE(errorText().find(u"is read up to 4737-11-27: it describes more than 1,000,000 "
                                u"holidays. Its holidays cover no day after that."),
               std::u16string::npos)
@@ -538,6 +542,183 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
     EXPECT_EQ(coverage(), std::make_pair(ymd(2000, 1, 1), ymd(4737, 11, 27)));
     EXPECT_TRUE(holiday(ymd(4737, 11, 27)));
     EXPECT_FALSE(holiday(ymd(4737, 11, 28)));
+}
+
+// Rules are kept as rules and worked out as they are asked about: an endless daily rule from a
+// file of a few lines holds every day to 9999-12-31, lists them all, and keeps one rule.
+TEST_F(HolidaysTest, EndlessRulesCoverTo9999WithoutKeepingTheirDays)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    auto storage = list.as<IHolidayStorage>();
+    ASSERT_TRUE(storage);
+    auto load = [&](const std::string& events) {
+        const com::Bstr path = file("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events +
+                                                        "END:VCALENDAR\r\n");
+        return list->LoadICalendar(path.get());
+    };
+    auto holiday = [&](DATE d) {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(calendar->IsHoliday(d, &answer), S_OK);
+        return answer != VARIANT_FALSE;
+    };
+    auto name = [&](DATE d) {
+        com::Bstr text;
+        EXPECT_EQ(calendar->HolidayName(d, text.put()), S_OK);
+        return std::u16string(text.view());
+    };
+    auto stored = [&] {
+        LONG days = -1, rules = -1;
+        EXPECT_EQ(storage->Stored(&days, &rules), S_OK);
+        return std::make_pair(days, rules);
+    };
+    auto count = [&] {
+        LONG n = -1;
+        EXPECT_EQ(list->get_Count(&n), S_OK) << com::utf16ToUtf8(errorText());
+        return n;
+    };
+    auto item = [&](LONG i) {
+        DATE d = 0;
+        EXPECT_EQ(list->get_Item(i, &d), S_OK);
+        return d;
+    };
+
+    ASSERT_EQ(load("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n"
+                   "SUMMARY:Every day\r\nEND:VEVENT\r\n"),
+              S_OK)
+        << com::utf16ToUtf8(errorText());
+    DATE start = 0, end = 0;
+    calendar->get_CoverageStart(&start);
+    calendar->get_CoverageEnd(&end);
+    EXPECT_EQ(start, ymd(2000, 1, 1));
+    EXPECT_EQ(end, ymd(9999, 12, 31));
+    EXPECT_TRUE(holiday(ymd(9999, 12, 31)));
+    EXPECT_TRUE(holiday(ymd(4737, 11, 28)));
+    EXPECT_EQ(name(ymd(9999, 12, 31)), u"Every day");
+    EXPECT_EQ(stored(), std::make_pair(LONG(0), LONG(1)));
+    const LONG all = static_cast<LONG>(ymd(9999, 12, 31) - ymd(2000, 1, 1)) + 1;
+    EXPECT_EQ(count(), all);
+    EXPECT_EQ(item(1), ymd(2000, 1, 1));
+    EXPECT_EQ(item(all / 2), ymd(2000, 1, 1) + all / 2 - 1);
+    EXPECT_EQ(item(all), ymd(9999, 12, 31));
+    DATE d = 0;
+    EXPECT_EQ(list->get_Item(all + 1, &d), DISP_E_BADINDEX);
+    EXPECT_EQ(stored(), std::make_pair(LONG(0), LONG(1))) << "listing keeps no days";
+
+    // A day of a rule can be taken out of the list and put back with a name of its own.
+    ASSERT_EQ(list->Remove(ymd(9000, 12, 25)), S_OK);
+    EXPECT_FALSE(holiday(ymd(9000, 12, 25)));
+    EXPECT_EQ(count(), all - 1);
+    EXPECT_EQ(list->Remove(ymd(9000, 12, 25)), E_INVALIDARG);
+    ASSERT_EQ(list->Add(ymd(9000, 12, 25), com::Bstr(u"Christmas").get()), S_OK);
+    EXPECT_TRUE(holiday(ymd(9000, 12, 25)));
+    EXPECT_EQ(name(ymd(9000, 12, 25)), u"Christmas");
+    EXPECT_EQ(count(), all);
+
+    // Each shape of rule, far from its start, with EXDATEs among the days worked out when
+    // asked, and rules with COUNT and UNTIL that give many days ending where they did.
+    struct Case
+    {
+        const char* name;
+        std::string event;
+        std::vector<DATE> holidays, others;
+        DATE coverageEnd;
+        LONG count; // 0: not checked
+    };
+    auto event = [](const std::string& lines) {
+        return "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
+    };
+    const Case cases[] = {
+        {"weekly on Monday and Friday, two Mondays left out",
+         event("DTSTART;VALUE=DATE:20000103\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,FR\r\n"
+               "EXDATE;VALUE=DATE:90000103,90000106\r\n"),
+         {ymd(8999, 12, 30), ymd(9000, 1, 10), ymd(9000, 1, 13), ymd(9999, 12, 31)},
+         {ymd(9000, 1, 3), ymd(9000, 1, 6), ymd(9000, 1, 4), ymd(9000, 1, 7), ymd(1999, 12, 31)},
+         ymd(9999, 12, 31),
+         0},
+        {"yearly on 25 December for two days, one year left out",
+         event("DTSTART;VALUE=DATE:20241225\r\nDTEND;VALUE=DATE:20241227\r\n"
+               "RRULE:FREQ=YEARLY\r\nEXDATE;VALUE=DATE:80001225\r\n"),
+         {ymd(2024, 12, 26), ymd(9000, 12, 25), ymd(9000, 12, 26), ymd(9999, 12, 26)},
+         {ymd(8000, 12, 25), ymd(8000, 12, 26), ymd(9000, 12, 27), ymd(9000, 12, 24)},
+         ymd(9999, 12, 31),
+         2 * (9999 - 2024 + 1) - 2},
+        {"the last weekday of every month",
+         event("DTSTART;VALUE=DATE:20000131\r\n"
+               "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1\r\n"),
+         {ymd(9999, 12, 31), ymd(9999, 1, 29), ymd(5000, 5, 30)},
+         {ymd(9999, 1, 31), ymd(5000, 5, 31)},
+         ymd(9999, 12, 31),
+         12 * 8000},
+        {"every third day, 100,000 times",
+         event("DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY;INTERVAL=3;COUNT=100000\r\n"),
+         {ymd(2000, 1, 1), ymd(2000, 1, 1) + 3 * 99999},
+         {ymd(2000, 1, 1) + 3 * 100000, ymd(2000, 1, 2)},
+         ymd(2821, 12, 31),
+         100000},
+        {"every day until 3000-06-30",
+         event("DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY;UNTIL=30000630\r\n"),
+         {ymd(3000, 6, 30), ymd(2500, 2, 28)},
+         {ymd(3000, 7, 1)},
+         ymd(3000, 12, 31),
+         static_cast<LONG>(ymd(3000, 6, 30) - ymd(2000, 1, 1)) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load(c.event), S_OK) << com::utf16ToUtf8(errorText());
+        for (DATE h : c.holidays)
+            EXPECT_TRUE(holiday(h)) << h;
+        for (DATE o : c.others)
+            EXPECT_FALSE(holiday(o)) << o;
+        calendar->get_CoverageEnd(&end);
+        EXPECT_EQ(end, c.coverageEnd);
+        if (c.count)
+            EXPECT_EQ(count(), c.count);
+        EXPECT_EQ(stored().second, 1) << "kept as a rule";
+    }
+
+    // Many rules that take much work: each day is answered, but they are not listed.
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += event("DTSTART;VALUE=DATE:0100" + std::string(i % 12 < 9 ? "0" : "") +
+                      std::to_string(i % 12 + 1) + "01\r\nRRULE:FREQ=DAILY\r\n");
+    ASSERT_EQ(load(many), S_OK) << com::utf16ToUtf8(errorText());
+    EXPECT_TRUE(holiday(ymd(9999, 12, 31)));
+    EXPECT_EQ(stored(), std::make_pair(LONG(0), LONG(400)));
+    LONG n = 0;
+    EXPECT_EQ(list->get_Count(&n), E_FAIL);
+    EXPECT_NE(errorText().find(u"cannot be listed"), std::u16string::npos)
+        << com::utf16ToUtf8(errorText());
+    EXPECT_EQ(list->get_Item(1, &d), E_FAIL);
+}
+
+// A criterion over an endless rule's holidays sees them in every year.
+TEST_F(HolidaysTest, EndlessHolidaysAreLeftOutInEveryYear)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    const com::Bstr path = file("christmas.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                                                 "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241225\r\n"
+                                                 "RRULE:FREQ=YEARLY\r\nSUMMARY:Christmas\r\n"
+                                                 "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
+    auto criterion = newListCriterion();
+    com::Ptr<IDaySpecifications> specs;
+    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+    ASSERT_EQ(specs->Add(makeDay({KindDaysOfMonth, bits({12}), bits({24, 25})}).get()), S_OK);
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    ASSERT_EQ(criterion->put_HolidayTreatment(kHolidaysSkip), S_OK);
+    auto occurrences = criterion.as<IOccurrences>();
+    ASSERT_EQ(occurrences->putref_Holidays(list.as<IHolidayCalendar>().get()), S_OK);
+    com::Variant v;
+    ASSERT_EQ(occurrences->NextOccurrences(ymd(9000, 12, 24), 2, v.put()), S_OK);
+    ASSERT_EQ(v.vt, VT_ARRAY | VT_DATE);
+    std::vector<DATE> got;
+    for (LONG i = 0; i < 2; ++i) {
+        DATE d = 0;
+        ASSERT_EQ(SafeArrayGetElement(v.parray, &i, &d), S_OK);
+        got.push_back(d);
+    }
+    EXPECT_EQ(got, (std::vector<DATE>{ymd(9001, 12, 24), ymd(9002, 12, 24)}));
 }
 
 // A query bounded in work: a deep chain over a calendar of nothing but holidays would search for

@@ -61,4 +61,11 @@ struct Expanded
 Expanded expand(const Recurrence& rule, Day start, Day last, ExpansionBudget& budget,
                 const std::function<bool(Day)>& take);
 
+// Gives `take` each day of the rule within [from, to], in order: `start` when it lies there,
+// then the rule's days after it up to its UNTIL. The rule's COUNT is not looked at (a rule
+// with one is first expanded to find its last day). Only the periods that meet the range are
+// looked at, and within them, unless BYSETPOS counts the whole period, only the range's days.
+void expandBetween(const Recurrence& rule, Day start, Day from, Day to, ExpansionBudget& budget,
+                   const std::function<void(Day)>& take);
+
 } // namespace zelvane::occ

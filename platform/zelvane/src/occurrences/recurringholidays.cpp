@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+#include "recurringholidays.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zelvane::occ {
+
+namespace {
+
+// The most instances a rule can start in one month: a bound from its parts, which all have to
+// agree on a day (31 when nothing smaller is known).
+int mostStartsInAMonth(const Recurrence& r)
+{
+    using F = Recurrence::Frequency;
+    const auto interval = std::max<std::int64_t>(1, r.interval);
+    int most = 31;
+    auto limit = [&](std::size_t n) { most = std::min<int>(most, static_cast<int>(n)); };
+    switch (r.frequency) {
+    case F::Daily:
+        limit(static_cast<std::size_t>((31 + interval - 1) / interval));
+        break;
+    case F::Weekly:
+        limit(static_cast<std::size_t>((5 + interval - 1) / interval) *
+              std::max<std::size_t>(1, std::min<std::size_t>(7, r.byDay.size())));
+        break;
+    case F::Monthly:
+    case F::Yearly:
+        if (r.byDay.empty() && r.byMonthDay.empty() && r.byYearDay.empty() && r.byWeekNo.empty())
+            limit(1); // the day of the start
+        break;
+    }
+    if (!r.bySetPos.empty() && r.frequency != F::Daily)
+        limit(r.bySetPos.size() * (r.frequency == F::Weekly ? 5 : 1));
+    if (!r.byMonthDay.empty())
+        limit(r.byMonthDay.size());
+    if (!r.byYearDay.empty())
+        limit(r.byYearDay.size());
+    if (!r.byDay.empty())
+        limit(5 * r.byDay.size());
+    return most;
+}
+
+} // namespace
+
+RecurringHolidays::RecurringHolidays(std::shared_ptr<const std::vector<RecurringHoliday>> rules,
+                                     std::vector<std::int32_t> listed,
+                                     std::vector<std::int32_t> removed, Day coverageStart,
+                                     Day coverageEnd)
+    : m_rules(std::move(rules)), m_listed(std::move(listed)), m_removed(std::move(removed)),
+      m_start(coverageStart), m_end(coverageEnd)
+{
+    if (!m_listed.empty()) {
+        m_firstGiven = m_listed.front();
+        m_lastGiven = m_listed.back();
+    }
+    int most = 0;
+    for (std::size_t i = 0, inMonth = 0; i < m_listed.size(); ++i) {
+        const Civil c = civilFromDay(m_listed[i]);
+        inMonth = i > 0 && m_listed[i - 1] >= dayFromCivil(c.year, c.month, 1) ? inMonth + 1 : 1;
+        most = std::max(most, static_cast<int>(inMonth));
+    }
+    for (const RecurringHoliday& r : *m_rules) {
+        m_firstGiven = std::min(m_firstGiven, r.start);
+        m_lastGiven =
+            std::max(m_lastGiven,
+                     r.rule.until ? std::min(*r.rule.until + r.length - 1, kLastDay) : kLastDay);
+        most += r.length > 1 ? 31 : mostStartsInAMonth(r.rule);
+        most = std::min(most, 31);
+    }
+    m_mostInAMonth = most;
+}
+
+std::size_t RecurringHolidays::storedDays() const
+{
+    std::size_t n = m_listed.size() + m_removed.size();
+    for (const RecurringHoliday& r : *m_rules)
+        n += r.excluded.size();
+    return n;
+}
+
+void RecurringHolidays::month(std::int64_t month, ExpansionBudget& budget,
+                              std::vector<Entry>& out) const
+{
+    out.clear();
+    const std::int64_t year = month / 12;
+    const int m = static_cast<int>(month % 12) + 1;
+    const Day first = std::max({dayFromCivil(year, m, 1), m_start, m_firstGiven});
+    const Day last = std::min(
+        {dayFromCivil(year, m, 1) + daysInMonth(year, m) - 1, m_end, m_lastGiven, kLastDay});
+    if (first > last)
+        return;
+    for (auto it = std::lower_bound(m_listed.begin(), m_listed.end(), first);
+         it != m_listed.end() && *it <= last; ++it)
+        out.push_back({*it, kListed});
+    for (std::size_t i = 0; i < m_rules->size(); ++i) {
+        const RecurringHoliday& r = (*m_rules)[i];
+        if (r.start > last || (r.rule.until && *r.rule.until + r.length - 1 < first))
+            continue;
+        const auto number = static_cast<std::int32_t>(i);
+        expandBetween(r.rule, r.start, first - (r.length - 1), last, budget, [&](Day s) {
+            if (std::binary_search(r.excluded.begin(), r.excluded.end(), s))
+                return;
+            for (Day d = std::max(s, first); d <= std::min(s + r.length - 1, last); ++d)
+                out.push_back({static_cast<std::int32_t>(d), number});
+        });
+    }
+    // The list first, then the rules in order: the first of a day names it.
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        return a.day != b.day ? a.day < b.day : a.rule < b.rule;
+    });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Entry& a, const Entry& b) { return a.day == b.day; }),
+              out.end());
+    if (!m_removed.empty())
+        std::erase_if(out, [&](const Entry& e) {
+            return std::binary_search(m_removed.begin(), m_removed.end(), e.day);
+        });
+}
+
+RecurringHolidayView::RecurringHolidayView(std::shared_ptr<const RecurringHolidays> holidays,
+                                           const StepBudget* steps)
+    : m_holidays(std::move(holidays)), m_steps(steps)
+{
+}
+
+const RecurringHolidayView::Month& RecurringHolidayView::monthOf(std::int64_t month,
+                                                                 const StepBudget* steps) const
+{
+    Month& slot = m_months[static_cast<std::size_t>(month) & (m_months.size() - 1)];
+    if (slot.month != month) {
+        const std::int64_t year = month / 12;
+        const int m = static_cast<int>(month % 12) + 1;
+        constexpr std::int64_t kPlenty = std::numeric_limits<std::int64_t>::max() / 2;
+        ExpansionBudget budget{kPlenty};
+        slot.month = INT64_MIN;
+        slot.first = 1;
+        slot.last = 0;
+        m_holidays->month(month, budget, slot.entries);
+        slot.month = month;
+        slot.first = dayFromCivil(year, m, 1);
+        slot.last = slot.first + daysInMonth(year, m) - 1;
+        // A month costs a step even when no rule is looked at; the month stays worked out.
+        if (steps)
+            steps->spend(kPlenty - budget.steps + 1);
+    }
+    return slot;
+}
+
+const RecurringHolidayView::Month& RecurringHolidayView::monthOfDay(Day day) const
+{
+    if (m_last && day >= m_last->first && day <= m_last->last)
+        return *m_last;
+    const Civil c = civilFromDay(day);
+    const Month& month = monthOf(c.year * 12 + c.month - 1, m_steps);
+    m_last = &month;
+    return month;
+}
+
+bool RecurringHolidayView::isHoliday(Day day) const
+{
+    return givenBy(day).has_value();
+}
+
+std::optional<std::int32_t> RecurringHolidayView::givenBy(Day day) const
+{
+    const RecurringHolidays& h = *m_holidays;
+    if (day < std::max(h.coverageStart(), h.firstGiven()) ||
+        day > std::min(h.coverageEnd(), h.lastGiven()))
+        return std::nullopt;
+    const auto& entries = monthOfDay(day).entries;
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), day,
+                         [](const RecurringHolidays::Entry& e, Day d) { return e.day < d; });
+    if (it == entries.end() || it->day != day)
+        return std::nullopt;
+    return it->rule;
+}
+
+std::optional<Day> RecurringHolidayView::nextHoliday(Day from, Day to) const
+{
+    const RecurringHolidays& h = *m_holidays;
+    from = std::max({from, h.coverageStart(), h.firstGiven()});
+    to = std::min({to, h.coverageEnd(), h.lastGiven()});
+    while (from <= to) {
+        const Month& month = monthOfDay(from);
+        const auto it =
+            std::lower_bound(month.entries.begin(), month.entries.end(), from,
+                             [](const RecurringHolidays::Entry& e, Day d) { return e.day < d; });
+        if (it != month.entries.end())
+            return it->day <= to ? std::optional<Day>(it->day) : std::nullopt;
+        from = month.last + 1;
+    }
+    return std::nullopt;
+}
+
+std::size_t RecurringHolidayView::holidaysBetween(Day from, Day to) const
+{
+    const RecurringHolidays& h = *m_holidays;
+    from = std::max({from, h.coverageStart(), h.firstGiven()});
+    to = std::min({to, h.coverageEnd(), h.lastGiven()});
+    std::size_t n = 0;
+    while (from <= to) {
+        const Month& month = monthOfDay(from);
+        for (const RecurringHolidays::Entry& e : month.entries)
+            n += e.day >= from && e.day <= to;
+        from = month.last + 1;
+    }
+    return n;
+}
+
+std::size_t RecurringHolidayView::count(const StepBudget& budget) const
+{
+    if (!m_before.empty())
+        return m_before.back();
+    const RecurringHolidays& h = *m_holidays;
+    if (h.coverageEnd() < h.coverageStart())
+        return 0;
+    const std::int64_t firstYear = civilFromDay(h.coverageStart()).year;
+    const std::int64_t lastYear = civilFromDay(h.coverageEnd()).year;
+    std::vector<std::uint32_t> before{0};
+    before.reserve(static_cast<std::size_t>(lastYear - firstYear + 2));
+    std::uint32_t n = 0;
+    for (std::int64_t y = firstYear; y <= lastYear; ++y) {
+        for (int m = 0; m < 12; ++m)
+            n += static_cast<std::uint32_t>(monthOf(y * 12 + m, &budget).entries.size());
+        before.push_back(n);
+    }
+    m_last = nullptr;
+    m_firstYear = firstYear;
+    m_before = std::move(before);
+    return n;
+}
+
+Day RecurringHolidayView::item(std::size_t index) const
+{
+    // The year that holds it, then its month.
+    const auto it = std::upper_bound(m_before.begin(), m_before.end(), index) - 1;
+    std::size_t left = index - *it;
+    const std::int64_t year = m_firstYear + (it - m_before.begin());
+    for (int m = 0;; ++m) {
+        const Month& month = monthOf(year * 12 + m, nullptr);
+        if (left < month.entries.size())
+            return month.entries[left].day;
+        left -= month.entries.size();
+    }
+}
+
+} // namespace zelvane::occ
