@@ -52,6 +52,9 @@ public:
         const int dim = daysInMonth(year, month);
         if (!r.byMonthDay.empty() && !matchesPosition(r.byMonthDay, md, dim))
             return false;
+        if (r.byYearDay.empty() && r.byDay.empty() &&
+            (r.byWeekNo.empty() || r.frequency != Recurrence::Frequency::Yearly))
+            return true;
         const Day jan1 = dayFromCivil(year, 1, 1);
         const int diy = isLeapYear(year) ? 366 : 365;
         const int doy = static_cast<int>(d - jan1) + 1;
@@ -186,6 +189,22 @@ public:
                 const int to = static_cast<int>(std::clamp<Day>(hi - monthStart + 1, 0, dim));
                 if (from > to)
                     continue;
+                if (!r.byMonthDay.empty()) {
+                    // Only the days of the month it names can match.
+                    const std::size_t before = set.size();
+                    for (int v : r.byMonthDay) {
+                        const int md = v > 0 ? v : dim + v + 1;
+                        --budget.steps;
+                        if (md >= from && md <= to &&
+                            m_matcher.matches(monthStart + md - 1, y, m, md))
+                            set.push_back(monthStart + md - 1);
+                    }
+                    std::sort(set.begin() + static_cast<std::ptrdiff_t>(before), set.end());
+                    set.erase(
+                        std::unique(set.begin() + static_cast<std::ptrdiff_t>(before), set.end()),
+                        set.end());
+                    continue;
+                }
                 budget.steps -= to - from + 1;
                 for (int md = from; md <= to; ++md)
                     if (m_matcher.matches(monthStart + md - 1, y, m, md))
@@ -291,22 +310,38 @@ Expanded expand(const Recurrence& rule, Day start, Day last, ExpansionBudget& bu
     }
 }
 
-void expandBetween(const Recurrence& rule, Day start, Day from, Day to, ExpansionBudget& budget,
-                   const std::function<void(Day)>& take)
+struct RecurrenceDays::Impl
 {
-    if (rule.until)
-        to = std::min(to, *rule.until);
+    Impl(const Recurrence& rule, Day s) : periods(rule, s), start(s), until(rule.until) {}
+    Periods periods;
+    Day start;
+    std::optional<Day> until;
+};
+
+RecurrenceDays::RecurrenceDays(const Recurrence& rule, Day start)
+    : m_impl(std::make_unique<const Impl>(rule, start))
+{
+}
+RecurrenceDays::~RecurrenceDays() = default;
+RecurrenceDays::RecurrenceDays(RecurrenceDays&&) noexcept = default;
+RecurrenceDays& RecurrenceDays::operator=(RecurrenceDays&&) noexcept = default;
+
+void RecurrenceDays::between(Day from, Day to, ExpansionBudget& budget, std::vector<Day>& scratch,
+                             const std::function<void(Day)>& take) const
+{
+    const Day start = m_impl->start;
+    const Periods& periods = m_impl->periods;
+    if (m_impl->until)
+        to = std::min(to, *m_impl->until);
     if (to < start || to < from)
         return;
     if (from <= start)
         take(start);
-    const Periods periods(rule, start);
-    std::vector<Day> set;
     for (std::int64_t k = periods.periodOf(std::max(from, start));; ++k) {
         if (periods.begin(k) > to)
             return;
-        periods.days(k, from, to, budget, set);
-        for (Day d : set) {
+        periods.days(k, from, to, budget, scratch);
+        for (Day d : scratch) {
             if (d > to)
                 return;
             if (d > start && d >= from)

@@ -60,7 +60,9 @@ RecurringHolidays::RecurringHolidays(std::shared_ptr<const std::vector<Recurring
         inMonth = i > 0 && m_listed[i - 1] >= dayFromCivil(c.year, c.month, 1) ? inMonth + 1 : 1;
         most = std::max(most, static_cast<int>(inMonth));
     }
+    m_days.reserve(m_rules->size());
     for (const RecurringHoliday& r : *m_rules) {
+        m_days.emplace_back(r.rule, r.start);
         m_firstGiven = std::min(m_firstGiven, r.start);
         m_lastGiven =
             std::max(m_lastGiven,
@@ -85,37 +87,40 @@ void RecurringHolidays::month(std::int64_t month, ExpansionBudget& budget,
     out.clear();
     const std::int64_t year = month / 12;
     const int m = static_cast<int>(month % 12) + 1;
-    const Day first = std::max({dayFromCivil(year, m, 1), m_start, m_firstGiven});
-    const Day last = std::min(
-        {dayFromCivil(year, m, 1) + daysInMonth(year, m) - 1, m_end, m_lastGiven, kLastDay});
+    const Day monthStart = dayFromCivil(year, m, 1);
+    const Day first = std::max({monthStart, m_start, m_firstGiven});
+    const Day last =
+        std::min({monthStart + daysInMonth(year, m) - 1, m_end, m_lastGiven, kLastDay});
     if (first > last)
         return;
+    // Who gives each day of the month: the list first, then the rules in order.
+    constexpr std::int32_t kNobody = std::numeric_limits<std::int32_t>::max();
+    std::array<std::int32_t, 31> by;
+    by.fill(kNobody);
     for (auto it = std::lower_bound(m_listed.begin(), m_listed.end(), first);
          it != m_listed.end() && *it <= last; ++it)
-        out.push_back({*it, kListed});
+        by[static_cast<std::size_t>(*it - monthStart)] = kListed;
+    std::vector<Day> scratch;
     for (std::size_t i = 0; i < m_rules->size(); ++i) {
         const RecurringHoliday& r = (*m_rules)[i];
         if (r.start > last || (r.rule.until && *r.rule.until + r.length - 1 < first))
             continue;
         const auto number = static_cast<std::int32_t>(i);
-        expandBetween(r.rule, r.start, first - (r.length - 1), last, budget, [&](Day s) {
+        m_days[i].between(first - (r.length - 1), last, budget, scratch, [&](Day s) {
             if (std::binary_search(r.excluded.begin(), r.excluded.end(), s))
                 return;
-            for (Day d = std::max(s, first); d <= std::min(s + r.length - 1, last); ++d)
-                out.push_back({static_cast<std::int32_t>(d), number});
+            for (Day d = std::max(s, first); d <= std::min(s + r.length - 1, last); ++d) {
+                std::int32_t& who = by[static_cast<std::size_t>(d - monthStart)];
+                who = std::min(who, number);
+            }
         });
     }
-    // The list first, then the rules in order: the first of a day names it.
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-        return a.day != b.day ? a.day < b.day : a.rule < b.rule;
-    });
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const Entry& a, const Entry& b) { return a.day == b.day; }),
-              out.end());
-    if (!m_removed.empty())
-        std::erase_if(out, [&](const Entry& e) {
-            return std::binary_search(m_removed.begin(), m_removed.end(), e.day);
-        });
+    for (Day d = first; d <= last; ++d) {
+        const std::int32_t who = by[static_cast<std::size_t>(d - monthStart)];
+        if (who != kNobody &&
+            !std::binary_search(m_removed.begin(), m_removed.end(), static_cast<std::int32_t>(d)))
+            out.push_back({static_cast<std::int32_t>(d), who});
+    }
 }
 
 RecurringHolidayView::RecurringHolidayView(std::shared_ptr<const RecurringHolidays> holidays,

@@ -61,6 +61,7 @@ public:
 
 private:
     std::shared_ptr<const std::vector<RecurringHoliday>> m_rules; // shared with the calendar
+    std::vector<RecurrenceDays> m_days;                           // one for each rule
     std::vector<std::int32_t> m_listed;
     std::vector<std::int32_t> m_removed;
     Day m_start;
