@@ -143,7 +143,8 @@ public:
     }
 
     // The first period that may hold day d (0 for days before the start).
-    std::int64_t periodOf(Day d) const
+    std::int64_t periodOf(Day d) const { return periodOf(d, civilFromDay(d)); }
+    std::int64_t periodOf(Day d, const Civil& c) const
     {
         std::int64_t k = 0;
         switch (m_rule.frequency) {
@@ -153,16 +154,38 @@ public:
         case F::Weekly:
             k = floorDiv(d - m_weekOfStart, 7 * m_interval);
             break;
-        case F::Monthly: {
-            const Civil c = civilFromDay(d);
+        case F::Monthly:
             k = floorDiv(c.year * 12 + c.month - 1 - (m_c0.year * 12 + m_c0.month - 1), m_interval);
             break;
-        }
         case F::Yearly:
-            k = floorDiv(civilFromDay(d).year - m_c0.year, m_interval);
+            k = floorDiv(c.year - m_c0.year, m_interval);
             break;
         }
         return std::max<std::int64_t>(0, k);
+    }
+
+    // True when day d (of civil date c) lies in period k and the rule selects it there
+    // (BYSETPOS aside).
+    bool selects(std::int64_t k, Day d, const Civil& c) const
+    {
+        switch (m_rule.frequency) {
+        case F::Daily:
+            if (begin(k) != d)
+                return false;
+            break;
+        case F::Weekly:
+            if (d < begin(k) || d >= begin(k) + 7)
+                return false;
+            break;
+        case F::Monthly:
+        case F::Yearly: {
+            const std::int64_t month = c.year * 12 + c.month - 1, first = firstMonth(k);
+            if (month < first || month >= first + (m_rule.frequency == F::Monthly ? 1 : 12))
+                return false;
+            break;
+        }
+        }
+        return m_matcher.matches(d, c.year, c.month, c.day);
     }
 
     // The days period k selects, in order, into `set`. Without BYSETPOS, which counts within
@@ -325,6 +348,24 @@ RecurrenceDays::RecurrenceDays(const Recurrence& rule, Day start)
 RecurrenceDays::~RecurrenceDays() = default;
 RecurrenceDays::RecurrenceDays(RecurrenceDays&&) noexcept = default;
 RecurrenceDays& RecurrenceDays::operator=(RecurrenceDays&&) noexcept = default;
+
+bool RecurrenceDays::gives(Day day, ExpansionBudget& budget, std::vector<Day>& scratch) const
+{
+    const Day start = m_impl->start;
+    if (day < start || (m_impl->until && day > *m_impl->until))
+        return false;
+    if (day == start)
+        return true;
+    const Periods& periods = m_impl->periods;
+    if (!periods.rule().bySetPos.empty()) {
+        bool found = false;
+        between(day, day, budget, scratch, [&](Day) { found = true; });
+        return found;
+    }
+    --budget.steps;
+    const Civil c = civilFromDay(day);
+    return periods.selects(periods.periodOf(day, c), day, c);
+}
 
 void RecurrenceDays::between(Day from, Day to, ExpansionBudget& budget, std::vector<Day>& scratch,
                              const std::function<void(Day)>& take) const

@@ -78,6 +78,9 @@ public:
     // range's days. `scratch` is room for the days of one period.
     void between(Day from, Day to, ExpansionBudget& budget, std::vector<Day>& scratch,
                  const std::function<void(Day)>& take) const;
+    // True when `day` is one of the rule's days: the same answer, for one day, at the cost of
+    // that day (or of its period, with BYSETPOS).
+    bool gives(Day day, ExpansionBudget& budget, std::vector<Day>& scratch) const;
 
 private:
     struct Impl;

@@ -63,6 +63,15 @@ RecurringHolidays::RecurringHolidays(std::shared_ptr<const std::vector<Recurring
     m_days.reserve(m_rules->size());
     for (const RecurringHoliday& r : *m_rules) {
         m_days.emplace_back(r.rule, r.start);
+        // Instances of one day start only in the months the rule names.
+        std::uint16_t months = 0xFFF;
+        if (r.length == 1 && !r.rule.byMonth.empty()) {
+            months = 0;
+            for (int month : r.rule.byMonth)
+                if (month >= 1 && month <= 12)
+                    months |= static_cast<std::uint16_t>(1u << (month - 1));
+        }
+        m_months.push_back(months);
         m_firstGiven = std::min(m_firstGiven, r.start);
         m_lastGiven =
             std::max(m_lastGiven,
@@ -103,7 +112,8 @@ void RecurringHolidays::month(std::int64_t month, ExpansionBudget& budget,
     std::vector<Day> scratch;
     for (std::size_t i = 0; i < m_rules->size(); ++i) {
         const RecurringHoliday& r = (*m_rules)[i];
-        if (r.start > last || (r.rule.until && *r.rule.until + r.length - 1 < first))
+        if (r.start > last || (r.rule.until && *r.rule.until + r.length - 1 < first) ||
+            !((m_months[i] >> (m - 1)) & 1u))
             continue;
         const auto number = static_cast<std::int32_t>(i);
         m_days[i].between(first - (r.length - 1), last, budget, scratch, [&](Day s) {
@@ -121,6 +131,28 @@ void RecurringHolidays::month(std::int64_t month, ExpansionBudget& budget,
             !std::binary_search(m_removed.begin(), m_removed.end(), static_cast<std::int32_t>(d)))
             out.push_back({static_cast<std::int32_t>(d), who});
     }
+}
+
+std::optional<std::int32_t> RecurringHolidays::givenBy(Day day, ExpansionBudget& budget) const
+{
+    if (day < std::max(m_start, m_firstGiven) || day > std::min(m_end, m_lastGiven) ||
+        std::binary_search(m_removed.begin(), m_removed.end(), static_cast<std::int32_t>(day)))
+        return std::nullopt;
+    if (std::binary_search(m_listed.begin(), m_listed.end(), static_cast<std::int32_t>(day)))
+        return kListed;
+    std::vector<Day> scratch;
+    const unsigned month = static_cast<unsigned>(civilFromDay(day).month) - 1;
+    for (std::size_t i = 0; i < m_rules->size(); ++i) {
+        const RecurringHoliday& r = (*m_rules)[i];
+        if (r.start > day || (r.rule.until && *r.rule.until + r.length - 1 < day) ||
+            !((m_months[i] >> month) & 1u))
+            continue;
+        for (Day s = std::max(day - r.length + 1, r.start); s <= day; ++s)
+            if (!std::binary_search(r.excluded.begin(), r.excluded.end(), s) &&
+                m_days[i].gives(s, budget, scratch))
+                return static_cast<std::int32_t>(i);
+    }
+    return std::nullopt;
 }
 
 RecurringHolidayView::RecurringHolidayView(std::shared_ptr<const RecurringHolidays> holidays,
@@ -167,19 +199,42 @@ bool RecurringHolidayView::isHoliday(Day day) const
     return givenBy(day).has_value();
 }
 
+std::optional<std::int32_t> RecurringHolidayView::find(const Month& month, Day day)
+{
+    const auto it =
+        std::lower_bound(month.entries.begin(), month.entries.end(), day,
+                         [](const RecurringHolidays::Entry& e, Day d) { return e.day < d; });
+    if (it == month.entries.end() || it->day != day)
+        return std::nullopt;
+    return it->rule;
+}
+
 std::optional<std::int32_t> RecurringHolidayView::givenBy(Day day) const
 {
     const RecurringHolidays& h = *m_holidays;
     if (day < std::max(h.coverageStart(), h.firstGiven()) ||
         day > std::min(h.coverageEnd(), h.lastGiven()))
         return std::nullopt;
-    const auto& entries = monthOfDay(day).entries;
-    const auto it =
-        std::lower_bound(entries.begin(), entries.end(), day,
-                         [](const RecurringHolidays::Entry& e, Day d) { return e.day < d; });
-    if (it == entries.end() || it->day != day)
-        return std::nullopt;
-    return it->rule;
+    if (m_last && day >= m_last->first && day <= m_last->last)
+        return find(*m_last, day);
+    const Civil c = civilFromDay(day);
+    const std::int64_t month = c.year * 12 + c.month - 1;
+    const Month& slot = m_months[static_cast<std::size_t>(month) & (m_months.size() - 1)];
+    if (slot.month == month || (m_askedMonth == month && ++m_askedInMonth >= 4)) {
+        m_last = &monthOf(month, m_steps);
+        return find(*m_last, day);
+    }
+    // Days asked about here and there are worked out alone.
+    if (m_askedMonth != month) {
+        m_askedMonth = month;
+        m_askedInMonth = 0;
+    }
+    constexpr std::int64_t kPlenty = std::numeric_limits<std::int64_t>::max() / 2;
+    ExpansionBudget budget{kPlenty};
+    const auto given = h.givenBy(day, budget);
+    if (m_steps)
+        m_steps->spend(kPlenty - budget.steps + 1);
+    return given;
 }
 
 std::optional<Day> RecurringHolidayView::nextHoliday(Day from, Day to) const
@@ -187,6 +242,10 @@ std::optional<Day> RecurringHolidayView::nextHoliday(Day from, Day to) const
     const RecurringHolidays& h = *m_holidays;
     from = std::max({from, h.coverageStart(), h.firstGiven()});
     to = std::min({to, h.coverageEnd(), h.lastGiven()});
+    // The next holiday is often the day asked about or the one after.
+    for (int i = 0; i < 2 && from <= to; ++i, ++from)
+        if (givenBy(from))
+            return from;
     while (from <= to) {
         const Month& month = monthOfDay(from);
         const auto it =

@@ -46,6 +46,8 @@ public:
     // The holidays of a month (counted from January of year 0) within the coverage, in order,
     // each once, given by the list when it holds it, else by the first rule that gives it.
     void month(std::int64_t month, ExpansionBudget& budget, std::vector<Entry>& out) const;
+    // Who gives one day, worked out for that day alone (the same answer as its month's).
+    std::optional<std::int32_t> givenBy(Day day, ExpansionBudget& budget) const;
 
     Day coverageStart() const { return m_start; }
     Day coverageEnd() const { return m_end; }
@@ -62,6 +64,7 @@ public:
 private:
     std::shared_ptr<const std::vector<RecurringHoliday>> m_rules; // shared with the calendar
     std::vector<RecurrenceDays> m_days;                           // one for each rule
+    std::vector<std::uint16_t> m_months; // for each rule: the months its days may lie in
     std::vector<std::int32_t> m_listed;
     std::vector<std::int32_t> m_removed;
     Day m_start;
@@ -104,11 +107,16 @@ private:
     };
     const Month& monthOf(std::int64_t month, const StepBudget* steps) const;
     const Month& monthOfDay(Day day) const;
+    static std::optional<std::int32_t> find(const Month& month, Day day);
 
     std::shared_ptr<const RecurringHolidays> m_holidays;
     const StepBudget* m_steps;
     mutable std::array<Month, 32> m_months; // by month number, the low bits
     mutable const Month* m_last = nullptr;
+    // A month asked about a few times is answered day by day; asked more, it is worked out
+    // whole.
+    mutable std::int64_t m_askedMonth = INT64_MIN;
+    mutable int m_askedInMonth = 0;
     // Counted: the holidays before each year of the coverage, from its first.
     mutable std::vector<std::uint32_t> m_before;
     mutable std::int64_t m_firstYear = 0;
