@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <list>
+#include <set>
 
 using namespace enginetest;
 using namespace zelvane;
@@ -690,6 +691,76 @@ TEST_F(HolidaysTest, EndlessRulesCoverTo9999WithoutKeepingTheirDays)
     EXPECT_NE(errorText().find(u"cannot be listed"), std::u16string::npos)
         << com::utf16ToUtf8(errorText());
     EXPECT_EQ(list->get_Item(1, &d), E_FAIL);
+}
+
+// A rule kept as a rule gives the days the same rule gives expanded when read: each shape,
+// asked day by day in order (whole months worked out) and in a scattered order (single days).
+TEST_F(HolidaysTest, RulesKeptAsRulesGiveTheDaysOfTheirExpansion)
+{
+    struct Case
+    {
+        const char* rule;  // without an end
+        const char* until; // an UNTIL that leaves at most 64 days, expanded when read
+        const char* start;
+        const char* extra; // further lines of the event
+    };
+    const Case cases[] = {
+        {"FREQ=YEARLY;BYMONTH=1;BYDAY=3MO", "20301231", "20000117", ""},
+        {"FREQ=YEARLY;BYMONTH=5;BYDAY=-1MO", "20301231", "20000529", ""},
+        {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", "20041231", "20000131", ""},
+        {"FREQ=MONTHLY;BYMONTHDAY=-1,15", "20011231", "20000115", ""},
+        {"FREQ=MONTHLY;INTERVAL=5;BYDAY=2TU", "20231231", "20000111", ""},
+        {"FREQ=WEEKLY;INTERVAL=3;BYDAY=SA,SU;WKST=SU", "20010630", "20000101", ""},
+        {"FREQ=DAILY;INTERVAL=11;BYMONTH=2,3", "20091231", "20000201", ""},
+        {"FREQ=YEARLY;BYWEEKNO=1,-1;BYDAY=MO", "20201231", "20000103", ""},
+        {"FREQ=YEARLY;BYYEARDAY=1,-1,100", "20101231", "20000101", ""},
+        {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "22001231", "20000229", ""},
+        {"FREQ=YEARLY", "20201231", "20001224", "DTEND;VALUE=DATE:20001227\r\n"},
+        {"FREQ=WEEKLY;BYDAY=FR", "20001231", "20000107", "EXDATE;VALUE=DATE:20000114,20000121\r\n"},
+    };
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    auto storage = list.as<IHolidayStorage>();
+    auto load = [&](const Case& c, const std::string& rule) {
+        const com::Bstr path = file("rule.ics", std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"
+                                                            "DTSTART;VALUE=DATE:") +
+                                                    c.start + "\r\nRRULE:" + rule + "\r\n" +
+                                                    c.extra + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        EXPECT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
+        LONG days = 0, rules = 0;
+        EXPECT_EQ(storage->Stored(&days, &rules), S_OK);
+        return rules;
+    };
+    auto holidays = [&](DATE first, DATE last, bool scattered) {
+        std::vector<DATE> order;
+        for (DATE d = first; d <= last; ++d)
+            order.push_back(d);
+        if (scattered) // every 37th day, round and round: no two in a row share a month
+            for (std::size_t i = 0, j = 0; i < order.size(); ++i, j = (j + 37) % order.size())
+                std::swap(order[i], order[j]);
+        std::set<DATE> out;
+        for (DATE d : order) {
+            VARIANT_BOOL is = VARIANT_FALSE;
+            EXPECT_EQ(calendar->IsHoliday(d, &is), S_OK);
+            if (is)
+                out.insert(d);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const std::string until(c.until);
+        const DATE first = ymd(2000, 1, 1);
+        const DATE last = ymd(std::stoi(until.substr(0, 4)), std::stoi(until.substr(4, 2)),
+                              std::stoi(until.substr(6, 2)));
+        ASSERT_EQ(load(c, std::string(c.rule) + ";UNTIL=" + c.until), 0) << "expanded when read";
+        const std::set<DATE> expanded = holidays(first, last, false);
+        EXPECT_FALSE(expanded.empty());
+        ASSERT_EQ(load(c, c.rule), 1) << "kept as a rule";
+        EXPECT_EQ(holidays(first, last, false), expanded);
+        ASSERT_EQ(load(c, c.rule), 1);
+        EXPECT_EQ(holidays(first, last, true), expanded);
+    }
 }
 
 // A criterion over an endless rule's holidays sees them in every year.
