@@ -828,4 +828,35 @@ TEST_F(HolidaysTest, AQueryThatNeedsTooMuchWorkStopsAndSaysSo)
     ASSERT_EQ(criterionOccurrences->putref_Holidays(nullptr), S_OK);
 }
 
+// The bound is one query's: a criterion asked again and again, each time with much work (the
+// next business day over a calendar whose rule makes every day from 9000 a holiday), answers
+// every time; the work of earlier queries does not count against later ones.
+TEST_F(HolidaysTest, EachQueryHasTheWholeBoundOfWork)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    const com::Bstr path = file("rest.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"
+                                            "DTSTART;VALUE=DATE:90000101\r\nRRULE:FREQ=DAILY\r\n"
+                                            "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
+    auto criterion = newListCriterion();
+    com::Ptr<IDaySpecifications> specs;
+    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+    ASSERT_EQ(specs->Add(makeDay({KindWeekdays, kAllMonths, 0, bits({AnyBusinessDay})}).get()),
+              S_OK);
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    auto occurrences = criterion.as<IOccurrences>();
+    ASSERT_EQ(occurrences->putref_Holidays(list.as<IHolidayCalendar>().get()), S_OK);
+    // Each from a day earlier, so that no answer before is taken again: about 760,000 steps each.
+    for (int i = 0; i < 90; ++i) {
+        SCOPED_TRACE(i);
+        com::Variant v;
+        ASSERT_EQ(occurrences->NextOccurrence(ymd(9000, 6, 1) - i, v.put()), S_OK);
+        EXPECT_EQ(v.vt, VT_NULL);
+    }
+    com::Variant v;
+    ASSERT_EQ(occurrences->NextOccurrence(ymd(8999, 12, 28), v.put()), S_OK);
+    EXPECT_EQ(v.vt, VT_DATE);
+    ASSERT_EQ(occurrences->putref_Holidays(nullptr), S_OK);
+}
+
 } // namespace

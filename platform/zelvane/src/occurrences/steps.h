@@ -19,6 +19,8 @@ public:
         : m_left(steps), m_cancelled(cancelled)
     {
     }
+    // A new query of the same rules starts with `steps` again.
+    void restart(std::int64_t steps) const { m_left = steps; }
     void spend(std::int64_t n = 1) const
     {
         if ((m_left -= n) < 0 || (m_cancelled && m_cancelled->load(std::memory_order_relaxed)))
