@@ -56,8 +56,9 @@ struct Reading
     HRESULT hr = E_FAIL;
 };
 
-// Reads the file in a child; the parent gets its figures through a pipe.
-Reading readInChild(const std::string& path)
+// Runs `measure` in a child, so that what it takes is its own; the parent gets the figures
+// through a pipe.
+template <class Figures, class Measure> Figures inChild(Measure measure)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -65,6 +66,23 @@ Reading readInChild(const std::string& path)
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        const Figures r = measure();
+        (void)!write(fds[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(fds[1]);
+    Figures r;
+    if (read(fds[0], &r, sizeof r) != sizeof r)
+        r = {};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return r;
+}
+
+// Reads the file in a child.
+Reading readInChild(const std::string& path)
+{
+    return inChild<Reading>([&] {
         Reading r;
         CLSID clsid{};
         com::Ptr<IHolidayList> list;
@@ -82,16 +100,8 @@ Reading readInChild(const std::string& path)
             // What the calendar keeps of the file (it is still alive here).
             r.keptBytes = 1024.0 * (statusKilobytes("VmRSS:") - before);
         }
-        (void)!write(fds[1], &r, sizeof r);
-        _exit(0);
-    }
-    close(fds[1]);
-    Reading r;
-    if (read(fds[0], &r, sizeof r) != sizeof r)
-        r = {};
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return r;
+        return r;
+    });
 }
 
 // What the endless rules take: the heap in use after reading and after the queries.
@@ -109,12 +119,7 @@ struct RulesMemory
 
 RulesMemory rulesInChild(const std::string& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
+    return inChild<RulesMemory>([&] {
         RulesMemory r;
         CLSID clsid{};
         com::Ptr<IHolidayList> list;
@@ -152,16 +157,8 @@ RulesMemory rulesInChild(const std::string& path)
                 r.storedRules = rules;
             }
         }
-        (void)!write(fds[1], &r, sizeof r);
-        _exit(0);
-    }
-    close(fds[1]);
-    RulesMemory r;
-    if (read(fds[0], &r, sizeof r) != sizeof r)
-        r = {};
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return r;
+        return r;
+    });
 }
 
 std::string day(std::mt19937_64& random)

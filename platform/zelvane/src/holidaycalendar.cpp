@@ -202,15 +202,20 @@ std::pair<occ::Day, occ::Day> HolidayCalendar::coverage() const
     return {yearStart(m_days.front().day), yearEnd(m_days.back().day)};
 }
 
+std::vector<std::int32_t> HolidayCalendar::listedDays() const
+{
+    std::vector<std::int32_t> days;
+    days.reserve(m_days.size());
+    for (const HolidayEntry& entry : m_days)
+        days.push_back(entry.day);
+    return days;
+}
+
 std::shared_ptr<const occ::HolidaySet> HolidayCalendar::snapshot()
 {
     if (!m_snapshot) {
-        std::vector<std::int32_t> days;
-        days.reserve(m_days.size());
-        for (const HolidayEntry& entry : m_days)
-            days.push_back(entry.day);
         const auto [start, end] = coverage();
-        m_snapshot = std::make_shared<occ::HolidaySet>(std::move(days), start, end);
+        m_snapshot = std::make_shared<occ::HolidaySet>(listedDays(), start, end);
     }
     return m_snapshot;
 }
@@ -218,13 +223,9 @@ std::shared_ptr<const occ::HolidaySet> HolidayCalendar::snapshot()
 std::shared_ptr<const occ::RecurringHolidays> HolidayCalendar::recurring()
 {
     if (!m_recurring) {
-        std::vector<std::int32_t> days;
-        days.reserve(m_days.size());
-        for (const HolidayEntry& entry : m_days)
-            days.push_back(entry.day);
         const auto [start, end] = coverage();
-        m_recurring = std::make_shared<occ::RecurringHolidays>(m_rules, std::move(days), m_removed,
-                                                               start, end);
+        m_recurring =
+            std::make_shared<occ::RecurringHolidays>(m_rules, listedDays(), m_removed, start, end);
     }
     return m_recurring;
 }

@@ -95,6 +95,7 @@ private:
     void changed();
     std::vector<HolidayEntry>::iterator find(occ::Day day);
     std::pair<occ::Day, occ::Day> coverage() const;
+    std::vector<std::int32_t> listedDays() const;
     // The holidays as they are now; shared until the list changes. Without rules only.
     std::shared_ptr<const occ::HolidaySet> snapshot();
     // With rules: the list and the rules, and the view the calendar's own members ask.

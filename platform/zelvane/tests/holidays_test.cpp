@@ -53,6 +53,20 @@ protected:
         return out;
     }
 
+    // A calendar of the events given, read into the list.
+    HRESULT loadEvents(IHolidayList* list, const std::string& events)
+    {
+        const com::Bstr path = file("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events +
+                                                        "END:VCALENDAR\r\n");
+        return list->LoadICalendar(path.get());
+    }
+    static bool isHoliday(IHolidayCalendar* calendar, DATE d)
+    {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(calendar->IsHoliday(d, &answer), S_OK);
+        return answer != VARIANT_FALSE;
+    }
+
     std::filesystem::path m_dir;
 };
 
@@ -471,16 +485,8 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
 {
     auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
     auto calendar = list.as<IHolidayCalendar>();
-    auto load = [&](const std::string& events) {
-        const com::Bstr path = file("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events +
-                                                        "END:VCALENDAR\r\n");
-        return list->LoadICalendar(path.get());
-    };
-    auto holiday = [&](DATE d) {
-        VARIANT_BOOL answer = VARIANT_FALSE;
-        EXPECT_EQ(calendar->IsHoliday(d, &answer), S_OK);
-        return answer != VARIANT_FALSE;
-    };
+    auto load = [&](const std::string& events) { return loadEvents(list.get(), events); };
+    auto holiday = [&](DATE d) { return isHoliday(calendar.get(), d); };
     auto coverage = [&] {
         DATE start = 0, end = 0;
         calendar->get_CoverageStart(&start);
@@ -553,16 +559,8 @@ TEST_F(HolidaysTest, EndlessRulesCoverTo9999WithoutKeepingTheirDays)
     auto calendar = list.as<IHolidayCalendar>();
     auto storage = list.as<IHolidayStorage>();
     ASSERT_TRUE(storage);
-    auto load = [&](const std::string& events) {
-        const com::Bstr path = file("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events +
-                                                        "END:VCALENDAR\r\n");
-        return list->LoadICalendar(path.get());
-    };
-    auto holiday = [&](DATE d) {
-        VARIANT_BOOL answer = VARIANT_FALSE;
-        EXPECT_EQ(calendar->IsHoliday(d, &answer), S_OK);
-        return answer != VARIANT_FALSE;
-    };
+    auto load = [&](const std::string& events) { return loadEvents(list.get(), events); };
+    auto holiday = [&](DATE d) { return isHoliday(calendar.get(), d); };
     auto name = [&](DATE d) {
         com::Bstr text;
         EXPECT_EQ(calendar->HolidayName(d, text.put()), S_OK);
