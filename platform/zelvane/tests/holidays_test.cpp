@@ -675,19 +675,29 @@ TEST_F(HolidaysTest, EndlessRulesCoverTo9999WithoutKeepingTheirDays)
             EXPECT_EQ(count(), c.count);
         EXPECT_EQ(stored().second, 1) << "kept as a rule";
     }
+}
 
-    // Many rules that take much work: each day is answered, but they are not listed.
+// A calendar whose rules would take too much work to count answers every day, and says why it
+// is not listed.
+TEST_F(HolidaysTest, RulesThatTakeTooMuchWorkToListAreNotListed)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    auto storage = list.as<IHolidayStorage>();
     std::string many;
     for (int i = 0; i < 400; ++i)
-        many += event("DTSTART;VALUE=DATE:0100" + std::string(i % 12 < 9 ? "0" : "") +
-                      std::to_string(i % 12 + 1) + "01\r\nRRULE:FREQ=DAILY\r\n");
-    ASSERT_EQ(load(many), S_OK) << com::utf16ToUtf8(errorText());
-    EXPECT_TRUE(holiday(ymd(9999, 12, 31)));
-    EXPECT_EQ(stored(), std::make_pair(LONG(0), LONG(400)));
+        many += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:0100" + std::string(i % 12 < 9 ? "0" : "") +
+                std::to_string(i % 12 + 1) + "01\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n";
+    ASSERT_EQ(loadEvents(list.get(), many), S_OK) << com::utf16ToUtf8(errorText());
+    EXPECT_TRUE(isHoliday(calendar.get(), ymd(9999, 12, 31)));
+    LONG days = -1, rules = -1;
+    EXPECT_EQ(storage->Stored(&days, &rules), S_OK);
+    EXPECT_EQ(std::make_pair(days, rules), std::make_pair(LONG(0), LONG(400)));
     LONG n = 0;
     EXPECT_EQ(list->get_Count(&n), E_FAIL);
     EXPECT_NE(errorText().find(u"cannot be listed"), std::u16string::npos)
         << com::utf16ToUtf8(errorText());
+    DATE d = 0;
     EXPECT_EQ(list->get_Item(1, &d), E_FAIL);
 }
 
