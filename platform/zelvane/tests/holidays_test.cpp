@@ -771,14 +771,20 @@ TEST_F(HolidaysTest, RulesKeptAsRulesGiveTheDaysOfTheirExpansion)
     }
 }
 
-// A criterion over an endless rule's holidays sees them in every year.
+// A criterion over endless rules' holidays sees them in every year: Christmas and 150 further
+// days a year (1,208,000 days in all, which no list of days would hold), kept as 151 rules.
 TEST_F(HolidaysTest, EndlessHolidaysAreLeftOutInEveryYear)
 {
     auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
-    const com::Bstr path = file("christmas.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-                                                 "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241225\r\n"
-                                                 "RRULE:FREQ=YEARLY\r\nSUMMARY:Christmas\r\n"
-                                                 "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                       "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241225\r\n"
+                       "RRULE:FREQ=YEARLY\r\nSUMMARY:Christmas\r\nEND:VEVENT\r\n";
+    for (int month = 1; month <= 6; ++month)
+        for (int day = 1; day <= 25; ++day)
+            text += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240" + std::to_string(month) +
+                    (day < 10 ? "0" : "") + std::to_string(day) +
+                    "\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n";
+    const com::Bstr path = file("christmas.ics", text + "END:VCALENDAR\r\n");
     ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
     auto criterion = newListCriterion();
     com::Ptr<IDaySpecifications> specs;
@@ -798,6 +804,9 @@ TEST_F(HolidaysTest, EndlessHolidaysAreLeftOutInEveryYear)
         got.push_back(d);
     }
     EXPECT_EQ(got, (std::vector<DATE>{ymd(9001, 12, 24), ymd(9002, 12, 24)}));
+    LONG days = -1, rules = -1;
+    EXPECT_EQ(list.as<IHolidayStorage>()->Stored(&days, &rules), S_OK);
+    EXPECT_EQ(std::make_pair(days, rules), std::make_pair(LONG(0), LONG(151)));
 }
 
 // A query bounded in work: a deep chain over a calendar of nothing but holidays would search for
