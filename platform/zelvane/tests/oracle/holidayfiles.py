@@ -199,10 +199,12 @@ class Rule:
             lo = self.week0 + 7 * k * self.interval
             if lo > LAST:
                 return None
+            # The whole week, into the year 10000 too: BYSETPOS counts those days, the range
+            # leaves them out afterwards.
             wds = {wd for wd, _ in self.days}
-            s = [o for o in range(lo, min(lo + 7, LAST + 1)) if (o - 1) % 7 in wds]
+            s = [o for o in range(lo, lo + 7) if (o - 1) % 7 in wds]
             if self.months:
-                s = [o for o in s if ymd(o)[1] in self.months]
+                s = [o for o in s if (ymd(o)[1] if o <= LAST else 1) in self.months]
             return self.setpos(s)
         o = self.dtstart + k * self.interval
         if o > LAST:
@@ -339,7 +341,8 @@ class Rule:
                 return found[-1]
             empty += 1
             k -= 1
-        return self.dtstart if self.dtstart <= hi and self.dtstart not in excluded else None
+        # DTSTART is an instance even when UNTIL lies before it.
+        return self.dtstart if self.dtstart not in excluded else None
 
     def first_after(self, lo, excluded, hi=LAST):
         for o in self.between(lo, hi) if self.count is not None else self.forward(
@@ -397,11 +400,14 @@ class Rule:
         freq = {"YEARLY": du.YEARLY, "MONTHLY": du.MONTHLY, "WEEKLY": du.WEEKLY,
                 "DAILY": du.DAILY}[self.freq]
         out = []
-        for t in du.rrule(freq, **kw):
-            out.append(t.date().toordinal())
-            if len(out) >= limit:
-                break
-        return out
+        try:
+            for t in du.rrule(freq, **kw):
+                out.append(t.date().toordinal())
+                if len(out) >= limit:
+                    break
+        except ValueError:
+            return out, False  # its sets reached past the year 9999
+        return out, True
 
 
 def signed(rnd, v):
@@ -569,7 +575,7 @@ class Event:
         elif r < 0.3:
             self.length_text = ("DTEND", self.start)  # DTEND on DTSTART: the day itself
         if self.length_text and self.length_text[0] == "DTEND" and \
-                self.length_text[1] > LAST + 1:
+                self.length_text[1] > LAST:
             self.length_text = None
             self.length = 1
         self.name = rnd.choice(NAMES) if rnd.random() < 0.9 else None
@@ -709,7 +715,13 @@ FAULTS = [
     ("not iCalendar", "is not an iCalendar file: it does not begin with BEGIN:VCALENDAR."),
     ("bare CR", "is damaged at line {cr}: a line ends in a carriage return alone (CR); "
      "iCalendar lines end in CRLF or LF."),
+    # The scanner's limits.
+    ("long line", "is damaged at line {at}: the line is longer than 1 MiB."),
+    ("parameters", "is damaged at line {at}: the property has more than 100 parameters."),
+    ("properties", "is damaged at line {at}: the component has more than 10000 properties."),
+    ("depth", "is damaged at line {at}: components are nested more than 16 deep."),
 ]
+LIMITS = ("long line", "parameters", "properties", "depth")
 
 
 def break_event(rnd, lines, kind):
@@ -763,7 +775,8 @@ class Case:
         self.events = [Event(rnd) for _ in range(rnd.choice([0, 1, 1, 2, 3, 4, 6]))]
         if rnd.random() < 0.03:
             self.events.append(big_event(rnd))
-        self.fault = rnd.choice(FAULTS) if rnd.random() < 0.12 else None
+        # Every eighth file breaks a rule, each rule in turn.
+        self.fault = FAULTS[index // 8 % len(FAULTS)] if index % 8 == 7 else None
         self.crlf = rnd.random() < 0.7
         lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//Oracle//Holidays//EN"]
         if rnd.random() < 0.1:
@@ -772,7 +785,7 @@ class Case:
         self.message = None
         broken = None
         if self.fault and self.fault[0] not in ("END out of pairs", "never ended", "not iCalendar",
-                                                "bare CR"):
+                                                "bare CR") + LIMITS:
             if not self.events:
                 self.events.append(Event(rnd))
             broken = rnd.randrange(len(self.events))
@@ -786,7 +799,13 @@ class Case:
                 event_lines[i] = (len(lines) + 1, extra)
             lines += ev
         lines.append("END:VCALENDAR")
-        text_lines = fold_lines(rnd, lines)
+        if self.fault and self.fault[0] in LIMITS:
+            # Unfolded, so that line numbers are those of the list.
+            at = self.exceed_limit(rnd, lines, self.fault[0])
+            self.message = self.fault[1].format(at=at)
+            text_lines = [(l, n) for n, l in enumerate(lines, 1)]
+        else:
+            text_lines = fold_lines(rnd, lines)
         if broken is not None:
             at, extra = event_lines[broken]
             self.message = self.fault[1].format(line=physical_line(text_lines, at), **extra)
@@ -817,6 +836,26 @@ class Case:
         if self.message:
             self.message = f'The iCalendar file "{self.path}" {self.message}'
         self.holiday_events = [e for e in self.events if e.holidays()]
+
+    @staticmethod
+    def exceed_limit(rnd, lines, kind):
+        """Adds to `lines` what breaks a limit of the scanner; the line (from 1) it names."""
+        at = rnd.randint(3, len(lines) - 1)  # anywhere inside the calendar
+        if kind == "long line":
+            lines.insert(at, "X-NOTE:" + "x" * ((1 << 20) - 7 + rnd.randint(1, 3)))
+            return at + 1
+        if kind == "parameters":
+            lines.insert(at, "X-NOTE" + "".join(f";X-P{i}=v" for i in range(101)) + ":x")
+            return at + 1
+        at = len(lines) - 1  # among the calendar's own components
+        if kind == "properties":
+            event = ["BEGIN:VEVENT", "DTSTART;VALUE=DATE:20270101"] + \
+                [f"X-N{i}:{i}" for i in range(10000)] + ["END:VEVENT"]
+            lines[at:at] = event
+            return at + 10001 + 1  # BEGIN, then the 10,001st property
+        nest = [f"BEGIN:X-C{i}" for i in range(16)] + [f"END:X-C{i}" for i in reversed(range(16))]
+        lines[at:at] = nest
+        return at + 16
 
     # What the reader must report for a file it reads.
     def coverage(self):
@@ -854,9 +893,7 @@ class Case:
                 r.bymonthday or r.freq not in ("DAILY", "WEEKLY"):
             return None
         lo, hi = max(lo, r.dtstart), min(hi, r.end)
-        if r.freq == "DAILY":
-            return max(0, hi - lo + 1)
-        wds = {wd for wd, _ in r.days}
+        wds = {wd for wd, _ in r.days} or set(range(7))
         full, rest = divmod(hi - lo + 1, 7)
         return full * len(wds) + sum(1 for o in range(hi - rest + 1, hi + 1) if weekday(o) in wds) \
             + (1 if weekday(r.dtstart) not in wds and lo == r.dtstart else 0)
@@ -996,8 +1033,9 @@ class Checker:
     def __init__(self, probe, rnd):
         self.probe, self.rnd = probe, rnd
         self.failures = 0
+        self.refusals = set()
         self.compared = {"files": 0, "refused": 0, "days": 0, "names": 0, "occurrences": 0,
-                         "dateutil": 0, "cut": 0}
+                         "dateutil": 0, "cut": 0, "counted": 0}
 
     def fail(self, case, what):
         self.failures += 1
@@ -1011,6 +1049,7 @@ class Checker:
         message = None if message == "-" else unhex(message)
         if case.message:
             self.compared["refused"] += 1
+            self.refusals.add(case.fault[0])
             if hr != E_INVALIDARG or message != case.message:
                 self.fail(case, f"want refusal {case.message!r}, got {hr:#x} {message!r}")
             return
@@ -1051,6 +1090,7 @@ class Checker:
             # The first 1,000,000 holidays: the last of them ends the coverage. They are counted
             # where that is quick (one plain daily or weekly rule), else the day must be one.
             n = case.plain_count(want[0], end)
+            self.compared["counted"] += n is not None
             if (n is not None and n != MOST_HOLIDAYS) or not case.days_between(end, end):
                 self.fail(case, f"cut at {iso(end)} after {n} holidays")
                 return False
@@ -1145,8 +1185,12 @@ class Checker:
                 if not r.between(r.dtstart, r.dtstart) or r.period(r.period_of(r.dtstart)) is None \
                         or r.dtstart not in (r.period(r.period_of(r.dtstart)) or []):
                     continue
+                if r.end < r.dtstart:
+                    continue  # dateutil gives nothing, RFC 5545 DTSTART
                 if len({n == 0 for _, n in r.byday}) > 1:
                     continue  # dateutil asks a day to match both the plain and the k-th weekdays
+                if any(not 2 <= abs(n) <= 50 for n in r.byweekno):
+                    continue  # dateutil leaves out the days a year's first or last week lends
                 if r.freq == "WEEKLY" and r.bysetpos:
                     continue  # dateutil's first week begins at DTSTART, not at WKST
                 ours = []
@@ -1159,7 +1203,9 @@ class Checker:
                     continue
                 if r.freq == "MONTHLY" and len(ours) < 60 and span > 3000 * 366:
                     continue
-                theirs = r.dateutil_days(60)
+                theirs, whole = r.dateutil_days(60)
+                if not whole:
+                    ours = ours[:len(theirs)]
                 self.compared["dateutil"] += len(theirs)
                 if theirs != ours:
                     self.fail(case, f"RRULE {r.text(random.Random(0), None)} from "
@@ -1187,8 +1233,9 @@ def main():
             checker.check(Case(rnd, i, folder))
         status = probe.close()
     c = checker.compared
-    print(f"holidayfiles: seed {seed}, {c['files']} files ({c['refused']} refused, {c['cut']} "
-          f"read up to a day), {c['days']} days and {c['names']} names, {c['occurrences']} "
+    print(f"holidayfiles: seed {seed}, {c['files']} files ({c['refused']} refused for "
+          f"{len(checker.refusals)} of {len(FAULTS)} reasons, {c['cut']} "
+          f"read up to a day, {c['counted']} of those counted), {c['days']} days and {c['names']} names, {c['occurrences']} "
           f"occurrences, {c['dateutil']} dateutil days compared, {checker.failures} mismatches")
     return 1 if checker.failures or status else 0
 
