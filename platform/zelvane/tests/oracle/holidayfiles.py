@@ -722,6 +722,13 @@ FAULTS = [
     ("depth", "is damaged at line {at}: components are nested more than 16 deep."),
 ]
 LIMITS = ("long line", "parameters", "properties", "depth")
+# The file itself: none, a folder, more than 64 MiB (sparse, so nothing is written).
+FAULTS += [
+    ("missing", "cannot be read."),
+    ("folder", "is not a regular file."),
+    ("too large", "is larger than 64 MiB."),
+]
+FILE_FAULTS = ("missing", "folder", "too large")
 
 
 def break_event(rnd, lines, kind):
@@ -785,7 +792,7 @@ class Case:
         self.message = None
         broken = None
         if self.fault and self.fault[0] not in ("END out of pairs", "never ended", "not iCalendar",
-                                                "bare CR") + LIMITS:
+                                                "bare CR") + LIMITS + FILE_FAULTS:
             if not self.events:
                 self.events.append(Event(rnd))
             broken = rnd.randrange(len(self.events))
@@ -831,8 +838,19 @@ class Case:
         text = sep.join(body) + sep
         if rnd.random() < 0.05:
             text = "\ufeff" + text
-        with open(self.path, "w", encoding="utf-8", newline="") as f:
-            f.write(text)
+        if os.path.isdir(self.path):  # from an earlier run in a kept folder
+            os.rmdir(self.path)
+        elif os.path.exists(self.path):
+            os.remove(self.path)
+        if kind == "folder":
+            os.makedirs(self.path)
+        elif kind != "missing":
+            with open(self.path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+                if kind == "too large":
+                    f.truncate((64 << 20) + 1)
+        if kind in FILE_FAULTS:
+            self.message = self.fault[1]
         if self.message:
             self.message = f'The iCalendar file "{self.path}" {self.message}'
         self.holiday_events = [e for e in self.events if e.holidays()]
@@ -1219,7 +1237,7 @@ def main():
     probe_path = sys.argv[1]
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("ZELVANE_ORACLE_SEED",
                                                                          "20270103"))
-    n = int(sys.argv[3]) if len(sys.argv) > 3 else 300
+    n = int(sys.argv[3]) if len(sys.argv) > 3 else 500
     rnd = random.Random(seed)
     print(f"holidayfiles: seed {seed} (ZELVANE_ORACLE_SEED={seed} repeats it)", flush=True)
     keep = os.environ.get("ZELVANE_ORACLE_KEEP")  # a folder that keeps the files
