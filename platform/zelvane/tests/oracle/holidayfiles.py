@@ -26,6 +26,7 @@ ZELVANE_ORACLE_KEEP=FOLDER keeps the files there)
 """
 import bisect
 import datetime as dt
+import json
 import os
 import random
 import subprocess
@@ -673,8 +674,11 @@ class Event:
                         ical_date(d) + rnd.choice(["T090000/PT3H", "T000000Z/" + ical_date(d)
                                                    + "T120000Z"]) for d in g))
         if self.exdates:
-            if rnd.random() < 0.5:
+            form = rnd.random()
+            if form < 0.4:
                 out.append("EXDATE;VALUE=DATE:" + ",".join(ical_date(d) for d in self.exdates))
+            elif form < 0.6:
+                out.append("EXDATE:" + ",".join(ical_date(d) + "T000000" for d in self.exdates))
             else:
                 out += [f"EXDATE;VALUE=DATE:{ical_date(d)}" for d in self.exdates]
         if rnd.random() < 0.1:
@@ -1019,7 +1023,6 @@ def criterion(rnd, lo):
 
 
 def json_text(doc):
-    import json
     return json.dumps(doc, ensure_ascii=False, separators=(",", ":"))
 
 
