@@ -38,6 +38,8 @@ try:
 except ImportError as e:  # the package comes from scripts/bootstrap
     sys.exit(f"holidayfiles: {e}; install python3-dateutil")
 
+from oracle import start_year
+
 EPOCH = dt.date(1899, 12, 30).toordinal()
 FIRST = dt.date(100, 1, 1).toordinal()
 LAST = dt.date(9999, 12, 31).toordinal()
@@ -419,14 +421,8 @@ def signed(rnd, v):
 # Generated files.
 
 def random_year(rnd):
-    r = rnd.random()
-    if r < 0.12:
-        return rnd.randint(100, 103)
-    if r < 0.24:
-        return rnd.randint(9990, 9999)
-    if r < 0.36:
-        return rnd.randint(1575, 1590)
-    return rnd.randint(100, 9999)
+    """As for the day rules, and around the calendar reform of 1582 too."""
+    return rnd.randint(1575, 1590) if rnd.random() < 0.15 else start_year(rnd)
 
 
 def random_day(rnd, year=None):
