@@ -960,9 +960,11 @@ def big_event(rnd):
     e.timed = False
     e.start = ordinal(rnd.randint(100, 3000), 1, 1) + rnd.randint(0, 300)
     e.length, e.length_text, e.rdates, e.exdates, e.exdate_set = 1, None, [], [], set()
-    r = Rule("DAILY", e.start) if rnd.random() < 0.5 else \
-        Rule("WEEKLY", e.start, byday=[(w, 0) for w in range(5)])
-    r.until_text, r.rscale = None, None
+    # Without end, or to a day thousands of years later.
+    until = ordinal(rnd.randint(6000, 9999), 1, 1) if rnd.random() < 0.4 else None
+    r = Rule("DAILY", e.start, until=until) if rnd.random() < 0.5 else \
+        Rule("WEEKLY", e.start, until=until, byday=[(w, 0) for w in range(5)])
+    r.until_text, r.rscale = ical_date(until) if until else None, None
     e.rules = [r]
     return e
 
