@@ -16,10 +16,13 @@ answers IsHoliday and HolidayName over ranges of days, the coverage, and the nex
 of criteria (every N days, or days of the month and weekday classes, business days among them)
 with each holiday treatment. Everything is compared with what is worked out here: the rules are
 expanded by the expand and limit table of RFC 5545 on Python's proleptic Gregorian dates, and
-python3-dateutil's rrule expands the same rules as a second opinion where RFC 5545 and dateutil
-agree (DTSTART one of the rule's own days, no COUNT with EXDATE). Comparisons stay within the
-coverage the calendar reports: a calendar read only up to a day must say so (S_FALSE, "... is read
-up to DAY: ...") and end its coverage there.
+python3-dateutil's rrule expands the same rules as a second opinion (their first 60 days) where
+it reads them as RFC 5545 does: DTSTART one of the rule's own days and not after UNTIL, no BYDAY
+of plain and numbered weekdays together (dateutil asks a day to be both), no WEEKLY with BYSETPOS
+(dateutil's first week begins at DTSTART), no BYWEEKNO week that reaches into the next or the
+last year (dateutil leaves those days out). Comparisons stay within the coverage the calendar
+reports: a calendar read only up to a day must say so (S_FALSE, "... is read up to DAY: ...") and
+end its coverage there, on its 1,000,000th holiday or when its rules took too much work.
 
 Usage: holidayfiles.py PROBE [SEED] [FILES]   (or ZELVANE_ORACLE_SEED in the environment;
 ZELVANE_ORACLE_KEEP=FOLDER keeps the files there)
