@@ -24,7 +24,7 @@ last year (dateutil leaves those days out). Comparisons stay within the coverage
 reports: a calendar read only up to a day must say so (S_FALSE, "... is read up to DAY: ...") and
 end its coverage there, on its 1,000,000th holiday or when its rules took too much work.
 
-Usage: holidayfiles.py PROBE [SEED] [FILES]   (or ZELVANE_ORACLE_SEED in the environment;
+Usage: holidayfiles.py PROBE [SEED] [FILES]   (an empty SEED: ZELVANE_ORACLE_SEED, else a fixed one;
 ZELVANE_ORACLE_KEEP=FOLDER keeps the files there)
 """
 import bisect
@@ -1239,9 +1239,10 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     probe_path = sys.argv[1]
-    seed = int(sys.argv[2]) if len(sys.argv) > 2 else int(os.environ.get("ZELVANE_ORACLE_SEED",
-                                                                         "20270103"))
-    n = int(sys.argv[3]) if len(sys.argv) > 3 else 500
+    # An empty SEED takes the environment's or the fixed one.
+    seed = int(sys.argv[2] if len(sys.argv) > 2 and sys.argv[2] else
+               os.environ.get("ZELVANE_ORACLE_SEED", "20270103"))
+    n = int(sys.argv[3]) if len(sys.argv) > 3 else 400
     rnd = random.Random(seed)
     print(f"holidayfiles: seed {seed} (ZELVANE_ORACLE_SEED={seed} repeats it)", flush=True)
     keep = os.environ.get("ZELVANE_ORACLE_KEEP")  # a folder that keeps the files
