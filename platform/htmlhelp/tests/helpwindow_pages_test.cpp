@@ -171,6 +171,34 @@ TEST_F(HelpPagesTest, WhatIsCutIsCutOnlyWhereTheBoundIs)
     EXPECT_TRUE(word.html.contains(QLatin1String(" end</p>")));
 }
 
+TEST_F(HelpPagesTest, ATagEndsAtTheFirstBracketOutsideItsQuotedValues)
+{
+    PageBounds small;
+    small.maxTag = 24;
+    small.maxRun = 10;
+    struct Case
+    {
+        const char* page;
+        const char* kept;
+        const char* gone;
+    };
+    const Case cases[] = {
+        // Tags longer than the bound only when read to their real end.
+        {"<p title=\"a>bbbbbbbbbbbbbbbbbbbb\">kept</p>", "kept", "bbbb"},
+        {"<p title='x\">yyyyyyyyyyyyyyyyyy'>kept</p>", "kept", "yyyy"},
+        {"<p a=\"1\" b='2' c=\"3>\" d=\"4\" e='5'>kept</p>", "kept", "e='5'"},
+        // A value never closed swallows the rest of the page.
+        {"<p>abcdefghijklmnop</p><p title=\"open>swallowed</p>", "abcdefghij", "swallowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const BoundedPage bounded = boundPage(QString::fromUtf8(c.page), small);
+        EXPECT_TRUE(bounded.cut);
+        EXPECT_TRUE(bounded.html.contains(QLatin1String(c.kept))) << bounded.html.toStdString();
+        EXPECT_FALSE(bounded.html.contains(QLatin1String(c.gone))) << bounded.html.toStdString();
+    }
+}
+
 TEST_F(HelpPagesTest, TheWindowIsTitledAfterItsTopicAndClosesWithEscapeOrCtrlW)
 {
     struct Case
