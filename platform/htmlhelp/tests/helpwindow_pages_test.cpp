@@ -171,6 +171,34 @@ TEST_F(HelpPagesTest, WhatIsCutIsCutOnlyWhereTheBoundIs)
     EXPECT_TRUE(word.html.contains(QLatin1String(" end</p>")));
 }
 
+TEST_F(HelpPagesTest, APageIsReadInTheEncodingItDeclaresAndBounded)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"Latin-1 declared", "<meta charset=\"iso-8859-1\"><p>caf\xe9</p>",
+         QStringLiteral(u"caf\u00e9")},
+        {"UTF-8 declared", "<meta charset=\"utf-8\"><p>caf\xc3\xa9</p>",
+         QStringLiteral(u"caf\u00e9")},
+        {"nothing declared", "<p>caf\xc3\xa9</p>", QStringLiteral(u"caf\u00e9")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(readPage(c.bytes).contains(c.kept));
+    }
+    // 12 MB of words: what is passed on stays within the bounds and says that the rest was left
+    // out.
+    const QByteArray huge = "<p>Before</p>" + QByteArray("word ").repeated(12 * 1024 * 1024 / 5);
+    const QString read = readPage(huge);
+    EXPECT_TRUE(read.startsWith(QLatin1String("<p>Before</p>")));
+    EXPECT_TRUE(read.contains(QLatin1String("left out")));
+    EXPECT_LT(read.size(), PageBounds{}.maxCharacters + 1024);
+}
+
 TEST_F(HelpPagesTest, ATagEndsAtTheFirstBracketOutsideItsQuotedValues)
 {
     PageBounds small;
