@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace htmlhelp::test {
 namespace {
 
@@ -173,22 +175,14 @@ TEST_F(HelpPagesTest, WhatIsCutIsCutOnlyWhereTheBoundIs)
 
 TEST_F(HelpPagesTest, APageIsReadInTheEncodingItDeclaresAndBounded)
 {
-    struct Case
-    {
-        const char* name;
-        QByteArray bytes;
-        QString kept;
+    const std::pair<const char*, QByteArray> pages[] = {
+        {"Latin-1 declared", "<meta charset=\"iso-8859-1\"><p>caf\xe9</p>"},
+        {"UTF-8 declared", "<meta charset=\"utf-8\"><p>caf\xc3\xa9</p>"},
+        {"nothing declared", "<p>caf\xc3\xa9</p>"},
     };
-    const Case cases[] = {
-        {"Latin-1 declared", "<meta charset=\"iso-8859-1\"><p>caf\xe9</p>",
-         QStringLiteral(u"caf\u00e9")},
-        {"UTF-8 declared", "<meta charset=\"utf-8\"><p>caf\xc3\xa9</p>",
-         QStringLiteral(u"caf\u00e9")},
-        {"nothing declared", "<p>caf\xc3\xa9</p>", QStringLiteral(u"caf\u00e9")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(readPage(c.bytes).contains(c.kept));
+    for (const auto& [name, bytes] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readPage(bytes).contains(QStringLiteral(u"caf\u00e9")));
     }
     // 12 MB of words: what is passed on stays within the bounds and says that the rest was left
     // out.
