@@ -68,9 +68,9 @@ Calendar makeCalendar(const std::vector<Recurrence>& rules)
         kept->push_back({r, r.frequency == Recurrence::Frequency::Daily ? dayFromCivil(2000, 1, 1)
                                                                         : firstOf(r)});
     Calendar c;
-    c.rules = std::make_shared<RecurringHolidays>(kept, std::vector<std::int32_t>(),
-                                                  std::vector<std::int32_t>(),
-                                                  dayFromCivil(2000, 1, 1), kLastDay);
+    c.rules = std::make_shared<RecurringHolidays>(
+        kept, std::vector<std::int32_t>(), std::vector<std::uint32_t>(),
+        std::vector<std::int32_t>(), dayFromCivil(2000, 1, 1), kLastDay);
     // The same days, listed: every month worked out once.
     std::vector<Day> days;
     std::vector<RecurringHolidays::Entry> month;

@@ -175,8 +175,10 @@ void HolidayCalendar::changed()
 
 void HolidayCalendar::replace(std::vector<HolidayEntry> days, std::vector<std::u16string> names,
                               occ::Day coverageStart, occ::Day coverageEnd,
-                              std::vector<occ::RecurringHoliday> rules)
+                              std::vector<occ::RecurringHoliday> rules,
+                              std::vector<std::uint32_t> events)
 {
+    m_events = rules.empty() ? std::vector<std::uint32_t>() : std::move(events);
     m_days = std::move(days);
     m_names = std::move(names);
     if (m_names.empty())
@@ -226,8 +228,8 @@ std::shared_ptr<const occ::RecurringHolidays> HolidayCalendar::recurring()
 {
     if (!m_recurring) {
         const auto [start, end] = coverage();
-        m_recurring =
-            std::make_shared<occ::RecurringHolidays>(m_rules, listedDays(), m_removed, start, end);
+        m_recurring = std::make_shared<occ::RecurringHolidays>(m_rules, listedDays(), m_events,
+                                                               m_removed, start, end);
     }
     return m_recurring;
 }
@@ -319,10 +321,16 @@ HRESULT HolidayCalendar::Add(DATE day, BSTR name)
             m_names.emplace_back(text);
         const auto index = static_cast<std::uint32_t>(m_names.size() - 1);
         const auto it = find(d);
-        if (it != m_days.end() && it->day == d)
+        const auto at = it - m_days.begin();
+        if (it != m_days.end() && it->day == d) {
             it->name = index;
-        else
+            if (!m_events.empty())
+                m_events[static_cast<std::size_t>(at)] = 0;
+        } else {
             m_days.insert(it, HolidayEntry{static_cast<std::int32_t>(d), index});
+            if (!m_events.empty())
+                m_events.insert(m_events.begin() + at, 0);
+        }
         if (const auto r = std::lower_bound(m_removed.begin(), m_removed.end(), d);
             r != m_removed.end() && *r == d)
             m_removed.erase(r);
@@ -345,8 +353,11 @@ HRESULT HolidayCalendar::Remove(DATE day)
         const bool ruleDay = m_rules && view().givenBy(d).has_value();
         if (!listedDay && !ruleDay)
             throw com::Error(E_INVALIDARG, u"The day is not in the list of holidays.");
-        if (listedDay)
+        if (listedDay) {
+            if (!m_events.empty())
+                m_events.erase(m_events.begin() + (it - m_days.begin()));
             m_days.erase(it);
+        }
         if (m_rules)
             m_removed.insert(std::lower_bound(m_removed.begin(), m_removed.end(), d),
                              static_cast<std::int32_t>(d));

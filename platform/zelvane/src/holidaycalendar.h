@@ -83,10 +83,13 @@ public:
     std::shared_ptr<const occ::HolidayOracle> oracle(const occ::StepBudget* steps);
 
     // Replaces the list (sorted by day, one entry a day, names indexing `names`), the rules
-    // (their tags index `names`) and the days it covers (an empty list covers nothing).
+    // (their tags index `names`) and the days it covers (an empty list covers nothing). With
+    // rules, `events` may give the order of each day of the list against the rules' (0 for all
+    // when empty).
     void replace(std::vector<HolidayEntry> days, std::vector<std::u16string> names,
                  occ::Day coverageStart, occ::Day coverageEnd,
-                 std::vector<occ::RecurringHoliday> rules = {});
+                 std::vector<occ::RecurringHoliday> rules = {},
+                 std::vector<std::uint32_t> events = {});
 
     // The days and rules kept.
     std::pair<std::size_t, std::size_t> stored();
@@ -113,6 +116,9 @@ private:
     // Rules kept as rules, and the days of theirs removed from the list.
     std::shared_ptr<const std::vector<occ::RecurringHoliday>> m_rules;
     std::vector<std::int32_t> m_removed;
+    // With rules: for each day of the list, the event of the file that gives it (in the file's
+    // order; 0 for a day added, and for all when empty), of which the first names a day.
+    std::vector<std::uint32_t> m_events;
     std::shared_ptr<const occ::RecurringHolidays> m_recurring;
     std::unique_ptr<occ::RecurringHolidayView> m_view;
     bool m_unlistable = false;

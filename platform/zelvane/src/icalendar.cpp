@@ -331,43 +331,76 @@ public:
         if (d > complete)
             return;
         entries.push_back({static_cast<std::int32_t>(d), name});
+        if (!rules.empty())
+            eventOf.push_back(events);
         if (entries.size() >= 2 * kMostHolidays)
             compact();
     }
     // Sorts by day, the first entry of a day naming it; keeps at most kMostHolidays days.
     void compact()
     {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.day < b.day; });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const Entry& a, const Entry& b) { return a.day == b.day; }),
-                      entries.end());
-        std::erase_if(entries, [&](const Entry& e) { return e.day > complete; });
-        if (entries.size() > kMostHolidays) {
-            entries.resize(kMostHolidays);
-            complete = entries.back().day;
+        if (eventOf.empty()) {
+            compact(entries, [](const Entry& e) { return e.day; });
+        } else {
+            // With their events (only once a rule is kept: those before it are event 0).
+            struct Both
+            {
+                Entry entry;
+                std::uint32_t event;
+            };
+            std::vector<Both> both;
+            both.reserve(entries.size());
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                both.push_back({entries[i], eventOf[i]});
+            compact(both, [](const Both& b) { return b.entry.day; });
+            entries.clear();
+            eventOf.clear();
+            for (const Both& b : both) {
+                entries.push_back(b.entry);
+                eventOf.push_back(b.event);
+            }
+        }
+    }
+    template <class T, class DayOf> void compact(std::vector<T>& list, DayOf dayOf)
+    {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const T& a, const T& b) { return dayOf(a) < dayOf(b); });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [&](const T& a, const T& b) { return dayOf(a) == dayOf(b); }),
+                   list.end());
+        std::erase_if(list, [&](const T& e) { return dayOf(e) > complete; });
+        if (list.size() > kMostHolidays) {
+            list.resize(kMostHolidays);
+            complete = dayOf(list.back());
             cutByCount = true;
         }
     }
 
-    // Keeps a rule as a rule when the work of those kept so far leaves room for it.
-    bool keep(occ::RecurringHoliday rule)
+    // True when the work of the rules kept so far leaves room for this one.
+    bool fits(const occ::RecurringHoliday& rule) const
     {
-        const std::int64_t cost = stepsPerYear(rule.rule, rule.length);
-        if (ruleSteps + cost > kRuleStepsPerYear)
-            return false;
-        ruleSteps += cost;
-        first = std::min(first, rule.start);
-        if (rule.rule.until)
-            last = std::max(last, std::min(*rule.rule.until + rule.length - 1, complete));
+        return ruleSteps + stepsPerYear(rule.rule, rule.length) <= kRuleStepsPerYear;
+    }
+    // Keeps a rule as a rule; the first and last instances it gives (the last of a rule with
+    // an end) bound the coverage.
+    void keep(occ::RecurringHoliday rule, occ::Day firstStart, std::optional<occ::Day> lastStart)
+    {
+        ruleSteps += stepsPerYear(rule.rule, rule.length);
+        if (rules.empty())
+            eventOf.assign(entries.size(), 0);
+        first = std::min(first, firstStart);
+        if (lastStart)
+            last = std::max(last, std::min(*lastStart + rule.length - 1, complete));
         rules.push_back(std::move(rule));
-        return true;
     }
 
     static constexpr std::size_t kMostHolidays = 1000000;
     std::vector<Entry> entries;
     std::vector<occ::RecurringHoliday> rules;
     std::int64_t ruleSteps = 0;
+    std::uint32_t events = 0; // the all-day events read so far
+    // The event of each entry, once a rule is kept (rules and days name a day in file order).
+    std::vector<std::uint32_t> eventOf;
     std::vector<std::u16string> names;
     occ::Day first = occ::kLastDay + 1; // the first day listed, kept or not
     occ::Day last = occ::kFirstDay - 1; // the last day listed, up to `complete`
@@ -414,6 +447,7 @@ void readEvent(const Event& event, const std::u16string& file, Loaded& out)
     if (type == "DATE-TIME" || start->value.size() > 8)
         return; // an event at a time of day is no holiday
     out.anyEvent = true;
+    ++out.events;
     occ::Day length = 1;
     if (end) {
         const auto last = dateOf(end->value);
@@ -493,15 +527,51 @@ void readEvent(const Event& event, const std::u16string& file, Loaded& out)
                 give(d);
             continue;
         }
-        occ::RecurringHoliday kept{rule, *first, length, {}, name};
+        occ::RecurringHoliday kept{rule, *first, length, {}, name, out.events};
         if (rule.count) {
             kept.rule.count.reset();
             kept.rule.until = lastStart;
         }
         for (occ::Day d : excluded)
             kept.excluded.push_back(static_cast<std::int32_t>(d));
-        if (out.keep(std::move(kept)))
+        if (out.fits(kept)) {
+            auto isExcluded = [&](occ::Day d) {
+                return std::binary_search(excluded.begin(), excluded.end(), d);
+            };
+            // The first instance that is not left out, and the last of a rule with an end,
+            // looked for a few hundred years at a time from that end back.
+            std::optional<occ::Day> firstStart;
+            const occ::Expanded e =
+                occ::expand(kept.rule, *first, out.complete, out.budget, [&](occ::Day d) {
+                    if (d > out.complete || !isExcluded(d))
+                        firstStart = d <= out.complete ? std::optional<occ::Day>(d) : std::nullopt;
+                    return !firstStart && d <= out.complete;
+                });
+            if (e.end == occ::ExpansionEnd::OutOfBudget && e.reached < out.complete) {
+                out.complete = e.reached;
+                out.cutByWork = true;
+            }
+            if (!firstStart)
+                continue; // it gives no day (up to where the file is read)
+            std::optional<occ::Day> lastStart;
+            if (kept.rule.until) {
+                const occ::RecurrenceDays days(kept.rule, *first);
+                std::vector<occ::Day> scratch;
+                for (occ::Day hi = std::min(*kept.rule.until, out.complete);
+                     !lastStart && hi >= *firstStart;) {
+                    const occ::Day lo = std::max(*firstStart, hi - 146097);
+                    days.between(lo, hi, out.budget, scratch, [&](occ::Day d) {
+                        if (!isExcluded(d))
+                            lastStart = d;
+                    });
+                    if (!lastStart && out.budget.steps <= 0)
+                        lastStart = hi; // too much work to tell: up to its end
+                    hi = lo - 1;
+                }
+            }
+            out.keep(std::move(kept), *firstStart, lastStart ? lastStart : std::nullopt);
             continue;
+        }
         // Beyond the work the kept rules may take: expanded now, as far as the budget goes.
         const occ::Expanded e =
             occ::expand(rule, *first, out.complete, out.budget, [&](occ::Day d) {
@@ -582,7 +652,8 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
         days.reserve(loaded.entries.size());
         for (const Loaded::Entry& e : loaded.entries)
             days.push_back({e.day, e.name});
-        replace(std::move(days), std::move(loaded.names), start, end, std::move(loaded.rules));
+        replace(std::move(days), std::move(loaded.names), start, end, std::move(loaded.rules),
+                std::move(loaded.eventOf));
         if (!cut)
             return S_OK;
         // Read, but known only up to a day: said, never cut silently.

@@ -674,6 +674,20 @@ TEST_F(HolidaysTest, EndlessRulesCoverTo9999WithoutKeepingTheirDays)
     EXPECT_EQ(name(ymd(9000, 12, 25)), u"Christmas");
     EXPECT_EQ(count(), all);
 
+    // Of the events that give a day, the first in the file names it, rule or date.
+    ASSERT_EQ(load("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241225\r\nRRULE:FREQ=YEARLY\r\n"
+                   "SUMMARY:Christmas\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:90001225\r\nSUMMARY:Party\r\n"
+                   "END:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:90011224\r\nSUMMARY:Eve\r\n"
+                   "END:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241224\r\nRRULE:FREQ=YEARLY\r\n"
+                   "SUMMARY:Christmas Eve\r\nEND:VEVENT\r\n"),
+              S_OK);
+    EXPECT_EQ(name(ymd(9000, 12, 25)), u"Christmas");
+    EXPECT_EQ(name(ymd(9001, 12, 24)), u"Eve");
+    EXPECT_EQ(name(ymd(9002, 12, 24)), u"Christmas Eve");
+
     // Each shape of rule, far from its start, with EXDATEs among the days worked out when
     // asked, and rules with COUNT and UNTIL that give many days ending where they did.
     struct Case

@@ -45,10 +45,11 @@ int mostStartsInAMonth(const Recurrence& r)
 
 RecurringHolidays::RecurringHolidays(std::shared_ptr<const std::vector<RecurringHoliday>> rules,
                                      std::vector<std::int32_t> listed,
+                                     std::vector<std::uint32_t> listedOrder,
                                      std::vector<std::int32_t> removed, Day coverageStart,
                                      Day coverageEnd)
-    : m_rules(std::move(rules)), m_listed(std::move(listed)), m_removed(std::move(removed)),
-      m_start(coverageStart), m_end(coverageEnd)
+    : m_rules(std::move(rules)), m_listed(std::move(listed)), m_listedOrder(std::move(listedOrder)),
+      m_removed(std::move(removed)), m_start(coverageStart), m_end(coverageEnd)
 {
     if (!m_listed.empty()) {
         m_firstGiven = m_listed.front();
@@ -64,9 +65,10 @@ RecurringHolidays::RecurringHolidays(std::shared_ptr<const std::vector<Recurring
     for (const RecurringHoliday& r : *m_rules) {
         m_days.emplace_back(r.rule, r.start);
         // Instances of one day start only in the months the rule names.
+        // (and the start, which is always one).
         std::uint16_t months = 0xFFF;
         if (r.length == 1 && !r.rule.byMonth.empty()) {
-            months = 0;
+            months = static_cast<std::uint16_t>(1u << (civilFromDay(r.start).month - 1));
             for (int month : r.rule.byMonth)
                 if (month >= 1 && month <= 12)
                     months |= static_cast<std::uint16_t>(1u << (month - 1));
@@ -102,13 +104,18 @@ void RecurringHolidays::month(std::int64_t month, ExpansionBudget& budget,
         std::min({monthStart + daysInMonth(year, m) - 1, m_end, m_lastGiven, kLastDay});
     if (first > last)
         return;
-    // Who gives each day of the month: the list first, then the rules in order.
+    // Who gives each day of the month, and its order: the lowest order names the day.
     constexpr std::int32_t kNobody = std::numeric_limits<std::int32_t>::max();
     std::array<std::int32_t, 31> by;
+    std::array<std::uint32_t, 31> rank;
     by.fill(kNobody);
+    rank.fill(std::numeric_limits<std::uint32_t>::max());
     for (auto it = std::lower_bound(m_listed.begin(), m_listed.end(), first);
-         it != m_listed.end() && *it <= last; ++it)
-        by[static_cast<std::size_t>(*it - monthStart)] = kListed;
+         it != m_listed.end() && *it <= last; ++it) {
+        const auto at = static_cast<std::size_t>(*it - monthStart);
+        by[at] = kListed;
+        rank[at] = orderOfListed(it);
+    }
     std::vector<Day> scratch;
     for (std::size_t i = 0; i < m_rules->size(); ++i) {
         const RecurringHoliday& r = (*m_rules)[i];
@@ -120,8 +127,11 @@ void RecurringHolidays::month(std::int64_t month, ExpansionBudget& budget,
             if (std::binary_search(r.excluded.begin(), r.excluded.end(), s))
                 return;
             for (Day d = std::max(s, first); d <= std::min(s + r.length - 1, last); ++d) {
-                std::int32_t& who = by[static_cast<std::size_t>(d - monthStart)];
-                who = std::min(who, number);
+                const auto at = static_cast<std::size_t>(d - monthStart);
+                if (r.order < rank[at] || by[at] == kNobody) {
+                    by[at] = number;
+                    rank[at] = r.order;
+                }
             }
         });
     }
@@ -138,8 +148,14 @@ std::optional<std::int32_t> RecurringHolidays::givenBy(Day day, ExpansionBudget&
     if (day < std::max(m_start, m_firstGiven) || day > std::min(m_end, m_lastGiven) ||
         std::binary_search(m_removed.begin(), m_removed.end(), static_cast<std::int32_t>(day)))
         return std::nullopt;
-    if (std::binary_search(m_listed.begin(), m_listed.end(), static_cast<std::int32_t>(day)))
-        return kListed;
+    std::optional<std::int32_t> given;
+    std::uint32_t rank = std::numeric_limits<std::uint32_t>::max();
+    if (const auto it =
+            std::lower_bound(m_listed.begin(), m_listed.end(), static_cast<std::int32_t>(day));
+        it != m_listed.end() && *it == day) {
+        given = kListed;
+        rank = orderOfListed(it);
+    }
     std::vector<Day> scratch;
     const unsigned month = static_cast<unsigned>(civilFromDay(day).month) - 1;
     for (std::size_t i = 0; i < m_rules->size(); ++i) {
@@ -147,12 +163,17 @@ std::optional<std::int32_t> RecurringHolidays::givenBy(Day day, ExpansionBudget&
         if (r.start > day || (r.rule.until && *r.rule.until + r.length - 1 < day) ||
             !((m_months[i] >> month) & 1u))
             continue;
+        if (given && r.order >= rank)
+            continue;
         for (Day s = std::max(day - r.length + 1, r.start); s <= day; ++s)
             if (!std::binary_search(r.excluded.begin(), r.excluded.end(), s) &&
-                m_days[i].gives(s, budget, scratch))
-                return static_cast<std::int32_t>(i);
+                m_days[i].gives(s, budget, scratch)) {
+                given = static_cast<std::int32_t>(i);
+                rank = r.order;
+                break;
+            }
     }
-    return std::nullopt;
+    return given;
 }
 
 RecurringHolidayView::RecurringHolidayView(std::shared_ptr<const RecurringHolidays> holidays,

@@ -24,16 +24,18 @@ struct RecurringHoliday
     Day length = 1;  // the days of each instance
     std::vector<std::int32_t> excluded; // instances left out (EXDATE), sorted
     std::uint32_t tag = 0;              // the caller's, such as the number of a name
+    // Of the rules and listed days that give a day, the one of the lowest order names it.
+    std::uint32_t order = 0;
 };
 
 class RecurringHolidays
 {
 public:
-    // `listed` and `removed` are sorted days: listed ones are holidays, removed ones are none
-    // whatever a rule says.
+    // `listed` and `removed` are sorted days: listed ones are holidays (of the order given in
+    // `listedOrder`), removed ones are none whatever a rule says. The rules come in order.
     RecurringHolidays(std::shared_ptr<const std::vector<RecurringHoliday>> rules,
-                      std::vector<std::int32_t> listed, std::vector<std::int32_t> removed,
-                      Day coverageStart, Day coverageEnd);
+                      std::vector<std::int32_t> listed, std::vector<std::uint32_t> listedOrder,
+                      std::vector<std::int32_t> removed, Day coverageStart, Day coverageEnd);
 
     // A holiday of one month: the day and who gives it (kListed, or the number of a rule).
     struct Entry
@@ -44,7 +46,7 @@ public:
     static constexpr std::int32_t kListed = -1;
 
     // The holidays of a month (counted from January of year 0) within the coverage, in order,
-    // each once, given by the list when it holds it, else by the first rule that gives it.
+    // each once, each given by the list or the rule of the lowest order that gives it.
     void month(std::int64_t month, ExpansionBudget& budget, std::vector<Entry>& out) const;
     // Who gives one day, worked out for that day alone (the same answer as its month's).
     std::optional<std::int32_t> givenBy(Day day, ExpansionBudget& budget) const;
@@ -62,10 +64,17 @@ public:
     Day lastGiven() const { return m_lastGiven; }
 
 private:
+    std::uint32_t orderOfListed(std::vector<std::int32_t>::const_iterator it) const
+    {
+        const auto i = static_cast<std::size_t>(it - m_listed.begin());
+        return i < m_listedOrder.size() ? m_listedOrder[i] : 0;
+    }
+
     std::shared_ptr<const std::vector<RecurringHoliday>> m_rules; // shared with the calendar
     std::vector<RecurrenceDays> m_days;                           // one for each rule
     std::vector<std::uint16_t> m_months; // for each rule: the months its days may lie in
     std::vector<std::int32_t> m_listed;
+    std::vector<std::uint32_t> m_listedOrder;
     std::vector<std::int32_t> m_removed;
     Day m_start;
     Day m_end;
