@@ -7,6 +7,12 @@
 // against VmRSS before). A tiny file's ratio means little: its peak in MB is the figure. Names and
 // days of the generated events come from a seeded generator and do not repeat.
 //
+// endless_rules: a file of a few lines with rules without end (every day, every Monday, every
+// 25 December, from 2000): the bytes in use on the heap (malloc's own count, exact for a small
+// file) after reading it, and again after asking IsHoliday of every day from 2000 to 9999 in order
+// and of 65,536 scattered days and counting the list, with what the calendar keeps (through the
+// engine's IHolidayStorage, when it answers it).
+//
 // Prints `figure NAME VALUE UNIT` and `ratio NAME VALUE` lines.
 #include <testsupport/scratchregistry.h>
 
@@ -15,6 +21,9 @@
 #include <com/ptr.h>
 #include <zelvane/zelvane.h>
 
+#include <holidaystorage.h>
+
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +56,9 @@ struct Reading
     HRESULT hr = E_FAIL;
 };
 
-// Reads the file in a child; the parent gets its figures through a pipe.
-Reading readInChild(const std::string& path)
+// Runs `measure` in a child, so that what it takes is its own; the parent gets the figures
+// through a pipe.
+template <class Figures, class Measure> Figures inChild(Measure measure)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -56,6 +66,23 @@ Reading readInChild(const std::string& path)
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
+        const Figures r = measure();
+        (void)!write(fds[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(fds[1]);
+    Figures r;
+    if (read(fds[0], &r, sizeof r) != sizeof r)
+        r = {};
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return r;
+}
+
+// Reads the file in a child.
+Reading readInChild(const std::string& path)
+{
+    return inChild<Reading>([&] {
         Reading r;
         CLSID clsid{};
         com::Ptr<IHolidayList> list;
@@ -73,16 +100,65 @@ Reading readInChild(const std::string& path)
             // What the calendar keeps of the file (it is still alive here).
             r.keptBytes = 1024.0 * (statusKilobytes("VmRSS:") - before);
         }
-        (void)!write(fds[1], &r, sizeof r);
-        _exit(0);
-    }
-    close(fds[1]);
-    Reading r;
-    if (read(fds[0], &r, sizeof r) != sizeof r)
-        r = {};
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return r;
+        return r;
+    });
+}
+
+// What the endless rules take: the heap in use after reading and after the queries.
+struct RulesMemory
+{
+    double loadedBytes = 0;
+    double queriedBytes = 0;
+    long holidays = 0;
+    long count = 0;
+    long storedDays = -1;
+    long storedRules = -1;
+    double querySeconds = 0;
+    HRESULT hr = E_FAIL;
+};
+
+RulesMemory rulesInChild(const std::string& path)
+{
+    return inChild<RulesMemory>([&] {
+        RulesMemory r;
+        CLSID clsid{};
+        com::Ptr<IHolidayList> list;
+        if (SUCCEEDED(CLSIDFromProgID(u"Zelvane.HolidayCalendar", &clsid)) &&
+            SUCCEEDED(com::createInstance(clsid, list))) {
+            const com::Bstr name = com::Bstr::fromUtf8(path);
+            const double before = static_cast<double>(mallinfo2().uordblks);
+            r.hr = list->LoadICalendar(name.get());
+            r.loadedBytes = static_cast<double>(mallinfo2().uordblks) - before;
+            com::Ptr<IHolidayCalendar> calendar;
+            list->QueryInterface(IHolidayCalendar::iid, calendar.putVoid());
+            const auto start = std::chrono::steady_clock::now();
+            const DATE first = 36526, last = 2958465; // 2000-01-01, 9999-12-31
+            for (DATE d = first; d <= last; ++d) {
+                VARIANT_BOOL is = VARIANT_FALSE;
+                calendar->IsHoliday(d, &is);
+                r.holidays += is != VARIANT_FALSE;
+            }
+            std::mt19937_64 random(7);
+            for (int i = 0; i < 65536; ++i) {
+                VARIANT_BOOL is = VARIANT_FALSE;
+                calendar->IsHoliday(first + static_cast<DATE>(random() % 2921940), &is);
+            }
+            LONG count = 0;
+            if (SUCCEEDED(list->get_Count(&count)))
+                r.count = count;
+            r.querySeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            r.queriedBytes = static_cast<double>(mallinfo2().uordblks) - before;
+            com::Ptr<IHolidayStorage> storage;
+            LONG days = 0, rules = 0;
+            if (SUCCEEDED(list->QueryInterface(IHolidayStorage::iid, storage.putVoid())) &&
+                storage && SUCCEEDED(storage->Stored(&days, &rules))) {
+                r.storedDays = days;
+                r.storedRules = rules;
+            }
+        }
+        return r;
+    });
 }
 
 std::string day(std::mt19937_64& random)
@@ -178,6 +254,25 @@ int main()
             text += "BEGIN:VALARM\n";
         return text;
     });
+    {
+        const std::string path = (dir / "endless_rules.ics").string();
+        writeFile(path, "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20000101\n"
+                        "RRULE:FREQ=DAILY\nSUMMARY:Day\nEND:VEVENT\nBEGIN:VEVENT\n"
+                        "DTSTART;VALUE=DATE:20000103\nRRULE:FREQ=WEEKLY\nSUMMARY:Monday\n"
+                        "END:VEVENT\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20001225\n"
+                        "RRULE:FREQ=YEARLY\nSUMMARY:Christmas\nEND:VEVENT\nEND:VCALENDAR\n");
+        const RulesMemory r = rulesInChild(path);
+        std::printf("figure holidays/endless_rules/heap_after_load_kb %.1f kB (0x%08X)\n",
+                    r.loadedBytes / 1e3, static_cast<unsigned>(r.hr));
+        std::printf("figure holidays/endless_rules/heap_after_queries_kb %.1f kB\n",
+                    r.queriedBytes / 1e3);
+        std::printf("figure holidays/endless_rules/holidays_2000_9999 %ld days (listed %ld)\n",
+                    r.holidays, r.count);
+        std::printf("figure holidays/endless_rules/query_s %.3f s\n", r.querySeconds);
+        if (r.storedRules >= 0)
+            std::printf("figure holidays/endless_rules/kept %ld days, %ld rules\n", r.storedDays,
+                        r.storedRules);
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -8,11 +8,15 @@
 // Checks, besides not crashing: a load takes at most 2 seconds of processor time, whatever the
 // file holds (rules that step through nothing, nesting, long lines, many parameters); a failed
 // load leaves the calendar as it was; a load that works (S_OK, or S_FALSE when read up to a day)
-// gives at most a million days, in ascending order, each of them a holiday inside the coverage;
+// keeps at most a million days (rules are kept as rules), and lists its holidays in ascending
+// order, each of them a holiday inside the coverage, or says why they cannot be listed (then a
+// few days of the coverage are asked instead);
 // an import either gives a criterion that exports again or gives nothing, with a reason in the
 // error info; and every object is gone when the harness lets go.
 #include "fuzzinput.h"
 #include "servers.h"
+
+#include <holidaystorage.h>
 
 #include <com/bstr.h>
 #include <com/ptr.h>
@@ -22,6 +26,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,6 +52,9 @@ LONG countOf(IHolidayList* list)
     fuzz::check(list->get_Count(&count) == S_OK && count >= 0, "Count failed");
     return count;
 }
+
+// The days of the years 100 to 9999.
+constexpr LONG kMostDays = 3652059;
 
 } // namespace
 
@@ -84,35 +92,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const HRESULT hr = list->LoadICalendar(path.get());
         if (threadSeconds() - started > kMostSeconds)
             fuzz::fail("reading a holiday file took more than 2 seconds");
-        const LONG count = countOf(list.get());
         com::Ptr<IHolidayCalendar> calendar = list.as<IHolidayCalendar>();
         fuzz::check(static_cast<bool>(calendar), "no IHolidayCalendar");
         if (FAILED(hr)) {
-            fuzz::check(count == before, "a failed load changed the calendar");
+            fuzz::check(countOf(list.get()) == before, "a failed load changed the calendar");
             if (prefilled) {
                 DATE day = 0;
                 fuzz::check(list->get_Item(1, &day) == S_OK && day == kNewYear2027,
                             "a failed load lost a day");
             }
         } else {
-            fuzz::check(count <= 1000000, "more than a million holidays");
+            com::Ptr<IHolidayStorage> storage = list.as<IHolidayStorage>();
+            LONG days = 0, rules = 0;
+            fuzz::check(storage && storage->Stored(&days, &rules) == S_OK, "Stored failed");
+            fuzz::check(days <= 1000000 + static_cast<LONG>(size), "more than a million days kept");
             DATE start = 0, end = 0;
             fuzz::check(calendar->get_CoverageStart(&start) == S_OK &&
                             calendar->get_CoverageEnd(&end) == S_OK,
                         "coverage failed");
-            DATE previous = -1e9;
-            // The first and last few days, enough to see order and membership.
-            for (LONG i = 1; i <= count; i += (i == 16 && count > 32) ? count - 32 : 1) {
-                DATE day = 0;
-                fuzz::check(list->get_Item(i, &day) == S_OK, "Item failed");
-                fuzz::check(day > previous, "days out of order");
-                previous = day;
-                VARIANT_BOOL holiday = VARIANT_FALSE;
-                fuzz::check(calendar->IsHoliday(day, &holiday) == S_OK && holiday == VARIANT_TRUE,
-                            "a listed day is no holiday");
-                fuzz::check(day >= start && day <= end + 1, "a day outside the coverage");
-                com::Bstr name;
-                fuzz::check(calendar->HolidayName(day, name.put()) == S_OK, "HolidayName failed");
+            LONG count = -1;
+            const HRESULT counted = list->get_Count(&count);
+            fuzz::check(counted == S_OK || (counted == E_FAIL && rules > 0),
+                        "Count failed on a calendar without rules");
+            if (counted == S_OK) {
+                fuzz::check(count >= 0 && count <= kMostDays, "more holidays than days");
+                DATE previous = -1e9;
+                // The first and last few days, enough to see order and membership.
+                for (LONG i = 1; i <= count; i += (i == 16 && count > 32) ? count - 32 : 1) {
+                    DATE day = 0;
+                    fuzz::check(list->get_Item(i, &day) == S_OK, "Item failed");
+                    fuzz::check(day > previous, "days out of order");
+                    previous = day;
+                    VARIANT_BOOL holiday = VARIANT_FALSE;
+                    fuzz::check(calendar->IsHoliday(day, &holiday) == S_OK &&
+                                    holiday == VARIANT_TRUE,
+                                "a listed day is no holiday");
+                    fuzz::check(day >= start && day <= end + 1, "a day outside the coverage");
+                    com::Bstr name;
+                    fuzz::check(calendar->HolidayName(day, name.put()) == S_OK,
+                                "HolidayName failed");
+                }
+            } else {
+                // Not listed: every day is still answered.
+                for (DATE day = start; day <= end; day += std::max(1.0, (end - start) / 16)) {
+                    VARIANT_BOOL holiday = VARIANT_FALSE;
+                    fuzz::check(calendar->IsHoliday(day, &holiday) == S_OK, "IsHoliday failed");
+                    com::Bstr name;
+                    fuzz::check(calendar->HolidayName(day, name.put()) == S_OK &&
+                                    (holiday == VARIANT_TRUE || name.empty()),
+                                "a day that is no holiday has a name");
+                }
             }
         }
     }

@@ -130,9 +130,10 @@ private:
         occ::Day first = dayOf(start), last = dayOf(end);
         std::vector<occ::Day> days;
         com::Ptr<IHolidayList> list;
-        if (SUCCEEDED(calendar->QueryInterface(IHolidayList::iid, list.putVoid())) && list) {
-            LONG count = 0;
-            com::check(list->get_Count(&count));
+        LONG count = 0;
+        // A list whose rules take too much work to count is asked day by day, as a host's.
+        if (SUCCEEDED(calendar->QueryInterface(IHolidayList::iid, list.putVoid())) && list &&
+            SUCCEEDED(list->get_Count(&count))) {
             days.reserve(static_cast<std::size_t>(std::clamp<LONG>(count, 0, kMostListedHolidays)));
             for (LONG i = 1; i <= count && i <= kMostListedHolidays; ++i) {
                 DATE d = 0;

@@ -12,11 +12,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <limits>
@@ -628,6 +630,34 @@ TEST_F(PreviewTest, HolidaysAreNamedMarkedAndLeftOutByTheTreatment)
         s = afterChange(dialog, [&] { click(dialog, "holidayTreatment_2"); });
         EXPECT_EQ(s.entries,
                   QStringList({QString::fromUtf8("Tuesday, 4 Mar 2031 08:00:00 \u2013 Carnival")}));
+    });
+}
+
+// A calendar whose rules take too much work to list (400 rules of every day, without end) is
+// asked day by day, as a host's calendar is.
+TEST_F(PreviewTest, ACalendarTooLargeToListIsAskedDayByDay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 400; ++i)
+        text += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:01000101\r\nRRULE:FREQ=DAILY\r\n"
+                "SUMMARY:Rest\r\nEND:VEVENT\r\n";
+    text += "END:VCALENDAR\r\n";
+    const QString path = dir.filePath("rest.ics");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.data(), static_cast<qint64>(text.size()));
+    out.close();
+    auto list = make<IHolidayList>(CLSID_HolidayCalendar);
+    ASSERT_EQ(list->LoadICalendar(bstr(path).get()), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(list->get_Count(&count), E_FAIL) << "the case this test is about";
+    ASSERT_EQ(options->putref_Holidays(list.as<IHolidayCalendar>().get()), S_OK);
+    ASSERT_EQ(options->put_PreviewCount(1), S_OK);
+    inspect(asCriterion(daily(zelvane::kHolidaysNormal)), [](QWidget* dialog) {
+        waitForFirst(dialog, QString::fromUtf8("Monday, 3 Mar 2031 08:00:00 \u2013 Rest"));
+        EXPECT_NE(dayText(dialog, QDate(2031, 3, 4)).indexOf("holiday: Rest"), -1);
     });
 }
 

@@ -335,6 +335,13 @@ protected:
         occ::StepBudget steps{kQuerySteps};
         std::optional<occ::Occurrences> occurrences;
         HRESULT answer() const { return occurrences->reachedLimit() ? SearchLimitReached : S_OK; }
+        // Each query gets the whole budget: the rules are kept between queries, their work is
+        // not.
+        void begin() const
+        {
+            steps.restart(kQuerySteps);
+            occurrences->clearLimit();
+        }
         std::optional<occ::ZonedOccurrences> instants;
         const occ::ZonedOccurrences& zoned() const { return *instants; }
     };
@@ -343,10 +350,13 @@ protected:
     // `void addDays(occ::Schedule&, HolidayHold&) const`, noting the objects it reads.
     std::shared_ptr<const Prepared> prepare() const
     {
-        if (m_prepared && m_preparedAt == edits() && m_prepared->hold.current())
+        if (m_prepared && m_preparedAt == edits() && m_prepared->hold.current()) {
+            m_prepared->begin();
             return m_prepared;
+        }
         m_prepared.reset();
         auto prepared = std::make_shared<Prepared>();
+        prepared->hold.steps = &prepared->steps;
         const std::uint64_t at = edits();
         occ::Schedule s = schedule(prepared->hold);
         s.steps = &prepared->steps;

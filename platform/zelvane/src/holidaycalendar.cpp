@@ -105,7 +105,9 @@ occ::Day dayArgument(DATE value)
 
 occ::Seconds timeArgument(DATE value)
 {
-    if (!std::isfinite(value) || value < DATE_MIN || value > DATE_MAX)
+    // Times of 0100-01-01 after midnight lie below DATE_MIN: before 1899-12-30 a later time of
+    // the day is a more negative date.
+    if (!std::isfinite(value) || value <= DATE_MIN - 1 || value > DATE_MAX)
         throw com::Error(E_INVALIDARG, u"The date is not a date between the years 100 and 9999.");
     const occ::Seconds s = occ::secondsFromDate(value);
     // 9999-12-31 23:59:59.6 would round into the year 10000.
@@ -119,13 +121,14 @@ occ::Seconds instantArgument(DATE value)
     return occ::secondsFromDate(value);
 }
 
-std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar)
+std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar,
+                                                        const occ::StepBudget* steps)
 {
     if (!calendar)
         return nullptr;
     com::Ptr<HolidayCalendar> own;
     if (SUCCEEDED(calendar->QueryInterface(HolidayCalendar::kImplementation, own.putVoid())) && own)
-        return own->snapshot();
+        return own->oracle(steps);
     return std::make_shared<ForeignOracle>(calendar);
 }
 
@@ -154,6 +157,10 @@ bool HolidayCalendar::queryExtra(REFIID riid, void** ppv)
         *ppv = this;
         return true;
     }
+    if (riid == IHolidayStorage::iid) {
+        *ppv = static_cast<IHolidayStorage*>(&m_storage);
+        return true;
+    }
     return m_list.answer(riid, ppv) || EditCounted::answer(riid, ppv);
 }
 
@@ -161,16 +168,26 @@ void HolidayCalendar::changed()
 {
     edited();
     m_snapshot.reset();
+    m_recurring.reset();
+    m_view.reset();
+    m_unlistable = false;
 }
 
 void HolidayCalendar::replace(std::vector<HolidayEntry> days, std::vector<std::u16string> names,
-                              occ::Day coverageStart, occ::Day coverageEnd)
+                              occ::Day coverageStart, occ::Day coverageEnd,
+                              std::vector<occ::RecurringHoliday> rules,
+                              std::vector<std::uint32_t> events)
 {
+    m_events = rules.empty() ? std::vector<std::uint32_t>() : std::move(events);
     m_days = std::move(days);
     m_names = std::move(names);
     if (m_names.empty())
         m_names.emplace_back();
     m_coverage = std::make_pair(coverageStart, coverageEnd);
+    m_rules = rules.empty()
+                  ? nullptr
+                  : std::make_shared<const std::vector<occ::RecurringHoliday>>(std::move(rules));
+    m_removed.clear();
     changed();
 }
 
@@ -180,31 +197,86 @@ std::vector<HolidayEntry>::iterator HolidayCalendar::find(occ::Day day)
                             [](const HolidayEntry& e, occ::Day d) { return e.day < d; });
 }
 
+std::pair<occ::Day, occ::Day> HolidayCalendar::coverage() const
+{
+    if (m_coverage)
+        return *m_coverage;
+    if (m_days.empty())
+        return {kNoCoverageStart, kNoCoverageEnd};
+    return {yearStart(m_days.front().day), yearEnd(m_days.back().day)};
+}
+
+std::vector<std::int32_t> HolidayCalendar::listedDays() const
+{
+    std::vector<std::int32_t> days;
+    days.reserve(m_days.size());
+    for (const HolidayEntry& entry : m_days)
+        days.push_back(entry.day);
+    return days;
+}
+
 std::shared_ptr<const occ::HolidaySet> HolidayCalendar::snapshot()
 {
     if (!m_snapshot) {
-        std::vector<std::int32_t> days;
-        days.reserve(m_days.size());
-        for (const HolidayEntry& entry : m_days)
-            days.push_back(entry.day);
-        occ::Day start = kNoCoverageStart, end = kNoCoverageEnd;
-        if (m_coverage) {
-            start = m_coverage->first;
-            end = m_coverage->second;
-        } else if (!m_days.empty()) {
-            start = yearStart(m_days.front().day);
-            end = yearEnd(m_days.back().day);
-        }
-        m_snapshot = std::make_shared<occ::HolidaySet>(std::move(days), start, end);
+        const auto [start, end] = coverage();
+        m_snapshot = std::make_shared<occ::HolidaySet>(listedDays(), start, end);
     }
     return m_snapshot;
+}
+
+std::shared_ptr<const occ::RecurringHolidays> HolidayCalendar::recurring()
+{
+    if (!m_recurring) {
+        const auto [start, end] = coverage();
+        m_recurring = std::make_shared<occ::RecurringHolidays>(m_rules, listedDays(), m_events,
+                                                               m_removed, start, end);
+    }
+    return m_recurring;
+}
+
+const occ::RecurringHolidayView& HolidayCalendar::view()
+{
+    if (!m_view)
+        m_view = std::make_unique<occ::RecurringHolidayView>(recurring());
+    return *m_view;
+}
+
+std::shared_ptr<const occ::HolidayOracle> HolidayCalendar::oracle(const occ::StepBudget* steps)
+{
+    if (!m_rules)
+        return snapshot();
+    return std::make_shared<occ::RecurringHolidayView>(recurring(), steps);
+}
+
+std::size_t HolidayCalendar::listed()
+{
+    // Counting works out every month of the coverage once.
+    constexpr std::int64_t kListSteps = 50000000;
+    if (!m_unlistable) {
+        try {
+            return view().count(occ::StepBudget(kListSteps));
+        } catch (const occ::StepLimitReached&) {
+            m_unlistable = true;
+        }
+    }
+    throw com::Error(E_FAIL, u"The holidays of the calendar cannot be listed: its recurrence "
+                             u"rules take too much work to expand to the end of its coverage. "
+                             u"IsHoliday and HolidayName answer for each day.");
+}
+
+std::pair<std::size_t, std::size_t> HolidayCalendar::stored()
+{
+    if (!m_rules)
+        return {m_days.size(), 0};
+    return {recurring()->storedDays(), recurring()->storedRules()};
 }
 
 HRESULT HolidayCalendar::IsHoliday(DATE day, VARIANT_BOOL* result)
 {
     return call([&] {
         *com::out(result) = VARIANT_FALSE;
-        *result = toVariantBool(snapshot()->holiday(dayArgument(day)));
+        const occ::Day d = dayArgument(day);
+        *result = toVariantBool(m_rules ? view().holiday(d) : snapshot()->holiday(d));
     });
 }
 
@@ -213,20 +285,30 @@ HRESULT HolidayCalendar::HolidayName(DATE day, BSTR* name)
     return call([&] {
         *com::out(name) = nullptr;
         const occ::Day d = dayArgument(day);
+        if (m_rules) {
+            const auto given = view().givenBy(d);
+            if (given && *given != occ::RecurringHolidays::kListed) {
+                const auto tag = (*m_rules)[static_cast<std::size_t>(*given)].tag;
+                *name = com::Bstr(m_names[tag]).detach();
+                return;
+            }
+            if (!given)
+                return;
+        }
         const auto it = find(d);
-        if (it != m_days.end() && it->day == d && snapshot()->holiday(d))
+        if (it != m_days.end() && it->day == d && (m_rules || snapshot()->holiday(d)))
             *name = com::Bstr(m_names[it->name]).detach();
     });
 }
 
 HRESULT HolidayCalendar::get_CoverageStart(DATE* value)
 {
-    return call([&] { *com::out(value) = static_cast<DATE>(snapshot()->coverageStart()); });
+    return call([&] { *com::out(value) = static_cast<DATE>(coverage().first); });
 }
 
 HRESULT HolidayCalendar::get_CoverageEnd(DATE* value)
 {
-    return call([&] { *com::out(value) = static_cast<DATE>(snapshot()->coverageEnd()); });
+    return call([&] { *com::out(value) = static_cast<DATE>(coverage().second); });
 }
 
 HRESULT HolidayCalendar::Add(DATE day, BSTR name)
@@ -239,10 +321,19 @@ HRESULT HolidayCalendar::Add(DATE day, BSTR name)
             m_names.emplace_back(text);
         const auto index = static_cast<std::uint32_t>(m_names.size() - 1);
         const auto it = find(d);
-        if (it != m_days.end() && it->day == d)
+        const auto at = it - m_days.begin();
+        if (it != m_days.end() && it->day == d) {
             it->name = index;
-        else
+            if (!m_events.empty())
+                m_events[static_cast<std::size_t>(at)] = 0;
+        } else {
             m_days.insert(it, HolidayEntry{static_cast<std::int32_t>(d), index});
+            if (!m_events.empty())
+                m_events.insert(m_events.begin() + at, 0);
+        }
+        if (const auto r = std::lower_bound(m_removed.begin(), m_removed.end(), d);
+            r != m_removed.end() && *r == d)
+            m_removed.erase(r);
         // A day added after a file was read widens what the calendar covers.
         if (m_coverage) {
             m_coverage->first = std::min(m_coverage->first, yearStart(d));
@@ -257,26 +348,67 @@ HRESULT HolidayCalendar::Remove(DATE day)
     return call([&] {
         const occ::Day d = dayArgument(day);
         const auto it = find(d);
-        if (it == m_days.end() || it->day != d)
+        const bool listedDay = it != m_days.end() && it->day == d;
+        // A day of a rule stays a rule's day, but no holiday.
+        const bool ruleDay = m_rules && view().givenBy(d).has_value();
+        if (!listedDay && !ruleDay)
             throw com::Error(E_INVALIDARG, u"The day is not in the list of holidays.");
-        m_days.erase(it);
+        if (listedDay) {
+            if (!m_events.empty())
+                m_events.erase(m_events.begin() + (it - m_days.begin()));
+            m_days.erase(it);
+        }
+        if (m_rules)
+            m_removed.insert(std::lower_bound(m_removed.begin(), m_removed.end(), d),
+                             static_cast<std::int32_t>(d));
         changed();
     });
 }
 
 HRESULT HolidayCalendar::get_Count(LONG* count)
 {
-    return call([&] { *com::out(count) = static_cast<LONG>(m_days.size()); });
+    return call([&] {
+        *com::out(count) = 0;
+        *count = static_cast<LONG>(m_rules ? listed() : m_days.size());
+    });
 }
 
 HRESULT HolidayCalendar::get_Item(LONG index, DATE* day)
 {
     return call([&] {
         *com::out(day) = 0;
-        if (index < 1 || static_cast<std::size_t>(index) > m_days.size())
+        const std::size_t n = m_rules ? listed() : m_days.size();
+        if (index < 1 || static_cast<std::size_t>(index) > n)
             throw com::Error(DISP_E_BADINDEX, u"There is no holiday at this position.");
-        *day = static_cast<DATE>(m_days[static_cast<std::size_t>(index - 1)].day);
+        const auto i = static_cast<std::size_t>(index - 1);
+        *day = static_cast<DATE>(m_rules ? view().item(i) : m_days[i].day);
     });
+}
+
+HRESULT HolidayStorageFacet::QueryInterface(REFIID riid, void** ppv)
+{
+    return m_owner.QueryInterface(riid, ppv);
+}
+ULONG HolidayStorageFacet::AddRef()
+{
+    return m_owner.AddRef();
+}
+ULONG HolidayStorageFacet::Release()
+{
+    return m_owner.Release();
+}
+HRESULT HolidayStorageFacet::Stored(LONG* days, LONG* rules)
+{
+    if (!days || !rules)
+        return E_POINTER;
+    try {
+        const auto [d, r] = m_owner.stored();
+        *days = static_cast<LONG>(d);
+        *rules = static_cast<LONG>(r);
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 
 HRESULT HolidayListFacet::Add(DATE day, BSTR name)

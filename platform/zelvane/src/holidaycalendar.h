@@ -5,7 +5,9 @@
 
 #include "editcounted.h"
 #include "facet.h"
+#include "holidaystorage.h"
 #include "occurrences/holidays.h"
+#include "occurrences/recurringholidays.h"
 #include <com/supporterrorinfo.h>
 
 #include <com/dispatch.h>
@@ -37,6 +39,20 @@ public:
     HRESULT LoadICalendar(BSTR path) override;
 };
 
+// IHolidayStorage, for the engine's own tests.
+class HolidayStorageFacet final : public IHolidayStorage
+{
+public:
+    explicit HolidayStorageFacet(HolidayCalendar& owner) : m_owner(owner) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT Stored(LONG* days, LONG* rules) override;
+
+private:
+    HolidayCalendar& m_owner;
+};
+
 class HolidayCalendar final : public com::Object<HolidayCalendar, IHolidayCalendar,
                                                  com::SupportsErrorInfo<HolidayCalendar>>,
                               public EditCounted
@@ -62,17 +78,34 @@ public:
     HRESULT get_Item(LONG index, DATE* day);
     HRESULT LoadICalendar(BSTR path);
 
-    // The holidays as they are now; shared until the list changes.
-    std::shared_ptr<const occ::HolidaySet> snapshot();
+    // The holidays as they are now, for one user: the work of the rules it works out is
+    // charged to `steps` (no bound when null).
+    std::shared_ptr<const occ::HolidayOracle> oracle(const occ::StepBudget* steps);
 
-    // Replaces the list (sorted by day, one entry a day, names indexing `names`) and the days
-    // it covers (an empty list covers nothing).
+    // Replaces the list (sorted by day, one entry a day, names indexing `names`), the rules
+    // (their tags index `names`) and the days it covers (an empty list covers nothing). With
+    // rules, `events` may give the order of each day of the list against the rules' (0 for all
+    // when empty).
     void replace(std::vector<HolidayEntry> days, std::vector<std::u16string> names,
-                 occ::Day coverageStart, occ::Day coverageEnd);
+                 occ::Day coverageStart, occ::Day coverageEnd,
+                 std::vector<occ::RecurringHoliday> rules = {},
+                 std::vector<std::uint32_t> events = {});
+
+    // The days and rules kept.
+    std::pair<std::size_t, std::size_t> stored();
 
 private:
     void changed();
     std::vector<HolidayEntry>::iterator find(occ::Day day);
+    std::pair<occ::Day, occ::Day> coverage() const;
+    std::vector<std::int32_t> listedDays() const;
+    // The holidays as they are now; shared until the list changes. Without rules only.
+    std::shared_ptr<const occ::HolidaySet> snapshot();
+    // With rules: the list and the rules, and the view the calendar's own members ask.
+    std::shared_ptr<const occ::RecurringHolidays> recurring();
+    const occ::RecurringHolidayView& view();
+    // The number of holidays a calendar with rules lists (com::Error when it cannot).
+    std::size_t listed();
 
     // Compact, as files may list a million days: 8 bytes a day, each name kept once.
     std::vector<HolidayEntry> m_days;
@@ -80,12 +113,24 @@ private:
     // From the list: the years of its first and last day; from a file: the years it describes.
     std::optional<std::pair<occ::Day, occ::Day>> m_coverage;
     std::shared_ptr<const occ::HolidaySet> m_snapshot;
+    // Rules kept as rules, and the days of theirs removed from the list.
+    std::shared_ptr<const std::vector<occ::RecurringHoliday>> m_rules;
+    std::vector<std::int32_t> m_removed;
+    // With rules: for each day of the list, the event of the file that gives it (in the file's
+    // order; 0 for a day added, and for all when empty), of which the first names a day.
+    std::vector<std::uint32_t> m_events;
+    std::shared_ptr<const occ::RecurringHolidays> m_recurring;
+    std::unique_ptr<occ::RecurringHolidayView> m_view;
+    bool m_unlistable = false;
     HolidayListFacet m_list{*this};
+    HolidayStorageFacet m_storage{*this};
 };
 
-// The oracle for a calendar: the engine's own give their list, a host's is asked day by day
-// (each day once). Throws com::Error when the host's calendar fails.
-std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar);
+// The oracle for a calendar: the engine's own give their list and rules (the work of the rules
+// charged to `steps`), a host's is asked day by day (each day once). Throws com::Error when the
+// host's calendar fails.
+std::shared_ptr<const occ::HolidayOracle> holidayOracle(IHolidayCalendar* calendar,
+                                                        const occ::StepBudget* steps = nullptr);
 
 // A date argument as a day number; E_INVALIDARG for NaN or a value outside the years 100 to
 // 9999.

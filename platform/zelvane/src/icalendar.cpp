@@ -8,6 +8,7 @@
 #include "icalendartext.h"
 #include "icalscan.h"
 #include "occurrences/recurrence.h"
+#include "occurrences/recurringholidays.h"
 
 #include <libical/ical.h>
 
@@ -27,6 +28,37 @@ namespace {
 
 // Work for the recurrence rules of one file: days looked at.
 constexpr std::int64_t kExpansionSteps = 50000000;
+// A rule that gives at most this many days (with an end) is kept as its days; larger ones and
+// those without end are kept as rules, worked out a month at a time when asked.
+constexpr std::size_t kDaysOfASmallRule = 64;
+// The rules kept so may together take at most this much work (days looked at) for one year of
+// holidays; the rules beyond are expanded when read, within kExpansionSteps.
+constexpr std::int64_t kRuleStepsPerYear = 200000;
+
+// About the steps a rule takes to work out one year, a month at a time.
+std::int64_t stepsPerYear(const occ::Recurrence& r, occ::Day length)
+{
+    using F = occ::Recurrence::Frequency;
+    const std::int64_t interval = std::max<std::int64_t>(1, r.interval);
+    const std::int64_t months =
+        r.byMonth.empty() ? 12 : static_cast<std::int64_t>(r.byMonth.size());
+    std::int64_t days = 0;
+    switch (r.frequency) {
+    case F::Daily:
+        days = 366 / interval + 1;
+        break;
+    case F::Weekly:
+        days = 7 * (53 / interval + 1) * (r.bySetPos.empty() ? 1 : 2);
+        break;
+    case F::Monthly:
+        days = 31 * (months / interval + 1);
+        break;
+    case F::Yearly:
+        days = 31 * months * (r.bySetPos.empty() ? 1 : 12) / interval + 31;
+        break;
+    }
+    return days + 12 * std::min<occ::Day>(length - 1, 366);
+}
 
 [[noreturn]] void fail(const std::u16string& file, const std::u16string& what)
 {
@@ -158,24 +190,48 @@ std::vector<std::string_view> split(std::string_view value)
     }
 }
 
-// The length in days of a DURATION (P3D, P1W; a part of a day counts as none).
+// The length in days of a DURATION (RFC 5545, 3.3.6: P3D, P1W, P1DT12H, PT5H; a part of a day
+// counts as none). Lengths beyond a year are cut later, so large numbers saturate.
 std::optional<occ::Day> durationDays(std::string_view v)
 {
     if (!v.empty() && v[0] == '+')
         v.remove_prefix(1);
     if (v.size() < 3 || v[0] != 'P')
         return std::nullopt;
-    std::int64_t n = 0;
     std::size_t i = 1;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && n < 100000; ++i)
-        n = n * 10 + (v[i] - '0');
-    if (i == 1 || i == v.size())
+    // Digits, then one of `units`; the number, or nullopt.
+    auto part = [&](std::string_view units) -> std::optional<std::int64_t> {
+        std::int64_t n = 0;
+        const std::size_t from = i;
+        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+            n = std::min<std::int64_t>(n * 10 + (v[i] - '0'), 1000000);
+        if (i == from || i == v.size() || units.find(v[i]) == std::string_view::npos)
+            return std::nullopt;
+        return n;
+    };
+    // "T" and hours, minutes and seconds in that order, each at most once.
+    auto timePart = [&]() {
+        if (i == v.size() || v[i] != 'T' || ++i == v.size())
+            return false;
+        std::string_view units = "HMS";
+        while (i < v.size()) {
+            if (!part(units))
+                return false;
+            units = units.substr(units.find(v[i]) + 1);
+            ++i;
+        }
+        return true;
+    };
+    if (v[i] == 'T')
+        return timePart() ? std::optional<occ::Day>(0) : std::nullopt;
+    const auto n = part("DW");
+    if (!n)
         return std::nullopt;
-    if (v[i] == 'W')
-        return n * 7;
-    if (v[i] == 'D' || v[i] == 'T')
-        return v[i] == 'D' ? n : 0;
-    return std::nullopt;
+    if (v[i++] == 'W')
+        return i == v.size() ? std::optional<occ::Day>(*n * 7) : std::nullopt;
+    if (i < v.size() && !timePart())
+        return std::nullopt;
+    return *n;
 }
 
 // libical's parsed rule, in the engine's terms.
@@ -207,6 +263,11 @@ occ::Recurrence recurrenceOf(const icalrecurrencetype& r, const std::u16string& 
     if (r.rscale && ical::upper(r.rscale) != "GREGORIAN")
         fail(file, where + u"its RRULE counts in the calendar " + com::utf8ToUtf16(r.rscale) +
                        u"; holidays are counted in the Gregorian calendar only.");
+    // SKIP (RFC 7529) would move the days a month lacks, which the expansion never gives.
+    if (r.skip == ICAL_SKIP_FORWARD || r.skip == ICAL_SKIP_BACKWARD)
+        fail(file, where + u"its RRULE moves the days a month lacks (SKIP=" +
+                       (r.skip == ICAL_SKIP_FORWARD ? u"FORWARD" : u"BACKWARD") +
+                       u"); holidays are read with SKIP=OMIT only.");
     out.interval = r.interval > 0 ? r.interval : 1;
     if (r.count > 0)
         out.count = r.count;
@@ -270,27 +331,76 @@ public:
         if (d > complete)
             return;
         entries.push_back({static_cast<std::int32_t>(d), name});
+        if (!rules.empty())
+            eventOf.push_back(events);
         if (entries.size() >= 2 * kMostHolidays)
             compact();
     }
     // Sorts by day, the first entry of a day naming it; keeps at most kMostHolidays days.
     void compact()
     {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& a, const Entry& b) { return a.day < b.day; });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const Entry& a, const Entry& b) { return a.day == b.day; }),
-                      entries.end());
-        std::erase_if(entries, [&](const Entry& e) { return e.day > complete; });
-        if (entries.size() > kMostHolidays) {
-            entries.resize(kMostHolidays);
-            complete = entries.back().day;
+        if (eventOf.empty()) {
+            compact(entries, [](const Entry& e) { return e.day; });
+        } else {
+            // With their events (only once a rule is kept: those before it are event 0).
+            struct Both
+            {
+                Entry entry;
+                std::uint32_t event;
+            };
+            std::vector<Both> both;
+            both.reserve(entries.size());
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                both.push_back({entries[i], eventOf[i]});
+            compact(both, [](const Both& b) { return b.entry.day; });
+            entries.clear();
+            eventOf.clear();
+            for (const Both& b : both) {
+                entries.push_back(b.entry);
+                eventOf.push_back(b.event);
+            }
+        }
+    }
+    template <class T, class DayOf> void compact(std::vector<T>& list, DayOf dayOf)
+    {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const T& a, const T& b) { return dayOf(a) < dayOf(b); });
+        list.erase(std::unique(list.begin(), list.end(),
+                               [&](const T& a, const T& b) { return dayOf(a) == dayOf(b); }),
+                   list.end());
+        std::erase_if(list, [&](const T& e) { return dayOf(e) > complete; });
+        if (list.size() > kMostHolidays) {
+            list.resize(kMostHolidays);
+            complete = dayOf(list.back());
             cutByCount = true;
         }
     }
 
+    // True when the work of the rules kept so far leaves room for this one.
+    bool fits(const occ::RecurringHoliday& rule) const
+    {
+        return ruleSteps + stepsPerYear(rule.rule, rule.length) <= kRuleStepsPerYear;
+    }
+    // Keeps a rule as a rule; the first and last instances it gives (the last of a rule with
+    // an end) bound the coverage.
+    void keep(occ::RecurringHoliday rule, occ::Day firstStart, std::optional<occ::Day> lastStart)
+    {
+        ruleSteps += stepsPerYear(rule.rule, rule.length);
+        if (rules.empty())
+            eventOf.assign(entries.size(), 0);
+        first = std::min(first, firstStart);
+        if (lastStart)
+            last = std::max(last, std::min(*lastStart + rule.length - 1, complete));
+        rules.push_back(std::move(rule));
+    }
+
     static constexpr std::size_t kMostHolidays = 1000000;
     std::vector<Entry> entries;
+    std::vector<occ::RecurringHoliday> rules;
+    std::int64_t ruleSteps = 0;
+    std::uint32_t events = 0; // the all-day events read so far
+    // The event of each entry, once a rule is kept (rules and days name a day in file order).
+    std::vector<std::uint32_t> eventOf;
     std::vector<std::u16string> names;
     occ::Day first = occ::kLastDay + 1; // the first day listed, kept or not
     occ::Day last = occ::kFirstDay - 1; // the last day listed, up to `complete`
@@ -337,6 +447,7 @@ void readEvent(const Event& event, const std::u16string& file, Loaded& out)
     if (type == "DATE-TIME" || start->value.size() > 8)
         return; // an event at a time of day is no holiday
     out.anyEvent = true;
+    ++out.events;
     occ::Day length = 1;
     if (end) {
         const auto last = dateOf(end->value);
@@ -385,8 +496,83 @@ void readEvent(const Event& event, const std::u16string& file, Loaded& out)
         if (parsed.freq == ICAL_NO_RECURRENCE)
             fail(file, where + u"its RRULE cannot be read.");
         const occ::Recurrence rule = recurrenceOf(parsed, where, file);
-        if (!rule.count && !rule.until)
+        const bool endless = !rule.count && !rule.until;
+        if (endless)
             out.unbounded = true;
+        // A rule with an end is tried: its first days, or (with COUNT) all of them, to find
+        // the last.
+        std::vector<occ::Day> starts;
+        bool small = !endless;
+        occ::Day lastStart = *first;
+        if (!endless) {
+            const occ::Expanded e =
+                occ::expand(rule, *first, out.complete, out.budget, [&](occ::Day d) {
+                    if (d > out.complete)
+                        return false;
+                    lastStart = d;
+                    if (small && starts.size() < kDaysOfASmallRule) {
+                        starts.push_back(d);
+                        return true;
+                    }
+                    small = false;
+                    return rule.count.has_value();
+                });
+            if (e.end == occ::ExpansionEnd::OutOfBudget && e.reached < out.complete) {
+                out.complete = e.reached;
+                out.cutByWork = true;
+            }
+        }
+        if (small) {
+            for (occ::Day d : starts)
+                give(d);
+            continue;
+        }
+        occ::RecurringHoliday kept{rule, *first, length, {}, name, out.events};
+        if (rule.count) {
+            kept.rule.count.reset();
+            kept.rule.until = lastStart;
+        }
+        for (occ::Day d : excluded)
+            kept.excluded.push_back(static_cast<std::int32_t>(d));
+        if (out.fits(kept)) {
+            auto isExcluded = [&](occ::Day d) {
+                return std::binary_search(excluded.begin(), excluded.end(), d);
+            };
+            // The first instance that is not left out, and the last of a rule with an end,
+            // looked for a few hundred years at a time from that end back.
+            std::optional<occ::Day> firstStart;
+            const occ::Expanded e =
+                occ::expand(kept.rule, *first, out.complete, out.budget, [&](occ::Day d) {
+                    if (d > out.complete || !isExcluded(d))
+                        firstStart = d <= out.complete ? std::optional<occ::Day>(d) : std::nullopt;
+                    return !firstStart && d <= out.complete;
+                });
+            if (e.end == occ::ExpansionEnd::OutOfBudget && e.reached < out.complete) {
+                out.complete = e.reached;
+                out.cutByWork = true;
+            }
+            if (!firstStart)
+                continue; // it gives no day (up to where the file is read)
+            std::optional<occ::Day> lastStart;
+            if (kept.rule.until) {
+                const occ::RecurrenceDays days(kept.rule, *first);
+                std::vector<occ::Day> scratch;
+                for (occ::Day hi = std::min(*kept.rule.until, out.complete);
+                     !lastStart && hi >= *firstStart;) {
+                    const occ::Day lo = std::max(*firstStart, hi - 146097);
+                    days.between(lo, hi, out.budget, scratch, [&](occ::Day d) {
+                        if (!isExcluded(d))
+                            lastStart = d;
+                    });
+                    if (!lastStart && out.budget.steps <= 0)
+                        lastStart = hi; // too much work to tell: up to its end
+                    hi = lo - 1;
+                }
+            }
+            out.keep(std::move(kept), *firstStart, lastStart ? lastStart : std::nullopt);
+            continue;
+        }
+        // Beyond the work the kept rules may take: expanded now, as far as the budget goes.
         const occ::Expanded e =
             occ::expand(rule, *first, out.complete, out.budget, [&](occ::Day d) {
                 if (d > out.complete)
@@ -449,7 +635,8 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
         }
         loaded.compact();
 
-        if (!loaded.anyEvent) {
+        // No all-day event, or none that gives a day (all excluded): nothing is covered.
+        if (!loaded.anyEvent || loaded.first > occ::kLastDay) {
             replace({}, {}, 1, 0);
             return S_OK;
         }
@@ -465,7 +652,8 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
         days.reserve(loaded.entries.size());
         for (const Loaded::Entry& e : loaded.entries)
             days.push_back({e.day, e.name});
-        replace(std::move(days), std::move(loaded.names), start, end);
+        replace(std::move(days), std::move(loaded.names), start, end, std::move(loaded.rules),
+                std::move(loaded.eventOf));
         if (!cut)
             return S_OK;
         // Read, but known only up to a day: said, never cut silently.

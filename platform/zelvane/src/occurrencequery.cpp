@@ -83,6 +83,7 @@ com::Ptr<IHolidayCalendar> ownHolidays(IDaySpecification* daySpec)
 std::unique_ptr<PreparedDays> prepareDays(IDaySpecification* daySpec, IHolidayCalendar* inherited)
 {
     auto prepared = std::make_unique<PreparedDays>();
+    prepared->hold.steps = &prepared->steps;
     com::Ptr<IHolidayCalendar> own = ownHolidays(daySpec);
     const occ::HolidayOracle* holidays = prepared->hold.add(own ? own.get() : inherited);
     occ::DayRules rules = dayRules(walkChain(daySpec, Follow::UsedBases), holidays);

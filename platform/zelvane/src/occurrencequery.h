@@ -39,10 +39,12 @@ struct HolidayHold
     std::vector<std::shared_ptr<const occ::HolidayOracle>> oracles;
     std::vector<Stamp> stamps;
     bool keepable = true;
+    // The query's budget, which the work of the calendars' rules is charged to.
+    const occ::StepBudget* steps = nullptr;
 
     const occ::HolidayOracle* add(IHolidayCalendar* calendar)
     {
-        auto oracle = holidayOracle(calendar);
+        auto oracle = holidayOracle(calendar, steps);
         oracles.push_back(oracle);
         if (calendar)
             note(calendar);

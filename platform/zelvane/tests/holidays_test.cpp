@@ -2,6 +2,7 @@
 // Zelvane.HolidayCalendar: the list, its coverage, iCalendar files (recurrences, exclusions,
 // damaged and foreign files), and a host's own IHolidayCalendar in the occurrence rules.
 #include "enginetest.h"
+#include "holidaystorage.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <list>
+#include <set>
 
 using namespace enginetest;
 using namespace zelvane;
@@ -49,6 +51,20 @@ protected:
             out.push_back(d);
         }
         return out;
+    }
+
+    // A calendar of the events given, read into the list.
+    HRESULT loadEvents(IHolidayList* list, const std::string& events)
+    {
+        const com::Bstr path = file("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events +
+                                                        "END:VCALENDAR\r\n");
+        return list->LoadICalendar(path.get());
+    }
+    static bool isHoliday(IHolidayCalendar* calendar, DATE d)
+    {
+        VARIANT_BOOL answer = VARIANT_FALSE;
+        EXPECT_EQ(calendar->IsHoliday(d, &answer), S_OK);
+        return answer != VARIANT_FALSE;
     }
 
     std::filesystem::path m_dir;
@@ -141,6 +157,61 @@ TEST_F(HolidaysTest, ICalendarRecurrencesAndExclusions)
     EXPECT_EQ(end, ymd(2024, 12, 31));
 }
 
+// Every form of DURATION (RFC 5545, 3.3.6) gives whole days, a part of a day none; a file whose
+// events give no day at all (each one excluded) covers nothing, like a file without events.
+TEST_F(HolidaysTest, EventLengthsAndFilesThatGiveNoDay)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    struct Case
+    {
+        const char* properties;
+        HRESULT result;
+        std::vector<DATE> days;
+        std::pair<DATE, DATE> coverage;
+    };
+    const DATE day = ymd(2027, 5, 3);
+    const std::pair<DATE, DATE> year{ymd(2027, 1, 1), ymd(2027, 12, 31)};
+    const std::pair<DATE, DATE> nothing{1, 0};
+    const Case cases[] = {
+        {"DURATION:PT5H", S_OK, {day}, year},
+        {"DURATION:PT1H30M", S_OK, {day}, year},
+        {"DURATION:P1DT12H", S_OK, {day}, year},
+        {"DURATION:P0D", S_OK, {day}, year},
+        {"DURATION:P2D", S_OK, {day, day + 1}, year},
+        {"DURATION:+P1W", S_OK, {day, day + 1, day + 2, day + 3, day + 4, day + 5, day + 6}, year},
+        {"DURATION:PT", E_INVALIDARG, {}, nothing},
+        {"DURATION:P1H", E_INVALIDARG, {}, nothing},
+        {"DURATION:PT5M1H", E_INVALIDARG, {}, nothing},
+        {"DURATION:P1W2D", E_INVALIDARG, {}, nothing},
+        {"EXDATE;VALUE=DATE:20270503", S_OK, {}, nothing},
+        {"RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\nEXDATE;VALUE=DATE:20270503",
+         S_OK,
+         {},
+         nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.properties);
+        // A list of its own each time, so that a refused file shows what it left.
+        list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+        calendar = list.as<IHolidayCalendar>();
+        const com::Bstr path =
+            file("lengths.ics", std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"
+                                            "DTSTART;VALUE=DATE:20270503\r\n") +
+                                    c.properties + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        ASSERT_EQ(list->LoadICalendar(path.get()), c.result) << com::utf16ToUtf8(errorText());
+        if (FAILED(c.result)) {
+            EXPECT_NE(errorText().find(u"its DURATION cannot be read."), std::u16string::npos);
+            continue;
+        }
+        EXPECT_EQ(days(list.get()), c.days);
+        DATE start = 0, end = 0;
+        calendar->get_CoverageStart(&start);
+        calendar->get_CoverageEnd(&end);
+        EXPECT_EQ(std::make_pair(start, end), c.coverage);
+    }
+}
+
 TEST_F(HolidaysTest, DamagedFilesChangeNothingAndSayWhere)
 {
     auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
@@ -167,6 +238,11 @@ TEST_F(HolidaysTest, DamagedFilesChangeNothingAndSayWhere)
         {"bad date",
          "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:2024AB01\nEND:VEVENT\nEND:VCALENDAR\n",
          u"is damaged at line 2 (the event there)"},
+        {"days moved",
+         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240131\n"
+         "RRULE:RSCALE=GREGORIAN;FREQ=MONTHLY;SKIP=FORWARD\nEND:VEVENT\nEND:VCALENDAR\n",
+         u"is damaged at line 2 (the event there): its RRULE moves the days a month lacks "
+         u"(SKIP=FORWARD); holidays are read with SKIP=OMIT only."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,16 +545,8 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
 {
     auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
     auto calendar = list.as<IHolidayCalendar>();
-    auto load = [&](const std::string& events) {
-        const com::Bstr path = file("holidays.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + events +
-                                                        "END:VCALENDAR\r\n");
-        return list->LoadICalendar(path.get());
-    };
-    auto holiday = [&](DATE d) {
-        VARIANT_BOOL answer = VARIANT_FALSE;
-        EXPECT_EQ(calendar->IsHoliday(d, &answer), S_OK);
-        return answer != VARIANT_FALSE;
-    };
+    auto load = [&](const std::string& events) { return loadEvents(list.get(), events); };
+    auto holiday = [&](DATE d) { return isHoliday(calendar.get(), d); };
     auto coverage = [&] {
         DATE start = 0, end = 0;
         calendar->get_CoverageStart(&start);
@@ -527,10 +595,13 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
         expected.push_back(ymd(1582, 10, 1) + i);
     EXPECT_EQ(days(list.get()), expected);
 
-    // An endless daily rule would list millions of days: read up to a day, and said so.
-    ASSERT_EQ(load("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n"
-                   "END:VEVENT\r\n"),
-              S_FALSE);
+    // A file that lists more than a million days is read up to a day, and says so: 2,800
+    // events of 366 days each, one a year.
+    std::string long_events;
+    for (int y = 2000; y < 4800; ++y)
+        long_events += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:" + std::to_string(y) +
+                       "0101\r\nDURATION:P366D\r\nEND:VEVENT\r\n";
+    ASSERT_EQ(load(long_events), S_FALSE);
     EXPECT_NE(errorText().find(u"is read up to 4737-11-27: it describes more than 1,000,000 "
                                u"holidays. Its holidays cover no day after that."),
               std::u16string::npos)
@@ -538,6 +609,278 @@ TEST_F(HolidaysTest, FilesAreCoveredAsFarAsTheyListDays)
     EXPECT_EQ(coverage(), std::make_pair(ymd(2000, 1, 1), ymd(4737, 11, 27)));
     EXPECT_TRUE(holiday(ymd(4737, 11, 27)));
     EXPECT_FALSE(holiday(ymd(4737, 11, 28)));
+}
+
+// Rules are kept as rules and worked out as they are asked about: an endless daily rule from a
+// file of a few lines holds every day to 9999-12-31, lists them all, and keeps one rule.
+TEST_F(HolidaysTest, EndlessRulesCoverTo9999WithoutKeepingTheirDays)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    auto storage = list.as<IHolidayStorage>();
+    ASSERT_TRUE(storage);
+    auto load = [&](const std::string& events) { return loadEvents(list.get(), events); };
+    auto holiday = [&](DATE d) { return isHoliday(calendar.get(), d); };
+    auto name = [&](DATE d) {
+        com::Bstr text;
+        EXPECT_EQ(calendar->HolidayName(d, text.put()), S_OK);
+        return std::u16string(text.view());
+    };
+    auto stored = [&] {
+        LONG days = -1, rules = -1;
+        EXPECT_EQ(storage->Stored(&days, &rules), S_OK);
+        return std::make_pair(days, rules);
+    };
+    auto count = [&] {
+        LONG n = -1;
+        EXPECT_EQ(list->get_Count(&n), S_OK) << com::utf16ToUtf8(errorText());
+        return n;
+    };
+    auto item = [&](LONG i) {
+        DATE d = 0;
+        EXPECT_EQ(list->get_Item(i, &d), S_OK);
+        return d;
+    };
+
+    ASSERT_EQ(load("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n"
+                   "SUMMARY:Every day\r\nEND:VEVENT\r\n"),
+              S_OK)
+        << com::utf16ToUtf8(errorText());
+    DATE start = 0, end = 0;
+    calendar->get_CoverageStart(&start);
+    calendar->get_CoverageEnd(&end);
+    EXPECT_EQ(start, ymd(2000, 1, 1));
+    EXPECT_EQ(end, ymd(9999, 12, 31));
+    EXPECT_TRUE(holiday(ymd(9999, 12, 31)));
+    EXPECT_TRUE(holiday(ymd(4737, 11, 28)));
+    EXPECT_EQ(name(ymd(9999, 12, 31)), u"Every day");
+    EXPECT_EQ(stored(), std::make_pair(LONG(0), LONG(1)));
+    const LONG all = static_cast<LONG>(ymd(9999, 12, 31) - ymd(2000, 1, 1)) + 1;
+    EXPECT_EQ(count(), all);
+    EXPECT_EQ(item(1), ymd(2000, 1, 1));
+    EXPECT_EQ(item(all / 2), ymd(2000, 1, 1) + all / 2 - 1);
+    EXPECT_EQ(item(all), ymd(9999, 12, 31));
+    DATE d = 0;
+    EXPECT_EQ(list->get_Item(all + 1, &d), DISP_E_BADINDEX);
+    EXPECT_EQ(stored(), std::make_pair(LONG(0), LONG(1))) << "listing keeps no days";
+
+    // A day of a rule can be taken out of the list and put back with a name of its own.
+    ASSERT_EQ(list->Remove(ymd(9000, 12, 25)), S_OK);
+    EXPECT_FALSE(holiday(ymd(9000, 12, 25)));
+    EXPECT_EQ(count(), all - 1);
+    EXPECT_EQ(list->Remove(ymd(9000, 12, 25)), E_INVALIDARG);
+    ASSERT_EQ(list->Add(ymd(9000, 12, 25), com::Bstr(u"Christmas").get()), S_OK);
+    EXPECT_TRUE(holiday(ymd(9000, 12, 25)));
+    EXPECT_EQ(name(ymd(9000, 12, 25)), u"Christmas");
+    EXPECT_EQ(count(), all);
+
+    // Of the events that give a day, the first in the file names it, rule or date.
+    ASSERT_EQ(load("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241225\r\nRRULE:FREQ=YEARLY\r\n"
+                   "SUMMARY:Christmas\r\nEND:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:90001225\r\nSUMMARY:Party\r\n"
+                   "END:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:90011224\r\nSUMMARY:Eve\r\n"
+                   "END:VEVENT\r\n"
+                   "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241224\r\nRRULE:FREQ=YEARLY\r\n"
+                   "SUMMARY:Christmas Eve\r\nEND:VEVENT\r\n"),
+              S_OK);
+    EXPECT_EQ(name(ymd(9000, 12, 25)), u"Christmas");
+    EXPECT_EQ(name(ymd(9001, 12, 24)), u"Eve");
+    EXPECT_EQ(name(ymd(9002, 12, 24)), u"Christmas Eve");
+
+    // Each shape of rule, far from its start, with EXDATEs among the days worked out when
+    // asked, and rules with COUNT and UNTIL that give many days ending where they did.
+    struct Case
+    {
+        const char* name;
+        std::string event;
+        std::vector<DATE> holidays, others;
+        DATE coverageEnd;
+        LONG count; // 0: not checked
+    };
+    auto event = [](const std::string& lines) {
+        return "BEGIN:VEVENT\r\n" + lines + "END:VEVENT\r\n";
+    };
+    const Case cases[] = {
+        {"weekly on Monday and Friday, two Mondays left out",
+         event("DTSTART;VALUE=DATE:20000103\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,FR\r\n"
+               "EXDATE;VALUE=DATE:90000103,90000106\r\n"),
+         {ymd(8999, 12, 30), ymd(9000, 1, 10), ymd(9000, 1, 13), ymd(9999, 12, 31)},
+         {ymd(9000, 1, 3), ymd(9000, 1, 6), ymd(9000, 1, 4), ymd(9000, 1, 7), ymd(1999, 12, 31)},
+         ymd(9999, 12, 31),
+         0},
+        {"yearly on 25 December for two days, one year left out",
+         event("DTSTART;VALUE=DATE:20241225\r\nDTEND;VALUE=DATE:20241227\r\n"
+               "RRULE:FREQ=YEARLY\r\nEXDATE;VALUE=DATE:80001225\r\n"),
+         {ymd(2024, 12, 26), ymd(9000, 12, 25), ymd(9000, 12, 26), ymd(9999, 12, 26)},
+         {ymd(8000, 12, 25), ymd(8000, 12, 26), ymd(9000, 12, 27), ymd(9000, 12, 24)},
+         ymd(9999, 12, 31),
+         2 * (9999 - 2024 + 1) - 2},
+        {"the last weekday of every month",
+         event("DTSTART;VALUE=DATE:20000131\r\n"
+               "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1\r\n"),
+         {ymd(9999, 12, 31), ymd(9999, 1, 29), ymd(5000, 5, 30)},
+         {ymd(9999, 1, 31), ymd(5000, 5, 31)},
+         ymd(9999, 12, 31),
+         12 * 8000},
+        {"every third day, 100,000 times",
+         event("DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY;INTERVAL=3;COUNT=100000\r\n"),
+         {ymd(2000, 1, 1), ymd(2000, 1, 1) + 3 * 99999},
+         {ymd(2000, 1, 1) + 3 * 100000, ymd(2000, 1, 2)},
+         ymd(2821, 12, 31),
+         100000},
+        {"every day until 3000-06-30",
+         event("DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY;UNTIL=30000630\r\n"),
+         {ymd(3000, 6, 30), ymd(2500, 2, 28)},
+         {ymd(3000, 7, 1)},
+         ymd(3000, 12, 31),
+         static_cast<LONG>(ymd(3000, 6, 30) - ymd(2000, 1, 1)) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(load(c.event), S_OK) << com::utf16ToUtf8(errorText());
+        for (DATE h : c.holidays)
+            EXPECT_TRUE(holiday(h)) << h;
+        for (DATE o : c.others)
+            EXPECT_FALSE(holiday(o)) << o;
+        calendar->get_CoverageEnd(&end);
+        EXPECT_EQ(end, c.coverageEnd);
+        if (c.count)
+            EXPECT_EQ(count(), c.count);
+        EXPECT_EQ(stored().second, 1) << "kept as a rule";
+    }
+}
+
+// A calendar whose rules would take too much work to count answers every day, and says why it
+// is not listed.
+TEST_F(HolidaysTest, RulesThatTakeTooMuchWorkToListAreNotListed)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    auto storage = list.as<IHolidayStorage>();
+    std::string many;
+    for (int i = 0; i < 400; ++i)
+        many += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:0100" + std::string(i % 12 < 9 ? "0" : "") +
+                std::to_string(i % 12 + 1) + "01\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n";
+    ASSERT_EQ(loadEvents(list.get(), many), S_OK) << com::utf16ToUtf8(errorText());
+    EXPECT_TRUE(isHoliday(calendar.get(), ymd(9999, 12, 31)));
+    LONG days = -1, rules = -1;
+    EXPECT_EQ(storage->Stored(&days, &rules), S_OK);
+    EXPECT_EQ(std::make_pair(days, rules), std::make_pair(LONG(0), LONG(400)));
+    LONG n = 0;
+    EXPECT_EQ(list->get_Count(&n), E_FAIL);
+    EXPECT_NE(errorText().find(u"cannot be listed"), std::u16string::npos)
+        << com::utf16ToUtf8(errorText());
+    DATE d = 0;
+    EXPECT_EQ(list->get_Item(1, &d), E_FAIL);
+}
+
+// A rule kept as a rule gives the days the same rule gives expanded when read: each shape,
+// asked day by day in order (whole months worked out) and in a scattered order (single days).
+TEST_F(HolidaysTest, RulesKeptAsRulesGiveTheDaysOfTheirExpansion)
+{
+    struct Case
+    {
+        const char* rule;  // without an end
+        const char* until; // an UNTIL that leaves at most 64 days, expanded when read
+        const char* start;
+        const char* extra; // further lines of the event
+    };
+    const Case cases[] = {
+        {"FREQ=YEARLY;BYMONTH=1;BYDAY=3MO", "20301231", "20000117", ""},
+        {"FREQ=YEARLY;BYMONTH=5;BYDAY=-1MO", "20301231", "20000529", ""},
+        {"FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", "20041231", "20000131", ""},
+        {"FREQ=MONTHLY;BYMONTHDAY=-1,15", "20011231", "20000115", ""},
+        {"FREQ=MONTHLY;INTERVAL=5;BYDAY=2TU", "20231231", "20000111", ""},
+        {"FREQ=WEEKLY;INTERVAL=3;BYDAY=SA,SU;WKST=SU", "20010630", "20000101", ""},
+        {"FREQ=DAILY;INTERVAL=11;BYMONTH=2,3", "20091231", "20000201", ""},
+        {"FREQ=YEARLY;BYWEEKNO=1,-1;BYDAY=MO", "20201231", "20000103", ""},
+        {"FREQ=YEARLY;BYYEARDAY=1,-1,100", "20101231", "20000101", ""},
+        {"FREQ=YEARLY;INTERVAL=4;BYMONTH=2;BYMONTHDAY=29", "22001231", "20000229", ""},
+        {"FREQ=YEARLY", "20201231", "20001224", "DTEND;VALUE=DATE:20001227\r\n"},
+        {"FREQ=WEEKLY;BYDAY=FR", "20001231", "20000107", "EXDATE;VALUE=DATE:20000114,20000121\r\n"},
+    };
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    auto storage = list.as<IHolidayStorage>();
+    auto load = [&](const Case& c, const std::string& rule) {
+        const com::Bstr path = file("rule.ics", std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"
+                                                            "DTSTART;VALUE=DATE:") +
+                                                    c.start + "\r\nRRULE:" + rule + "\r\n" +
+                                                    c.extra + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+        EXPECT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
+        LONG days = 0, rules = 0;
+        EXPECT_EQ(storage->Stored(&days, &rules), S_OK);
+        return rules;
+    };
+    auto holidays = [&](DATE first, DATE last, bool scattered) {
+        std::vector<DATE> order;
+        for (DATE d = first; d <= last; ++d)
+            order.push_back(d);
+        if (scattered) // every 37th day, round and round: no two in a row share a month
+            for (std::size_t i = 0, j = 0; i < order.size(); ++i, j = (j + 37) % order.size())
+                std::swap(order[i], order[j]);
+        std::set<DATE> out;
+        for (DATE d : order) {
+            VARIANT_BOOL is = VARIANT_FALSE;
+            EXPECT_EQ(calendar->IsHoliday(d, &is), S_OK);
+            if (is)
+                out.insert(d);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const std::string until(c.until);
+        const DATE first = ymd(2000, 1, 1);
+        const DATE last = ymd(std::stoi(until.substr(0, 4)), std::stoi(until.substr(4, 2)),
+                              std::stoi(until.substr(6, 2)));
+        ASSERT_EQ(load(c, std::string(c.rule) + ";UNTIL=" + c.until), 0) << "expanded when read";
+        const std::set<DATE> expanded = holidays(first, last, false);
+        EXPECT_FALSE(expanded.empty());
+        ASSERT_EQ(load(c, c.rule), 1) << "kept as a rule";
+        EXPECT_EQ(holidays(first, last, false), expanded);
+        ASSERT_EQ(load(c, c.rule), 1);
+        EXPECT_EQ(holidays(first, last, true), expanded);
+    }
+}
+
+// A criterion over endless rules' holidays sees them in every year: Christmas and 150 further
+// days a year (1,208,000 days in all, which no list of days would hold), kept as 151 rules.
+TEST_F(HolidaysTest, EndlessHolidaysAreLeftOutInEveryYear)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                       "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20241225\r\n"
+                       "RRULE:FREQ=YEARLY\r\nSUMMARY:Christmas\r\nEND:VEVENT\r\n";
+    for (int month = 1; month <= 6; ++month)
+        for (int day = 1; day <= 25; ++day)
+            text += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240" + std::to_string(month) +
+                    (day < 10 ? "0" : "") + std::to_string(day) +
+                    "\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n";
+    const com::Bstr path = file("christmas.ics", text + "END:VCALENDAR\r\n");
+    ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
+    auto criterion = newListCriterion();
+    com::Ptr<IDaySpecifications> specs;
+    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+    ASSERT_EQ(specs->Add(makeDay({KindDaysOfMonth, bits({12}), bits({24, 25})}).get()), S_OK);
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    ASSERT_EQ(criterion->put_HolidayTreatment(kHolidaysSkip), S_OK);
+    auto occurrences = criterion.as<IOccurrences>();
+    ASSERT_EQ(occurrences->putref_Holidays(list.as<IHolidayCalendar>().get()), S_OK);
+    com::Variant v;
+    ASSERT_EQ(occurrences->NextOccurrences(ymd(9000, 12, 24), 2, v.put()), S_OK);
+    ASSERT_EQ(v.vt, VT_ARRAY | VT_DATE);
+    std::vector<DATE> got;
+    for (LONG i = 0; i < 2; ++i) {
+        DATE d = 0;
+        ASSERT_EQ(SafeArrayGetElement(v.parray, &i, &d), S_OK);
+        got.push_back(d);
+    }
+    EXPECT_EQ(got, (std::vector<DATE>{ymd(9001, 12, 24), ymd(9002, 12, 24)}));
+    LONG days = -1, rules = -1;
+    EXPECT_EQ(list.as<IHolidayStorage>()->Stored(&days, &rules), S_OK);
+    EXPECT_EQ(std::make_pair(days, rules), std::make_pair(LONG(0), LONG(151)));
 }
 
 // A query bounded in work: a deep chain over a calendar of nothing but holidays would search for
@@ -574,6 +917,37 @@ TEST_F(HolidaysTest, AQueryThatNeedsTooMuchWorkStopsAndSaysSo)
         SearchLimitReached);
     ASSERT_EQ(occurrences->putref_Holidays(nullptr), S_OK);
     ASSERT_EQ(criterionOccurrences->putref_Holidays(nullptr), S_OK);
+}
+
+// The bound is one query's: a criterion asked again and again, each time with much work (the
+// next business day over a calendar whose rule makes every day from 9000 a holiday), answers
+// every time; the work of earlier queries does not count against later ones.
+TEST_F(HolidaysTest, EachQueryHasTheWholeBoundOfWork)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    const com::Bstr path = file("rest.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"
+                                            "DTSTART;VALUE=DATE:90000101\r\nRRULE:FREQ=DAILY\r\n"
+                                            "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(list->LoadICalendar(path.get()), S_OK) << com::utf16ToUtf8(errorText());
+    auto criterion = newListCriterion();
+    com::Ptr<IDaySpecifications> specs;
+    ASSERT_EQ(criterion->get_DaySpecifications(specs.put()), S_OK);
+    ASSERT_EQ(specs->Add(makeDay({KindWeekdays, kAllMonths, 0, bits({AnyBusinessDay})}).get()),
+              S_OK);
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
+    auto occurrences = criterion.as<IOccurrences>();
+    ASSERT_EQ(occurrences->putref_Holidays(list.as<IHolidayCalendar>().get()), S_OK);
+    // Each from a day earlier, so that no answer before is taken again: about 760,000 steps each.
+    for (int i = 0; i < 90; ++i) {
+        SCOPED_TRACE(i);
+        com::Variant v;
+        ASSERT_EQ(occurrences->NextOccurrence(ymd(9000, 6, 1) - i, v.put()), S_OK);
+        EXPECT_EQ(v.vt, VT_NULL);
+    }
+    com::Variant v;
+    ASSERT_EQ(occurrences->NextOccurrence(ymd(8999, 12, 28), v.put()), S_OK);
+    EXPECT_EQ(v.vt, VT_DATE);
+    ASSERT_EQ(occurrences->putref_Holidays(nullptr), S_OK);
 }
 
 } // namespace

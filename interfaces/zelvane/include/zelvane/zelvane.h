@@ -354,6 +354,9 @@ struct IHolidayList : IDispatch
     // A day already listed gets the new name.
     virtual HRESULT Add(DATE day, BSTR name) = 0;
     virtual HRESULT Remove(DATE day) = 0;
+    // Every holiday within the coverage, those of recurrence rules too; E_FAIL, with the reason
+    // in the error info, for a calendar whose rules take too much work to count (IsHoliday
+    // still answers each day).
     virtual HRESULT get_Count(LONG* count) = 0;
     // The index-th day (1-based); DISP_E_BADINDEX outside 1..Count.
     virtual HRESULT get_Item(LONG index, DATE* day) = 0;

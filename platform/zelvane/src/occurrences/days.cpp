@@ -205,24 +205,8 @@ Day DayFinder::nearestInClass(WeekdayClasses cls, Day d) const
 
 int DayFinder::mostHolidaysInAMonth() const
 {
-    if (!m_mostHolidays) {
-        int most = 0;
-        const HolidayOracle* h = m_rules.holidays;
-        if (h) {
-            int inMonth = 0;
-            Day monthEnd = 0;
-            for (auto d = h->nextHoliday(h->coverageStart(), h->coverageEnd()); d;
-                 d = h->nextHoliday(*d + 1, h->coverageEnd())) {
-                if (*d > monthEnd) {
-                    const Civil c = civilFromDay(*d);
-                    monthEnd = firstOfNextMonth(c.year, c.month) - 1;
-                    inMonth = 0;
-                }
-                most = std::max(most, ++inMonth);
-            }
-        }
-        m_mostHolidays = most;
-    }
+    if (!m_mostHolidays)
+        m_mostHolidays = m_rules.holidays ? m_rules.holidays->mostHolidaysInAMonth() : 0;
     return *m_mostHolidays;
 }
 

@@ -7,8 +7,8 @@
 
 #include "calendar.h"
 #include "holidays.h"
+#include "steps.h"
 
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -60,30 +60,6 @@ struct Occurrence
     };
     Kind kind = Kind::Nearest;
     int n = 1; // Kind::Nth: 1..30
-};
-
-// The work a query may do: every day looked at, month passed and base day carried up a chain
-// costs a step; when none are left, or when the flag given says the answer is no longer wanted
-// (a search off the GUI thread that a newer edit replaced), the search throws StepLimitReached.
-struct StepLimitReached
-{
-};
-class StepBudget
-{
-public:
-    explicit StepBudget(std::int64_t steps, const std::atomic<bool>* cancelled = nullptr)
-        : m_left(steps), m_cancelled(cancelled)
-    {
-    }
-    void spend(std::int64_t n = 1) const
-    {
-        if ((m_left -= n) < 0 || (m_cancelled && m_cancelled->load(std::memory_order_relaxed)))
-            throw StepLimitReached{};
-    }
-
-private:
-    mutable std::int64_t m_left;
-    const std::atomic<bool>* m_cancelled;
 };
 
 struct DayRule
@@ -143,7 +119,7 @@ private:
     Day prevInClass(WeekdayClasses cls, Day d) const;
     Day nearestInClass(WeekdayClasses cls, Day d) const;
 
-    // The most holidays any month of the coverage has (computed when first needed).
+    // The most holidays any month of the coverage has (asked when first needed).
     int mostHolidaysInAMonth() const;
 
     DayRules m_rules;

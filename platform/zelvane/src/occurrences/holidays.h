@@ -5,6 +5,7 @@
 
 #include "calendar.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,23 @@ public:
         for (auto d = nextHoliday(from, to); d; d = nextHoliday(*d + 1, to))
             ++n;
         return n;
+    }
+
+    // The most holidays any month of the coverage has; a calendar may answer more.
+    virtual int mostHolidaysInAMonth() const
+    {
+        int most = 0, inMonth = 0;
+        Day monthEnd = 0;
+        for (auto d = nextHoliday(coverageStart(), coverageEnd()); d;
+             d = nextHoliday(*d + 1, coverageEnd())) {
+            if (*d > monthEnd) {
+                const Civil c = civilFromDay(*d);
+                monthEnd = firstOfNextMonth(c.year, c.month) - 1;
+                inMonth = 0;
+            }
+            most = std::max(most, ++inMonth);
+        }
+        return most;
     }
 
     bool holiday(Day day) const

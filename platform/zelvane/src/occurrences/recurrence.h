@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,5 +61,30 @@ struct Expanded
 // `take` answers false.
 Expanded expand(const Recurrence& rule, Day start, Day last, ExpansionBudget& budget,
                 const std::function<bool(Day)>& take);
+
+// A rule made ready to give its days within ranges, again and again.
+class RecurrenceDays
+{
+public:
+    RecurrenceDays(const Recurrence& rule, Day start);
+    ~RecurrenceDays();
+    RecurrenceDays(RecurrenceDays&&) noexcept;
+    RecurrenceDays& operator=(RecurrenceDays&&) noexcept;
+
+    // Gives `take` each day of the rule within [from, to], in order: the start when it lies
+    // there, then the rule's days after it up to its UNTIL. The rule's COUNT is not looked at (a
+    // rule with one is first expanded to find its last day). Only the periods that meet the
+    // range are looked at, and within them, unless BYSETPOS counts the whole period, only the
+    // range's days. `scratch` is room for the days of one period.
+    void between(Day from, Day to, ExpansionBudget& budget, std::vector<Day>& scratch,
+                 const std::function<void(Day)>& take) const;
+    // True when `day` is one of the rule's days: the same answer, for one day, at the cost of
+    // that day (or of its period, with BYSETPOS).
+    bool gives(Day day, ExpansionBudget& budget, std::vector<Day>& scratch) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<const Impl> m_impl;
+};
 
 } // namespace zelvane::occ

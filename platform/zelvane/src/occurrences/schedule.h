@@ -79,6 +79,8 @@ public:
     // The queries stop when the schedule's step budget runs out, with what they found so far;
     // reachedLimit() then tells.
     bool reachedLimit() const { return m_reachedLimit; }
+    // Before a new query: its budget is started again by the caller.
+    void clearLimit() const { m_reachedLimit = false; }
 
     std::optional<Seconds> next(Seconds after) const;
     std::vector<Seconds> next(Seconds after, std::size_t count) const;
