@@ -104,6 +104,17 @@ protected:
         return path;
     }
 
+    // Makes the registry's entry of the counter class name `library`.
+    static void nameCounterLibrary(const TempRegistry& registry, const std::string& library)
+    {
+        const std::string entry =
+            registry.path() + "/" + com::registry::entryFileName(CLSID_Counter);
+        std::ofstream(entry) << "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\n"
+                                "progid=ComTest.Counter\nlibrary="
+                             << library << "\nthreading=Apartment\n";
+        chmod(entry.c_str(), 0644);
+    }
+
     static std::string resolved(const std::string& path)
     {
         char buffer[PATH_MAX];
@@ -211,15 +222,8 @@ TEST_F(LibraryTrustTest, OnlyLibrariesLinkedAgainstAnotherRuntimeVersionAreNamed
 TEST_F(LibraryTrustTest, RuntimeRefusesAServerLinkedAgainstAnotherRuntimeVersion)
 {
     TempRegistry registry;
-    const std::string entry = registry.path() + "/" + com::registry::entryFileName(CLSID_Counter);
-    auto name = [&](const std::string& library) {
-        std::ofstream(entry) << "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\n"
-                                "progid=ComTest.Counter\nlibrary="
-                             << library << "\nthreading=Apartment\n";
-        chmod(entry.c_str(), 0644);
-    };
     const std::string old = serverLinkingOtherRuntime();
-    name(old);
+    nameCounterLibrary(registry, old);
     testing::internal::CaptureStderr();
     com::Ptr<ICounter> counter;
     EXPECT_EQ(com::createInstance(CLSID_Counter, counter), CO_E_ERRORINDLL);
@@ -276,13 +280,7 @@ TEST_F(LibraryTrustTest, AnotherUsersLibraryInAStickyFolderIsRefused)
 TEST_F(LibraryTrustTest, RuntimeRefusesToCreateAClassFromALibraryOthersCouldHaveWritten)
 {
     TempRegistry registry;
-    const std::string entry = registry.path() + "/" + com::registry::entryFileName(CLSID_Counter);
-    auto name = [&](const std::string& library) {
-        std::ofstream(entry) << "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\n"
-                                "progid=ComTest.Counter\nlibrary="
-                             << library << "\nthreading=Apartment\n";
-        chmod(entry.c_str(), 0644);
-    };
+    auto name = [&](const std::string& library) { nameCounterLibrary(registry, library); };
     struct Case
     {
         const char* name;
