@@ -93,6 +93,9 @@ if [ ! -f "$old/done" ]; then
     skip "the older commit $old_commit is not in this checkout"
   rm -rf "$old" && mkdir -p "$old/src"
   git -C "$source_dir" archive "$old_commit" | tar -C "$old/src" -xf -
+  # git archive gives folders mode 0775, which root's tar keeps; the package build's comreg
+  # loads no library from below a folder that others may write.
+  chmod -R go-w "$old/src"
   # Its build-debs copies what git tracks: the copy is no checkout of its own, so that the
   # checkout around it is not taken for its tree.
   GIT_CEILING_DIRECTORIES=$old DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
@@ -229,6 +232,20 @@ done
 case "$(installed libzelvaneui13)" in
   ii*) fail "libzelvaneui13 of $old_version is still installed after the upgrade" ;;
 esac
+# A runtime or toolkit package of another SONAME stays, for what was built against it.
+old_names=()
+for deb in "${old_debs[@]}"; do old_names+=("$(dpkg-deb -f "$deb" Package)"); done
+for name in "${old_names[@]}"; do
+  case "$name" in
+    libzelvanecom"$major"|libzelvanetk"$major") ;;
+    libzelvanecom[0-9]*|libzelvanetk[0-9]*)
+      case "$(installed "$name")" in
+        ii*) ;;
+        *) fail "$name of $old_version was removed by the upgrade: $(installed "$name")" ;;
+      esac
+      ;;
+  esac
+done
 if ls "$root$legacy_registry"/*.entry >/dev/null 2>&1; then
   fail "the older packages' entries are left in $legacy_registry: $(ls "$root$legacy_registry")"
 fi
@@ -319,9 +336,10 @@ if [ -d "$root$registry" ]; then
 fi
 as_user /home/builder/host/consumer-pc >/dev/null 2>&1 &&
   fail "a host still creates the components after the servers were removed"
-in_root dpkg --purge "${new_packages[@]}" libzelvaneui13 \
+mapfile -t purged < <(printf '%s\n' "${new_packages[@]}" libzelvaneui13 "${old_names[@]}" | sort -u)
+in_root dpkg --purge "${purged[@]}" \
   >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "purging the packages"; }
-for name in "${new_packages[@]}" libzelvaneui13; do
+for name in "${purged[@]}"; do
   [ -z "$(installed "$name")" ] || [ "$(installed "$name")" = "un  " ] ||
     fail "dpkg still knows $name after purging: $(installed "$name")"
 done

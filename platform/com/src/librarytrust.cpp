@@ -105,8 +105,10 @@ bool readAt(int fd, std::uint64_t offset, void* out, std::size_t bytes)
 // when it is no shared object of this machine's class and byte order.
 std::vector<std::string> neededLibraries(const std::string& path)
 {
-    const File file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    // Non-blocking, so that a FIFO put in a library's place cannot stall the caller.
+    const File file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     ElfW(Ehdr) header;
     constexpr unsigned char kClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;

@@ -193,6 +193,9 @@ TEST_F(LibraryTrustTest, OnlyLibrariesLinkedAgainstAnotherRuntimeVersionAreNamed
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         std::ofstream(truncated, std::ios::binary) << head;
     }
+    // Opening it for reading would wait for a writer.
+    const std::string fifo = m_base + "/good/fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     struct Case
     {
         const char* name;
@@ -206,6 +209,7 @@ TEST_F(LibraryTrustTest, OnlyLibrariesLinkedAgainstAnotherRuntimeVersionAreNamed
         {"no ELF file", text, false},
         {"a truncated ELF file", truncated, false},
         {"missing", m_base + "/good/none.so", false},
+        {"a FIFO", fifo, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
