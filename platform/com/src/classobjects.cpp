@@ -204,10 +204,13 @@ HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
         return setError(CO_E_DLLNOTFOUND,
                         u"The library of the class " + utf16(guidText(entry.clsid)) +
                             u" could not be loaded: " + utf16(entry.library + ": " + refusal));
+    // ELIBBAD: it links another version of the runtime, which is a fault of the library, not
+    // of its place.
     if (!trusted)
-        return setError(E_ACCESSDENIED, u"The library " + utf16(entry.library) + u" of the class " +
-                                            utf16(guidText(entry.clsid)) + u" was not loaded: " +
-                                            utf16(refusal) + u".");
+        return setError(errno == ELIBBAD ? CO_E_ERRORINDLL : E_ACCESSDENIED,
+                        u"The library " + utf16(entry.library) + u" of the class " +
+                            utf16(guidText(entry.clsid)) + u" was not loaded: " + utf16(refusal) +
+                            u".");
     dlerror();
     void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

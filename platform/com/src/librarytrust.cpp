@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Refusing libraries that others could have written: checked before every dlopen of a server,
-// of comreg and of the components' help library.
+// Refusing libraries that others could have written, or that link another version of the
+// runtime: checked before every dlopen of a server, of comreg and of the components' help
+// library.
 #include <com/librarytrust.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
+
+#define ZELVANE_COM_STRING(x) #x
+#define ZELVANE_COM_EXPAND(x) ZELVANE_COM_STRING(x)
 
 namespace com {
 
@@ -57,7 +67,125 @@ std::optional<std::string> problemWith(const std::string& path, const struct sta
     return std::nullopt;
 }
 
+constexpr std::string_view kRuntimeName = "libzelvanecom.so";
+constexpr std::string_view kThisRuntime =
+    "libzelvanecom.so." ZELVANE_COM_EXPAND(ZELVANE_COM_SOVERSION);
+
+// Bounds for a file that claims more than any real library has.
+constexpr std::size_t kMaxSegments = 1024;
+constexpr std::size_t kMaxDynamicEntries = 4096;
+constexpr std::size_t kMaxNameLength = 4096;
+
+struct File
+{
+    int fd;
+    ~File()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool readAt(int fd, std::uint64_t offset, void* out, std::size_t bytes)
+{
+    auto* to = static_cast<char*>(out);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = ::pread(fd, to + done, bytes - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The names of the libraries the shared object at `path` needs (its DT_NEEDED entries); empty
+// when it is no shared object of this machine's class and byte order.
+std::vector<std::string> neededLibraries(const std::string& path)
+{
+    // Non-blocking, so that a FIFO put in a library's place cannot stall the caller.
+    const File file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    struct stat st;
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    ElfW(Ehdr) header;
+    constexpr unsigned char kClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    constexpr unsigned char kData =
+        __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    if (!readAt(file.fd, 0, &header, sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != kClass ||
+        header.e_ident[EI_DATA] != kData || header.e_type != ET_DYN ||
+        header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 ||
+        header.e_phnum > kMaxSegments)
+        return {};
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    if (!readAt(file.fd, header.e_phoff, segments.data(), segments.size() * sizeof(ElfW(Phdr))))
+        return {};
+    const auto dynamic = std::find_if(segments.begin(), segments.end(),
+                                      [](const ElfW(Phdr) & s) { return s.p_type == PT_DYNAMIC; });
+    if (dynamic == segments.end())
+        return {};
+    std::vector<ElfW(Dyn)> entries(
+        std::min<std::uint64_t>(dynamic->p_filesz / sizeof(ElfW(Dyn)), kMaxDynamicEntries));
+    if (!readAt(file.fd, dynamic->p_offset, entries.data(), entries.size() * sizeof(ElfW(Dyn))))
+        return {};
+    std::optional<std::uint64_t> strtab;
+    std::uint64_t strsz = 0;
+    std::vector<std::uint64_t> needed;
+    for (const ElfW(Dyn) & e : entries) {
+        if (e.d_tag == DT_NULL)
+            break;
+        if (e.d_tag == DT_NEEDED)
+            needed.push_back(e.d_un.d_val);
+        else if (e.d_tag == DT_STRTAB)
+            strtab = e.d_un.d_ptr;
+        else if (e.d_tag == DT_STRSZ)
+            strsz = e.d_un.d_val;
+    }
+    if (!strtab)
+        return {};
+    // DT_STRTAB is an address: the string table lies in the file where the loaded segment
+    // holding that address does.
+    std::optional<std::uint64_t> tableOffset;
+    for (const ElfW(Phdr) & s : segments) {
+        if (s.p_type == PT_LOAD && *strtab >= s.p_vaddr && *strtab - s.p_vaddr < s.p_filesz) {
+            tableOffset = s.p_offset + (*strtab - s.p_vaddr);
+            strsz = std::min<std::uint64_t>(strsz, s.p_filesz - (*strtab - s.p_vaddr));
+            break;
+        }
+    }
+    if (!tableOffset)
+        return {};
+    std::vector<std::string> names;
+    for (const std::uint64_t at : needed) {
+        if (at >= strsz)
+            continue;
+        std::string name(std::min<std::uint64_t>(strsz - at, kMaxNameLength), '\0');
+        if (!readAt(file.fd, *tableOffset + at, name.data(), name.size()))
+            continue;
+        const std::size_t end = name.find('\0');
+        if (end == std::string::npos)
+            continue;
+        name.resize(end);
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 } // namespace
+
+std::optional<std::string> otherRuntimeLinked(const std::string& path)
+{
+    for (const std::string& name : neededLibraries(path)) {
+        if (name.starts_with(kRuntimeName) && name != kThisRuntime)
+            return "it is linked against " + name +
+                   ", another version of the runtime than this process's " +
+                   std::string(kThisRuntime) + "; rebuild it against the headers of this version";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> trustedLibraryPath(std::string_view path, std::string* reason,
                                               uid_t user)
@@ -138,7 +266,14 @@ std::optional<std::string> checkLibraryBeforeLoading(std::string_view path, std:
 {
     std::string why;
     auto resolved = trustedLibraryPath(path, &why);
-    const int error = errno;
+    int error = errno;
+    if (resolved) {
+        if (auto other = otherRuntimeLinked(*resolved)) {
+            why = std::move(*other);
+            resolved.reset();
+            error = ELIBBAD;
+        }
+    }
     // A library that does not exist is missing, not refused.
     if (!resolved && error != ENOENT && error != ENOTDIR) {
         static std::mutex mutex;
