@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Refusing libraries that others could have written: checked before every dlopen of a server,
 // of comreg and of the components' help library.
+#include "firstcreation_p.h"
 #include <com/librarytrust.h>
 
 #include <cerrno>
@@ -24,7 +25,7 @@ std::string modeText(mode_t mode)
     return buffer;
 }
 
-bool hasDotDot(std::string_view path)
+COM_FIRST_CREATION bool hasDotDot(std::string_view path)
 {
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -40,8 +41,8 @@ bool hasDotDot(std::string_view path)
 }
 
 // Why one file or folder is not to be trusted; nullopt when it is.
-std::optional<std::string> problemWith(const std::string& path, const struct stat& st,
-                                       bool isFolder, uid_t user)
+COM_FIRST_CREATION std::optional<std::string>
+problemWith(const std::string& path, const struct stat& st, bool isFolder, uid_t user)
 {
     const char* what = isFolder ? "the folder " : "the file ";
     if (isFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
@@ -59,8 +60,8 @@ std::optional<std::string> problemWith(const std::string& path, const struct sta
 
 } // namespace
 
-std::optional<std::string> trustedLibraryPath(std::string_view path, std::string* reason,
-                                              uid_t user)
+COM_FIRST_CREATION std::optional<std::string> trustedLibraryPath(std::string_view path,
+                                                                 std::string* reason, uid_t user)
 {
     std::string scratch;
     std::string& why = reason ? *reason : scratch;
@@ -134,7 +135,8 @@ std::optional<std::string> trustedLibraryPath(std::string_view path, std::string
     return std::nullopt;
 }
 
-std::optional<std::string> checkLibraryBeforeLoading(std::string_view path, std::string* reason)
+COM_FIRST_CREATION std::optional<std::string> checkLibraryBeforeLoading(std::string_view path,
+                                                                        std::string* reason)
 {
     std::string why;
     auto resolved = trustedLibraryPath(path, &why);
