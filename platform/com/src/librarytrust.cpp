@@ -42,18 +42,19 @@ COM_FIRST_CREATION bool hasDotDot(std::string_view path)
 
 // Why one file or folder is not to be trusted; nullopt when it is.
 COM_FIRST_CREATION std::optional<std::string>
-problemWith(const std::string& path, const struct stat& st, bool isFolder, uid_t user)
+problemWith(std::string_view where, const struct stat& st, bool isFolder, uid_t user)
 {
+    const auto path = [&] { return std::string(where); };
     const char* what = isFolder ? "the folder " : "the file ";
     if (isFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
-        return path + (isFolder ? " is not a folder" : " is not a regular file");
+        return path() + (isFolder ? " is not a folder" : " is not a regular file");
     if (st.st_uid != user && st.st_uid != 0)
-        return what + path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+        return what + path() + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
     // Others may add and remove files in a writable folder, except in a sticky one, where
     // only a file's owner may remove or rename it.
     const bool othersMayWrite = st.st_mode & (S_IWGRP | S_IWOTH);
     if (othersMayWrite && !(isFolder && (st.st_mode & S_ISVTX)))
-        return what + path + " can be written by others than its owner (mode " +
+        return what + path() + " can be written by others than its owner (mode " +
                modeText(st.st_mode) + ")";
     return std::nullopt;
 }
@@ -100,20 +101,29 @@ COM_FIRST_CREATION std::optional<std::string> trustedLibraryPath(std::string_vie
         std::size_t end = 0;
         while (!sawLink) {
             end = current.find('/', end + 1);
-            const std::string prefix = current.substr(0, end);
             const bool isFile = end == std::string::npos;
+            // The folder (or the file) ends where the path is cut for the call: no copy of
+            // each prefix.
             struct stat st;
-            if (::lstat(prefix.c_str(), &st) != 0) {
-                const int error = errno;
-                why = "cannot read " + prefix + ": " + std::strerror(error);
+            if (!isFile)
+                current[end] = '\0';
+            const int failed = ::lstat(current.c_str(), &st);
+            const int error = errno;
+            const std::string_view prefix(current.c_str());
+            if (failed != 0) {
+                why = "cannot read " + std::string(prefix) + ": " + std::strerror(error);
                 errno = error;
                 return std::nullopt;
             }
+            const auto problem =
+                S_ISLNK(st.st_mode) ? std::nullopt : problemWith(prefix, st, !isFile, user);
+            if (!isFile)
+                current[end] = '/';
             if (S_ISLNK(st.st_mode)) {
                 sawLink = true;
                 break;
             }
-            if (auto problem = problemWith(prefix, st, !isFile, user)) {
+            if (problem) {
                 why = *problem;
                 errno = EACCES;
                 return std::nullopt;
