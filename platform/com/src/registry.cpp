@@ -95,17 +95,15 @@ COM_FIRST_CREATION std::optional<registry::Entry> parseEntry(std::string_view te
                                                              std::string* reason)
 {
     registry::Entry e;
-    // The keys of the format by bit; others (left for later versions) in a set, made only
-    // when an entry has one.
+    // The keys of the format by bit; others (left for later versions) are checked for
+    // repeats once the entry is read.
     constexpr std::string_view kKeys[] = {"clsid",     "progid",  "library",
                                           "threading", "typelib", "version"};
     unsigned known = 0;
-    std::set<std::string, std::less<>> others;
+    std::vector<std::string_view> others;
     const auto seen = [&](std::string_view key) {
-        for (unsigned i = 0; i < std::size(kKeys); ++i)
-            if (key == kKeys[i])
-                return (known & (1u << i)) != 0;
-        return others.count(key) != 0;
+        const auto bit = std::find(std::begin(kKeys), std::end(kKeys), key) - std::begin(kKeys);
+        return bit < std::ssize(kKeys) && (known & (1u << bit)) != 0;
     };
     std::string_view version;
     int lineNumber = 0;
@@ -132,7 +130,7 @@ COM_FIRST_CREATION std::optional<registry::Entry> parseEntry(std::string_view te
         if (bit < std::ssize(kKeys))
             known |= 1u << bit;
         else
-            others.emplace(key);
+            others.push_back(key);
         if (key == "clsid") {
             if (!parseGuid(value, &e.clsid)) {
                 *reason = "the class identifier '" + std::string(value) + "' is not valid";
@@ -158,6 +156,12 @@ COM_FIRST_CREATION std::optional<registry::Entry> parseEntry(std::string_view te
             version = value;
         }
         // Other keys are left for later versions of the format.
+    }
+    std::sort(others.begin(), others.end());
+    if (const auto twice = std::adjacent_find(others.begin(), others.end());
+        twice != others.end()) {
+        *reason = "the key '" + std::string(*twice) + "' appears twice";
+        return std::nullopt;
     }
     for (const char* required : {"clsid", "progid", "library", "threading"}) {
         if (!seen(required)) {

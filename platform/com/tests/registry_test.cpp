@@ -570,6 +570,8 @@ TEST_F(DamagedRegistryTest, DamagedEntriesAreIgnoredWithTheirReason)
          "library=/x.so\nthreading=Apartment\n",
          "does not match its name"},
         {"key twice", good + "library=/other.so\n", "appears twice"},
+        {"key of a later version twice", good + "colour=blue\nshape=round\ncolour=red\n",
+         "the key 'colour' appears twice"},
         {"typelib without version", good + "typelib={AAA4AB5E-0A47-4F48-A0AE-7396D8EB8EF4}\n",
          "is not major.minor"},
         {"empty file", "", "the key 'clsid' is missing"},
