@@ -186,8 +186,10 @@ case "$cmd" in
       log="build-fuzz/logs/$name.log"
       mkdir -p "$work" "$corpus"
       [ -f "$top/fuzz/dict/${name#fuzz_}.dict" ] && dict=(-dict="$top/fuzz/dict/${name#fuzz_}.dict")
+      # Each run's log begins empty, so that its figures are this run's.
+      : >"$log"
       if compgen -G "$top/fuzz/regressions/$name/*" >/dev/null; then
-        "$f" "$top/fuzz/regressions/$name"/* >"$log" 2>&1 || return 1
+        "$f" "$top/fuzz/regressions/$name"/* >>"$log" 2>&1 || return 1
       fi
       "$f" -max_total_time="$secs" -timeout="$(input_limit "$name")" -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="build-fuzz/artifacts/$name-" "$work" "$corpus" >>"$log" 2>&1

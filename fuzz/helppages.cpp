@@ -1,25 +1,28 @@
 // SPDX-License-Identifier: MIT
-// Help pages as the help window lays them out: pages built from the input (tables and lists
-// nested thousands deep, words of megabytes, huge attributes, floods of elements, the input's
-// own text) go through the page bounds and the text browser's layout exactly as a topic of a
-// help file does, without a window: one browser is kept for the whole run, its page laid out at
-// the window's width and drawn into an image. A page that takes more than a second is a fault.
+// Help pages as the help window shows them: pages built from the input (tables and lists nested
+// thousands deep, words of megabytes, huge attributes, floods of elements, the input's own text)
+// are read as a topic of a help file is, bounded, and laid out at the window's width in the help
+// window's text browser, then drawn into an image, all without a window. A page that takes more
+// than a second is a fault.
 //
-// Input: a stream of steps, each one byte choosing what to add, then its sizes.
+// Everything that does not depend on the page is made once: the application, the browser, its
+// fonts and the image. Each input leaves the browser empty with no event pending, as it found it.
+//
+// Input: a stream of steps, each one byte choosing what to add, then its sizes; the byte before
+// a size halves it up to as many times as it has bits, so that pages of a few bytes come as
+// often as pages of megabytes.
 #include "fuzzinput.h"
 
+#include "helpbrowser_p.h"
 #include "pagebounds_p.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QStringDecoder>
-#include <QTextBrowser>
 #include <QTextDocument>
 
 #include <time.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,9 @@ namespace {
 constexpr std::size_t kMaxPage = 2 * 1024 * 1024 + 256 * 1024;
 constexpr qint64 kMaxMilliseconds = 1000;
 
-QTextBrowser* g_browser = nullptr;
+htmlhelp::HelpBrowser* g_browser = nullptr;
+QImage* g_image = nullptr;
+std::string* g_page = nullptr;
 
 const char* const kOpenings[] = {
     "<table border=1><tr><td>", "<div>", "<ul><li>", "<b>", "<blockquote>", "<ol><li>", "<p>",
@@ -38,15 +43,16 @@ const char* const kClosings[] = {
     "</td></tr></table>", "</div>",     "</li></ul>", "</b>",
     "</blockquote>",      "</li></ol>", "</p>",       "</th></tr></table>"};
 
-std::string buildPage(fuzz::Input& in)
+void buildPage(fuzz::Input& in, std::string& page)
 {
-    std::string page = "<html><head><title>Fuzzed page</title></head><body>";
+    page = "<html><head><title>Fuzzed page</title></head><body>";
     std::vector<unsigned> open;
     while (!in.empty() && page.size() < kMaxPage) {
         switch (in.pick(8)) {
         case 0: { // nesting, up to 4,080 levels at once
             const unsigned kind = in.pick(8);
-            const unsigned levels = 1 + unsigned(in.byte()) * 16;
+            const unsigned halvings = in.pick(13);
+            const unsigned levels = 1 + ((unsigned(in.byte()) * 16) >> halvings);
             for (unsigned i = 0; i < levels; ++i) {
                 page += kOpenings[kind];
                 open.push_back(kind);
@@ -60,20 +66,23 @@ std::string buildPage(fuzz::Input& in)
             }
             break;
         case 2: { // an unbroken word of up to 4 MB (cut at the page's size)
-            const std::size_t length = (std::size_t(in.byte()) << 8 | in.byte()) * 64;
+            const unsigned halvings = in.pick(23);
+            const std::size_t length = ((std::size_t(in.byte()) << 8 | in.byte()) * 64) >> halvings;
             page.append(std::min(length, kMaxPage - page.size()), char('a' + in.pick(26)));
             page += ' ';
             break;
         }
         case 3: { // an attribute of up to 4 MB
-            const std::size_t length = (std::size_t(in.byte()) << 8 | in.byte()) * 64;
+            const unsigned halvings = in.pick(23);
+            const std::size_t length = ((std::size_t(in.byte()) << 8 | in.byte()) * 64) >> halvings;
             page += in.flag() ? "<p title=\"" : "<span style=\"color:red;";
             page.append(std::min(length, kMaxPage - page.size()), 'x');
             page += "\">attribute</p>";
             break;
         }
         case 4: { // a flood of small elements
-            const unsigned count = unsigned(in.byte()) * 1000;
+            const unsigned halvings = in.pick(19);
+            const unsigned count = (unsigned(in.byte()) * 1000) >> halvings;
             for (unsigned i = 0; i < count && page.size() < kMaxPage; ++i)
                 page += "<i>e</i> ";
             break;
@@ -82,7 +91,8 @@ std::string buildPage(fuzz::Input& in)
             page += in.text();
             break;
         case 6: { // ordinary words
-            const unsigned count = unsigned(in.byte()) * 400;
+            const unsigned halvings = in.pick(18);
+            const unsigned count = (unsigned(in.byte()) * 400) >> halvings;
             for (unsigned i = 0; i < count && page.size() < kMaxPage; ++i)
                 page += "word ";
             break;
@@ -93,7 +103,6 @@ std::string buildPage(fuzz::Input& in)
         }
     }
     page += "<p>end</p></body></html>";
-    return page;
 }
 
 int g_argc = 1;
@@ -114,40 +123,37 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new QApplication(g_argc, g_argv);
-    // The help window's view: a text browser that follows no link and loads nothing.
-    g_browser = new QTextBrowser;
-    g_browser->setOpenLinks(false);
-    g_browser->setOpenExternalLinks(false);
+    // The help window's view, at the window's size; with no help file it loads nothing.
+    g_browser = new htmlhelp::HelpBrowser;
     g_browser->resize(640, 480);
+    // Its window made, never shown: the text's layout asks the browser for its screen's
+    // resolution for every line it shapes, which a widget with no window answers by searching
+    // the screens anew, and the help window, shown, never does.
+    g_browser->winId();
+    g_image = new QImage(g_browser->viewport()->size(), QImage::Format_RGB32);
+    g_page = new std::string;
+    g_page->reserve(kMaxPage + 1024);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input in(data, size);
-    const std::string page = buildPage(in);
+    std::string& page = *g_page;
+    buildPage(in, page);
 
     // This thread's processor time: a machine busy with other work does not count.
     timespec started{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &started);
-    // As the help file's reader hands a topic to the browser: bytes beyond what the bounds could
-    // pass on are never decoded, the rest is bounded.
-    const qsizetype maxBytes = 4 * htmlhelp::PageBounds{}.maxCharacters;
-    const bool tooLong = qsizetype(page.size()) > maxBytes;
-    const QByteArray bytes =
-        QByteArray::fromRawData(page.data(), tooLong ? maxBytes : qsizetype(page.size()));
-    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-    if (!decoder.isValid())
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-    g_browser->setHtml(htmlhelp::boundPage(QString(decoder(bytes)), {}, tooLong).html);
+    // As the help file's reader hands a topic to the browser.
+    g_browser->setHtml(htmlhelp::readPage(QByteArrayView(page.data(), qsizetype(page.size()))));
     // Laying out and drawing the first screen is what showing the page costs.
     QTextDocument* document = g_browser->document();
     document->setTextWidth(g_browser->viewport()->width());
     const QSizeF laidOut = document->size();
-    QImage image(g_browser->viewport()->size(), QImage::Format_RGB32);
     {
-        QPainter painter(&image);
-        document->drawContents(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
+        QPainter painter(g_image);
+        document->drawContents(&painter, QRectF(QPointF(0, 0), QSizeF(g_image->size())));
     }
     if (laidOut.height() <= 0)
         fuzz::fail("the page was not laid out");
@@ -160,5 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      static_cast<long long>(elapsed));
         fuzz::fail("a help page took more than a second to show");
     }
+    // The next input finds the browser as this one did. A page kept until then, or events left
+    // to pile up with no loop to take them, would end most inputs with more memory taken than
+    // given back, and libFuzzer runs each such input a second time to look for a leak.
+    g_browser->clear();
+    QCoreApplication::sendPostedEvents();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <ui/unfocusedaccessible.h>
 
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 namespace htmlhelp {
@@ -88,16 +87,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     if (!data)
         return {};
     switch (type) {
-    case QTextDocument::HtmlResource: {
-        // Bytes beyond what the bounds could pass on are never decoded.
-        const qsizetype maxBytes = 4 * PageBounds{}.maxCharacters;
-        const bool tooLong = data->size() > maxBytes;
-        const QByteArray bytes = tooLong ? data->left(maxBytes) : *data;
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
-        if (!decoder.isValid())
-            decoder = QStringDecoder(QStringDecoder::Utf8);
-        return boundPage(QString(decoder(bytes)), {}, tooLong).html;
-    }
+    case QTextDocument::HtmlResource:
+        return readPage(*data);
     case QTextDocument::StyleSheetResource:
         return QString::fromUtf8(*data);
     default:

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -170,22 +171,41 @@ private:
         return startTag(name, tag);
     }
 
-    // The '>' that ends the tag starting at `from`, outside quoted attribute values.
+    // The '>' that ends the tag starting at `from`, outside quoted attribute values. Found with
+    // indexOf rather than character by character, as a tag may hold megabytes; each search
+    // resumes past what the last one read, so that a tag costs its length once.
     qsizetype tagEnd(qsizetype from) const
     {
-        QChar quote;
-        for (qsizetype i = from + 1; i < m_in.size(); ++i) {
-            const QChar c = m_in[i];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-            } else if (c == u'"' || c == u'\'') {
-                quote = c;
-            } else if (c == u'>') {
-                return i;
+        const QStringView in(m_in);
+        qsizetype i = from + 1;
+        // The next '>' at or after i, and the next quote of each kind before it (or that '>'
+        // when there is none).
+        qsizetype close = -1;
+        qsizetype doubleQuote = -1;
+        qsizetype singleQuote = -1;
+        const auto nextBeforeClose = [&](qsizetype& at, char16_t quote) {
+            if (at >= i)
+                return;
+            const qsizetype found = in.sliced(i, close - i).indexOf(QChar(quote));
+            at = found < 0 ? close : i + found;
+        };
+        for (;;) {
+            if (close < i) {
+                close = in.indexOf(u'>', i);
+                if (close < 0)
+                    return -1;
+                doubleQuote = singleQuote = -1;
             }
+            nextBeforeClose(doubleQuote, u'"');
+            nextBeforeClose(singleQuote, u'\'');
+            const qsizetype quote = std::min(doubleQuote, singleQuote);
+            if (quote == close)
+                return close;
+            const qsizetype quoteEnd = in.indexOf(in[quote], quote + 1);
+            if (quoteEnd < 0)
+                return -1;
+            i = quoteEnd + 1;
         }
-        return -1;
     }
 
     static QString tagName(const QString& tag, qsizetype from)
@@ -351,6 +371,18 @@ private:
 BoundedPage boundPage(const QString& html, const PageBounds& bounds, bool truncated)
 {
     return Bounder(html, bounds, truncated).run();
+}
+
+QString readPage(QByteArrayView bytes)
+{
+    const qsizetype maxBytes = 4 * PageBounds{}.maxCharacters;
+    const bool tooLong = bytes.size() > maxBytes;
+    if (tooLong)
+        bytes = bytes.first(maxBytes);
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return boundPage(QString(decoder(bytes)), {}, tooLong).html;
 }
 
 } // namespace htmlhelp

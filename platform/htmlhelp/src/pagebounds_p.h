@@ -5,6 +5,7 @@
 // through unchanged; what goes beyond a bound is left out and a short notice stands in for it.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace htmlhelp {
@@ -30,5 +31,9 @@ struct BoundedPage
 
 // `truncated`: the page was already cut short before it was read, and says so.
 BoundedPage boundPage(const QString& html, const PageBounds& bounds = {}, bool truncated = false);
+
+// A page's bytes as the help window shows them: decoded as the page declares (UTF-8 when it
+// does not), then bounded; bytes beyond what the bounds could pass on are never decoded.
+QString readPage(QByteArrayView bytes);
 
 } // namespace htmlhelp

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace htmlhelp::test {
 namespace {
 
@@ -169,6 +171,54 @@ TEST_F(HelpPagesTest, WhatIsCutIsCutOnlyWhereTheBoundIs)
     EXPECT_FALSE(word.html.contains(QLatin1String("klmnop")));
     EXPECT_TRUE(word.html.contains(QLatin1String("6 more characters left out")));
     EXPECT_TRUE(word.html.contains(QLatin1String(" end</p>")));
+}
+
+TEST_F(HelpPagesTest, APageIsReadInTheEncodingItDeclaresAndBounded)
+{
+    const std::pair<const char*, QByteArray> pages[] = {
+        {"Latin-1 declared", "<meta charset=\"iso-8859-1\"><p>caf\xe9</p>"},
+        {"UTF-8 declared", "<meta charset=\"utf-8\"><p>caf\xc3\xa9</p>"},
+        {"nothing declared", "<p>caf\xc3\xa9</p>"},
+    };
+    for (const auto& [name, bytes] : pages) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readPage(bytes).contains(QStringLiteral(u"caf\u00e9")));
+    }
+    // 12 MB of words: what is passed on stays within the bounds and says that the rest was left
+    // out.
+    const QByteArray huge = "<p>Before</p>" + QByteArray("word ").repeated(12 * 1024 * 1024 / 5);
+    const QString read = readPage(huge);
+    EXPECT_TRUE(read.startsWith(QLatin1String("<p>Before</p>")));
+    EXPECT_TRUE(read.contains(QLatin1String("left out")));
+    EXPECT_LT(read.size(), PageBounds{}.maxCharacters + 1024);
+}
+
+TEST_F(HelpPagesTest, ATagEndsAtTheFirstBracketOutsideItsQuotedValues)
+{
+    PageBounds small;
+    small.maxTag = 24;
+    small.maxRun = 10;
+    struct Case
+    {
+        const char* page;
+        const char* kept;
+        const char* gone;
+    };
+    const Case cases[] = {
+        // Tags longer than the bound only when read to their real end.
+        {"<p title=\"a>bbbbbbbbbbbbbbbbbbbb\">kept</p>", "kept", "bbbb"},
+        {"<p title='x\">yyyyyyyyyyyyyyyyyy'>kept</p>", "kept", "yyyy"},
+        {"<p a=\"1\" b='2' c=\"3>\" d=\"4\" e='5'>kept</p>", "kept", "e='5'"},
+        // A value never closed swallows the rest of the page.
+        {"<p>abcdefghijklmnop</p><p title=\"open>swallowed</p>", "abcdefghij", "swallowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const BoundedPage bounded = boundPage(QString::fromUtf8(c.page), small);
+        EXPECT_TRUE(bounded.cut);
+        EXPECT_TRUE(bounded.html.contains(QLatin1String(c.kept))) << bounded.html.toStdString();
+        EXPECT_FALSE(bounded.html.contains(QLatin1String(c.gone))) << bounded.html.toStdString();
+    }
 }
 
 TEST_F(HelpPagesTest, TheWindowIsTitledAfterItsTopicAndClosesWithEscapeOrCtrlW)
