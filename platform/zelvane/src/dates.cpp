@@ -58,7 +58,8 @@ DATE fromVariant(const VARIANT& value)
                              u"The value is not a date and time.");
         date = converted.date;
     }
-    if (!std::isfinite(date) || date < DATE_MIN || date > DATE_MAX)
+    // Times of 0100-01-01 after midnight lie below DATE_MIN (see timeArgument).
+    if (!std::isfinite(date) || date <= DATE_MIN - 1 || date > DATE_MAX)
         throw com::Error(DISP_E_OVERFLOW, u"The date lies outside the years 100 to 9999.");
     return date;
 }

@@ -105,7 +105,9 @@ occ::Day dayArgument(DATE value)
 
 occ::Seconds timeArgument(DATE value)
 {
-    if (!std::isfinite(value) || value < DATE_MIN || value > DATE_MAX)
+    // Times of 0100-01-01 after midnight lie below DATE_MIN: before 1899-12-30 a later time of
+    // the day is a more negative date.
+    if (!std::isfinite(value) || value <= DATE_MIN - 1 || value > DATE_MAX)
         throw com::Error(E_INVALIDARG, u"The date is not a date between the years 100 and 9999.");
     const occ::Seconds s = occ::secondsFromDate(value);
     // 9999-12-31 23:59:59.6 would round into the year 10000.

@@ -158,24 +158,48 @@ std::vector<std::string_view> split(std::string_view value)
     }
 }
 
-// The length in days of a DURATION (P3D, P1W; a part of a day counts as none).
+// The length in days of a DURATION (RFC 5545, 3.3.6: P3D, P1W, P1DT12H, PT5H; a part of a day
+// counts as none). Lengths beyond a year are cut later, so large numbers saturate.
 std::optional<occ::Day> durationDays(std::string_view v)
 {
     if (!v.empty() && v[0] == '+')
         v.remove_prefix(1);
     if (v.size() < 3 || v[0] != 'P')
         return std::nullopt;
-    std::int64_t n = 0;
     std::size_t i = 1;
-    for (; i < v.size() && v[i] >= '0' && v[i] <= '9' && n < 100000; ++i)
-        n = n * 10 + (v[i] - '0');
-    if (i == 1 || i == v.size())
+    // Digits, then one of `units`; the number, or nullopt.
+    auto part = [&](std::string_view units) -> std::optional<std::int64_t> {
+        std::int64_t n = 0;
+        const std::size_t from = i;
+        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i)
+            n = std::min<std::int64_t>(n * 10 + (v[i] - '0'), 1000000);
+        if (i == from || i == v.size() || units.find(v[i]) == std::string_view::npos)
+            return std::nullopt;
+        return n;
+    };
+    // "T" and hours, minutes and seconds in that order, each at most once.
+    auto timePart = [&]() {
+        if (i == v.size() || v[i] != 'T' || ++i == v.size())
+            return false;
+        std::string_view units = "HMS";
+        while (i < v.size()) {
+            if (!part(units))
+                return false;
+            units = units.substr(units.find(v[i]) + 1);
+            ++i;
+        }
+        return true;
+    };
+    if (v[i] == 'T')
+        return timePart() ? std::optional<occ::Day>(0) : std::nullopt;
+    const auto n = part("DW");
+    if (!n)
         return std::nullopt;
-    if (v[i] == 'W')
-        return n * 7;
-    if (v[i] == 'D' || v[i] == 'T')
-        return v[i] == 'D' ? n : 0;
-    return std::nullopt;
+    if (v[i++] == 'W')
+        return i == v.size() ? std::optional<occ::Day>(*n * 7) : std::nullopt;
+    if (i < v.size() && !timePart())
+        return std::nullopt;
+    return *n;
 }
 
 // libical's parsed rule, in the engine's terms.
@@ -207,6 +231,11 @@ occ::Recurrence recurrenceOf(const icalrecurrencetype& r, const std::u16string& 
     if (r.rscale && ical::upper(r.rscale) != "GREGORIAN")
         fail(file, where + u"its RRULE counts in the calendar " + com::utf8ToUtf16(r.rscale) +
                        u"; holidays are counted in the Gregorian calendar only.");
+    // SKIP (RFC 7529) would move the days a month lacks, which the expansion never gives.
+    if (r.skip == ICAL_SKIP_FORWARD || r.skip == ICAL_SKIP_BACKWARD)
+        fail(file, where + u"its RRULE moves the days a month lacks (SKIP=" +
+                       (r.skip == ICAL_SKIP_FORWARD ? u"FORWARD" : u"BACKWARD") +
+                       u"); holidays are read with SKIP=OMIT only.");
     out.interval = r.interval > 0 ? r.interval : 1;
     if (r.count > 0)
         out.count = r.count;
@@ -449,7 +478,8 @@ HRESULT HolidayCalendar::LoadICalendar(BSTR path)
         }
         loaded.compact();
 
-        if (!loaded.anyEvent) {
+        // No all-day event, or none that gives a day (all excluded): nothing is covered.
+        if (!loaded.anyEvent || loaded.first > occ::kLastDay) {
             replace({}, {}, 1, 0);
             return S_OK;
         }

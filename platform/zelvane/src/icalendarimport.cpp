@@ -4,6 +4,7 @@
 // how, and refused whole, with the part named, where it cannot be.
 #include "icalendarexchange.h"
 #include "icalendartext.h"
+#include "icalscan.h"
 #include "zonedata.h"
 
 #include <com/bstr.h>
@@ -320,6 +321,14 @@ Mapped mapEvent(icalcomponent* event, std::size_t index)
     default:
         refuse(u"the RRULE of " + name + u" cannot be read.");
     }
+    // A rule of another calendar (RFC 7529) would be read as a Gregorian one, and SKIP would move
+    // days the criterion leaves out.
+    if (r.rscale && ical::upper(r.rscale) != "GREGORIAN")
+        refuse(u"RSCALE=" + u16(r.rscale) +
+               u" is not supported; rules count in the Gregorian calendar.");
+    if (r.skip == ICAL_SKIP_FORWARD || r.skip == ICAL_SKIP_BACKWARD)
+        refuse(std::u16string(u"SKIP=") + (r.skip == ICAL_SKIP_FORWARD ? u"FORWARD" : u"BACKWARD") +
+               u" is not supported; the days a month lacks are left out.");
     if (!listOf(r.by_week_no, ICAL_BY_WEEKNO_SIZE).empty())
         refuse(u"BYWEEKNO is not supported.");
     if (!listOf(r.by_year_day, ICAL_BY_YEARDAY_SIZE).empty())

@@ -141,6 +141,61 @@ TEST_F(HolidaysTest, ICalendarRecurrencesAndExclusions)
     EXPECT_EQ(end, ymd(2024, 12, 31));
 }
 
+// Every form of DURATION (RFC 5545, 3.3.6) gives whole days, a part of a day none; a file whose
+// events give no day at all (each one excluded) covers nothing, like a file without events.
+TEST_F(HolidaysTest, EventLengthsAndFilesThatGiveNoDay)
+{
+    auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+    auto calendar = list.as<IHolidayCalendar>();
+    struct Case
+    {
+        const char* properties;
+        HRESULT result;
+        std::vector<DATE> days;
+        std::pair<DATE, DATE> coverage;
+    };
+    const DATE day = ymd(2027, 5, 3);
+    const std::pair<DATE, DATE> year{ymd(2027, 1, 1), ymd(2027, 12, 31)};
+    const std::pair<DATE, DATE> nothing{1, 0};
+    const Case cases[] = {
+        {"DURATION:PT5H", S_OK, {day}, year},
+        {"DURATION:PT1H30M", S_OK, {day}, year},
+        {"DURATION:P1DT12H", S_OK, {day}, year},
+        {"DURATION:P0D", S_OK, {day}, year},
+        {"DURATION:P2D", S_OK, {day, day + 1}, year},
+        {"DURATION:+P1W", S_OK, {day, day + 1, day + 2, day + 3, day + 4, day + 5, day + 6}, year},
+        {"DURATION:PT", E_INVALIDARG, {}, nothing},
+        {"DURATION:P1H", E_INVALIDARG, {}, nothing},
+        {"DURATION:PT5M1H", E_INVALIDARG, {}, nothing},
+        {"DURATION:P1W2D", E_INVALIDARG, {}, nothing},
+        {"EXDATE;VALUE=DATE:20270503", S_OK, {}, nothing},
+        {"RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\r\nEXDATE;VALUE=DATE:20270503",
+         S_OK,
+         {},
+         nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.properties);
+        // A list of its own each time, so that a refused file shows what it left.
+        list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
+        calendar = list.as<IHolidayCalendar>();
+        const com::Bstr path =
+            file("lengths.ics", std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n"
+                                            "DTSTART;VALUE=DATE:20270503\r\n") +
+                                    c.properties + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        ASSERT_EQ(list->LoadICalendar(path.get()), c.result) << com::utf16ToUtf8(errorText());
+        if (FAILED(c.result)) {
+            EXPECT_NE(errorText().find(u"its DURATION cannot be read."), std::u16string::npos);
+            continue;
+        }
+        EXPECT_EQ(days(list.get()), c.days);
+        DATE start = 0, end = 0;
+        calendar->get_CoverageStart(&start);
+        calendar->get_CoverageEnd(&end);
+        EXPECT_EQ(std::make_pair(start, end), c.coverage);
+    }
+}
+
 TEST_F(HolidaysTest, DamagedFilesChangeNothingAndSayWhere)
 {
     auto list = create<IHolidayList>(u"Zelvane.HolidayCalendar");
@@ -167,6 +222,11 @@ TEST_F(HolidaysTest, DamagedFilesChangeNothingAndSayWhere)
         {"bad date",
          "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:2024AB01\nEND:VEVENT\nEND:VCALENDAR\n",
          u"is damaged at line 2 (the event there)"},
+        {"days moved",
+         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20240131\n"
+         "RRULE:RSCALE=GREGORIAN;FREQ=MONTHLY;SKIP=FORWARD\nEND:VEVENT\nEND:VCALENDAR\n",
+         u"is damaged at line 2 (the event there): its RRULE moves the days a month lacks "
+         u"(SKIP=FORWARD); holidays are read with SKIP=OMIT only."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,6 +214,12 @@ TEST_F(ICalendarTest, ImportRefusesWhatNoCriterionSaysAndNamesThePart)
          u"two different rules in one calendar"},
         {"year days", calendar(event(start + "RRULE:FREQ=YEARLY;BYYEARDAY=100\r\n")),
          u"BYYEARDAY is not supported"},
+        {"another calendar", calendar(event(start + "RRULE:RSCALE=HEBREW;FREQ=YEARLY\r\n")),
+         u"RSCALE=HEBREW is not supported; rules count in the Gregorian calendar."},
+        {"days moved",
+         calendar(event("DTSTART:20270131T090000\r\n"
+                        "RRULE:RSCALE=GREGORIAN;FREQ=MONTHLY;SKIP=FORWARD\r\n")),
+         u"SKIP=FORWARD is not supported; the days a month lacks are left out."},
         {"monthly interval", calendar(event(start + "RRULE:FREQ=MONTHLY;INTERVAL=2\r\n")),
          u"INTERVAL=2"},
         {"rdate", calendar(event(start + "RDATE:20270105T090000\r\n")), u"RDATE"},

@@ -569,7 +569,13 @@ TEST_F(OccurrencesTest, ArgumentsAreChecked)
                                               v.put()),
               E_OUTOFMEMORY);
 
-    // Before 1900 and at the end of the range.
+    // Before 1900 and at the ends of the range; the first day's later times are more negative
+    // dates than its midnight.
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(DATE_MIN - 0.5)), S_OK);
+    ASSERT_EQ(occurrences->NextOccurrences(DATE_MIN - 0.75, 2, v.put()), S_OK);
+    EXPECT_EQ(dateTexts(v),
+              (std::vector<std::string>{"0100-01-01 18:01:00", "0100-01-01 18:02:00"}));
+    ASSERT_EQ(criterion->put_ActiveStart(com::Variant::fromDate(ymd(2024, 1, 1))), S_OK);
     EXPECT_EQ(dayOccurrences->NextOccurrences(ymd(1752, 9, 1), 2, v.put()), S_OK);
     EXPECT_EQ(dateTexts(v),
               (std::vector<std::string>{"1752-10-01 00:00:00", "1752-11-01 00:00:00"}));
