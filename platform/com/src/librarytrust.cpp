@@ -2,6 +2,7 @@
 // Refusing libraries that others could have written, or that link another version of the
 // runtime: checked before every dlopen of a server, of comreg and of the components' help
 // library.
+#include "firstcreation_p.h"
 #include <com/librarytrust.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::string modeText(mode_t mode)
     return buffer;
 }
 
-bool hasDotDot(std::string_view path)
+COM_FIRST_CREATION bool hasDotDot(std::string_view path)
 {
     std::size_t start = 0;
     while (start <= path.size()) {
@@ -50,19 +51,20 @@ bool hasDotDot(std::string_view path)
 }
 
 // Why one file or folder is not to be trusted; nullopt when it is.
-std::optional<std::string> problemWith(const std::string& path, const struct stat& st,
-                                       bool isFolder, uid_t user)
+COM_FIRST_CREATION std::optional<std::string>
+problemWith(std::string_view where, const struct stat& st, bool isFolder, uid_t user)
 {
+    const auto path = [&] { return std::string(where); };
     const char* what = isFolder ? "the folder " : "the file ";
     if (isFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
-        return path + (isFolder ? " is not a folder" : " is not a regular file");
+        return path() + (isFolder ? " is not a folder" : " is not a regular file");
     if (st.st_uid != user && st.st_uid != 0)
-        return what + path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+        return what + path() + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
     // Others may add and remove files in a writable folder, except in a sticky one, where
     // only a file's owner may remove or rename it.
     const bool othersMayWrite = st.st_mode & (S_IWGRP | S_IWOTH);
     if (othersMayWrite && !(isFolder && (st.st_mode & S_ISVTX)))
-        return what + path + " can be written by others than its owner (mode " +
+        return what + path() + " can be written by others than its owner (mode " +
                modeText(st.st_mode) + ")";
     return std::nullopt;
 }
@@ -86,7 +88,7 @@ struct File
     }
 };
 
-bool readAt(int fd, std::uint64_t offset, void* out, std::size_t bytes)
+COM_FIRST_CREATION bool readAt(int fd, std::uint64_t offset, void* out, std::size_t bytes)
 {
     auto* to = static_cast<char*>(out);
     std::size_t done = 0;
@@ -103,7 +105,7 @@ bool readAt(int fd, std::uint64_t offset, void* out, std::size_t bytes)
 
 // The names of the libraries the shared object at `path` needs (its DT_NEEDED entries); empty
 // when it is no shared object of this machine's class and byte order.
-std::vector<std::string> neededLibraries(const std::string& path)
+COM_FIRST_CREATION std::vector<std::string> neededLibraries(const std::string& path)
 {
     // Non-blocking, so that a FIFO put in a library's place cannot stall the caller.
     const File file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -176,7 +178,7 @@ std::vector<std::string> neededLibraries(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> otherRuntimeLinked(const std::string& path)
+COM_FIRST_CREATION std::optional<std::string> otherRuntimeLinked(const std::string& path)
 {
     for (const std::string& name : neededLibraries(path)) {
         if (name.starts_with(kRuntimeName) && name != kThisRuntime)
@@ -187,8 +189,8 @@ std::optional<std::string> otherRuntimeLinked(const std::string& path)
     return std::nullopt;
 }
 
-std::optional<std::string> trustedLibraryPath(std::string_view path, std::string* reason,
-                                              uid_t user)
+COM_FIRST_CREATION std::optional<std::string> trustedLibraryPath(std::string_view path,
+                                                                 std::string* reason, uid_t user)
 {
     std::string scratch;
     std::string& why = reason ? *reason : scratch;
@@ -227,20 +229,29 @@ std::optional<std::string> trustedLibraryPath(std::string_view path, std::string
         std::size_t end = 0;
         while (!sawLink) {
             end = current.find('/', end + 1);
-            const std::string prefix = current.substr(0, end);
             const bool isFile = end == std::string::npos;
+            // The folder (or the file) ends where the path is cut for the call: no copy of
+            // each prefix.
             struct stat st;
-            if (::lstat(prefix.c_str(), &st) != 0) {
-                const int error = errno;
-                why = "cannot read " + prefix + ": " + std::strerror(error);
+            if (!isFile)
+                current[end] = '\0';
+            const int failed = ::lstat(current.c_str(), &st);
+            const int error = errno;
+            const std::string_view prefix(current.c_str());
+            if (failed != 0) {
+                why = "cannot read " + std::string(prefix) + ": " + std::strerror(error);
                 errno = error;
                 return std::nullopt;
             }
+            const auto problem =
+                S_ISLNK(st.st_mode) ? std::nullopt : problemWith(prefix, st, !isFile, user);
+            if (!isFile)
+                current[end] = '/';
             if (S_ISLNK(st.st_mode)) {
                 sawLink = true;
                 break;
             }
-            if (auto problem = problemWith(prefix, st, !isFile, user)) {
+            if (problem) {
                 why = *problem;
                 errno = EACCES;
                 return std::nullopt;
@@ -262,7 +273,8 @@ std::optional<std::string> trustedLibraryPath(std::string_view path, std::string
     return std::nullopt;
 }
 
-std::optional<std::string> checkLibraryBeforeLoading(std::string_view path, std::string* reason)
+COM_FIRST_CREATION std::optional<std::string> checkLibraryBeforeLoading(std::string_view path,
+                                                                        std::string* reason)
 {
     std::string why;
     auto resolved = trustedLibraryPath(path, &why);
