@@ -112,18 +112,28 @@ COM_FIRST_CREATION std::vector<std::string> neededLibraries(const std::string& p
     struct stat st;
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {};
+    // The header and, in any library a linker made, the segment table lie in the first block:
+    // one read for both.
+    char head[4096];
+    const std::size_t headBytes =
+        std::min<std::uint64_t>(sizeof head, static_cast<std::uint64_t>(st.st_size));
     ElfW(Ehdr) header;
     constexpr unsigned char kClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
     constexpr unsigned char kData =
         __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
-    if (!readAt(file.fd, 0, &header, sizeof header) ||
-        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != kClass ||
+    if (headBytes < sizeof header || !readAt(file.fd, 0, head, headBytes))
+        return {};
+    std::memcpy(&header, head, sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != kClass ||
         header.e_ident[EI_DATA] != kData || header.e_type != ET_DYN ||
         header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 ||
         header.e_phnum > kMaxSegments)
         return {};
     std::vector<ElfW(Phdr)> segments(header.e_phnum);
-    if (!readAt(file.fd, header.e_phoff, segments.data(), segments.size() * sizeof(ElfW(Phdr))))
+    const std::size_t tableBytes = segments.size() * sizeof(ElfW(Phdr));
+    if (header.e_phoff <= headBytes && tableBytes <= headBytes - header.e_phoff)
+        std::memcpy(segments.data(), head + header.e_phoff, tableBytes);
+    else if (!readAt(file.fd, header.e_phoff, segments.data(), tableBytes))
         return {};
     const auto dynamic = std::find_if(segments.begin(), segments.end(),
                                       [](const ElfW(Phdr) & s) { return s.p_type == PT_DYNAMIC; });
@@ -160,14 +170,30 @@ COM_FIRST_CREATION std::vector<std::string> neededLibraries(const std::string& p
     }
     if (!tableOffset)
         return {};
+    // Linkers put the needed names side by side: one read for all of them, and a read of its
+    // own for a name that lies elsewhere.
+    std::erase_if(needed, [strsz](std::uint64_t at) { return at >= strsz; });
+    if (needed.empty())
+        return {};
+    const auto [lo, hi] = std::minmax_element(needed.begin(), needed.end());
+    const std::uint64_t spanStart = *lo;
+    std::string span(std::min<std::uint64_t>(strsz - *lo, *hi - *lo + kMaxNameLength), '\0');
+    if (!readAt(file.fd, *tableOffset + spanStart, span.data(), span.size()))
+        span.clear();
     std::vector<std::string> names;
     for (const std::uint64_t at : needed) {
-        if (at >= strsz)
+        std::string_view inSpan;
+        if (at - spanStart < span.size())
+            inSpan = std::string_view(span).substr(at - spanStart, kMaxNameLength);
+        std::size_t end = inSpan.find('\0');
+        if (end != std::string_view::npos) {
+            names.emplace_back(inSpan.substr(0, end));
             continue;
+        }
         std::string name(std::min<std::uint64_t>(strsz - at, kMaxNameLength), '\0');
         if (!readAt(file.fd, *tableOffset + at, name.data(), name.size()))
             continue;
-        const std::size_t end = name.find('\0');
+        end = name.find('\0');
         if (end == std::string::npos)
             continue;
         name.resize(end);
