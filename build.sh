@@ -146,7 +146,11 @@ case "$cmd" in
     build build-sanitize
     # A host built against the sanitized libraries (the package consumer test builds one) needs
     # the sanitizer runtime linked in first: CMake takes CXXFLAGS and LDFLAGS for a new project.
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+    # GCC 12's leak checker takes some blocks of dynamically loaded libraries' thread-local
+    # storage for an older glibc's, depending only on where the heap put them, and its tracer
+    # then crashes after a passing test; without the interception those blocks are not searched
+    # for pointers, which can only add reports, never hide a leak.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
     LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     CXXFLAGS=-fsanitize=address,undefined LDFLAGS=-fsanitize=address,undefined \

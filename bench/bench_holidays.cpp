@@ -79,15 +79,23 @@ template <class Figures, class Measure> Figures inChild(Measure measure)
     return r;
 }
 
+// The engine's calendar, or null when it cannot be created.
+com::Ptr<IHolidayList> newHolidayList()
+{
+    CLSID clsid{};
+    com::Ptr<IHolidayList> list;
+    if (FAILED(CLSIDFromProgID(u"Zelvane.HolidayCalendar", &clsid)) ||
+        FAILED(com::createInstance(clsid, list)))
+        return nullptr;
+    return list;
+}
+
 // Reads the file in a child.
 Reading readInChild(const std::string& path)
 {
     return inChild<Reading>([&] {
         Reading r;
-        CLSID clsid{};
-        com::Ptr<IHolidayList> list;
-        if (SUCCEEDED(CLSIDFromProgID(u"Zelvane.HolidayCalendar", &clsid)) &&
-            SUCCEEDED(com::createInstance(clsid, list))) {
+        if (const com::Ptr<IHolidayList> list = newHolidayList()) {
             const com::Bstr name = com::Bstr::fromUtf8(path);
             // The peak so far is the parent's (generating the files): start it afresh.
             std::ofstream("/proc/self/clear_refs") << "5";
@@ -121,10 +129,7 @@ RulesMemory rulesInChild(const std::string& path)
 {
     return inChild<RulesMemory>([&] {
         RulesMemory r;
-        CLSID clsid{};
-        com::Ptr<IHolidayList> list;
-        if (SUCCEEDED(CLSIDFromProgID(u"Zelvane.HolidayCalendar", &clsid)) &&
-            SUCCEEDED(com::createInstance(clsid, list))) {
+        if (const com::Ptr<IHolidayList> list = newHolidayList()) {
             const com::Bstr name = com::Bstr::fromUtf8(path);
             const double before = static_cast<double>(mallinfo2().uordblks);
             r.hr = list->LoadICalendar(name.get());

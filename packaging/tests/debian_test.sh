@@ -35,6 +35,12 @@ for tool in debootstrap lintian chroot; do
 done
 [ "$(id -u)" -eq 0 ] || skip "debootstrap and chroot need root"
 
+# The library packages are named after the SONAME, which follows the project's major version.
+major=$(sed -n 's/^project(ZelvaneUI VERSION \([0-9]*\)\..*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$major" ] || fail "no project(ZelvaneUI VERSION ...) in $source_dir/CMakeLists.txt"
+runtime=libzelvanecom$major
+toolkit=libzelvanetk$major
+
 started=$SECONDS
 stage_started=$SECONDS
 stage() {
@@ -57,14 +63,14 @@ else
   # Symbols that disappeared fail the build; new ones only ask for the list to be brought up to
   # date.
   if grep -q 'dpkg-gensymbols: warning: some new symbols appeared' "$work/build-debs.log"; then
-    say "note: the runtime exports symbols that debian/libzelvanecom13.symbols does not list yet;"
+    say "note: the runtime exports symbols that debian/$runtime.symbols does not list yet;"
     say "      run debian/update-symbols after ./build.sh deb"
   fi
 fi
 ls "$work/debs"/zelvaneui_*.dsc >/dev/null 2>&1 || fail "no source package was built"
-new_packages=(libzelvanecom13 libzelvanetk13 zelvaneui-servers libzelvaneui-dev zelvaneui-tools
+new_packages=("$runtime" "$toolkit" zelvaneui-servers libzelvaneui-dev zelvaneui-tools
   python3-zelvaneui)
-declare -A multi_arch=([libzelvanecom13]=same [libzelvanetk13]=same [zelvaneui-servers]=same
+declare -A multi_arch=(["$runtime"]=same ["$toolkit"]=same [zelvaneui-servers]=same
   [libzelvaneui-dev]=same [zelvaneui-tools]=foreign [python3-zelvaneui]=no)
 debs=()
 for name in "${new_packages[@]}"; do
@@ -87,6 +93,9 @@ if [ ! -f "$old/done" ]; then
     skip "the older commit $old_commit is not in this checkout"
   rm -rf "$old" && mkdir -p "$old/src"
   git -C "$source_dir" archive "$old_commit" | tar -C "$old/src" -xf -
+  # git archive gives folders mode 0775, which root's tar keeps; the package build's comreg
+  # loads no library from below a folder that others may write.
+  chmod -R go-w "$old/src"
   # Its build-debs copies what git tracks: the copy is no checkout of its own, so that the
   # checkout around it is not taken for its tree.
   GIT_CEILING_DIRECTORIES=$old DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
@@ -105,6 +114,24 @@ done
 old_version=$(dpkg-deb -f "${old_debs[0]}" Version)
 dpkg --compare-versions "$new_version" gt "$old_version" ||
   fail "the new version $new_version does not sort after the older $old_version"
+# The runtime and the toolkit may stay installed beside those of another SONAME (hosts and
+# servers built against that one keep using it): every file is their SONAME's, or under the
+# package's own name, and none is a file of the older packages.
+files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }'; }
+old_files=$(for deb in "${old_debs[@]}"; do files_of "$deb"; done | sort -u)
+for name in "$runtime" "$toolkit"; do
+  deb=$(ls "$work/debs/${name}_"*.deb)
+  while IFS= read -r file; do
+    case "$file" in
+      /usr/lib/*/libzelvane*.so."$major"|/usr/lib/*/libzelvane*.so."$major".*) ;;
+      /usr/share/doc/"$name"/*|/usr/share/lintian/overrides/"$name") ;;
+      *) fail "$name ships $file, which a $name of another SONAME would ship too" ;;
+    esac
+    if grep -qxF "$file" <<<"$old_files"; then
+      fail "$name ships $file, as the packages of $old_version do"
+    fi
+  done < <(files_of "$deb")
+done
 stage "the packages of $old_commit ($old_version)"
 
 # 2. A fresh root: minimal Debian of the running release with a compiler, CMake and pkg-config.
@@ -164,8 +191,8 @@ in_root useradd --create-home --shell /bin/sh builder
 
 # 3. The dependencies that dh_shlibdeps computed, from the mirror; then the packages themselves,
 # so that what they leave behind is told apart from what the dependencies bring.
-own='libzelvaneui13|libzelvanecom13|libzelvanetk13|zelvaneui-servers|libzelvaneui-dev|zelvaneui-tools'
-own="$own|python3-zelvaneui"
+own="libzelvaneui13|libzelvanecom[0-9]+|libzelvanetk[0-9]+|zelvaneui-servers|libzelvaneui-dev"
+own="$own|zelvaneui-tools|python3-zelvaneui"
 depends=$(for deb in "${debs[@]}" "${old_debs[@]}"; do dpkg-deb -f "$deb" Depends | tr ',' '\n'; done |
   sed 's/^ *//; /^$/d' | grep -vE "^($own)( |:|\$)" | sort -u | paste -sd, -)
 in_root sh -c "apt-get update -qq && apt-get satisfy -y -qq --no-install-recommends '$depends'" \
@@ -205,6 +232,20 @@ done
 case "$(installed libzelvaneui13)" in
   ii*) fail "libzelvaneui13 of $old_version is still installed after the upgrade" ;;
 esac
+# A runtime or toolkit package of another SONAME stays, for what was built against it.
+old_names=()
+for deb in "${old_debs[@]}"; do old_names+=("$(dpkg-deb -f "$deb" Package)"); done
+for name in "${old_names[@]}"; do
+  case "$name" in
+    libzelvanecom"$major"|libzelvanetk"$major") ;;
+    libzelvanecom[0-9]*|libzelvanetk[0-9]*)
+      case "$(installed "$name")" in
+        ii*) ;;
+        *) fail "$name of $old_version was removed by the upgrade: $(installed "$name")" ;;
+      esac
+      ;;
+  esac
+done
 if ls "$root$legacy_registry"/*.entry >/dev/null 2>&1; then
   fail "the older packages' entries are left in $legacy_registry: $(ls "$root$legacy_registry")"
 fi
@@ -256,6 +297,14 @@ case "$flags" in
   *..*|*-I/usr/include*) fail "pkg-config gives non-canonical or default paths: $flags" ;;
 esac
 chmod -R a+rX "$root/home/builder"
+# Rebuilt against the new headers, hosts and servers link the new SONAME and no other.
+for f in /home/builder/host/build/consumer /home/builder/host/consumer-pc \
+    /home/builder/chost/consumer-c "$servers"/libzelvaneui.so "$servers"/libfaultlens.so \
+    "$servers"/libzelvane.so "$servers"/libfaultkit.so; do
+  needed=$(readelf -d "$root$f" | sed -n 's/.*(NEEDED).*\[\(libzelvanecom[^]]*\)\].*/\1/p')
+  [ "$needed" = "libzelvanecom.so.$major" ] ||
+    fail "$f links '$needed' rather than libzelvanecom.so.$major alone"
+done
 for host in /home/builder/host/build/consumer /home/builder/host/consumer-pc \
     /home/builder/chost/consumer-c; do
   host_runs "$host" "after the upgrade"
@@ -287,9 +336,10 @@ if [ -d "$root$registry" ]; then
 fi
 as_user /home/builder/host/consumer-pc >/dev/null 2>&1 &&
   fail "a host still creates the components after the servers were removed"
-in_root dpkg --purge "${new_packages[@]}" libzelvaneui13 \
+mapfile -t purged < <(printf '%s\n' "${new_packages[@]}" libzelvaneui13 "${old_names[@]}" | sort -u)
+in_root dpkg --purge "${purged[@]}" \
   >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "purging the packages"; }
-for name in "${new_packages[@]}" libzelvaneui13; do
+for name in "${purged[@]}"; do
   [ -z "$(installed "$name")" ] || [ "$(installed "$name")" = "un  " ] ||
     fail "dpkg still knows $name after purging: $(installed "$name")"
 done

@@ -75,6 +75,12 @@ void* load(const std::string& library, std::string* error, bool* refused)
         *refused = errno != ENOENT && errno != ENOTDIR;
         return nullptr;
     }
+    // Nor one that would bring another version of the runtime into this process.
+    if (auto other = com::otherRuntimeLinked(*trusted)) {
+        *error = *other;
+        *refused = true;
+        return nullptr;
+    }
     dlerror();
     void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {

@@ -28,9 +28,13 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace zelvane_ui {
 
@@ -85,6 +89,40 @@ QString withLocalDigits(const QString& text)
     }
     return out;
 }
+
+// The day numbers 1 to 31 of one font in the locale's digits, laid out once per thread; the
+// key is looked up once per paint and font rather than once per day.
+class LaidOutDays
+{
+public:
+    LaidOutDays(const QFont& font, const QString& fontKey, const QString& zeroDigit)
+        : m_font(font), m_days(daysOf(fontKey + QLatin1Char('|') + zeroDigit))
+    {
+    }
+    const QStaticText& day(int n)
+    {
+        std::optional<QStaticText>& laid = (*m_days)[n - 1];
+        if (!laid) {
+            laid.emplace(localNumber(n));
+            laid->setTextFormat(Qt::PlainText);
+            laid->prepare(QTransform(), m_font);
+        }
+        return *laid;
+    }
+
+private:
+    using Days = std::array<std::optional<QStaticText>, 31>;
+    static Days* daysOf(const QString& key)
+    {
+        thread_local QHash<QString, std::shared_ptr<Days>> cache;
+        std::shared_ptr<Days>& days = cache[key];
+        if (!days)
+            days = std::make_shared<Days>();
+        return days.get();
+    }
+    QFont m_font;
+    Days* m_days;
+};
 
 QString monthTitle(QDate first)
 {
@@ -143,7 +181,33 @@ void setSentence(QLabel* label, const QString& sentence)
 
 } // namespace
 
+namespace {
+PreviewColors workOutPreviewColors(const QPalette& pal);
+} // namespace
+
 PreviewColors previewColors(const QPalette& pal)
+{
+    // Worked out once per thread for each set of colours: finding readable shades takes many
+    // contrast computations, and every month of every preview paints with the same.
+    using Key = std::array<QRgb, 5>;
+    const Key key = {pal.color(QPalette::Window).rgba(), pal.color(QPalette::WindowText).rgba(),
+                     pal.color(QPalette::Disabled, QPalette::WindowText).rgba(),
+                     pal.color(QPalette::HighlightedText).rgba(),
+                     pal.color(QPalette::Highlight).rgba()};
+    thread_local std::vector<std::pair<Key, PreviewColors>> known;
+    for (const auto& [k, colors] : known)
+        if (k == key)
+            return colors;
+    const PreviewColors colors = workOutPreviewColors(pal);
+    if (known.size() >= 8)
+        known.erase(known.begin());
+    known.emplace_back(key, colors);
+    return colors;
+}
+
+namespace {
+
+PreviewColors workOutPreviewColors(const QPalette& pal)
 {
     const QColor window = pal.color(QPalette::Window);
     PreviewColors c;
@@ -156,6 +220,8 @@ PreviewColors previewColors(const QPalette& pal)
     c.firingFill = ui::readableColor(pal.color(QPalette::Highlight), c.firingText);
     return c;
 }
+
+} // namespace
 
 // --- MiniMonth -------------------------------------------------------------------------------
 
@@ -247,10 +313,33 @@ QRect MiniMonth::dayRect(QDate day) const
 
 QStringList MiniMonth::weekdayHeaders() const
 {
+    // Chosen once per thread for a locale, font and cell width: the three months of every
+    // preview ask the same.
+    struct Known
+    {
+        QString locale;
+        QFont font;
+        int room;
+        QStringList headers;
+    };
+    thread_local std::vector<Known> known;
     const QLocale locale;
+    const int room = cellRect(0, 0).width() - 2;
+    const QString localeName = locale.name();
+    for (const Known& k : known)
+        if (k.room == room && k.locale == localeName && k.font == font())
+            return k.headers;
+    const QStringList headers = chooseWeekdayHeaders(locale, room);
+    if (known.size() >= 8)
+        known.erase(known.begin());
+    known.push_back({localeName, font(), room, headers});
+    return headers;
+}
+
+QStringList MiniMonth::chooseWeekdayHeaders(const QLocale& locale, int room) const
+{
     const int firstDay = locale.firstDayOfWeek();
     const QFontMetrics fm(font());
-    const int room = cellRect(0, 0).width() - 2;
     auto names = [&](auto name) {
         QStringList list;
         for (int c = 0; c < kDaysPerWeek; ++c)
@@ -358,10 +447,13 @@ void MiniMonth::paintEvent(QPaintEvent*)
             f.setStrikeOut(kind == 2);
         }
     }
-    QString fontKeys[2][3];
-    for (int fires = 0; fires < 2; ++fires)
-        for (int kind = 0; kind < 3; ++kind)
-            fontKeys[fires][kind] = fonts[fires][kind].key();
+    const QString zero = locale.zeroDigit();
+    std::optional<LaidOutDays> days[2][3];
+    auto daysIn = [&](int fires, int kind) -> LaidOutDays& {
+        if (!days[fires][kind])
+            days[fires][kind].emplace(fonts[fires][kind], fonts[fires][kind].key(), zero);
+        return *days[fires][kind];
+    };
     const QFont* current = nullptr;
     const int offset = firstColumnOffset();
     for (int n = 0; n < m_first.daysInMonth(); ++n) {
@@ -385,8 +477,7 @@ void MiniMonth::paintEvent(QPaintEvent*)
             p.setFont(*f);
             current = f;
         }
-        const QStaticText& number =
-            laidOut(*f, fontKeys[kind][holidayKind], localNumber(day.day()));
+        const QStaticText& number = daysIn(kind, holidayKind).day(day.day());
         drawCentred(p, r, number);
         if (holiday) {
             // A laid-out text carries no underline or strike-out of its own.
@@ -480,7 +571,10 @@ PreviewPane* PreviewPane::attach(QWidget* dialog, int leftTwips, Provider provid
     constexpr int kMinimumWidthTwips = 6450;
     constexpr int kMarginTwips = 120;
     auto* pane = new PreviewPane(dialog);
-    pane->setFont(dialog->font());
+    // A child has its window's font already; setting it again would send every widget of the
+    // pane a font change.
+    if (pane->font() != dialog->font())
+        pane->setFont(dialog->font());
     const int left = ui::twipsToPixels(leftTwips);
     const int top = ui::twipsToPixels(kTopTwips);
     const int width =

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QLabel;
+class QLocale;
 class QListWidget;
 class QTimer;
 class QToolButton;
@@ -58,6 +59,7 @@ protected:
 
 private:
     QRect cellRect(int row, int column) const;
+    QStringList chooseWeekdayHeaders(const QLocale& locale, int room) const;
     QDate dayAt(QPoint pos) const;
     int firstColumnOffset() const;
     void announceFocusedDay();

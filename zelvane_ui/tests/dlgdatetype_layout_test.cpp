@@ -6,6 +6,7 @@
 
 #include "componentstate_p.h"
 #include "dlgdatetype_p.h"
+#include "formlayout_p.h"
 
 #include <ui/datepicker.h>
 #include <ui/picturebutton.h>
@@ -19,9 +20,14 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace editortest;
 using zelvane_ui::dlgDateType;
@@ -388,6 +394,67 @@ TEST_F(DateTypeLayoutTest, AStartThatIsNotADateLoadsTheFirstValues)
     EXPECT_EQ(control<QLineEdit>(&dialog, "daysX")->text(), "2");
     for (const char* option : {"holidayTreatment_0", "holidayTreatment_1", "holidayTreatment_2"})
         EXPECT_FALSE(control<QAbstractButton>(&dialog, option)->isChecked()) << option;
+}
+
+// The largest difference of a colour channel between two pictures of the same size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
+}
+
+// The frames are put together from a small picture of the style's frame; a palette with more than
+// colours (here a gradient in a role no frame uses) leaves them to the style. Both must look the
+// same at every size, with an opaque list cutting the frame's rows and the title breaking the
+// line (the style's own stretching may round a faint edge pixel by one level).
+TEST_F(DateTypeLayoutTest, FramesLookAsTheStyleDrawsThemAtEverySize)
+{
+    struct Case
+    {
+        const char* name;
+        QSize size;
+        const char* title;
+        bool checkable;
+    };
+    const Case cases[] = {
+        {"smaller than the picture", {40, 40}, "Days", false},
+        {"a dialog's frame", {513, 153}, "Date Selection", false},
+        {"the preview's frame", {471, 424}, "Preview", false},
+        {"tall and narrow", {70, 700}, "Times", false},
+        {"a title wider than half", {300, 90}, "A title that takes up most of the line", false},
+        {"checkable", {240, 300}, "Holidays", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(c.size + QSize(31, 17));
+        auto* frame = new QGroupBox(QString::fromLatin1(c.title), &window);
+        frame->setCheckable(c.checkable);
+        frame->setGeometry(QRect(QPoint(13, 7), c.size));
+        auto* list = new QListWidget(frame);
+        list->setGeometry(c.size.width() / 4, c.size.height() / 3, c.size.width() / 2,
+                          c.size.height() / 3);
+        zelvane_ui::drawFrameLinesThroughTitles(&window);
+        const QImage pieced = window.grab().toImage();
+
+        QPalette palette = frame->palette();
+        QLinearGradient gradient(0, 0, 0, 100);
+        gradient.setColorAt(0, Qt::yellow);
+        gradient.setColorAt(1, Qt::cyan);
+        palette.setBrush(QPalette::ToolTipBase, gradient);
+        frame->setPalette(palette);
+        const QImage byStyle = window.grab().toImage();
+
+        ASSERT_EQ(pieced.size(), byStyle.size());
+        EXPECT_LE(largestDifference(pieced, byStyle), 1);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // loaded on first use and kept until CoFreeUnusedLibraries finds them unused.
 #include "apartment_p.h"
 #include "classobjects_p.h"
+#include "firstcreation_p.h"
 #include "registry_p.h"
 #include "registrywatch_p.h"
 
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace com::detail {
@@ -51,7 +51,7 @@ struct EnvironmentPlace
     const char* entries[3] = {nullptr, nullptr, nullptr};
     std::size_t index[3] = {0, 0, 0};
 
-    static EnvironmentPlace current()
+    COM_FIRST_CREATION static EnvironmentPlace current()
     {
         EnvironmentPlace p;
         p.array = environ;
@@ -92,7 +92,7 @@ struct SearchKey
     bool set[3] = {false, false, false};
     mutable EnvironmentPlace place;
 
-    static SearchKey current()
+    COM_FIRST_CREATION static SearchKey current()
     {
         SearchKey k;
         for (int i = 0; i < 3; ++i) {
@@ -150,27 +150,17 @@ struct State
     DWORD nextCookie = 1;
 };
 
-// Set in a forked child, whose inotify instance is its parent's: its events are not ours.
-std::atomic<bool> g_forked{false};
-
-State& state()
+COM_FIRST_CREATION State& state()
 {
     // Never destroyed: hosts may release objects from static destructors after ours would run.
-    static State* s = [] {
-        ::pthread_atfork(nullptr, nullptr, [] { g_forked.store(true, std::memory_order_relaxed); });
-        return new State;
-    }();
+    static State* s = new State;
     return *s;
 }
 
 // Whether the resolutions may still be used; forgets them when the registry changed. Called
 // with the mutex.
-bool registryUnchanged(State& s)
+COM_FIRST_CREATION bool registryUnchanged(State& s)
 {
-    if (g_forked.load(std::memory_order_relaxed)) {
-        g_forked.store(false, std::memory_order_relaxed);
-        s.watch.reset();
-    }
     if (s.watch.unchanged())
         return true;
     s.resolved.clear();
@@ -190,7 +180,7 @@ HRESULT notRegistered(REFCLSID clsid)
 }
 
 // Loads a library (or finds it loaded); sets the error info on failure. Called with the mutex.
-HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
+COM_FIRST_CREATION HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
 {
     for (auto& lib : s.libraries) {
         if (lib->path == entry.library) {
@@ -204,10 +194,13 @@ HRESULT loadLibrary(State& s, const registry::Entry& entry, Library** out)
         return setError(CO_E_DLLNOTFOUND,
                         u"The library of the class " + utf16(guidText(entry.clsid)) +
                             u" could not be loaded: " + utf16(entry.library + ": " + refusal));
+    // ELIBBAD: it links another version of the runtime, which is a fault of the library, not
+    // of its place.
     if (!trusted)
-        return setError(E_ACCESSDENIED, u"The library " + utf16(entry.library) + u" of the class " +
-                                            utf16(guidText(entry.clsid)) + u" was not loaded: " +
-                                            utf16(refusal) + u".");
+        return setError(errno == ELIBBAD ? CO_E_ERRORINDLL : E_ACCESSDENIED,
+                        u"The library " + utf16(entry.library) + u" of the class " +
+                            utf16(guidText(entry.clsid)) + u" was not loaded: " + utf16(refusal) +
+                            u".");
     dlerror();
     void* handle = dlopen(trusted->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
@@ -248,7 +241,7 @@ Library* resolvedLibrary(State& s, REFCLSID clsid)
 
 // Reads the registry for clsid and loads its library, marked busy; sets the error info on
 // failure.
-HRESULT resolveLibrary(REFCLSID clsid, Library** out)
+COM_FIRST_CREATION HRESULT resolveLibrary(REFCLSID clsid, Library** out)
 {
     State& s = state();
     // Watching starts before the registry is read, so that no change made meanwhile is missed.
@@ -297,8 +290,8 @@ void forgetResolvedClasses() noexcept
 
 using namespace com::detail;
 
-COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* serverInfo, REFIID riid,
-                                 void** ppv)
+COM_API COM_FIRST_CREATION HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext,
+                                                    void* serverInfo, REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
@@ -339,8 +332,8 @@ COM_API HRESULT CoGetClassObject(REFCLSID rclsid, DWORD clsContext, void* server
     return hr;
 }
 
-COM_API HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer, DWORD clsContext, REFIID riid,
-                                 void** ppv)
+COM_API COM_FIRST_CREATION HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* outer,
+                                                    DWORD clsContext, REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // GUID text form and task memory.
+#include "firstcreation_p.h"
 #include <com/api.h>
 
 #include <cstdlib>
@@ -33,7 +34,7 @@ template <class T> bool readHex(LPCOLESTR text, int pos, int digits, T& out)
 
 } // namespace
 
-COM_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid)
+COM_API COM_FIRST_CREATION HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid)
 {
     if (!clsid)
         return E_POINTER;
@@ -59,7 +60,7 @@ COM_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid)
     return S_OK;
 }
 
-COM_API int StringFromGUID2(REFGUID g, LPOLESTR buffer, int cchMax)
+COM_API COM_FIRST_CREATION int StringFromGUID2(REFGUID g, LPOLESTR buffer, int cchMax)
 {
     if (!buffer || cchMax < 39)
         return 0;

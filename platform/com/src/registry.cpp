@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The registry directory: one text file per class, written atomically, trusted only when no one
 // but its owner may change it.
+#include "firstcreation_p.h"
 #include "registry_p.h"
 
 #include <com/api.h>
@@ -47,7 +48,7 @@ std::string modeText(mode_t mode)
 }
 
 // Why a file or directory that others might change is not trusted; nullopt when it is fine.
-std::optional<std::string> untrusted(const struct stat& st, const char* what)
+COM_FIRST_CREATION std::optional<std::string> untrusted(const struct stat& st, const char* what)
 {
     if (st.st_uid != geteuid() && st.st_uid != 0)
         return std::string(what) + " belongs to another user (uid " + std::to_string(st.st_uid) +
@@ -58,7 +59,7 @@ std::optional<std::string> untrusted(const struct stat& st, const char* what)
     return std::nullopt;
 }
 
-std::string_view trim(std::string_view s)
+COM_FIRST_CREATION std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -90,10 +91,20 @@ bool parseVersion(std::string_view text, WORD* major, WORD* minor)
 }
 
 // Parses the text of an entry; the reason when it is damaged.
-std::optional<registry::Entry> parseEntry(std::string_view text, std::string* reason)
+COM_FIRST_CREATION std::optional<registry::Entry> parseEntry(std::string_view text,
+                                                             std::string* reason)
 {
     registry::Entry e;
-    std::set<std::string, std::less<>> seen;
+    // The keys of the format by bit; others (left for later versions) are checked for
+    // repeats once the entry is read.
+    constexpr std::string_view kKeys[] = {"clsid",     "progid",  "library",
+                                          "threading", "typelib", "version"};
+    unsigned known = 0;
+    std::vector<std::string_view> others;
+    const auto seen = [&](std::string_view key) {
+        const auto bit = std::find(std::begin(kKeys), std::end(kKeys), key) - std::begin(kKeys);
+        return bit < std::ssize(kKeys) && (known & (1u << bit)) != 0;
+    };
     std::string_view version;
     int lineNumber = 0;
     while (!text.empty()) {
@@ -111,10 +122,15 @@ std::optional<registry::Entry> parseEntry(std::string_view text, std::string* re
         }
         const std::string_view key = trim(line.substr(0, eq));
         const std::string_view value = trim(line.substr(eq + 1));
-        if (!seen.insert(std::string(key)).second) {
+        if (seen(key)) {
             *reason = "the key '" + std::string(key) + "' appears twice";
             return std::nullopt;
         }
+        const auto bit = std::find(std::begin(kKeys), std::end(kKeys), key) - std::begin(kKeys);
+        if (bit < std::ssize(kKeys))
+            known |= 1u << bit;
+        else
+            others.push_back(key);
         if (key == "clsid") {
             if (!parseGuid(value, &e.clsid)) {
                 *reason = "the class identifier '" + std::string(value) + "' is not valid";
@@ -141,8 +157,14 @@ std::optional<registry::Entry> parseEntry(std::string_view text, std::string* re
         }
         // Other keys are left for later versions of the format.
     }
+    std::sort(others.begin(), others.end());
+    if (const auto twice = std::adjacent_find(others.begin(), others.end());
+        twice != others.end()) {
+        *reason = "the key '" + std::string(*twice) + "' appears twice";
+        return std::nullopt;
+    }
     for (const char* required : {"clsid", "progid", "library", "threading"}) {
-        if (!seen.count(std::string_view(required))) {
+        if (!seen(required)) {
             *reason = std::string("the key '") + required + "' is missing";
             return std::nullopt;
         }
@@ -155,15 +177,14 @@ std::optional<registry::Entry> parseEntry(std::string_view text, std::string* re
         *reason = "the threading model is empty";
         return std::nullopt;
     }
-    if (seen.count(std::string_view("typelib")) &&
-        !parseVersion(version, &e.typeLibMajor, &e.typeLibMinor)) {
+    if (seen("typelib") && !parseVersion(version, &e.typeLibMajor, &e.typeLibMinor)) {
         *reason = "the type library version '" + std::string(version) + "' is not major.minor";
         return std::nullopt;
     }
     return e;
 }
 
-std::string join(const std::string& directory, std::string_view name)
+COM_FIRST_CREATION std::string join(const std::string& directory, std::string_view name)
 {
     std::string path = directory;
     if (path.empty() || path.back() != '/')
@@ -223,7 +244,7 @@ bool sameProgId(std::string_view a, std::string_view b)
 }
 
 // The directories of the search path that exist and are trusted.
-std::vector<std::string> usableDirectories()
+COM_FIRST_CREATION std::vector<std::string> usableDirectories()
 {
     std::vector<std::string> out;
     for (const std::string& dir : registry::searchPath()) {
@@ -251,7 +272,7 @@ void reportIgnored(const std::string& file, const std::string& reason, const cha
                      reason.c_str());
 }
 
-std::optional<std::string> untrustedDirectory(const std::string& directory)
+COM_FIRST_CREATION std::optional<std::string> untrustedDirectory(const std::string& directory)
 {
     struct stat st;
     if (::stat(directory.c_str(), &st) != 0)
@@ -261,8 +282,8 @@ std::optional<std::string> untrustedDirectory(const std::string& directory)
     return untrusted(st, "the directory");
 }
 
-std::optional<registry::Entry> readEntry(const std::string& directory, const std::string& name,
-                                         std::string* reason)
+COM_FIRST_CREATION std::optional<registry::Entry>
+readEntry(const std::string& directory, const std::string& name, std::string* reason)
 {
     reason->clear();
     const std::string path = join(directory, name);
@@ -289,10 +310,14 @@ std::optional<registry::Entry> readEntry(const std::string& directory, const std
         *reason = "it is larger than an entry can be";
         ok = false;
     } else {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() <= kMaxEntrySize)
-            text.append(buffer, static_cast<std::size_t>(n));
+        // Up to the size it had when opened: an entry is replaced whole, by a rename, and one
+        // edited by hand meanwhile is an event of the registry's watch.
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) > 0)
+            got += static_cast<std::size_t>(n);
+        text.resize(got);
         if (n < 0) {
             *reason = "cannot read it: " + errnoText(errno);
             ok = false;
@@ -312,7 +337,7 @@ std::optional<registry::Entry> readEntry(const std::string& directory, const std
     return entry;
 }
 
-std::optional<registry::Entry> findClass(REFCLSID clsid)
+COM_FIRST_CREATION std::optional<registry::Entry> findClass(REFCLSID clsid)
 {
     const std::string name = registry::entryFileName(clsid);
     for (const std::string& dir : usableDirectories()) {
@@ -442,14 +467,14 @@ bool bumpGeneration(const std::string& directory)
     return done;
 }
 
-std::string guidText(REFGUID guid)
+COM_FIRST_CREATION std::string guidText(REFGUID guid)
 {
     OLECHAR buffer[40];
     StringFromGUID2(guid, buffer, 40);
     return std::string(buffer, buffer + 38);
 }
 
-bool parseGuid(std::string_view text, GUID* guid)
+COM_FIRST_CREATION bool parseGuid(std::string_view text, GUID* guid)
 {
     if (text.size() != 38)
         return false;
@@ -464,33 +489,40 @@ bool parseGuid(std::string_view text, GUID* guid)
 
 namespace com::registry {
 
-std::vector<std::string> searchPath()
+namespace {
+
+// Adds an absolute directory to the search path once, without trailing slashes.
+COM_FIRST_CREATION void addDirectory(std::vector<std::string>& dirs, std::string dir)
+{
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (!dir.empty() && dir.front() == '/' &&
+        std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+        dirs.push_back(std::move(dir));
+}
+
+} // namespace
+
+COM_FIRST_CREATION std::vector<std::string> searchPath()
 {
     std::vector<std::string> dirs;
-    auto add = [&](std::string dir) {
-        while (dir.size() > 1 && dir.back() == '/')
-            dir.pop_back();
-        if (!dir.empty() && dir.front() == '/' &&
-            std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
-            dirs.push_back(std::move(dir));
-    };
     if (const char* path = std::getenv("COM_REGISTRY_PATH"); path && *path) {
         std::string_view rest(path);
         while (!rest.empty()) {
             const std::size_t colon = rest.find(':');
-            add(std::string(rest.substr(0, colon)));
+            addDirectory(dirs, std::string(rest.substr(0, colon)));
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
         return dirs;
     }
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        add(std::string(data) + "/zelvaneui/registry");
+        addDirectory(dirs, std::string(data) + "/zelvaneui/registry");
     else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        add(std::string(home) + "/.local/share/zelvaneui/registry");
-    add(ZELVANE_COM_SYSTEM_REGISTRY);
-    add(ZELVANE_COM_PACKAGE_REGISTRY);
-    add("/usr/local/share/zelvaneui/registry");
-    add("/usr/share/zelvaneui/registry");
+        addDirectory(dirs, std::string(home) + "/.local/share/zelvaneui/registry");
+    addDirectory(dirs, ZELVANE_COM_SYSTEM_REGISTRY);
+    addDirectory(dirs, ZELVANE_COM_PACKAGE_REGISTRY);
+    addDirectory(dirs, "/usr/local/share/zelvaneui/registry");
+    addDirectory(dirs, "/usr/share/zelvaneui/registry");
     return dirs;
 }
 
@@ -519,7 +551,7 @@ Listing list(const std::string& directory)
     return out;
 }
 
-std::string entryFileName(REFCLSID clsid)
+COM_FIRST_CREATION std::string entryFileName(REFCLSID clsid)
 {
     const std::string text = detail::guidText(clsid);
     return text.substr(1, 36) + std::string(detail::kSuffix);

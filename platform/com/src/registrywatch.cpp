@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "firstcreation_p.h"
 #include "registrywatch_p.h"
 
 #include "registry_p.h"
@@ -35,7 +36,7 @@ long long coarseTick()
 
 // The generation file of `directory`, mapped, when it is one the registry's trust rules allow
 // (a regular file of the user or root that no one else may write); nullptr otherwise.
-const std::uint64_t* mapGeneration(const std::string& directory)
+COM_FIRST_CREATION const std::uint64_t* mapGeneration(const std::string& directory)
 {
     const std::string path = directory + "/" + kGenerationFile;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -64,7 +65,7 @@ RegistryWatch::~RegistryWatch()
         ::close(m_fd);
 }
 
-bool RegistryWatch::mapGenerations()
+COM_FIRST_CREATION bool RegistryWatch::mapGenerations()
 {
     for (const std::string& directory : m_directories) {
         const std::uint64_t* counter = mapGeneration(directory);
@@ -105,7 +106,7 @@ void RegistryWatch::reset()
     unmapGenerations();
 }
 
-bool RegistryWatch::watch(const std::vector<std::string>& directories)
+COM_FIRST_CREATION bool RegistryWatch::watch(const std::vector<std::string>& directories)
 {
     if (m_fd >= 0 && directories == m_directories)
         return true;
@@ -113,6 +114,7 @@ bool RegistryWatch::watch(const std::vector<std::string>& directories)
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0)
         return false;
+    m_pid = ::getpid();
     for (const std::string& directory : directories) {
         std::string path = directory;
         std::string missingPart;
@@ -134,12 +136,13 @@ bool RegistryWatch::watch(const std::vector<std::string>& directories)
     }
     m_directories = directories;
     // Mapped after the watches are set, as entries are read after: a file replaced in between
-    // is an event of the watch.
-    mapGenerations();
+    // is an event of the watch. A watch this young has nothing to tell before the next tick.
+    if (mapGenerations())
+        m_lastTick = coarseTick();
     return true;
 }
 
-bool RegistryWatch::unchanged()
+COM_FIRST_CREATION bool RegistryWatch::unchanged()
 {
     if (m_fd < 0)
         return false;
@@ -152,6 +155,13 @@ bool RegistryWatch::unchanged()
                 return true;
             m_lastTick = tick;
         }
+    }
+    // A forked child shares its parent's inotify instance: the events are the parent's to
+    // read, and the child watches afresh. (Asked only when the watch is read, at most once a
+    // tick when the generations are mapped.)
+    if (::getpid() != m_pid) {
+        reset();
+        return false;
     }
     alignas(inotify_event) char buffer[4096];
     for (;;) {

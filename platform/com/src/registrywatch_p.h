@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace com::detail {
 
 class RegistryWatch
@@ -32,7 +34,7 @@ public:
     // watch()); reads the pending events. False when not watching.
     bool unchanged();
 
-    // Forgets the watches (after a fork: the child shares the parent's inotify instance).
+    // Forgets the watches.
     void reset();
 
     // Whether the generation files spare most reads of the watch (for tests).
@@ -55,6 +57,7 @@ private:
     bool generationsMoved() const;
 
     int m_fd = -1;
+    pid_t m_pid = -1;                      // the process that made m_fd
     std::vector<Generation> m_generations; // empty: read the watch on every call
     long long m_lastTick = -1;
     std::vector<std::string> m_directories;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Libraries others could have written are never loaded: the rule itself, the runtime creating a
-// class whose entry names such a library, and comreg registering one.
+// Libraries others could have written, or linked against another version of the runtime, are
+// never loaded: the rules themselves, the runtime creating a class whose entry names such a
+// library, and comreg registering one.
 #include "testserver/counter.h"
 
 #include <com/librarytrust.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <dlfcn.h>
@@ -25,6 +27,13 @@ namespace fs = std::filesystem;
 using testsupport::TempRegistry;
 
 const std::string kServer = COMTEST_SERVER_PATH;
+// The runtime's SONAME, and one of another version of the same length.
+const std::string kRuntime = COMTEST_RUNTIME_SONAME;
+const std::string kOtherRuntime = [] {
+    std::string other = kRuntime;
+    other.back() = other.back() == '0' ? '9' : static_cast<char>(other.back() - 1);
+    return other;
+}();
 // "Another user": as root a real one; otherwise the check is asked for a user we are not.
 constexpr uid_t kNobody = 65534;
 
@@ -73,6 +82,37 @@ protected:
         EXPECT_EQ(chmod(path.c_str(), fileMode), 0);
         EXPECT_EQ(chmod(dir.c_str(), folderMode), 0);
         return path;
+    }
+
+    // A copy of the test server in a safe folder, linked against another version of the
+    // runtime, as a server built against an older release is: its DT_NEEDED string rewritten.
+    std::string serverLinkingOtherRuntime()
+    {
+        std::ifstream in(kServer, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        std::size_t replaced = 0;
+        for (std::size_t at = bytes.find(kRuntime + '\0'); at != std::string::npos;
+             at = bytes.find(kRuntime + '\0', at + 1), ++replaced)
+            bytes.replace(at, kRuntime.size(), kOtherRuntime);
+        EXPECT_GT(replaced, 0u) << kServer << " names no " << kRuntime;
+        const std::string dir = m_base + "/old";
+        fs::create_directories(dir);
+        const std::string path = dir + "/libcounter13.so";
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_EQ(chmod(path.c_str(), 0644), 0);
+        EXPECT_EQ(chmod(dir.c_str(), 0755), 0);
+        return path;
+    }
+
+    // Makes the registry's entry of the counter class name `library`.
+    static void nameCounterLibrary(const TempRegistry& registry, const std::string& library)
+    {
+        const std::string entry =
+            registry.path() + "/" + com::registry::entryFileName(CLSID_Counter);
+        std::ofstream(entry) << "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\n"
+                                "progid=ComTest.Counter\nlibrary="
+                             << library << "\nthreading=Apartment\n";
+        chmod(entry.c_str(), 0644);
     }
 
     static std::string resolved(const std::string& path)
@@ -137,6 +177,80 @@ TEST_F(LibraryTrustTest, OnlyLibrariesNoOneElseCouldHaveWrittenPass)
     }
 }
 
+TEST_F(LibraryTrustTest, OnlyLibrariesLinkedAgainstAnotherRuntimeVersionAreNamed)
+{
+    const std::string good = copyOfServer("good", 0755, 0644);
+    const std::string old = serverLinkingOtherRuntime();
+    Dl_info libc{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&::getpid), &libc));
+    const std::string text = m_base + "/good/text.so";
+    std::ofstream(text) << "not a library\n";
+    // The first bytes of the server only: its headers point past the end of the file.
+    const std::string truncated = m_base + "/good/truncated.so";
+    {
+        std::ifstream in(kServer, std::ios::binary);
+        std::string head(256, '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(truncated, std::ios::binary) << head;
+    }
+    // Opening it for reading would wait for a writer.
+    const std::string fifo = m_base + "/good/fifo.so";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"linked against this runtime", good, false},
+        {"linked against another version", old, true},
+        {"linked against no runtime", libc.dli_fname, false},
+        {"no ELF file", text, false},
+        {"a truncated ELF file", truncated, false},
+        {"missing", m_base + "/good/none.so", false},
+        {"a FIFO", fifo, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto why = com::otherRuntimeLinked(c.path);
+        EXPECT_EQ(why.has_value(), c.refused) << why.value_or("");
+        if (c.refused) {
+            EXPECT_EQ(*why, "it is linked against " + kOtherRuntime +
+                                ", another version of the runtime than this process's " + kRuntime +
+                                "; rebuild it against the headers of this version");
+        }
+    }
+}
+
+TEST_F(LibraryTrustTest, RuntimeRefusesAServerLinkedAgainstAnotherRuntimeVersion)
+{
+    TempRegistry registry;
+    const std::string old = serverLinkingOtherRuntime();
+    nameCounterLibrary(registry, old);
+    testing::internal::CaptureStderr();
+    com::Ptr<ICounter> counter;
+    EXPECT_EQ(com::createInstance(CLSID_Counter, counter), CO_E_ERRORINDLL);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string description = errorDescription();
+    EXPECT_FALSE(counter);
+    EXPECT_FALSE(isLoaded(old));
+    const std::string reason = "it is linked against " + kOtherRuntime;
+    EXPECT_NE(err.find("refusing to load " + old + ": " + reason), std::string::npos) << err;
+    EXPECT_EQ(description.find("The library " + old + " of the class "), 0u) << description;
+    EXPECT_NE(description.find(" was not loaded: " + reason), std::string::npos) << description;
+    EXPECT_NE(description.find("rebuild it against the headers of this version."),
+              std::string::npos)
+        << description;
+
+    // comreg, which would run its DllRegisterServer in a process of this runtime, refuses it too.
+    TempRegistry other;
+    std::string output;
+    EXPECT_EQ(TempRegistry::runComreg({"--registry", other.path(), "register", old}, &output), 1);
+    EXPECT_NE(output.find("refusing to load " + old + ": " + reason), std::string::npos) << output;
+    EXPECT_TRUE(com::registry::list(other.path()).entries.empty());
+}
+
 TEST_F(LibraryTrustTest, AnotherUsersLibraryInAStickyFolderIsRefused)
 {
     // Others cannot replace a file in a sticky folder, but the file may be theirs from the start.
@@ -170,13 +284,7 @@ TEST_F(LibraryTrustTest, AnotherUsersLibraryInAStickyFolderIsRefused)
 TEST_F(LibraryTrustTest, RuntimeRefusesToCreateAClassFromALibraryOthersCouldHaveWritten)
 {
     TempRegistry registry;
-    const std::string entry = registry.path() + "/" + com::registry::entryFileName(CLSID_Counter);
-    auto name = [&](const std::string& library) {
-        std::ofstream(entry) << "clsid={03911A88-133A-4CC6-9B8F-8E7376DB680B}\n"
-                                "progid=ComTest.Counter\nlibrary="
-                             << library << "\nthreading=Apartment\n";
-        chmod(entry.c_str(), 0644);
-    };
+    auto name = [&](const std::string& library) { nameCounterLibrary(registry, library); };
     struct Case
     {
         const char* name;

@@ -500,6 +500,41 @@ TEST(RegistryTest, ChangesMadeByHandAreSeenWithOrWithoutATrustedGeneration)
     }
 }
 
+// Tries to create the counter for up to two seconds, until it is no longer registered.
+HRESULT createUntilUnregistered()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;) {
+        com::Ptr<ICounter> counter;
+        const HRESULT hr = com::createInstance(CLSID_Counter, counter);
+        if (hr != S_OK || std::chrono::steady_clock::now() >= deadline)
+            return hr;
+        counter = nullptr;
+        std::this_thread::yield();
+    }
+}
+
+TEST(RegistryTest, AForkedChildNeitherUsesNorTakesItsParentsRegistryEvents)
+{
+    // A child made by fork shares its parent's inotify instance. An entry removed by hand before
+    // the fork is seen by the child, which watches afresh, and still by the parent, whose
+    // events the child must not read away.
+    TempRegistry registry{kServer};
+    com::Ptr<ICounter> held;
+    ASSERT_EQ(com::createInstance(CLSID_Counter, held), S_OK);
+    ASSERT_EQ(unlink(entryPath(registry, CLSID_Counter).c_str()), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(createUntilUnregistered() == REGDB_E_CLASSNOTREG ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child still found the class";
+    EXPECT_EQ(createUntilUnregistered(), REGDB_E_CLASSNOTREG);
+    held = nullptr;
+    CoFreeUnusedLibraries();
+}
+
 class DamagedRegistryTest : public ::testing::Test
 {
 protected:
@@ -535,6 +570,8 @@ TEST_F(DamagedRegistryTest, DamagedEntriesAreIgnoredWithTheirReason)
          "library=/x.so\nthreading=Apartment\n",
          "does not match its name"},
         {"key twice", good + "library=/other.so\n", "appears twice"},
+        {"key of a later version twice", good + "colour=blue\nshape=round\ncolour=red\n",
+         "the key 'colour' appears twice"},
         {"typelib without version", good + "typelib={AAA4AB5E-0A47-4F48-A0AE-7396D8EB8EF4}\n",
          "is not major.minor"},
         {"empty file", "", "the key 'clsid' is missing"},

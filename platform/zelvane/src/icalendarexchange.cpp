@@ -344,13 +344,9 @@ std::vector<PlannedEvent> planEvents(const occ::Schedule& schedule, occ::Seconds
     };
     auto lostOf = [&](const std::vector<Day>& days, const std::vector<int>& blockTimes) {
         std::vector<Seconds> out;
-        for (Seconds wall : removed) {
-            const Day d = occ::dayOfSeconds(wall);
-            if (std::binary_search(days.begin(), days.end(), d) &&
-                std::find(blockTimes.begin(), blockTimes.end(),
-                          static_cast<int>(wall - d * occ::kSecondsPerDay)) != blockTimes.end())
+        for (Seconds wall : removed)
+            if (inEvent(wall, days, blockTimes))
                 out.push_back(wall);
-        }
         return out;
     };
 

@@ -26,9 +26,17 @@ namespace com {
 COM_EXPORT std::optional<std::string> trustedLibraryPath(std::string_view path, std::string* reason,
                                                          uid_t user = ::geteuid());
 
-// trustedLibraryPath() for the effective user, saying on standard error why an existing
-// library is refused ("zelvanecom: refusing to load PATH: REASON"), once per library and
-// reason; errno as above.
+// Why the library at `path` must not be loaded into a process of this runtime: its own
+// dependencies (DT_NEEDED) name another version of the runtime (libzelvanecom.so.N), which
+// would run beside this one with its own objects, error info, apartments and class cache, and
+// with calls that may reach either copy. Nullopt when they name this version or none, and when
+// the file is no shared object of this machine's kind (loading it then says why). A runtime
+// reached only through a further library is not seen.
+COM_EXPORT std::optional<std::string> otherRuntimeLinked(const std::string& path);
+
+// trustedLibraryPath() for the effective user, then otherRuntimeLinked() (errno ELIBBAD),
+// saying on standard error why an existing library is refused ("zelvanecom: refusing to load
+// PATH: REASON"), once per library and reason; errno as above.
 COM_EXPORT std::optional<std::string> checkLibraryBeforeLoading(std::string_view path,
                                                                 std::string* reason);
 
