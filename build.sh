@@ -168,7 +168,9 @@ case "$cmd" in
     shift || true
     only=("$@")
     export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS=detect_leaks=1
+    # As in the sanitizer suite: the leak checker's final pass must not look up dynamic TLS,
+    # which crashes it now and then in processes with threads (the fault is the checker's).
+    export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
     export LSAN_OPTIONS=suppressions=$top/scripts/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1
     mkdir -p build-fuzz/logs build-fuzz/artifacts

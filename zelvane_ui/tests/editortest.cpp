@@ -47,8 +47,9 @@ Heavy heavyRule(QDate first, int links)
         EXPECT_EQ(d->put_FlagWordB(weekdays), S_OK);
         EXPECT_EQ(d->put_Offset(offset), S_OK);
         EXPECT_EQ(d->put_Occurrence(occurrence), S_OK);
-        if (base)
+        if (base) {
             EXPECT_EQ(d->putref_Base(base), S_OK);
+        }
         return d;
     };
     com::Ptr<IDaySpecification> chain = link(zelvane::KindDaysOfMonth, 0xFFF, 1, 0, 0, 1, nullptr);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -205,7 +206,14 @@ protected:
             // with other work can hold any thread for a while; a preview worked out on the GUI
             // thread stalls every edit for a second or more, so the best of the edits is judged.
             qint64 best = std::numeric_limits<qint64>::max();
-            for (std::size_t i = 0; i < edits.size(); ++i) {
+#ifdef __SANITIZE_ADDRESS__
+            // Instrumented, each answer takes the heavy rule seconds: one edit shows the pane
+            // working and never stale, and the stall is judged in the build users run.
+            const std::size_t editsMeasured = std::min<std::size_t>(edits.size(), 1);
+#else
+            const std::size_t editsMeasured = edits.size();
+#endif
+            for (std::size_t i = 0; i < editsMeasured; ++i) {
                 SCOPED_TRACE(i);
                 restart();
                 const int before = preview->property("refreshCount").toInt();
