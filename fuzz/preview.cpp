@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The preview's content of criteria built from the input: what the dialogs' preview frame shows
 // (description, next occurrences, the marks of three months) worked out for day lists of up to
-// four day specifications with base chains, day intervals, time parts, holiday treatments, a
-// holiday calendar and a time zone; and of the first day specification alone, as Select Days
+// four DaySpecification objects with base chains, day intervals, time parts, holiday treatments, a
+// holiday calendar and a time zone; and of the first DaySpecification alone, as Select Days
 // shows it under the criterion's treatment. Any criterion is previewed within 10 seconds (the
 // sanitizers slow the engine several times over; a query is bounded in work, so even the worst
 // rule ends long before).
 //
 // Input: a byte choosing the criterion's kind, treatment and time part; the time part's fields;
-// a byte of holidays (up to 64, each two bytes of days from 2027-01-01); per day specification
+// a byte of holidays (up to 64, each two bytes of days from 2027-01-01); per DaySpecification
 // a byte with its base chain's length, then per link its kind, three flag words, offset and
 // occurrence; then a byte choosing the first month shown; then a byte choosing the time zone
 // (none for most values) and its policy at clock changes.
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         const std::uint8_t shape = in.byte();
         com::Ptr<IDateTimeCriterion> criterion;
-        com::Ptr<IDaySpecification> firstSpec;
+        com::Ptr<IDaySpecification> firstDay;
         if (shape & 1) {
             auto list = make<IDayListCriterion>(CLSID_DayListCriterion);
             com::Ptr<IDaySpecifications> specs;
@@ -94,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::fail("no day specifications");
             const unsigned count = in.pick(5);
             for (unsigned i = 0; i < count; ++i) {
-                com::Ptr<IDaySpecification> spec = daySpec(in);
-                specs->Add(spec.get());
-                if (!firstSpec)
-                    firstSpec = spec;
+                com::Ptr<IDaySpecification> day = daySpec(in);
+                specs->Add(day.get());
+                if (!firstDay)
+                    firstDay = day;
             }
             criterion = list.as<IDateTimeCriterion>();
         } else {
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             com::Ptr<IOccurrences> occurrences = criterion.as<IOccurrences>();
             if (occurrences)
                 occurrences->putref_Holidays(calendar.as<IHolidayCalendar>().get());
-            if (auto own = firstSpec ? firstSpec.as<IDayOccurrences>() : nullptr)
+            if (auto own = firstDay ? firstDay.as<IDayOccurrences>() : nullptr)
                 own->putref_Holidays(calendar.as<IHolidayCalendar>().get());
         }
         const QDateTime now(QDate(2027, 1, 1), QTime(8, 0));
@@ -153,12 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::fail("more occurrences listed than asked for");
         } catch (const com::Error&) {
         }
-        if (firstSpec) {
+        if (firstDay) {
             try {
                 LONG treatment = 0;
                 criterion->get_HolidayTreatment(&treatment);
                 const zelvane_ui::PreviewContent content = zelvane_ui::daySpecPreview(
-                    firstSpec.get(), now.date(), kEntries, first, treatment);
+                    firstDay.get(), now.date(), kEntries, first, treatment);
                 if (content.entries.size() > kEntries)
                     fuzz::fail("more days listed than asked for");
             } catch (const com::Error&) {
