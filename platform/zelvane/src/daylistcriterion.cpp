@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "daylistcriterion.h"
 
-#include "dayspecification.h"
+#include "dayrule.h"
 
 #include <algorithm>
 

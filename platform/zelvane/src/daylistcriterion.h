@@ -3,7 +3,7 @@
 #pragma once
 
 #include "criterionobject.h"
-#include "dayspecifications.h"
+#include "dayrules.h"
 
 namespace zelvane {
 

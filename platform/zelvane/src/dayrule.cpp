@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dayspecification.h"
+#include "dayrule.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dayspecifications.h"
+#include "dayrules.h"
 
 #include <limits>
 

@@ -2,10 +2,10 @@
 // The exports of the scheduling engine.
 #include "dayintervalcriterion.h"
 #include "daylistcriterion.h"
-#include "dayspecification.h"
+#include "dayrule.h"
 #include "holidaycalendar.h"
-#include "timeintervalspecification.h"
-#include "timelistspecification.h"
+#include "timeinterval.h"
+#include "timelist.h"
 
 #include <com/server.h>
 

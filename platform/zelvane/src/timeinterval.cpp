@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "timeintervalspecification.h"
+#include "timeinterval.h"
 
 #include "dates.h"
 #include "description.h"

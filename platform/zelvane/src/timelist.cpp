@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "timelistspecification.h"
+#include "timelist.h"
 
 #include "dates.h"
 #include "description.h"

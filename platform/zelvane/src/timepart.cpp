@@ -2,8 +2,8 @@
 #include "timepart.h"
 
 #include "dates.h"
-#include "timeintervalspecification.h"
-#include "timelistspecification.h"
+#include "timeinterval.h"
+#include "timelist.h"
 
 #include <com/error.h>
 
