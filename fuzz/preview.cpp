@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto list = make<IDayListCriterion>(CLSID_DayListCriterion);
             com::Ptr<IDaySpecifications> specs;
             if (FAILED(list->get_DaySpecifications(specs.put())) || !specs)
-                fuzz::fail("no day specifications");
+                fuzz::fail("no DaySpecifications collection");
             const unsigned count = in.pick(5);
             for (unsigned i = 0; i < count; ++i) {
                 com::Ptr<IDaySpecification> day = daySpec(in);
